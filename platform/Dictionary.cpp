@@ -1,0 +1,82 @@
+#include "platform/Dictionary.h"
+
+namespace vy {
+
+namespace {
+bool IsTextKey(const QVariant& key)
+{
+    return key.typeId() == QMetaType::QString || key.typeId() == QMetaType::QByteArray;
+}
+
+bool SameKey(const QVariant& a, const QVariant& b)
+{
+    const bool ta = IsTextKey(a), tb = IsTextKey(b);
+    if (ta != tb)
+        return false;
+    if (ta)
+        return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
+    return a == b;
+}
+} // namespace
+
+int Dictionary::IndexOf(const QVariant& key) const
+{
+    for (int i = 0; i < mEntries.size(); ++i)
+        if (SameKey(mEntries[i].first, key))
+            return i;
+    return -1;
+}
+
+QVariant Dictionary::Value(const QVariant& key, const QVariant& fallback) const
+{
+    const int i = IndexOf(key);
+    return i < 0 ? fallback : mEntries[i].second;
+}
+
+void Dictionary::SetValue(const QVariant& key, const QVariant& value)
+{
+    const int i = IndexOf(key);
+    if (i < 0)
+        mEntries.append({key, value});
+    else
+        mEntries[i].second = value;
+}
+
+bool Dictionary::Remove(const QVariant& key)
+{
+    const int i = IndexOf(key);
+    if (i < 0)
+        return false;
+    mEntries.removeAt(i);
+    return true;
+}
+
+QList<QVariant> Dictionary::Keys() const
+{
+    QList<QVariant> keys;
+    keys.reserve(mEntries.size());
+    for (const auto& e : mEntries)
+        keys.append(e.first);
+    return keys;
+}
+
+QList<QVariant> Dictionary::Values() const
+{
+    QList<QVariant> values;
+    values.reserve(mEntries.size());
+    for (const auto& e : mEntries)
+        values.append(e.second);
+    return values;
+}
+
+DictionaryPtr Dictionary::ToDictionary(const QVariant& value)
+{
+    return value.canConvert<DictionaryPtr>() ? value.value<DictionaryPtr>() : nullptr;
+}
+
+QVariant Dictionary::FromDictionary(const DictionaryPtr& dict)
+{
+    return QVariant::fromValue(dict);
+}
+
+} // namespace vy
