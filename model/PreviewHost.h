@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+
+namespace vy {
+
+class Point;
+class ProjectHost;
+
+// What the model and the frame loop ask of a project window's preview canvas
+// (`MovieControl`). The canvas widget implements it; the core and its tests
+// never need a widget. The state the frame loop and the editors share lives
+// here as plain fields, so a test host is just this class with a few overrides.
+class PreviewHost
+{
+public:
+    virtual ~PreviewHost() = default;
+
+    // Frame size and rate of the window's current video format.
+    int mTargetWidth = 720;
+    int mTargetHeight = 480;
+    double mTargetFPS = 29.97;
+    // The backdrop repeats on that axis, so positions wrap there.
+    bool mBackdropWrapsX = false;
+    bool mBackdropWrapsY = false;
+    // Output kind of the next render (0 movie with compression settings,
+    // 1 uncompressed movie, 2 JPEG folder); -1 none chosen.
+    int mExportType = 0;
+    // Shared with the frame loop: a Stop asks the running loop to end.
+    bool mCancelRequested = false;
+    // While an animation runs, mouse editing is ignored.
+    bool mAnimationInProgress = false;
+    // 0 off, 1 insert one point then turn off, 2 insert on every click.
+    int mInsertMode = 0;
+
+    // The canvas's own size on screen (equals the frame size only when unscaled).
+    virtual int ViewWidth() const = 0;
+    virtual int ViewHeight() const = 0;
+
+    // The project window that owns the canvas; nullptr when it is gone.
+    virtual ProjectHost* GetProjectHost() const = 0;
+
+    // Recomposes the preview; redraw is true only while a point is moved.
+    virtual void Update(bool redraw) = 0;
+
+    // The route point the user last selected, or nullptr.
+    virtual std::shared_ptr<Point> GetCurrentPoint() const = 0;
+
+    // A length in frame pixels as preview pixels: n x view width / frame width,
+    // 64-bit product, truncated. Both axes use the width ratio.
+    int GetAdjustedNumForView(int n) const;
+    void AdjustPointXYForView(int& x, int& y) const;
+    // mTargetWidth (mTargetHeight) when the backdrop wraps on that axis, else -1.
+    int GetWrapWidth() const { return mBackdropWrapsX ? mTargetWidth : -1; }
+    int GetWrapHeight() const { return mBackdropWrapsY ? mTargetHeight : -1; }
+    // The frame-sized screen tile that holds a point: (0, 0) is the frame itself.
+    void GetScreenNumForPoint(int& sx, int& sy, int pointX, int pointY) const;
+};
+
+} // namespace vy
