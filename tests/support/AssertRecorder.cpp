@@ -1,6 +1,7 @@
 #include "tests/support/AssertRecorder.h"
 
 #include "platform/AssertReporter.h"
+#include "platform/UserMessage.h"
 
 namespace vy::test {
 
@@ -12,6 +13,16 @@ AssertRecorder::AssertRecorder()
 AssertRecorder::~AssertRecorder()
 {
     SetAssertHandler({});
+}
+
+MessageRecorder::MessageRecorder()
+{
+    SetUserMessageHandler([this](const QString& text) { mMessages.append(text); });
+}
+
+MessageRecorder::~MessageRecorder()
+{
+    SetUserMessageHandler({});
 }
 
 } // namespace vy::test

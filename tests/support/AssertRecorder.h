@@ -22,4 +22,21 @@ private:
     QStringList mMessages;
 };
 
+// Records the plain message boxes that would have been shown while it lives.
+class MessageRecorder
+{
+public:
+    MessageRecorder();
+    ~MessageRecorder();
+    MessageRecorder(const MessageRecorder&) = delete;
+    MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+    const QStringList& Messages() const { return mMessages; }
+    bool Any() const { return !mMessages.isEmpty(); }
+    void Clear() { mMessages.clear(); }
+
+private:
+    QStringList mMessages;
+};
+
 } // namespace vy::test
