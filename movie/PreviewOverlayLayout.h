@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace vy {
+
+// The frame-sized screen tiles that the route points lie on (a wrapping map
+// lets points stray onto neighbouring repetitions). Always holds tile (0, 0).
+struct TileSpan
+{
+    int minColumn = 0;
+    int maxColumn = 0;
+    int minRow = 0;
+    int maxRow = 0;
+
+    void Include(int column, int row);
+    bool operator==(const TileSpan&) const = default;
+};
+
+// The preview overlay: one view-sized piece per tile, and the position of
+// tile (0, 0) inside it, all in view pixels, so the trails drawn at view
+// scale and the pieces laid over the view line up whatever the canvas size.
+struct OverlayGeometry
+{
+    int width = 0;
+    int height = 0;
+    int originX = 0;
+    int originY = 0;
+    bool operator==(const OverlayGeometry&) const = default;
+};
+
+// nullopt when the span would need an absurdly large picture.
+std::optional<OverlayGeometry> OverlayGeometryForSpan(const TileSpan& span, int viewWidth, int viewHeight);
+
+// The largest overlay the preview makes, in pixels (picture and mask).
+constexpr int64_t kMaxOverlayPixels = int64_t(8192) * 8192;
+
+} // namespace vy

@@ -1,0 +1,45 @@
+#include "movie/PreviewOverlayLayout.h"
+
+#include <gtest/gtest.h>
+
+using namespace vy;
+
+TEST(PreviewOverlayLayout, PointsOnTheFrameOnlyGiveOneViewWithOriginZero)
+{
+    const TileSpan span;
+    EXPECT_EQ(OverlayGeometryForSpan(span, 720, 480), (OverlayGeometry { 720, 480, 0, 0 }));
+}
+
+TEST(PreviewOverlayLayout, WrappedPointsWidenTheOverlayAndMoveTheOrigin)
+{
+    // Points on tiles -1, 0 and 1 across.
+    TileSpan span;
+    span.Include(-1, 0);
+    span.Include(0, 0);
+    span.Include(1, 0);
+    EXPECT_EQ(OverlayGeometryForSpan(span, 720, 480), (OverlayGeometry { 2160, 480, 720, 0 }));
+    // In a half-size canvas every piece is one canvas: sized in view pixels,
+    // so the pieces laid over the view line up with the view-scale trails.
+    EXPECT_EQ(OverlayGeometryForSpan(span, 360, 240), (OverlayGeometry { 1080, 240, 360, 0 }));
+}
+
+TEST(PreviewOverlayLayout, SpanAlwaysHoldsTileZero)
+{
+    TileSpan span;
+    span.Include(2, 3);
+    EXPECT_EQ(span, (TileSpan { 0, 2, 0, 3 }));
+    EXPECT_EQ(OverlayGeometryForSpan(span, 100, 50), (OverlayGeometry { 300, 200, 0, 0 }));
+    TileSpan above;
+    above.Include(0, -2);
+    EXPECT_EQ(OverlayGeometryForSpan(above, 100, 50), (OverlayGeometry { 100, 150, 0, 100 }));
+}
+
+TEST(PreviewOverlayLayout, AnAbsurdSpanIsRefused)
+{
+    TileSpan span;
+    span.Include(-3000000, 0); // a point two billion pixels left of the frame
+    EXPECT_FALSE(OverlayGeometryForSpan(span, 720, 480).has_value());
+    TileSpan tall;
+    tall.Include(0, 100000);
+    EXPECT_FALSE(OverlayGeometryForSpan(tall, 1920, 1080).has_value());
+}
