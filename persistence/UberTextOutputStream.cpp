@@ -1,0 +1,132 @@
+#include "persistence/UberTextOutputStream.h"
+
+#include "persistence/AssertMessages.h"
+
+#include <QFileDevice>
+#include <QSaveFile>
+
+namespace vy {
+
+namespace {
+const char* const kNotSetUp = "UberTextOutputStream was not setup properly";
+}
+
+UberTextOutputStream::UberTextOutputStream(std::shared_ptr<QIODevice> stream)
+    : mTOS(std::move(stream))
+{ }
+
+UberTextOutputStream::~UberTextOutputStream()
+{
+    if (!mTOS)
+        return;
+    // A save file that was never committed is dropped with the device: the old
+    // file stays. QSaveFile must not be closed directly.
+    if (qobject_cast<QSaveFile*>(mTOS.get()))
+        return;
+    if (mTOS->isOpen())
+        mTOS->close();
+}
+
+std::shared_ptr<UberTextOutputStream> UberTextOutputStream::CreateFile(const QString& path, QString* errorText)
+{
+    auto file = std::make_shared<QSaveFile>(path);
+    if (!file->open(QIODevice::WriteOnly)) {
+        if (errorText)
+            *errorText = file->errorString();
+        return nullptr;
+    }
+    return std::make_shared<UberTextOutputStream>(std::move(file));
+}
+
+bool UberTextOutputStream::HasStream() const
+{
+    return AssertMessages::AssertWithResult(mTOS != nullptr, QString::fromLatin1(kNotSetUp));
+}
+
+void UberTextOutputStream::Fail(const QString& why)
+{
+    if (!mFailed) {
+        mFailed = true;
+        mErrorText = why.isEmpty() ? QStringLiteral("The file could not be written.") : why;
+    }
+}
+
+void UberTextOutputStream::WriteBytes(const QByteArray& bytes)
+{
+    if (mFailed)
+        return; // a file with a gap is worthless; the first error is what counts
+    if (mFinished) {
+        Fail(QStringLiteral("The file was written after it was finished."));
+        return;
+    }
+    if (!bytes.isEmpty() && mTOS->write(bytes) != bytes.size()) {
+        Fail(mTOS->errorString());
+        return;
+    }
+    if (auto* file = qobject_cast<QFileDevice*>(mTOS.get()); file && !file->flush())
+        Fail(file->errorString());
+}
+
+void UberTextOutputStream::WriteLine(const QString& text)
+{
+    if (!HasStream())
+        return;
+    WriteBytes((text + u'\n').toUtf8());
+}
+
+void UberTextOutputStream::Write(const QString& text)
+{
+    if (!HasStream())
+        return;
+    WriteBytes(text.toUtf8());
+}
+
+void UberTextOutputStream::Flush()
+{
+    if (!HasStream())
+        return;
+    WriteBytes({});
+}
+
+bool UberTextOutputStream::WriteError() const
+{
+    if (!HasStream())
+        return true;
+    return mFailed;
+}
+
+bool UberTextOutputStream::Commit()
+{
+    if (!mTOS) {
+        Fail(QString::fromLatin1(kNotSetUp));
+        return false;
+    }
+    if (mFinished)
+        return !mFailed;
+    mFinished = true;
+    auto* saveFile = qobject_cast<QSaveFile*>(mTOS.get());
+    if (mFailed) {
+        if (saveFile)
+            saveFile->cancelWriting();
+        else if (mTOS->isOpen())
+            mTOS->close();
+        return false;
+    }
+    if (saveFile) {
+        if (!saveFile->commit())
+            Fail(saveFile->errorString());
+        return !mFailed;
+    }
+    if (auto* file = qobject_cast<QFileDevice*>(mTOS.get())) {
+        if (!file->flush())
+            Fail(file->errorString());
+        file->close();
+        if (!mFailed && file->error() != QFileDevice::NoError)
+            Fail(file->errorString());
+        return !mFailed;
+    }
+    mTOS->close();
+    return true;
+}
+
+} // namespace vy

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace vy {
+
+// What every persistent class writes its element through; its HandleSave
+// knows nothing of files. Each complete line goes through WriteLine; Write is
+// only for the pieces of a line that continues.
+class UberWriteable
+{
+public:
+    virtual ~UberWriteable() = default;
+    virtual void WriteLine(const QString& text) = 0;
+    virtual void Write(const QString& text) = 0;
+};
+
+using UberWriteablePtr = std::shared_ptr<UberWriteable>;
+
+} // namespace vy
