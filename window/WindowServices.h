@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <functional>
+
+class QMainWindow;
+
+namespace vy {
+
+class MainWindow;
+
+// What a project window asks of the application object. The application
+// implements it and registers itself with SetWindowServices at start-up; the
+// window library never links the application, so there is no cycle, and
+// window tests install a fake.
+class WindowServices
+{
+public:
+    virtual ~WindowServices() = default;
+
+    // The first free untitled name ("Untitled", "Untitled 2", ...).
+    virtual QString FindUniqueWindowName() = 0;
+    // The window is closing for good: it leaves the registry and the Window menu.
+    virtual void RemoveWindow(MainWindow* window) = 0;
+    // A saved or opened package goes to the top of Open Recent.
+    virtual void AddRecentItem(const QString& packagePath) = 0;
+    // Gives the window its menu bar from the shared definition and binds the
+    // window's own handlers by item name.
+    using MenuHandler = std::function<bool()>;
+    virtual void InstallMenuBar(QMainWindow* window, const QList<QPair<QString, MenuHandler>>& handlers) = 0;
+    // The Format menu's custom entries changed.
+    virtual void UpdateFormatMenuItems() = 0;
+};
+
+WindowServices* GetWindowServices();
+void SetWindowServices(WindowServices* services);
+
+} // namespace vy
