@@ -1,6 +1,9 @@
 #include "model/PreviewHost.h"
 
+#include "platform/Picture.h"
 #include "platform/RealToInt.h"
+
+#include <QPainter>
 
 namespace vy {
 
@@ -27,6 +30,19 @@ void PreviewHost::GetScreenNumForPoint(int& sx, int& sy, int pointX, int pointY)
         sx -= 1;
     if (pointY < 0)
         sy -= 1;
+}
+
+void PreviewHost::CenterSourceOnDestination(Picture& destination, const Picture& source)
+{
+    QImage& target = destination.Image();
+    if (target.isNull() || source.Image().isNull())
+        return;
+    const int offsetX = RealToInt((double(destination.Width()) - double(source.Width())) / 2.0);
+    const int offsetY = RealToInt((double(destination.Height()) - double(source.Height())) / 2.0);
+    QPainter g(&target);
+    g.fillRect(target.rect(), Qt::black);
+    // A negative offset starts that many columns (rows) into the source.
+    g.drawImage(QPoint(offsetX, offsetY), source.ToArgb());
 }
 
 } // namespace vy

@@ -4,6 +4,7 @@
 
 namespace vy {
 
+class Picture;
 class Point;
 class ProjectHost;
 
@@ -42,6 +43,10 @@ public:
 
     // Recomposes the preview; redraw is true only while a point is moved.
     virtual void Update(bool redraw) = 0;
+    // Repaints the canvas after a label or point changed (the label editor's
+    // edits, a label moved by a key). The canvas redraws its points and labels
+    // as part of recomposing, so by default this recomposes.
+    virtual void Refresh() { Update(false); }
 
     // The route point the user last selected, or nullptr.
     virtual std::shared_ptr<Point> GetCurrentPoint() const = 0;
@@ -55,6 +60,11 @@ public:
     int GetWrapHeight() const { return mBackdropWrapsY ? mTargetHeight : -1; }
     // The frame-sized screen tile that holds a point: (0, 0) is the frame itself.
     void GetScreenNumForPoint(int& sx, int& sy, int pointX, int pointY) const;
+
+    // Fills the destination black, then draws the source on it unscaled and
+    // centred (offsets truncated; a larger source is cropped equally on both
+    // sides). Used to put a stored or chosen picture on the backdrop.
+    static void CenterSourceOnDestination(Picture& destination, const Picture& source);
 };
 
 } // namespace vy

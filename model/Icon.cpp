@@ -1,0 +1,140 @@
+#include "model/Icon.h"
+
+#include "model/Globals.h"
+#include "model/TripSegment.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace vy {
+
+namespace {
+
+// A mask picture's grey levels (black shows, white hides).
+QImage GreyLevels(const Picture& mask)
+{
+    return mask.Image().convertToFormat(QImage::Format_Grayscale8);
+}
+
+// Draws grey levels into the picture's mask at the top left, at their own
+// size; where they do not reach, the mask stays as it was.
+void DrawIntoMask(Picture& picture, const QImage& grey)
+{
+    QImage& target = picture.Mask();
+    if (target.isNull() || grey.isNull())
+        return;
+    const int width = std::min(target.width(), grey.width());
+    const int height = std::min(target.height(), grey.height());
+    for (int y = 0; y < height; ++y)
+        std::copy_n(grey.constScanLine(y), width, target.scanLine(y));
+}
+
+// A new 32-bit picture of the given size with the image drawn into it (its
+// own mask applied over white, as drawing a masked picture does).
+PicturePtr CopyOf(const Picture& image, int width, int height)
+{
+    PicturePtr copy = Picture::Create(width, height, Qt::white);
+    if (!copy)
+        return nullptr;
+    QPainter g(&copy->Image());
+    if (width == image.Width() && height == image.Height())
+        g.drawImage(QPoint(0, 0), image.ToArgb());
+    else
+        g.drawImage(QRect(0, 0, width, height),
+            image.ToArgb().scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return copy;
+}
+
+} // namespace
+
+Icon::Icon(const PicturePtr& image, const PicturePtr& mask, double trailAngle)
+    : mTrailAngle(trailAngle)
+{
+    if (!image)
+        return;
+    mImage = CopyOf(*image, image->Width(), image->Height());
+    if (mImage && mask)
+        DrawIntoMask(*mImage, GreyLevels(*mask));
+}
+
+Icon::Icon(const PicturePtr& image, const PicturePtr& mask, int width, int height, double trailAngle)
+    : mTrailAngle(trailAngle)
+{
+    if (!image)
+        return;
+    mImage = CopyOf(*image, width, height);
+    if (mImage && mask)
+        DrawIntoMask(*mImage, GreyLevels(*mask).scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+Icon::Icon(const PicturePtr& picture, double trailAngle)
+    : mTrailAngle(trailAngle)
+    , mImage(picture)
+{ }
+
+std::shared_ptr<Icon> Icon::CreateDefaultJet()
+{
+    // STOCK JET: the one place the stock red-and-white jet and its mask come
+    // in. Until the stock pictures are part of the build the jet has no
+    // picture, and a trip without a picture draws no vehicle.
+    const PicturePtr jet = nullptr; // StockPictures::JetRedWhite()
+    const PicturePtr jetMask = nullptr; // StockPictures::JetMask()
+    return Icon(jet, jetMask, TripSegment::kDefaultJetTrailAngle).Clone(64, 64);
+}
+
+void Icon::SetImage(const PicturePtr& picture)
+{
+    if (!picture)
+        return;
+    PicturePtr copy = CopyOf(*picture, picture->Width(), picture->Height());
+    if (!copy)
+        return;
+    mImage = copy;
+    // The waiting mask stays waiting: every new picture gets it again.
+    if (mTempMask)
+        SetMask(mTempMask);
+}
+
+void Icon::SetMask(const PicturePtr& mask)
+{
+    if (!mask)
+        return;
+    if (!mImage) {
+        mTempMask = mask;
+        return;
+    }
+    DrawIntoMask(*mImage, GreyLevels(*mask));
+}
+
+PicturePtr Icon::GetMask() const
+{
+    if (!mImage)
+        return mTempMask;
+    // A picture without a mask gets an all-black one, which shows it whole,
+    // so saving and reading the icon leaves it looking the same.
+    const QImage& mask = mImage->Mask();
+    return mask.isNull() ? nullptr : Picture::FromImage(mask);
+}
+
+std::shared_ptr<Icon> Icon::Clone() const
+{
+    return std::make_shared<Icon>(GetImage(), mImage ? GetMask() : nullptr, mTrailAngle);
+}
+
+std::shared_ptr<Icon> Icon::Clone(int width, int height) const
+{
+    return std::make_shared<Icon>(GetImage(), mImage ? GetMask() : nullptr, width, height, mTrailAngle);
+}
+
+void Icon::HandleOpen(const QString& tag, const QString& folder)
+{
+    // written with the XML toolkit
+}
+
+bool Icon::HandleSave(UberWriteable& writer, const QString& folder, const QString& id) const
+{
+    // written with the XML toolkit
+    return false;
+}
+
+} // namespace vy

@@ -1,0 +1,59 @@
+#include "model/MapKeySegment.h"
+
+#include "model/Layer.h"
+#include "model/MovieHost.h"
+#include "model/Point.h"
+#include "model/VYLabel.h"
+
+namespace vy {
+
+std::shared_ptr<MapKeySegment> MapKeySegment::Create(const std::shared_ptr<Layer>& layer)
+{
+    std::shared_ptr<MapKeySegment> key(new MapKeySegment());
+    JoinLayer(key, layer);
+    key->mName = QStringLiteral("Map Key");
+    key->mPosition = Point::Create(key, 20, 20);
+    key->mPosition->mLabel->mText = key->mName;
+    return key;
+}
+
+const std::vector<std::shared_ptr<Layer>>& MapKeySegment::AllLayers() const
+{
+    static const std::vector<std::shared_ptr<Layer>> kNone;
+    const std::shared_ptr<Layer> layer = mLayer.lock();
+    const std::shared_ptr<MovieHost> movie = layer ? layer->mMovie.lock() : nullptr;
+    // The movie outlives the call: it owns the background layer that owns the key.
+    return movie ? movie->Layers() : kNone;
+}
+
+void MapKeySegment::HandleSave(UberWriteable& writer)
+{
+    // written with the XML toolkit
+}
+
+void MapKeySegment::HandleOpen(const QString& text)
+{
+    // written with the XML toolkit
+}
+
+void MapKeySegment::DrawOnTimeLine(QPainter& g, const Rect& rect, const TimeRange& range)
+{
+    // drawn by the frame drawing
+}
+
+void MapKeySegment::LayerIthFrameOverImage(int frame, Picture& picture)
+{
+    // drawn by the frame drawing
+}
+
+void MapKeySegment::PreviewEffect(QPainter& g)
+{
+    // drawn by the frame drawing
+}
+
+void MapKeySegment::DrawMapKey(QPainter& g, bool preview)
+{
+    // drawn by the frame drawing
+}
+
+} // namespace vy

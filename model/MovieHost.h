@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+namespace vy {
+
+class BackgroundSegment;
+class Layer;
+class MapKeySegment;
+class PreviewHost;
+class ProjectHost;
+
+// What the model asks of the movie document (`FxMovie`): its user layers, its
+// project window, and the two segments of its fixed background layer.
+// FxMovie implements it; model tests use a plain fake.
+//
+// Layers keep a weak reference to their movie, so the document must be owned
+// by a std::shared_ptr before it creates its layers (a two-step creation).
+class MovieHost
+{
+public:
+    virtual ~MovieHost() = default;
+
+    // The user layers in timeline order (index 0 is the bottom row). One list
+    // for the document's whole life, emptied in place when a project is read,
+    // so the map key always lists the current layers. The background layer is
+    // never in it.
+    virtual const std::vector<std::shared_ptr<Layer>>& Layers() const = 0;
+
+    // The project window that owns the document; nullptr once it is gone.
+    virtual ProjectHost* GetProjectHost() const = 0;
+
+    // The document's one backdrop segment and one map key (never replaced).
+    virtual std::shared_ptr<BackgroundSegment> GetBackgroundSegment() const = 0;
+    virtual std::shared_ptr<MapKeySegment> GetMapKeySegment() const = 0;
+
+    // The window's preview canvas, or nullptr (no window, or no canvas yet).
+    PreviewHost* MovieView() const;
+};
+
+} // namespace vy

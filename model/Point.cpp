@@ -1,0 +1,152 @@
+#include "model/Point.h"
+
+#include "model/Globals.h"
+#include "model/LayerSegment.h"
+#include "model/PreviewHost.h"
+#include "model/TripSegment.h"
+#include "model/VYLabel.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+
+namespace vy {
+
+namespace {
+const QColor kCurrentPointColor(0x4F80FF);
+}
+
+std::shared_ptr<Point> Point::Create(const std::shared_ptr<LayerSegment>& segment)
+{
+    std::shared_ptr<Point> point(new Point());
+    point->mLayerSegment = segment;
+    point->mHadSegment = segment != nullptr;
+    point->mLabel = std::make_shared<VYLabel>(point, QColor(0xFFFFFF), 0, 25);
+    return point;
+}
+
+std::shared_ptr<Point> Point::Create(const std::shared_ptr<LayerSegment>& segment, int x, int y)
+{
+    std::shared_ptr<Point> point = Create(segment);
+    point->x = x;
+    point->y = y;
+    return point;
+}
+
+PreviewHost* Point::GetMovieControl() const
+{
+    const std::shared_ptr<LayerSegment> segment = mLayerSegment.lock();
+    if (!segment) {
+        Globals::Assert(!mHadSegment, QStringLiteral("Point-Segment-Gone"));
+        return nullptr;
+    }
+    return segment->GetMovieControl();
+}
+
+std::shared_ptr<TripSegment> Point::GetTripSegment() const
+{
+    return std::dynamic_pointer_cast<TripSegment>(mLayerSegment.lock());
+}
+
+int Point::GetWrappedViewX() const
+{
+    const PreviewHost* view = GetMovieControl();
+    if (!view || !view->mBackdropWrapsX)
+        return x;
+    return Globals::GetVisualXOrY(x, view->mTargetWidth);
+}
+
+int Point::GetWrappedViewY() const
+{
+    const PreviewHost* view = GetMovieControl();
+    if (!view || !view->mBackdropWrapsY)
+        return y;
+    return Globals::GetVisualXOrY(y, view->mTargetHeight);
+}
+
+bool Point::Contains(int cx, int cy, int wrapWidth, int wrapHeight) const
+{
+    const int px = Globals::GetVisualXOrY(x, wrapWidth);
+    const int py = Globals::GetVisualXOrY(y, wrapHeight);
+    // 64-bit so clicks near the integer limits cannot overflow.
+    if (int64_t(cx) - 10 <= px && px <= int64_t(cx) + 10 && int64_t(cy) - 10 <= py && py <= int64_t(cy) + 10)
+        return true;
+    return mLabel && mLabel->Contains(cx, cy, wrapWidth, wrapHeight);
+}
+
+void Point::Constrain(int maxX, int maxY)
+{
+    // The maximum first, so a limit below 0 leaves the coordinate at 0.
+    if (maxX != -1) {
+        if (maxX < x)
+            x = maxX;
+        if (x < 0)
+            x = 0;
+    }
+    if (maxY != -1) {
+        if (maxY < y)
+            y = maxY;
+        if (y < 0)
+            y = 0;
+    }
+}
+
+void Point::Refresh() const
+{
+    if (PreviewHost* view = GetMovieControl())
+        view->Refresh();
+}
+
+bool Point::IsCurrentPoint() const
+{
+    const PreviewHost* view = GetMovieControl();
+    return view && view->GetCurrentPoint().get() == this;
+}
+
+void Point::Draw(QPainter& g, int number, bool scaled, bool numbered) const
+{
+    g.save();
+    g.setRenderHint(QPainter::Antialiasing, false);
+    g.setRenderHint(QPainter::TextAntialiasing, true);
+    g.setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    const QString text = numbered ? QString::number(number) : QString();
+
+    int vx = GetWrappedViewX();
+    int vy = GetWrappedViewY();
+    if (scaled) {
+        if (const PreviewHost* view = GetMovieControl())
+            view->AdjustPointXYForView(vx, vy);
+    }
+
+    // A 16 x 16 ring with its bounding box's top left at (left, top), 1 pixel wide.
+    const auto ring = [&g](int left, int top) { g.drawEllipse(QRectF(left + 0.5, top + 0.5, 15.0, 15.0)); };
+
+    g.setBrush(Qt::NoBrush);
+    g.setPen(QPen(Qt::black, 1));
+    ring(vx - 7, vy - 7);
+    if (!text.isEmpty())
+        g.drawText(QPoint(vx + 9, vy + 9), text);
+    g.drawPoint(vx + 1, vy + 1);
+
+    g.setPen(QPen(IsCurrentPoint() ? kCurrentPointColor : QColor(Qt::white), 1));
+    ring(vx - 8, vy - 8);
+    if (!text.isEmpty())
+        g.drawText(QPoint(vx + 8, vy + 8), text);
+    g.setPen(QPen(Qt::white, 1));
+    g.drawPoint(vx, vy);
+    g.restore();
+
+    if (mLabel)
+        mLabel->Draw(g, IsCurrentPoint(), scaled);
+}
+
+void Point::HandleOpen(const QString& text)
+{
+    // written with the XML toolkit
+}
+
+void Point::HandleSave(UberWriteable& writer) const
+{
+    // written with the XML toolkit
+}
+
+} // namespace vy

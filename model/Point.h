@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QPainter;
+
+namespace vy {
+
+class LayerSegment;
+class PreviewHost;
+class TripSegment;
+class UberWriteable;
+class VYLabel;
+
+// A route point in whole frame pixels with its own map label; held by a trip
+// (its route) or by the map key (its title anchor).
+class Point : public std::enable_shared_from_this<Point>
+{
+public:
+    // A point of the segment (may be nullptr) at (0, 0), with a fresh label.
+    static std::shared_ptr<Point> Create(const std::shared_ptr<LayerSegment>& segment);
+    static std::shared_ptr<Point> Create(const std::shared_ptr<LayerSegment>& segment, int x, int y);
+    Point(const Point&) = delete;
+    Point& operator=(const Point&) = delete;
+
+    // Frame pixels; may lie beyond the frame on a map that wraps.
+    int x = 0;
+    int y = 0;
+    // The point's own label; always present.
+    std::shared_ptr<VYLabel> mLabel;
+
+    // A click at (cx, cy) in frame pixels hits the point within 10 pixels on
+    // both axes, or else its label. Wrap sizes: the frame size on an axis
+    // where the backdrop repeats, -1 where it does not.
+    bool Contains(int cx, int cy, int wrapWidth, int wrapHeight) const;
+    // Keeps the point inside 0 .. max on each axis whose max is not -1.
+    void Constrain(int maxX, int maxY);
+    // Asks the preview canvas to repaint.
+    void Refresh() const;
+    // The handle (ring, centre dot, number) and the label.
+    void Draw(QPainter& g, int number, bool scaled, bool numbered) const;
+    // The preview's current point is this very point.
+    bool IsCurrentPoint() const;
+    // The preview canvas of the point's document, through its segment;
+    // nullptr when the segment or its window is gone.
+    PreviewHost* GetMovieControl() const;
+    // The position wrapped into the frame on an axis where the backdrop repeats.
+    int GetWrappedViewX() const;
+    int GetWrappedViewY() const;
+    std::shared_ptr<TripSegment> GetTripSegment() const;
+    std::shared_ptr<LayerSegment> GetLayerSegment() const { return mLayerSegment.lock(); }
+
+    // Reads one whole `Point` element (tags included).
+    void HandleOpen(const QString& text);
+    void HandleSave(UberWriteable& writer) const;
+
+    static QString xmlTag() { return QStringLiteral("Point"); }
+    static QString xmlParam_x() { return QStringLiteral("x"); }
+    static QString xmlParam_y() { return QStringLiteral("y"); }
+
+private:
+    Point() = default;
+    // The segment that holds the point (not owning).
+    std::weak_ptr<LayerSegment> mLayerSegment;
+    // Whether the point was made for a segment, so a segment that has gone
+    // since is reported and a segment-less point is not.
+    bool mHadSegment = false;
+};
+
+} // namespace vy

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "model/LayerSegment.h"
+#include "platform/Picture.h"
+
+#include <QColor>
+#include <vector>
+
+namespace vy {
+
+class Icon;
+class Point;
+
+// The trip: a route of points over the map, the vehicle icon that travels it
+// leg by leg, and the trail the vehicle leaves. Leg i runs from point i to
+// point i + 1. Editors write the public fields directly.
+class TripSegment : public LayerSegment
+{
+public:
+    // A new trip with the defaults of a new trip, appended to the layer.
+    static std::shared_ptr<TripSegment> Create(const std::shared_ptr<Layer>& layer);
+
+    // Trail opacity in percent: 100 opaque, 0 invisible.
+    int mOpacity = 50;
+    QColor mColor;
+    // The vehicle; nullptr: the trip has no vehicle.
+    std::shared_ptr<Icon> mIcon;
+    // Trail width in frame pixels.
+    int mLegWidth = 10;
+    // The route in travel order.
+    std::vector<std::shared_ptr<Point>> mPoints;
+    // Visible trail behind the vehicle in pixels; -1: the trail never fades.
+    int mFadeLength = -1;
+    // Vehicle speed in pixels per second (duration choice 0).
+    int mEffectSpeed = 300;
+    // Duration of the whole trip in seconds (duration choice 1).
+    int mEffectTime = 3;
+    // 0: duration from the speed; 1: from the total time.
+    int mEffectDurationChoice = 0;
+
+    // Segment operations.
+    void DrawOnTimeLine(QPainter& g, const Rect& rect, const TimeRange& range) override;
+    using LayerSegment::PreviewEffect;
+    using LayerSegment::RenderEffectFrame;
+    void PreviewEffect(TripSegment& trip, int leg, Foreground* overlay, bool plainLine) override;
+    // Rebuilds the leg list; the trip's frame count.
+    int CalculateNumFrames() override;
+    void LayerIthFrameOverImage(int frame, Picture& picture) override;
+    void HandleSave(UberWriteable& writer) override;
+    void HandleOpen(const QString& text) override;
+
+    // Replaces all points by count new points spread over the middle row of
+    // the frame (frame pixels of the view's video format).
+    void CreatePoints(int count, PreviewHost* view);
+
+    // Frame timing.
+    void LoadLinePoints(int& x1, int& y1, int& x2, int& y2, int leg) const;
+    static double CalculateDistance(double x1, double x2, double y1, double y2);
+    void InitLegList();
+    // The leg list itself: the first frame of each leg, then the end frame.
+    // Reports a list that does not fit the points.
+    const std::vector<int>& GetLegList() const;
+    // Maps an absolute frame to a leg and a step within it; false when the
+    // frame shows no leg (before the start, or after the end of a fading trip).
+    bool GetLegNumAndStepNumForFrameNum(int frame, int& leg, int& step) const;
+    int GetLastPoint() const { return int(mPoints.size()) - 1; }
+    int GetLastLeg() const { return GetLastPoint() - 1; }
+    // The leg's frame count from the leg list, or 0.
+    int GetLastStepInLeg(int leg) const;
+    bool IsStepLastInLeg(int leg, int step) const { return step == GetLastStepInLeg(leg); }
+    // The trail never fades, so every frame builds on the legs before it.
+    bool DoesEffectBuildOnPreviousLeg() const { return mFadeLength == -1; }
+
+    // Frame drawing.
+    void DrawTrail(Foreground& overlay, int x, int y, const PicturePtr& canvas, bool scaled);
+    void DrawTrailNoFade(Foreground& overlay, int x, int y, bool scaled);
+    void DrawWayPoint(Foreground& overlay, int index);
+    void DrawIcon(Foreground& overlay, int x, int y);
+    double CalculateSlope() const;
+    double CalculateAngle(int x, int y) const;
+    void RotateIcon();
+    PicturePtr RotateImage(const PicturePtr& picture, int x, int y, double offset, PicturePtr target);
+    PicturePtr PrepareTrailMask(int x, int y, const PicturePtr& sizeModel);
+    void PrepareLegForRendering(int leg, bool rotateIcon);
+    double GetTrailWidth(bool scaled) const;
+    static PicturePtr NewImageToHoldRotation(int width, int height, double angle);
+    void DrawLabels(QPainter& g, int lastPoint);
+
+    static QString xmlParam_color() { return QStringLiteral("color"); }
+    static QString xmlParam_durationChoice() { return QStringLiteral("durationChoice"); }
+    static QString xmlParam_speed() { return QStringLiteral("speed"); }
+    static QString xmlParam_time() { return QStringLiteral("time"); }
+    static QString xmlParam_fadeLength() { return QStringLiteral("fadeLength"); }
+    static QString xmlParam_legWidth() { return QStringLiteral("legWidth"); }
+    static QString xmlParam_opacity() { return QStringLiteral("opacity"); }
+
+    // The trail angle of the default jet: a quarter turn in this very value.
+    static constexpr double kDefaultJetTrailAngle = 1.5707963267948992;
+
+private:
+    TripSegment();
+
+    // Frame timing.
+    double CalculateTotalDistance() const;
+    int CalculateNumFramesInLeg(int leg);
+
+    // Frame drawing.
+    void RenderEffectFrame(Picture& picture, int step, int leg);
+    void CreateBlankForegroundPicture();
+    bool UseTrailImage() const;
+
+    // Rendering state of the current leg.
+    int mX1 = 0;
+    int mX2 = 0;
+    int mY1 = 0;
+    int mY2 = 0;
+    double mYStep = 0.0;
+    double mXStep = 0.0;
+    PicturePtr mTrailImage;
+    PicturePtr mRotatedIcon;
+    // First frame of each leg, then the end frame (rebuilt by CalculateNumFrames).
+    std::vector<int> mLegList;
+    // The per-frame overlay.
+    std::shared_ptr<Foreground> mForegroundPicture;
+};
+
+} // namespace vy

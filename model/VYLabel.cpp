@@ -1,0 +1,265 @@
+#include "model/VYLabel.h"
+
+#include "model/Globals.h"
+#include "model/Point.h"
+#include "model/PreviewHost.h"
+#include "platform/RealToInt.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace vy {
+
+namespace {
+
+const QColor kCurrentPointColor(0x4F80FF);
+// Size of text drawn at "size 0", the system's own default.
+constexpr int kDefaultPixelSize = 12;
+// Fonts are sized in pixels so a frame renders alike on every screen.
+constexpr int kMaxPixelSize = 4000;
+
+LabelEditorHost*& SharedEditor()
+{
+    static LabelEditorHost* editor = nullptr;
+    return editor;
+}
+
+LabelEditorFactory& EditorFactory()
+{
+    static LabelEditorFactory factory;
+    return factory;
+}
+
+QStringList SplitLines(const QString& text)
+{
+    static const QRegularExpression kLineEnd(QStringLiteral("\r\n|\r|\n"));
+    return text.split(kLineEnd);
+}
+
+int AddSaturated(int a, int b)
+{
+    return ClampToInt(int64_t(a) + int64_t(b));
+}
+
+} // namespace
+
+VYLabel::VYLabel(const std::shared_ptr<Point>& point, QColor color, int offsetX, int offsetY)
+    : mOffsetX(offsetX)
+    , mOffsetY(offsetY)
+    , mFont(QStringLiteral("System"))
+    , mFontColor(color)
+    , mAnchorPoint(point)
+{
+    Globals::Assert(point != nullptr, QStringLiteral("Label-Construct-Anchor-Nil"));
+    // Every new label is yellow, whatever colour its maker passed.
+    mFontColor = QColor(0xFFFF00);
+}
+
+QFont VYLabel::MakeFont(bool scaled) const
+{
+    QFont font = mFont.compare(QLatin1String("System"), Qt::CaseInsensitive) == 0
+        ? QFontDatabase::systemFont(QFontDatabase::GeneralFont)
+        : QFont(mFont); // a font that is not installed falls back; the name is kept
+    const int size = GetFontSize(scaled);
+    font.setPixelSize(size > 0 ? std::min(size, kMaxPixelSize) : kDefaultPixelSize);
+    font.setBold(mBold);
+    font.setItalic(mItalic);
+    font.setUnderline(mUnderline);
+    return font;
+}
+
+int VYLabel::GetFontSize(bool scaled) const
+{
+    if (!scaled)
+        return mFontSize;
+    const std::shared_ptr<Point> anchor = mAnchorPoint.lock();
+    const PreviewHost* view = anchor ? anchor->GetMovieControl() : nullptr;
+    return view ? view->GetAdjustedNumForView(mFontSize) : mFontSize;
+}
+
+void VYLabel::SetupGraphics(QPainter& g, bool scaled) const
+{
+    g.setFont(MakeFont(scaled));
+    g.setPen(mFontColor);
+}
+
+bool VYLabel::Setup(QPainter* g, bool scaled)
+{
+    const std::shared_ptr<Point> anchor = mAnchorPoint.lock();
+    if (!anchor) {
+        Globals::Assert(false, QStringLiteral("Label-Anchor-Gone"));
+        return false;
+    }
+    const QFont font = MakeFont(scaled);
+    const QFontMetrics fm = g && g->device() ? QFontMetrics(font, g->device()) : QFontMetrics(font);
+    const QFontMetricsF fmf = g && g->device() ? QFontMetricsF(font, g->device()) : QFontMetricsF(font);
+
+    // The offset is added at frame scale, before any scaling.
+    mTextX = AddSaturated(anchor->GetWrappedViewX(), mOffsetX);
+    mTextY = AddSaturated(anchor->GetWrappedViewY(), mOffsetY);
+    if (scaled) {
+        if (const PreviewHost* view = anchor->GetMovieControl())
+            view->AdjustPointXYForView(mTextX, mTextY);
+    }
+    mBoxText = mText.isEmpty() ? QStringLiteral("Add Label") : mText;
+    mBoxLeft = AddSaturated(mTextX, -2);
+    mBoxTop = ClampToInt(int64_t(mTextY) - fm.ascent() - 2);
+
+    const QStringList lines = SplitLines(mBoxText);
+    int widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, RealToInt(fmf.horizontalAdvance(line)));
+    mBoxWidth = widest + 4;
+    mBoxHeight = fm.height() + int(lines.size() - 1) * fm.lineSpacing() + 4;
+    return true;
+}
+
+QRect VYLabel::MeasureBox(QPainter* g, bool scaled)
+{
+    if (!Setup(g, scaled))
+        return QRect();
+    return QRect(mBoxLeft, mBoxTop, mBoxWidth, mBoxHeight);
+}
+
+int VYLabel::GetBoxTop(bool scaled)
+{
+    return MeasureBox(nullptr, scaled).top();
+}
+
+int VYLabel::GetBoxLeft(bool scaled)
+{
+    return MeasureBox(nullptr, scaled).left();
+}
+
+int VYLabel::GetBoxWidth(bool scaled)
+{
+    return MeasureBox(nullptr, scaled).width();
+}
+
+int VYLabel::GetBoxHeight(bool scaled)
+{
+    return MeasureBox(nullptr, scaled).height();
+}
+
+int VYLabel::GetBoxBottom(bool scaled)
+{
+    const QRect box = MeasureBox(nullptr, scaled);
+    return box.top() + box.height();
+}
+
+int VYLabel::GetBoxRight(bool scaled)
+{
+    const QRect box = MeasureBox(nullptr, scaled);
+    return box.left() + box.width();
+}
+
+void VYLabel::Draw(QPainter& g, bool isCurrent, bool scaled)
+{
+    if (!Setup(&g, scaled))
+        return;
+    const QString text = (isCurrent && mText.isEmpty()) ? mBoxText : mText;
+
+    g.save();
+    SetupGraphics(g, scaled);
+    const QFontMetrics fm(g.font(), g.device());
+    const QStringList lines = SplitLines(text);
+    if (!text.isEmpty()) {
+        for (int i = 0; i < lines.size(); ++i)
+            g.drawText(QPoint(mTextX, ClampToInt(int64_t(mTextY) + int64_t(i) * fm.lineSpacing())), lines[i]);
+    }
+    if (isCurrent) {
+        g.setRenderHint(QPainter::Antialiasing, false);
+        g.setBrush(Qt::NoBrush);
+        // Outlines covering exactly width x height pixels, the black copy one lower and right.
+        const auto outline = [&g](int left, int top, int width, int height) {
+            g.drawRect(QRectF(left + 0.5, top + 0.5, std::max(width - 1, 0), std::max(height - 1, 0)));
+        };
+        g.setPen(QPen(Qt::black, 1));
+        outline(mBoxLeft + 1, mBoxTop + 1, mBoxWidth, mBoxHeight);
+        g.setPen(QPen(kCurrentPointColor, 1));
+        outline(mBoxLeft, mBoxTop, mBoxWidth, mBoxHeight);
+    }
+    g.restore();
+}
+
+bool VYLabel::Contains(int x, int y, int wrapWidth, int wrapHeight)
+{
+    const std::shared_ptr<Point> anchor = mAnchorPoint.lock();
+    if (!anchor) {
+        Globals::Assert(false, QStringLiteral("Label-Anchor-Gone"));
+        return false;
+    }
+    if (mText.isEmpty() && !anchor->IsCurrentPoint())
+        return false;
+    if (!Setup(nullptr, false))
+        return false;
+    const int64_t left = Globals::GetVisualXOrY(mBoxLeft, wrapWidth);
+    const int64_t top = Globals::GetVisualXOrY(mBoxTop, wrapHeight);
+    return left <= x && x <= left + mBoxWidth && top <= y && y <= top + mBoxHeight;
+}
+
+void VYLabel::Edit()
+{
+    LabelEditorHost*& editor = SharedEditor();
+    if (editor) {
+        editor->AssociateWithLabel(shared_from_this());
+        return;
+    }
+    if (EditorFactory())
+        editor = EditorFactory()(shared_from_this());
+}
+
+void VYLabel::LabelEditorClosed()
+{
+    SharedEditor() = nullptr;
+}
+
+void VYLabel::SetLabelEditorFactory(LabelEditorFactory factory)
+{
+    EditorFactory() = std::move(factory);
+}
+
+void VYLabel::Update()
+{
+    const std::shared_ptr<Point> anchor = mAnchorPoint.lock();
+    if (!anchor) {
+        Globals::Assert(false, QStringLiteral("Label-Anchor-Gone"));
+        return;
+    }
+    anchor->Refresh();
+}
+
+void VYLabel::Move(int dx, int dy, bool)
+{
+    mOffsetX = AddSaturated(mOffsetX, dx);
+    mOffsetY = AddSaturated(mOffsetY, dy);
+    Update();
+}
+
+void VYLabel::CopyStyle(const VYLabel& other)
+{
+    mBold = other.mBold;
+    mFont = other.mFont;
+    mFontColor = other.mFontColor;
+    mFontSize = other.mFontSize;
+    mItalic = other.mItalic;
+    mUnderline = other.mUnderline;
+}
+
+void VYLabel::HandleOpen(const QString& text)
+{
+    // written with the XML toolkit
+}
+
+void VYLabel::HandleSave(UberWriteable& writer) const
+{
+    // written with the XML toolkit
+}
+
+} // namespace vy

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "model/LabelEditorHost.h"
+
+#include <QColor>
+#include <QRect>
+#include <QString>
+#include <memory>
+
+class QFont;
+class QPainter;
+
+namespace vy {
+
+class Point;
+class UberWriteable;
+
+// The text shown beside a route point, at a pixel offset from it, in its own
+// font, size, colour and style. Offsets and the size are frame-scale; the
+// label measures itself afresh for every drawing, hit test and box query.
+class VYLabel : public std::enable_shared_from_this<VYLabel>
+{
+public:
+    // A label of the point: "System", 18, yellow, show-point on, empty text.
+    // The colour argument is replaced by yellow, as every new label has always been.
+    VYLabel(const std::shared_ptr<Point>& point, QColor color, int offsetX, int offsetY);
+    VYLabel(const VYLabel&) = delete;
+    VYLabel& operator=(const VYLabel&) = delete;
+
+    // CR (code 13) starts a new line; empty: the point has no label.
+    QString mText;
+    int mOffsetX = 0;
+    int mOffsetY = 0;
+    QString mFont;
+    QColor mFontColor;
+    bool mBold = false;
+    bool mItalic = false;
+    bool mUnderline = false;
+    // The point the label belongs to (not owning).
+    std::weak_ptr<Point> mAnchorPoint;
+    // The trip marks this label's point with a way point in the movie.
+    bool mShowPoint = true;
+
+    // Draws the text; for the current point also the box, and "Add Label"
+    // when the text is empty. Scaled: preview pixels, else frame pixels.
+    void Draw(QPainter& g, bool isCurrent, bool scaled);
+    // Hit test at frame scale against the box, wrapped like the point.
+    bool Contains(int x, int y, int wrapWidth, int wrapHeight);
+    // Opens the one label editor on this label.
+    void Edit();
+    // The measured box, at preview scale unless scaled is false.
+    int GetBoxTop(bool scaled = true);
+    int GetBoxLeft(bool scaled = true);
+    int GetBoxWidth(bool scaled = true);
+    int GetBoxHeight(bool scaled = true);
+    int GetBoxBottom(bool scaled = true);
+    int GetBoxRight(bool scaled = true);
+    // The whole box in one measuring, on the painter's device when one is given.
+    QRect MeasureBox(QPainter* g, bool scaled);
+    // Repaints the preview (through the anchor point).
+    void Update();
+    void Move(int dx, int dy, bool flag);
+    int GetFontSize(bool scaled) const;
+    void SetFontSize(int size) { mFontSize = size; }
+    // Bold, font, colour, size, italic and underline of the other label.
+    void CopyStyle(const VYLabel& other);
+
+    // Reads one whole `Label` element (tags included).
+    void HandleOpen(const QString& text);
+    void HandleSave(UberWriteable& writer) const;
+
+    // The label editor tells the label class that its window closed.
+    static void LabelEditorClosed();
+    // Installed by the program; without one, Edit does nothing.
+    static void SetLabelEditorFactory(LabelEditorFactory factory);
+
+    // The font the label draws with (family, pixel size, styles).
+    QFont MakeFont(bool scaled) const;
+
+    static QString xmlTag() { return QStringLiteral("Label"); }
+    static QString xmlParam_bold() { return QStringLiteral("bold"); }
+    static QString xmlParam_italic() { return QStringLiteral("italic"); }
+    static QString xmlParam_underline() { return QStringLiteral("underline"); }
+    static QString xmlParam_font() { return QStringLiteral("font"); }
+    static QString xmlParam_color() { return QStringLiteral("color"); }
+    static QString xmlParam_offsetX() { return QStringLiteral("offsetX"); }
+    static QString xmlParam_offsetY() { return QStringLiteral("offsetY"); }
+    static QString xmlParam_showPoint() { return QStringLiteral("showPoint"); }
+    static QString xmlParam_size() { return QStringLiteral("size"); }
+
+private:
+    // Measures on g (or a scratch picture) into the fields below; false when
+    // the anchor point is gone (reported), leaving them as they were.
+    bool Setup(QPainter* g, bool scaled);
+    void SetupGraphics(QPainter& g, bool scaled) const;
+
+    int mFontSize = 18;
+    int mTextX = 0;
+    int mTextY = 0;
+    int mBoxTop = 0;
+    int mBoxLeft = 0;
+    int mBoxWidth = 0;
+    int mBoxHeight = 0;
+    QString mBoxText;
+};
+
+} // namespace vy
