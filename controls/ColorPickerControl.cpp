@@ -1,0 +1,61 @@
+#include "controls/ColorPickerControl.h"
+
+#include <QColorDialog>
+#include <QPainter>
+
+namespace vy {
+
+namespace {
+ColorPickerControl::ColorChooser& Chooser()
+{
+    static ColorPickerControl::ColorChooser chooser;
+    return chooser;
+}
+
+bool ChooseWithDialog(QWidget* parent, const QString& prompt, QColor* color)
+{
+    const QColor chosen = QColorDialog::getColor(*color, parent, prompt);
+    if (!chosen.isValid())
+        return false;
+    *color = chosen;
+    return true;
+}
+} // namespace
+
+ColorPickerControl::ColorPickerControl(QWidget* parent)
+    : PickerControl(parent)
+{
+    // The swatch paints every pixel.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+ColorPickerControl::ColorChooser ColorPickerControl::SetColorChooser(ColorChooser chooser)
+{
+    ColorChooser previous = std::move(Chooser());
+    Chooser() = std::move(chooser);
+    return previous;
+}
+
+void ColorPickerControl::SetColor(const QColor& color)
+{
+    mColor = color;
+    update();
+}
+
+void ColorPickerControl::Event_Paint(QPainter& g)
+{
+    g.fillRect(rect(), mColor);
+}
+
+void ColorPickerControl::Event_Action()
+{
+    const QString prompt = QStringLiteral("Choose a color");
+    QColor color = mColor;
+    const bool chosen = Chooser() ? Chooser()(this, prompt, &color) : ChooseWithDialog(this, prompt, &color);
+    if (chosen)
+        mColor = QColor(color.rgb()); // 24-bit: the dialog's alpha is not kept
+    update();
+    emit Action();
+}
+
+} // namespace vy
