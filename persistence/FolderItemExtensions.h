@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/Picture.h"
+
+#include <QIODevice>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// File-name arithmetic on paths, and the two ways the program writes files
+// into a project package. An "item" is a path (absolute as a rule); an empty
+// path is "no item". Names and extensions compare without regard to letter
+// case; positions are 1-based, 0 for none.
+namespace vy::FolderItemExtensions {
+
+// Position of the last "." in text; 0 when there is none.
+int FindLastDotPosition(const QString& text);
+// The extension with a leading "." (an empty text gives a lone ".").
+QString StartExtensionWithPeriod(const QString& extension);
+
+// The item's file name (the last path element).
+QString GetName(const QString& item);
+// The name up to its last "."; the whole name when it has none.
+QString GetBaseName(const QString& item);
+// The name from its last "." on, the dot included; empty when it has none.
+QString GetExtension(const QString& item);
+// GetBaseName + StartExtensionWithPeriod(extension).
+QString NameWithNewExtension(const QString& item, const QString& extension);
+// The item itself when its name already is NameWithNewExtension (letter case
+// ignored), else its sibling of that name (which need not exist). Empty for
+// an empty item.
+QString GetFolderItemWithExtension(const QString& item, const QString& extension);
+
+// True when the item's name ends with one of the extensions (";"-separated,
+// each with or without its leading "."), letter case ignored.
+bool IsAFileType(const QString& item, const QString& extensions);
+bool IsAFileType(const QString& item, const QStringList& extensions);
+
+// Whether two paths name the same file: equal absolute paths, or equal
+// canonical paths once links are resolved. Case-sensitive, as Linux file
+// names are. False when b is empty.
+bool Equals(const QString& a, const QString& b);
+
+// Opens a new text file for writing through QSaveFile, to be wrapped in an
+// UberTextOutputStream: nothing replaces the item until that is committed.
+// nullptr (and errorText) when the file cannot be created. Linux files carry
+// no creator code, so `creator` is accepted for the callers' sake and unused.
+std::shared_ptr<QIODevice> CreateTextFileWithCreator(
+    const QString& item, const QString& creator, QString* errorText = nullptr);
+
+// Writes a picture's colour pixels (without its mask) as a BMP file, replacing
+// a file of that name only once the new one is complete. Masks travel as
+// pictures of their own: save Picture::Mask() to the mask file with the
+// QImage form. False (and errorText) when nothing usable was written, also
+// for a missing or empty picture.
+bool SaveAsBMP(const QString& item, const PicturePtr& picture, QString* errorText = nullptr);
+bool SaveAsBMP(const QString& item, const QImage& image, QString* errorText = nullptr);
+
+} // namespace vy::FolderItemExtensions
