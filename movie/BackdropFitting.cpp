@@ -1,5 +1,6 @@
 #include "movie/BackdropFitting.h"
 
+#include "model/PreviewHost.h"
 #include "platform/RealToInt.h"
 
 #include <QPainter>
@@ -40,28 +41,7 @@ PicturePtr ResizeSourceForDestination(const Picture& destination, const Picture&
 
 void CenterSourceOnDestination(Picture& destination, const Picture& source)
 {
-    int x = RealToInt(double(destination.Width() - source.Width()) / 2.0);
-    int y = RealToInt(double(destination.Height() - source.Height()) / 2.0);
-    int sx = 0;
-    int sy = 0;
-    if (x < 0) {
-        sx = -x;
-        x = 0;
-    }
-    if (y < 0) {
-        sy = -y;
-        y = 0;
-    }
-    QImage& dst = destination.Image();
-    if (dst.isNull())
-        return;
-    // Letter-box bands are black, whatever drew on the picture before.
-    dst.fill(Qt::black);
-    if (source.Image().isNull())
-        return;
-    QPainter painter(&dst);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPoint(x, y), source.Image(), QRect(sx, sy, destination.Width(), destination.Height()));
+    PreviewHost::CenterSourceOnDestination(destination, source);
 }
 
 bool AddStillFrame(Picture& backdrop, const Picture& picture, bool letterBox)
