@@ -1,0 +1,101 @@
+#include "movie/widgets/FitImageDialog.h"
+
+#include "controls/ActionCancelButtons.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QRadioButton>
+
+namespace vy {
+
+FitImageDialog* FitImageDialog::Instance()
+{
+    // Never closed, only hidden; parentless between uses so that it outlives
+    // the window it was last shown over.
+    static QPointer<FitImageDialog> instance;
+    if (!instance)
+        instance = new FitImageDialog();
+    return instance;
+}
+
+std::optional<bool> FitImageDialog::ChooseFitMode(QWidget* window, const QString& notice)
+{
+    FitImageDialog* dialog = Instance();
+    dialog->hide();
+    dialog->IdealPicSizeNotice()->setText(notice);
+    const Qt::WindowFlags flags = dialog->windowFlags();
+    if (window)
+        dialog->setParent(window, flags);
+    dialog->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    dialog->exec();
+    dialog->setParent(nullptr, flags);
+    if (dialog->mCanceled)
+        return std::nullopt;
+    return dialog->FitImageChoice(1)->isChecked();
+}
+
+FitImageDialog::FitImageDialog()
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint)
+{
+    setWindowTitle(QString());
+    setFixedSize(474, 187);
+
+    mStaticText1 = new QLabel(QStringLiteral("The image you have chosen will need to be modified to fit the "
+                                             "screen.  How would you like to do it?"),
+        this);
+    mStaticText1->setGeometry(20, 14, 434, 40);
+    mStaticText1->setWordWrap(true);
+    QFont bold = mStaticText1->font();
+    bold.setBold(true);
+    mStaticText1->setFont(bold);
+
+    mNotice = new QLabel(QStringLiteral("NOTE: "), this);
+    mNotice->setGeometry(20, 54, 434, 30);
+    mNotice->setWordWrap(true);
+    QFont small = mNotice->font();
+    if (small.pointSizeF() > 0)
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+    mNotice->setFont(small);
+
+    mZoom = new QRadioButton(QStringLiteral("Zoom to Center"), this);
+    mZoom->setGeometry(71, 89, 369, 20);
+    mZoom->setChecked(true);
+    mLetterBox = new QRadioButton(QStringLiteral("Letter Box"), this);
+    mLetterBox->setGeometry(71, 115, 369, 20);
+
+    mButtons = new ActionCancelButtons(this);
+    mButtons->setGeometry(174, 147, 300, 40);
+    connect(mButtons, &ActionCancelButtons::ActionButtonPressed, this,
+        &FitImageDialog::ActionCancelButtons1_ActionButtonPressed);
+    connect(mButtons, &ActionCancelButtons::CancelButtonPressed, this,
+        &FitImageDialog::ActionCancelButtons1_CancelButtonPressed);
+
+    setTabOrder(mStaticText1, mZoom);
+    setTabOrder(mZoom, mLetterBox);
+    setTabOrder(mLetterBox, mButtons);
+    setTabOrder(mButtons, mNotice);
+}
+
+QRadioButton* FitImageDialog::FitImageChoice(int index) const
+{
+    return index == 1 ? mLetterBox : mZoom;
+}
+
+void FitImageDialog::ActionCancelButtons1_ActionButtonPressed()
+{
+    mCanceled = false;
+    done(QDialog::Accepted);
+}
+
+void FitImageDialog::ActionCancelButtons1_CancelButtonPressed()
+{
+    reject();
+}
+
+void FitImageDialog::reject()
+{
+    mCanceled = true;
+    QDialog::reject();
+}
+
+} // namespace vy
