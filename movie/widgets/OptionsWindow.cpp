@@ -1,0 +1,147 @@
+#include "movie/widgets/OptionsWindow.h"
+
+#include "controls/ActionCancelButtons.h"
+#include "platform/NumberText.h"
+#include "platform/RealToInt.h"
+#include "platform/UserMessage.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace vy {
+
+namespace {
+
+// Places a control given in window pixels inside its group box.
+template <typename T> T* Place(T* control, QGroupBox* group, int left, int top, int width, int height)
+{
+    control->setGeometry(left - group->x(), top - group->y(), width, height);
+    return control;
+}
+
+bool LeadIsAcceptable(double seconds)
+{
+    return seconds >= 0.0 && seconds <= OptionsWindow::kMaxLeadSeconds;
+}
+
+} // namespace
+
+OptionsWindow::OptionsWindow(QWidget* window, double fps, int leadInFrames, int leadOutFrames, bool wrapsX, bool wrapsY)
+    : QDialog(window)
+    , mFPS(fps)
+    , mLeadInFrames(leadInFrames)
+    , mLeadOutFrames(leadOutFrames)
+    , mLeadInShown(FormatHashDot0Hash(FramesToSeconds(leadInFrames, fps)))
+    , mLeadOutShown(FormatHashDot0Hash(FramesToSeconds(leadOutFrames, fps)))
+{
+    setWindowTitle(QStringLiteral("Options..."));
+    setFixedSize(284, 270);
+    setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    mGroupBox2 = new QGroupBox(QStringLiteral("Map Options:"), this);
+    mGroupBox2->setGeometry(14, 15, 250, 88);
+    mWrapXBox
+        = Place(new QCheckBox(QStringLiteral("Trail Wraps Horizontally"), mGroupBox2), mGroupBox2, 35, 43, 217, 20);
+    mWrapYBox = Place(new QCheckBox(QStringLiteral("Trail Wraps Vertically"), mGroupBox2), mGroupBox2, 35, 71, 217, 20);
+
+    mGroupBox1 = new QGroupBox(QStringLiteral("Lead In/Out:"), this);
+    mGroupBox1->setGeometry(16, 115, 248, 100);
+    mStaticText1 = Place(new QLabel(QStringLiteral("In:"), mGroupBox1), mGroupBox1, 25, 147, 39, 20);
+    mLeadInField = Place(new QLineEdit(mGroupBox1), mGroupBox1, 70, 146, 38, 22);
+    mStaticText3 = Place(new QLabel(QStringLiteral("seconds"), mGroupBox1), mGroupBox1, 115, 147, 63, 20);
+    mStaticText2 = Place(new QLabel(QStringLiteral("Out:"), mGroupBox1), mGroupBox1, 25, 181, 39, 20);
+    mLeadOutField = Place(new QLineEdit(mGroupBox1), mGroupBox1, 70, 179, 38, 22);
+    mStaticText4 = Place(new QLabel(QStringLiteral("seconds"), mGroupBox1), mGroupBox1, 115, 179, 63, 20);
+    mStaticText1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    mStaticText2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    mStaticText3->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    mStaticText4->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    // Wider than the window: it docks into the corner, 16 pixels beyond the left edge.
+    mActionCancelButtons1 = new ActionCancelButtons(this);
+    mActionCancelButtons1->move(-16, 230);
+
+    setTabOrder(mLeadInField, mLeadOutField);
+    setTabOrder(mLeadOutField, mActionCancelButtons1->ActionButton());
+    setTabOrder(mActionCancelButtons1->ActionButton(), mActionCancelButtons1->CancelButton());
+    setTabOrder(mActionCancelButtons1->CancelButton(), mWrapXBox);
+    setTabOrder(mWrapXBox, mWrapYBox);
+
+    mWrapXBox->setChecked(wrapsX);
+    mWrapYBox->setChecked(wrapsY);
+    mLeadInField->setText(mLeadInShown);
+    mLeadOutField->setText(mLeadOutShown);
+
+    connect(mActionCancelButtons1, &ActionCancelButtons::ActionButtonPressed, this,
+        &OptionsWindow::ActionCancelButtons1_ActionButtonPressed);
+    connect(mActionCancelButtons1, &ActionCancelButtons::CancelButtonPressed, this,
+        &OptionsWindow::ActionCancelButtons1_CancelButtonPressed);
+}
+
+int OptionsWindow::SecondsToFrames(double seconds, double fps)
+{
+    return RealToInt(seconds * fps);
+}
+
+double OptionsWindow::FramesToSeconds(int frames, double fps)
+{
+    return fps > 0.0 ? frames / fps : 0.0;
+}
+
+int OptionsWindow::FieldFrames(const QLineEdit* field, const QString& shown, int frames) const
+{
+    if (field->text() == shown)
+        return frames;
+    return SecondsToFrames(Val(field->text()), mFPS);
+}
+
+int OptionsWindow::LeadInFrames() const
+{
+    return FieldFrames(mLeadInField, mLeadInShown, mLeadInFrames);
+}
+
+int OptionsWindow::LeadOutFrames() const
+{
+    return FieldFrames(mLeadOutField, mLeadOutShown, mLeadOutFrames);
+}
+
+bool OptionsWindow::WrapsX() const
+{
+    return mWrapXBox->isChecked();
+}
+
+bool OptionsWindow::WrapsY() const
+{
+    return mWrapYBox->isChecked();
+}
+
+void OptionsWindow::ActionCancelButtons1_ActionButtonPressed()
+{
+    // A negative lead has no meaning and a huge one would overflow the frame
+    // count or render for days; text that is no number still means 0.
+    const bool inChanged = mLeadInField->text() != mLeadInShown;
+    const bool outChanged = mLeadOutField->text() != mLeadOutShown;
+    if ((inChanged && !LeadIsAcceptable(Val(mLeadInField->text())))
+        || (outChanged && !LeadIsAcceptable(Val(mLeadOutField->text())))) {
+        ShowUserMessage(QStringLiteral("Lead In and Lead Out must each be between 0 and %1 seconds.")
+                            .arg(FormatHash(kMaxLeadSeconds)));
+        return;
+    }
+    accept();
+}
+
+void OptionsWindow::ActionCancelButtons1_CancelButtonPressed()
+{
+    QDialog::reject();
+}
+
+void OptionsWindow::reject()
+{
+    ActionCancelButtons1_CancelButtonPressed();
+}
+
+} // namespace vy

@@ -1,0 +1,181 @@
+#include "movie/widgets/OptionsWindow.h"
+
+#include "controls/ActionCancelButtons.h"
+#include "tests/support/AssertRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vy;
+
+namespace {
+
+struct Opened
+{
+    QWidget window;
+    QPointer<OptionsWindow> dialog;
+
+    Opened(double fps, int leadInFrames, int leadOutFrames, bool wrapsX = false, bool wrapsY = false)
+    {
+        window.resize(670, 620);
+        window.show();
+        dialog = new OptionsWindow(&window, fps, leadInFrames, leadOutFrames, wrapsX, wrapsY);
+        dialog->open();
+    }
+    void PressOK() { dialog->ActionCancelButtons1()->ActionButton()->click(); }
+};
+
+} // namespace
+
+TEST(OptionsWindow, ShowsLeadsInSecondsWithOneOrTwoDecimals)
+{
+    struct Case
+    {
+        double fps;
+        int frames;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { 25, 50, "2.0" }, // PAL
+        { 30, 15, ".5" }, // below a second: no leading zero
+        { 29.97, 30, "1.0" }, // 1.001 seconds
+        { 24, 54, "2.25" },
+        { 24, 0, ".0" },
+        { 29.97, 3000, "100.1" },
+    };
+    for (const auto& c : cases) {
+        Opened o(c.fps, c.frames, c.frames);
+        EXPECT_EQ(o.dialog->LeadInField()->text(), c.shown) << c.fps << " " << c.frames;
+        EXPECT_EQ(o.dialog->LeadOutField()->text(), c.shown) << c.fps << " " << c.frames;
+    }
+}
+
+TEST(OptionsWindow, TypedSecondsBecomeFramesAtTheFrameRate)
+{
+    struct Case
+    {
+        double fps;
+        const char* typed;
+        int frames;
+    };
+    const Case cases[] = {
+        { 25, "2", 50 },
+        { 30, ".5", 15 },
+        { 29.97, "1", 29 }, // truncated, as every real-to-integer conversion
+        { 24, "2.25 s", 54 },
+        { 30, "no number", 0 },
+        { 25, "0", 0 },
+    };
+    for (const auto& c : cases) {
+        Opened o(c.fps, 30, 30);
+        QSignalSpy accepted(o.dialog.data(), &QDialog::accepted);
+        o.dialog->LeadInField()->setText(QString::fromUtf8(c.typed));
+        o.PressOK();
+        EXPECT_EQ(accepted.count(), 1) << c.typed;
+        EXPECT_EQ(o.dialog->LeadInFrames(), c.frames) << c.typed;
+        EXPECT_EQ(o.dialog->LeadOutFrames(), 30) << c.typed;
+    }
+    EXPECT_EQ(OptionsWindow::SecondsToFrames(2.0, 25), 50);
+}
+
+TEST(OptionsWindow, ALeadLeftAloneKeepsItsFrameCount)
+{
+    // 30 frames at 29.97 show as 1.0, which read back would be 29 frames.
+    for (const int frames : { 30, 29, 1, 7, 0 }) {
+        Opened o(29.97, frames, frames + 1);
+        o.PressOK();
+        EXPECT_EQ(o.dialog->LeadInFrames(), frames);
+        EXPECT_EQ(o.dialog->LeadOutFrames(), frames + 1);
+    }
+    Opened o(29.97, 30, 30);
+    o.dialog->LeadInField()->setText("1.0 ");
+    o.PressOK();
+    EXPECT_EQ(o.dialog->LeadInFrames(), 29);
+    EXPECT_EQ(o.dialog->LeadOutFrames(), 30);
+}
+
+TEST(OptionsWindow, RefusesNegativeAndHugeLeadsWithAMessage)
+{
+    for (const char* typed : { "-1", "-0.5", "3600.5", "1e9", "1e999" }) {
+        for (const bool leadIn : { true, false }) {
+            test::MessageRecorder messages;
+            Opened o(25, 25, 25);
+            QSignalSpy accepted(o.dialog.data(), &QDialog::accepted);
+            (leadIn ? o.dialog->LeadInField() : o.dialog->LeadOutField())->setText(typed);
+            o.PressOK();
+            EXPECT_EQ(accepted.count(), 0) << typed;
+            EXPECT_TRUE(o.dialog->isVisible()) << typed;
+            EXPECT_EQ(
+                messages.Messages(), QStringList { "Lead In and Lead Out must each be between 0 and 3600 seconds." })
+                << typed;
+        }
+    }
+    test::MessageRecorder messages;
+    Opened o(25, 25, 25);
+    o.dialog->LeadInField()->setText("3600");
+    o.PressOK();
+    EXPECT_TRUE(messages.Messages().isEmpty());
+    EXPECT_EQ(o.dialog->LeadInFrames(), 90000);
+}
+
+TEST(OptionsWindow, ShowsAndReturnsTheWrapFlags)
+{
+    Opened o(25, 25, 25, true, false);
+    EXPECT_TRUE(o.dialog->WrapXBox()->isChecked());
+    EXPECT_FALSE(o.dialog->WrapYBox()->isChecked());
+    EXPECT_EQ(o.dialog->WrapXBox()->text(), "Trail Wraps Horizontally");
+    EXPECT_EQ(o.dialog->WrapYBox()->text(), "Trail Wraps Vertically");
+    o.dialog->WrapXBox()->setChecked(false);
+    o.dialog->WrapYBox()->setChecked(true);
+    o.PressOK();
+    EXPECT_FALSE(o.dialog->WrapsX());
+    EXPECT_TRUE(o.dialog->WrapsY());
+}
+
+TEST(OptionsWindow, CancelAndEscapeCloseWithoutAccepting)
+{
+    for (const bool escape : { false, true }) {
+        Opened o(25, 25, 25);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(o.dialog.data()));
+        QSignalSpy accepted(o.dialog.data(), &QDialog::accepted);
+        QSignalSpy rejected(o.dialog.data(), &QDialog::rejected);
+        o.dialog->LeadInField()->setText("9");
+        if (escape)
+            QTest::keyClick(o.dialog->LeadInField(), Qt::Key_Escape);
+        else
+            o.dialog->ActionCancelButtons1()->CancelButton()->click();
+        EXPECT_EQ(accepted.count(), 0);
+        EXPECT_EQ(rejected.count(), 1);
+        // It deletes itself once closed.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(o.dialog.isNull());
+    }
+}
+
+TEST(OptionsWindow, ReturnIsOK)
+{
+    Opened o(25, 25, 25);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(o.dialog.data()));
+    QSignalSpy accepted(o.dialog.data(), &QDialog::accepted);
+    o.dialog->LeadOutField()->setText("3");
+    QTest::keyClick(o.dialog->LeadOutField(), Qt::Key_Return);
+    EXPECT_EQ(accepted.count(), 1);
+    EXPECT_EQ(o.dialog->LeadOutFrames(), 75);
+}
+
+TEST(OptionsWindow, LaysOutTheSheet)
+{
+    Opened o(25, 25, 25);
+    EXPECT_EQ(o.dialog->size(), QSize(284, 270));
+    EXPECT_EQ(o.dialog->windowTitle(), "Options...");
+    EXPECT_EQ(o.dialog->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(o.dialog->ActionCancelButtons1()->geometry(), QRect(-16, 230, 300, 40));
+    EXPECT_EQ(o.dialog->LeadInField()->mapTo(o.dialog.data(), QPoint(0, 0)), QPoint(70, 146));
+    EXPECT_EQ(o.dialog->WrapYBox()->mapTo(o.dialog.data(), QPoint(0, 0)), QPoint(35, 71));
+}
