@@ -1,6 +1,11 @@
 #include "model/BackgroundSegment.h"
 
+#include "model/PackagePictures.h"
 #include "model/PreviewHost.h"
+#include "model/ProjectHost.h"
+#include "persistence/UberWriteable.h"
+#include "persistence/XMLToolbox.h"
+#include "platform/RealToInt.h"
 
 #include <QPainter>
 
@@ -20,14 +25,40 @@ void BackgroundSegment::SetImage(const PicturePtr& picture)
     PreviewHost::CenterSourceOnDestination(*mFrameBackdrop, *picture);
 }
 
-void BackgroundSegment::HandleSave(UberWriteable& writer)
+namespace {
+const QString kFolder = QStringLiteral("backgrounds");
+const QString kPrefix = QStringLiteral("image_");
+} // namespace
+
+bool BackgroundSegment::HandleSave(UberWriteable& writer)
 {
-    // written with the XML toolkit
+    using namespace XMLToolbox;
+    writer.WriteLine(MakeXMLTag(xmlTag(), xmlParam_type(), QStringLiteral("background")));
+    ProjectHost* window = GetMainWindow();
+    // The window restarts the count with every save, so this is "1".
+    const QString id = window ? window->GetNextBackgroundFileID() : QString();
+    writer.WriteLine(MakeXMLEmptyTag(xmlTag_Settings(), xmlParam_startFrame(), mStartFrame, xmlParam_fileID(), id));
+    bool ok = window != nullptr;
+    const QString folder = window ? window->GetProjectFolder() : QString();
+    if (!folder.isEmpty() && mFrameBackdrop)
+        ok = PackagePictures::Save(folder, kFolder, kPrefix, id, mFrameBackdrop->Image());
+    writer.WriteLine(MakeXMLEndTag(xmlTag()));
+    return ok;
 }
 
 void BackgroundSegment::HandleOpen(const QString& text)
 {
-    // written with the XML toolkit
+    using namespace XMLToolbox;
+    const QString settings = SettingsTag(text);
+    mStartFrame = RealToInt(GetXMLParamNumber(settings, xmlParam_startFrame(), 0));
+    const QString id = GetXMLParamString(settings, xmlParam_fileID(), QString());
+    const ProjectHost* window = GetMainWindow();
+    const QString folder = window ? window->GetProjectFolder() : QString();
+    // Outside a package, or without a readable picture, the backdrop stays.
+    if (folder.isEmpty())
+        return;
+    if (const PicturePtr picture = PackagePictures::Load(folder, kFolder, kPrefix, id))
+        SetImage(picture);
 }
 
 void BackgroundSegment::DrawOnTimeLine(QPainter& g, const Rect& rect, const TimeRange& range)

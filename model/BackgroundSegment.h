@@ -19,7 +19,7 @@ public:
     void DrawOnTimeLine(QPainter& g, const Rect& rect, const TimeRange& range) override;
     // Copies the backdrop whole into the frame, for every frame number.
     void LayerIthFrameOverImage(int frame, Picture& picture) override;
-    void HandleSave(UberWriteable& writer) override;
+    bool HandleSave(UberWriteable& writer) override;
     void HandleOpen(const QString& text) override;
 
     // Centres the picture, unscaled, on the backdrop (black around a smaller one).

@@ -1,6 +1,6 @@
 #include "model/Globals.h"
 
-#include "model/SupportAddress.h"
+#include "persistence/AssertMessages.h"
 #include "platform/AssertReporter.h"
 #include "platform/RealToInt.h"
 
@@ -26,33 +26,15 @@ QColor GetNextNewColor()
     return color;
 }
 
-QString AssertMessage(const QString& text)
-{
-    // A line break between the request and the code (the message box shows
-    // a carriage return as nothing on Linux).
-    return QStringLiteral("Internal Error: Please report the circumstances that led to the error along with the "
-                          "code below.\n")
-        + text;
-}
-
-QString AssertSupportMessage(const QString& text)
-{
-    return QStringLiteral("Internal Error: Please send an email to ") + SupportAddress()
-        + QStringLiteral(" describing what happened.  Please also include the following code: Failed Assertion: \n")
-        + text;
-}
-
 void Assert(bool condition, const QString& text)
 {
     if (!condition)
-        ReportAssertion(AssertMessage(text));
+        ReportAssertion(AssertMessages::InternalError(text));
 }
 
 bool AssertSupport(bool condition, const QString& text)
 {
-    if (!condition)
-        ReportAssertion(AssertSupportMessage(text));
-    return condition;
+    return AssertMessages::AssertWithResult(condition, text);
 }
 
 bool CompareIntegers(int op, int a, int b)

@@ -14,15 +14,12 @@ QColor GetNextNewColor();
 
 // Internal check, report form: when the condition is false, the user is shown
 // "Internal Error: Please report ..." with the text, and the program goes on.
+// (Texts and support address: persistence/AssertMessages.h.)
 void Assert(bool condition, const QString& text);
 
 // Internal check, support-contact form: when false, the message asks the user
 // to write to the support address. Returns the condition so the caller can act.
 bool AssertSupport(bool condition, const QString& text);
-
-// The two message texts, for the program's own message box and for tests.
-QString AssertMessage(const QString& text);
-QString AssertSupportMessage(const QString& text);
 
 // op -1: a < b; 0: a == b; 1: a > b; any other op is reported and gives false.
 bool CompareIntegers(int op, int a, int b);

@@ -1,7 +1,12 @@
 #include "model/Icon.h"
 
 #include "model/Globals.h"
+#include "model/PackagePictures.h"
 #include "model/TripSegment.h"
+#include "persistence/UberWriteable.h"
+#include "persistence/XMLToolbox.h"
+
+#include <cmath>
 
 #include <QPainter>
 #include <algorithm>
@@ -126,15 +131,42 @@ std::shared_ptr<Icon> Icon::Clone(int width, int height) const
     return std::make_shared<Icon>(GetImage(), mImage ? GetMask() : nullptr, width, height, mTrailAngle);
 }
 
+namespace {
+const QString kFolder = QStringLiteral("icons");
+const QString kPicturePrefix = QStringLiteral("icon_");
+const QString kMaskPrefix = QStringLiteral("mask_");
+} // namespace
+
 void Icon::HandleOpen(const QString& tag, const QString& folder)
 {
-    // written with the XML toolkit
+    using namespace XMLToolbox;
+    Globals::Assert(!folder.isEmpty(), QStringLiteral("Trying to load an icon when we can't find the icons folder"));
+    const double angle = GetXMLParamNumber(tag, xmlParam_trailAngle(), 0);
+    mTrailAngle = std::isfinite(angle) ? angle : 0.0;
+    if (folder.isEmpty())
+        return;
+    // The picture first, so the mask goes straight into it; a mask alone waits.
+    const QString id = GetXMLParamString(tag, xmlParam_fileID(), QString());
+    if (const PicturePtr picture = PackagePictures::Load(folder, kFolder, kPicturePrefix, id))
+        SetImage(picture);
+    if (const PicturePtr mask = PackagePictures::Load(folder, kFolder, kMaskPrefix, id))
+        SetMask(mask);
 }
 
 bool Icon::HandleSave(UberWriteable& writer, const QString& folder, const QString& id) const
 {
-    // written with the XML toolkit
-    return false;
+    using namespace XMLToolbox;
+    writer.WriteLine(MakeXMLEmptyTag(xmlTag(), xmlParam_fileID(), id, xmlParam_trailAngle(), mTrailAngle));
+    if (folder.isEmpty())
+        return false;
+    // An icon without picture (its file was missing when it was read) saves
+    // no picture, and no older picture may stay under this save's number.
+    const PicturePtr mask = GetMask();
+    const bool pictureOk = mImage ? PackagePictures::Save(folder, kFolder, kPicturePrefix, id, mImage->Image())
+                                  : PackagePictures::Remove(folder, kFolder, kPicturePrefix, id);
+    const bool maskOk = mask ? PackagePictures::Save(folder, kFolder, kMaskPrefix, id, mask->Image())
+                             : PackagePictures::Remove(folder, kFolder, kMaskPrefix, id);
+    return pictureOk && maskOk;
 }
 
 } // namespace vy

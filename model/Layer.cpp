@@ -3,6 +3,8 @@
 #include "model/Globals.h"
 #include "model/LayerSegment.h"
 #include "model/MovieHost.h"
+#include "persistence/UberWriteable.h"
+#include "persistence/XMLToolbox.h"
 
 namespace vy {
 
@@ -59,14 +61,42 @@ void Layer::DrawOnTimeLine(QPainter& g, const Rect& rect, const TimeRange& range
 
 namespace vy {
 
-void Layer::HandleSave(UberWriteable& writer)
+bool Layer::HandleSave(UberWriteable& writer)
 {
-    // written with the XML toolkit
+    using namespace XMLToolbox;
+    writer.WriteLine(MakeXMLTag(xmlTag(), xmlParam_name(), XMLEncode(mName), xmlParam_selected(), mSelected));
+    writer.WriteLine(MakeXMLEmptyTag(xmlTag_Settings(), xmlParam_enabled(), mEnabled));
+    bool ok = true;
+    for (const std::shared_ptr<LayerSegment>& segment : mSegmentList)
+        ok = segment->HandleSave(writer) && ok;
+    writer.WriteLine(MakeXMLEndTag(xmlTag()));
+    return ok;
 }
 
 void Layer::HandleOpen(const QString& text)
 {
-    // written with the XML toolkit
+    using namespace XMLToolbox;
+    // Attributes only from the layer's own tags, so a name cannot stand in
+    // for another attribute.
+    const QString startTag = GetXMLTag(text, xmlTag());
+    mName = XMLDecode(GetXMLParamString(startTag, xmlParam_name(), QString()));
+    mSelected = GetXMLParamBoolean(startTag, xmlParam_selected(), false);
+
+    const QString region = GetXMLTagRegion(text, xmlTag());
+    // The layer's Settings comes right after its start tag, before any segment.
+    const int settings = GetXMLTagPos(region, xmlTag_Settings(), 0);
+    const int firstSegment = GetXMLTagPos(region, LayerSegment::xmlTag(), 0);
+    const bool ownSettings = settings != 0 && (firstSegment == 0 || settings < firstSegment);
+    mEnabled
+        = GetXMLParamBoolean(ownSettings ? GetXMLTag(region, xmlTag_Settings()) : QString(), xmlParam_enabled(), true);
+
+    int pos = 0;
+    for (;;) {
+        const QString element = GetXMLTagRegion(region, LayerSegment::xmlTag(), pos, true);
+        if (element.isEmpty())
+            break;
+        LayerSegment::ClassHandleOpen(shared_from_this(), element);
+    }
 }
 
 } // namespace vy

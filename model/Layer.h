@@ -47,7 +47,8 @@ public:
     // Lets every segment draw its bar into the layer's timeline row.
     void DrawOnTimeLine(QPainter& g, const Rect& rect, const TimeRange& range);
 
-    void HandleSave(UberWriteable& writer);
+    // False when a picture of a segment could not be written.
+    bool HandleSave(UberWriteable& writer);
     // Reads name, flags and segments from one whole `Layer` element (tags
     // included). Segments are added to those the layer already holds.
     void HandleOpen(const QString& text);

@@ -5,8 +5,10 @@
 #include "model/Layer.h"
 #include "model/MapKeySegment.h"
 #include "model/MovieHost.h"
+#include "model/Point.h"
 #include "model/ProjectHost.h"
 #include "model/TripSegment.h"
+#include "persistence/XMLToolbox.h"
 
 namespace vy {
 
@@ -64,9 +66,10 @@ void LayerSegment::LayerIthFrameOverImage(int, Picture&)
     ReportNotOverridden("LayerIthFrameOverImage");
 }
 
-void LayerSegment::HandleSave(UberWriteable&)
+bool LayerSegment::HandleSave(UberWriteable&)
 {
     ReportNotOverridden("HandleSave");
+    return false;
 }
 
 void LayerSegment::HandleOpen(const QString&)
@@ -85,14 +88,42 @@ namespace vy {
 
 std::shared_ptr<LayerSegment> LayerSegment::ClassHandleOpen(const std::shared_ptr<Layer>& layer, const QString& text)
 {
-    // written with the XML toolkit
-    return nullptr;
+    if (!layer) {
+        Globals::Assert(false, QStringLiteral("LayerSegment-ClassHandleOpen-Layer-Nil"));
+        return nullptr;
+    }
+    const QString type
+        = XMLToolbox::GetXMLParamString(XMLToolbox::GetXMLTag(text, xmlTag()), xmlParam_type(), QString());
+    const std::shared_ptr<MovieHost> movie = layer->mMovie.lock();
+    const auto is = [&type](const char* name) { return type.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+
+    std::shared_ptr<LayerSegment> segment;
+    if (is("background")) {
+        // The backdrop and the map key are the document's own: an element of
+        // their type reads into them, whichever layer holds it.
+        segment = movie ? movie->GetBackgroundSegment() : nullptr;
+        Globals::Assert(segment != nullptr, QStringLiteral("LayerSegment-ClassHandleOpen-Movie-Nil"));
+    } else if (is("voyent")) {
+        segment = TripSegment::Create(layer);
+    } else if (is("mapkey")) {
+        segment = movie ? movie->GetMapKeySegment() : nullptr;
+        Globals::Assert(segment != nullptr, QStringLiteral("LayerSegment-ClassHandleOpen-Movie-Nil"));
+    } else {
+        Globals::Assert(false, QStringLiteral("Unknown trip segment type"));
+    }
+    if (segment)
+        segment->HandleOpen(XMLToolbox::GetXMLTagRegion(text, xmlTag()));
+    return segment;
 }
 
 QString LayerSegment::SettingsTag(const QString& text)
 {
-    // written with the XML toolkit
-    return QString();
+    // Only the segment's own Settings, which comes before its points.
+    const int settings = XMLToolbox::GetXMLTagPos(text, xmlTag_Settings(), 0);
+    const int point = XMLToolbox::GetXMLTagPos(text, Point::xmlTag(), 0);
+    if (settings == 0 || (point != 0 && point < settings))
+        return QString();
+    return XMLToolbox::GetXMLTag(text, xmlTag_Settings());
 }
 
 } // namespace vy

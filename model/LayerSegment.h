@@ -49,7 +49,9 @@ public:
     virtual int CalculateNumFrames();
     // Draws the segment's content of one (absolute) frame over the picture.
     virtual void LayerIthFrameOverImage(int frame, Picture& picture);
-    virtual void HandleSave(UberWriteable& writer);
+    // Writes the segment's whole element, and its pictures into the package;
+    // false when a picture could not be written (the save must then fail).
+    virtual bool HandleSave(UberWriteable& writer);
     // Reads the inner text of the segment's element.
     virtual void HandleOpen(const QString& text);
     // The project window of the segment's layer; nullptr (after a report) when gone.

@@ -4,6 +4,8 @@
 #include "model/MovieHost.h"
 #include "model/Point.h"
 #include "model/VYLabel.h"
+#include "persistence/UberWriteable.h"
+#include "persistence/XMLToolbox.h"
 
 namespace vy {
 
@@ -26,14 +28,25 @@ const std::vector<std::shared_ptr<Layer>>& MapKeySegment::AllLayers() const
     return movie ? movie->Layers() : kNone;
 }
 
-void MapKeySegment::HandleSave(UberWriteable& writer)
+bool MapKeySegment::HandleSave(UberWriteable& writer)
 {
-    // written with the XML toolkit
+    using namespace XMLToolbox;
+    writer.WriteLine(MakeXMLTag(xmlTag(), xmlParam_type(), QStringLiteral("mapkey")));
+    writer.WriteLine(MakeXMLEmptyTag(xmlTag_Settings(), xmlParam_enabled(), mEnabled));
+    if (mPosition)
+        mPosition->HandleSave(writer);
+    writer.WriteLine(MakeXMLEndTag(xmlTag()));
+    return true;
 }
 
 void MapKeySegment::HandleOpen(const QString& text)
 {
-    // written with the XML toolkit
+    using namespace XMLToolbox;
+    mEnabled = GetXMLParamBoolean(SettingsTag(text), xmlParam_enabled(), false);
+    // Without a Point element the title keeps its place and label.
+    const QString point = GetXMLTagRegion(text, Point::xmlTag(), true);
+    if (!point.isEmpty() && mPosition)
+        mPosition->HandleOpen(point);
 }
 
 void MapKeySegment::DrawOnTimeLine(QPainter& g, const Rect& rect, const TimeRange& range)

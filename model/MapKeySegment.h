@@ -28,7 +28,7 @@ public:
 
     void DrawOnTimeLine(QPainter& g, const Rect& rect, const TimeRange& range) override;
     void LayerIthFrameOverImage(int frame, Picture& picture) override;
-    void HandleSave(UberWriteable& writer) override;
+    bool HandleSave(UberWriteable& writer) override;
     void HandleOpen(const QString& text) override;
     using LayerSegment::PreviewEffect;
     void PreviewEffect(QPainter& g) override;

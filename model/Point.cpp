@@ -5,6 +5,9 @@
 #include "model/PreviewHost.h"
 #include "model/TripSegment.h"
 #include "model/VYLabel.h"
+#include "persistence/UberWriteable.h"
+#include "persistence/XMLToolbox.h"
+#include "platform/RealToInt.h"
 
 #include <QFontDatabase>
 #include <QPainter>
@@ -141,12 +144,26 @@ void Point::Draw(QPainter& g, int number, bool scaled, bool numbered) const
 
 void Point::HandleOpen(const QString& text)
 {
-    // written with the XML toolkit
+    using namespace XMLToolbox;
+    // x and y of the point's own start tag only (never the label's offsetX).
+    const QString tag = GetXMLTag(text, xmlTag());
+    x = RealToInt(GetXMLParamNumber(tag, xmlParam_x(), 0));
+    y = RealToInt(GetXMLParamNumber(tag, xmlParam_y(), 0));
+
+    const QString label = GetXMLTagRegion(GetXMLTagRegion(text, xmlTag()), VYLabel::xmlTag(), true);
+    if (!label.isEmpty()) {
+        mLabel = std::make_shared<VYLabel>(shared_from_this(), QColor(0xFFFFFF), 0, 25);
+        mLabel->HandleOpen(label);
+    }
 }
 
 void Point::HandleSave(UberWriteable& writer) const
 {
-    // written with the XML toolkit
+    using namespace XMLToolbox;
+    writer.WriteLine(MakeXMLTag(xmlTag(), xmlParam_x(), x, xmlParam_y(), y));
+    if (mLabel)
+        mLabel->HandleSave(writer);
+    writer.WriteLine(MakeXMLEndTag(xmlTag()));
 }
 
 } // namespace vy

@@ -5,7 +5,10 @@
 #include "model/Layer.h"
 #include "model/Point.h"
 #include "model/PreviewHost.h"
+#include "model/ProjectHost.h"
 #include "model/VYLabel.h"
+#include "persistence/UberWriteable.h"
+#include "persistence/XMLToolbox.h"
 #include "platform/RealToInt.h"
 
 #include <algorithm>
@@ -159,14 +162,70 @@ int TripSegment::GetLastStepInLeg(int leg) const
 
 // ---- Project file -----------------------------------------------------------
 
-void TripSegment::HandleSave(UberWriteable& writer)
+bool TripSegment::HandleSave(UberWriteable& writer)
 {
-    // written with the XML toolkit
+    using namespace XMLToolbox;
+    writer.WriteLine(MakeXMLTag(xmlTag(), xmlParam_type(), QStringLiteral("voyent")));
+    writer.WriteLine(MakeXMLEmptyTag(xmlTag_Settings(), xmlParam_startFrame(), mStartFrame, xmlParam_color(), mColor,
+        xmlParam_durationChoice(), mEffectDurationChoice, xmlParam_speed(), mEffectSpeed, xmlParam_time(), mEffectTime,
+        xmlParam_fadeLength(), mFadeLength, xmlParam_legWidth(), mLegWidth, xmlParam_opacity(), mOpacity));
+    for (const std::shared_ptr<Point>& point : mPoints)
+        point->HandleSave(writer);
+
+    bool ok = true;
+    if (mIcon) {
+        // The number is drawn now, so the icons of one save count 1, 2, ...
+        // in the order the trips are written.
+        if (ProjectHost* window = GetMainWindow())
+            ok = mIcon->HandleSave(writer, window->GetProjectFolder(), window->GetNextIconFileID());
+        else
+            ok = false;
+    }
+    writer.WriteLine(MakeXMLEndTag(xmlTag()));
+    return ok;
 }
 
 void TripSegment::HandleOpen(const QString& text)
 {
-    // written with the XML toolkit
+    using namespace XMLToolbox;
+    // Missing attributes take the file's defaults, which differ from a new
+    // trip's on purpose (black, opacity 100). Values are brought into range.
+    const QString tag = SettingsTag(text);
+    const auto number
+        = [&tag](const QString& name, int fallback) { return RealToInt(GetXMLParamNumber(tag, name, fallback)); };
+    mStartFrame = number(xmlParam_startFrame(), 0);
+    mColor = GetXMLParamColor(tag, xmlParam_color(), QColor(0x000000));
+    mEffectDurationChoice = number(xmlParam_durationChoice(), 0);
+    if (mEffectDurationChoice != 0 && mEffectDurationChoice != 1)
+        mEffectDurationChoice = 0; // so no leg has 0 frames
+    mEffectSpeed = number(xmlParam_speed(), 300);
+    mEffectTime = number(xmlParam_time(), 3);
+    mFadeLength = std::max(number(xmlParam_fadeLength(), -1), -1);
+    mLegWidth = std::max(number(xmlParam_legWidth(), 10), 0);
+    mOpacity = std::clamp(number(xmlParam_opacity(), 100), 0, 100);
+
+    // The file's points replace the trip's.
+    const std::shared_ptr<TripSegment> self = std::static_pointer_cast<TripSegment>(shared_from_this());
+    mPoints.clear();
+    int pos = 0;
+    for (;;) {
+        const QString element = GetXMLTagRegion(text, Point::xmlTag(), pos, true);
+        if (element.isEmpty())
+            break;
+        std::shared_ptr<Point> point = Point::Create(self);
+        point->HandleOpen(element);
+        mPoints.push_back(std::move(point));
+    }
+
+    // Without an Icon element, or outside a package, the trip has no vehicle.
+    const QString iconTag = GetXMLTag(text, Icon::xmlTag());
+    const ProjectHost* window = GetMainWindow();
+    const QString folder = window ? window->GetProjectFolder() : QString();
+    mIcon = nullptr;
+    if (!iconTag.isEmpty() && !folder.isEmpty()) {
+        mIcon = std::make_shared<Icon>(nullptr, nullptr, 0.0);
+        mIcon->HandleOpen(iconTag, folder);
+    }
 }
 
 // ---- Frame drawing ----------------------------------------------------------

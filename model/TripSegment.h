@@ -46,7 +46,7 @@ public:
     // Rebuilds the leg list; the trip's frame count.
     int CalculateNumFrames() override;
     void LayerIthFrameOverImage(int frame, Picture& picture) override;
-    void HandleSave(UberWriteable& writer) override;
+    bool HandleSave(UberWriteable& writer) override;
     void HandleOpen(const QString& text) override;
 
     // Replaces all points by count new points spread over the middle row of

@@ -3,6 +3,8 @@
 #include "model/Globals.h"
 #include "model/Point.h"
 #include "model/PreviewHost.h"
+#include "persistence/UberWriteable.h"
+#include "persistence/XMLToolbox.h"
 #include "platform/RealToInt.h"
 
 #include <QFont>
@@ -254,12 +256,30 @@ void VYLabel::CopyStyle(const VYLabel& other)
 
 void VYLabel::HandleOpen(const QString& text)
 {
-    // written with the XML toolkit
+    using namespace XMLToolbox;
+    const QString tag = GetXMLTag(text, xmlTag());
+    // XMLDecode turns raw line feeds (a file whose CRs became LFs) into CRs.
+    mText = XMLDecode(GetXMLTagRegion(text, xmlTag()));
+    mFont = XMLDecode(GetXMLParamString(tag, xmlParam_font(), QStringLiteral("System")));
+    mBold = GetXMLParamBoolean(tag, xmlParam_bold(), false);
+    mItalic = GetXMLParamBoolean(tag, xmlParam_italic(), false);
+    mUnderline = GetXMLParamBoolean(tag, xmlParam_underline(), false);
+    mFontColor = GetXMLParamColor(tag, xmlParam_color(), QColor(0x000000));
+    mFontSize = std::clamp(RealToInt(GetXMLParamNumber(tag, xmlParam_size(), 0)), 0, kMaxPixelSize);
+    mShowPoint = GetXMLParamBoolean(tag, xmlParam_showPoint(), false);
+    mOffsetX = RealToInt(GetXMLParamNumber(tag, xmlParam_offsetX(), 0));
+    mOffsetY = RealToInt(GetXMLParamNumber(tag, xmlParam_offsetY(), 0));
 }
 
 void VYLabel::HandleSave(UberWriteable& writer) const
 {
-    // written with the XML toolkit
+    using namespace XMLToolbox;
+    // One line (one more per CR of the text): start tag and text, then the end tag.
+    writer.Write(MakeXMLTag(xmlTag(), xmlParam_bold(), mBold, xmlParam_color(), mFontColor, xmlParam_font(),
+        XMLEncode(mFont), xmlParam_italic(), mItalic, xmlParam_offsetX(), mOffsetX, xmlParam_offsetY(), mOffsetY,
+        xmlParam_showPoint(), mShowPoint, xmlParam_size(), mFontSize, xmlParam_underline(), mUnderline));
+    writer.Write(XMLEncode(mText, false));
+    writer.WriteLine(MakeXMLEndTag(xmlTag()));
 }
 
 } // namespace vy
