@@ -194,7 +194,7 @@ void TripSegment::HandleOpen(const QString& text)
     const auto number
         = [&tag](const QString& name, int fallback) { return RealToInt(GetXMLParamNumber(tag, name, fallback)); };
     mStartFrame = number(xmlParam_startFrame(), 0);
-    mColor = GetXMLParamColor(tag, xmlParam_color(), QColor(0x000000));
+    mColor = GetXMLParamColor(tag, xmlParam_color(), QColor(Qt::black));
     mEffectDurationChoice = number(xmlParam_durationChoice(), 0);
     if (mEffectDurationChoice != 0 && mEffectDurationChoice != 1)
         mEffectDurationChoice = 0; // so no leg has 0 frames

@@ -264,7 +264,7 @@ void VYLabel::HandleOpen(const QString& text)
     mBold = GetXMLParamBoolean(tag, xmlParam_bold(), false);
     mItalic = GetXMLParamBoolean(tag, xmlParam_italic(), false);
     mUnderline = GetXMLParamBoolean(tag, xmlParam_underline(), false);
-    mFontColor = GetXMLParamColor(tag, xmlParam_color(), QColor(0x000000));
+    mFontColor = GetXMLParamColor(tag, xmlParam_color(), QColor(Qt::black));
     mFontSize = std::clamp(RealToInt(GetXMLParamNumber(tag, xmlParam_size(), 0)), 0, kMaxPixelSize);
     mShowPoint = GetXMLParamBoolean(tag, xmlParam_showPoint(), false);
     mOffsetX = RealToInt(GetXMLParamNumber(tag, xmlParam_offsetX(), 0));
