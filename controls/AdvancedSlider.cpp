@@ -62,6 +62,7 @@ AdvancedSlider::AdvancedSlider(QWidget* parent)
 
     connect(mSliderPart, &QSlider::valueChanged, this, &AdvancedSlider::SliderPart_ValueChanged);
     connect(mEditPart, &QLineEdit::textChanged, this, &AdvancedSlider::EditPart_TextChange);
+    connect(mEditPart, &QLineEdit::editingFinished, this, &AdvancedSlider::EditPart_EditingFinished);
     connect(mSliderChangedTimer, &QTimer::timeout, this, &AdvancedSlider::SliderChangedTimer_Action);
     connect(mEditChangedTimer, &QTimer::timeout, this, &AdvancedSlider::EditChangedTimer_Action);
 
@@ -133,6 +134,16 @@ void AdvancedSlider::EditPart_TextChange()
     if (mIndirectChange)
         return;
     mEditChangedTimer->start();
+}
+
+void AdvancedSlider::EditPart_EditingFinished()
+{
+    // Leaving the field (a click on OK, on another control) or Return applies
+    // the typed text at once, so it is not lost to what happens next.
+    if (mEditChangedTimer->isActive()) {
+        mEditChangedTimer->stop();
+        EditChangedTimer_Action();
+    }
 }
 
 void AdvancedSlider::EditChangedTimer_Action()

@@ -15,7 +15,8 @@ namespace vy {
 // A horizontal slider with a small number field at its right, a row of tick
 // marks under it and a caption strip that shows the value under the thumb and
 // the texts of the two ends. A slider movement reports at once; typed text
-// reports 500 ms after the last keystroke, once it has been applied.
+// reports 500 ms after the last keystroke (or when the field is left), once it
+// has been applied.
 class AdvancedSlider : public QWidget
 {
     Q_OBJECT
@@ -80,6 +81,7 @@ private:
     void LayOutParts();
     void SliderPart_ValueChanged();
     void EditPart_TextChange();
+    void EditPart_EditingFinished();
     void TickPart_Paint();
     void TickTextPart_Paint();
     void SliderChangedTimer_Action();

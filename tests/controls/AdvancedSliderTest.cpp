@@ -248,3 +248,28 @@ TEST(AdvancedSlider, PartsStretchWithTheControl)
     EXPECT_EQ(s.TickPart()->width(), 183);
     EXPECT_EQ(s.TickTextPart()->width(), 218);
 }
+
+TEST(AdvancedSlider, LeavingTheFieldAppliesTypedTextAtOnce)
+{
+    QWidget window;
+    auto* s = new AdvancedSlider(&window);
+    s->mMinimum = 0;
+    s->mMaximum = 50;
+    auto* other = new QLineEdit(&window);
+    other->move(0, 60);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    s->EditPart()->setFocus();
+    QSignalSpy spy(s, &AdvancedSlider::ValueChanged);
+    Type(*s, "30");
+    other->setFocus();
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(s->Value(), 30);
+    EXPECT_FALSE(s->EditChangedTimer()->isActive());
+
+    // Without typed text pending, leaving the field reports nothing.
+    s->EditPart()->setFocus();
+    other->setFocus();
+    EXPECT_EQ(spy.count(), 1);
+}
