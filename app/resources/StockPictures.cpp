@@ -109,7 +109,7 @@ enum class Id {
         Count
 };
 
-struct Spec
+struct Entry
 {
     const char* name;
     Kind kind;
@@ -119,12 +119,12 @@ struct Spec
     const char* palette;
 };
 
-constexpr Spec kSpecs[] = {
-#define VY_STOCK_SPEC(name, kind, file, w, h, palette) { #name, Kind::kind, file, w, h, palette },
-    VY_STOCK_PICTURES(VY_STOCK_SPEC)
-#undef VY_STOCK_SPEC
+constexpr Spec kEntries[] = {
+#define VY_STOCK_ENTRY(name, kind, file, w, h, palette) { #name, Kind::kind, file, w, h, palette },
+    VY_STOCK_PICTURES(VY_STOCK_ENTRY)
+#undef VY_STOCK_ENTRY
 };
-static_assert(std::size(kSpecs) == size_t(Id::Count));
+static_assert(std::size(kEntries) == size_t(Id::Count));
 
 // Dark outline of the drawings. It is also the colour under a vehicle's hidden
 // pixels, so an icon scaled apart from its mask blends into its outline, not
@@ -327,19 +327,19 @@ PicturePtr ComposeSplash(int width, int height)
     return pic;
 }
 
-PicturePtr Build(const Spec& spec, int width, int height)
+PicturePtr Build(const Entry& entry, int width, int height)
 {
-    switch (spec.kind) {
+    switch (entry.kind) {
     case Kind::Vehicle:
         return ColourWithMask(
-            RenderSvg(QLatin1String(spec.file), QLatin1String(spec.palette), width, height), kOutline);
+            RenderSvg(QLatin1String(entry.file), QLatin1String(entry.palette), width, height), kOutline);
     case Kind::Colour:
         return ColourWithMask(
-            RenderSvg(QLatin1String(spec.file), QLatin1String(spec.palette), width, height), 0xffffffff);
+            RenderSvg(QLatin1String(entry.file), QLatin1String(entry.palette), width, height), 0xffffffff);
     case Kind::Mask:
-        return MaskPicture(RenderSvg(QLatin1String(spec.file), QLatin1String(spec.palette), width, height));
+        return MaskPicture(RenderSvg(QLatin1String(entry.file), QLatin1String(entry.palette), width, height));
     case Kind::Photo:
-        return LoadPhoto(QLatin1String(spec.file), width, height);
+        return LoadPhoto(QLatin1String(entry.file), width, height);
     case Kind::Splash:
         return Picture::SizeIsSane(width, height) ? ComposeSplash(width, height) : nullptr;
     }
@@ -353,8 +353,8 @@ PicturePtr Cached(Id id)
     static std::array<PicturePtr, size_t(Id::Count)> cache;
     PicturePtr& slot = cache[size_t(id)];
     if (!slot) {
-        const Spec& spec = kSpecs[size_t(id)];
-        slot = Build(spec, spec.width, spec.height);
+        const Entry& entry = kEntries[size_t(id)];
+        slot = Build(entry, entry.width, entry.height);
     }
     return slot;
 }
@@ -375,9 +375,9 @@ void ReleaseCursor()
 
 PicturePtr RenderStockPicture(const QString& name, int width, int height)
 {
-    for (const Spec& spec : kSpecs) {
-        if (name == QLatin1String(spec.name))
-            return Build(spec, width, height);
+    for (const Entry& entry : kEntries) {
+        if (name == QLatin1String(entry.name))
+            return Build(entry, width, height);
     }
     return nullptr;
 }
