@@ -119,7 +119,7 @@ struct Entry
     const char* palette;
 };
 
-constexpr Spec kEntries[] = {
+constexpr Entry kEntries[] = {
 #define VY_STOCK_ENTRY(name, kind, file, w, h, palette) { #name, Kind::kind, file, w, h, palette },
     VY_STOCK_PICTURES(VY_STOCK_ENTRY)
 #undef VY_STOCK_ENTRY
