@@ -68,7 +68,9 @@ int IntersectArea(int l1, int t1, int r1, int b1, int l2, int t2, int r2, int b2
         return 0;
     const int64_t w = int64_t(std::min(r1, r2)) - int64_t(std::max(l1, l2));
     const int64_t h = int64_t(std::min(b1, b2)) - int64_t(std::max(t1, t2));
-    return ClampToInt(w * h);
+    // Each side fits in 33 bits, so their product could overflow 64: saturate first.
+    const double area = double(w) * double(h);
+    return area >= 2147483647.0 ? 2147483647 : int(w * h);
 }
 
 QString JoinN(const QStringList& strings, const QString& separator, int n)

@@ -1,0 +1,263 @@
+#include "model/BackgroundSegment.h"
+#include "model/Icon.h"
+#include "model/Layer.h"
+#include "model/MapKeySegment.h"
+#include "model/Point.h"
+#include "model/TripSegment.h"
+#include "model/VYLabel.h"
+#include "persistence/XMLToolbox.h"
+#include "tests/model/ModelFakes.h"
+#include "tests/model/TextWriter.h"
+#include "tests/support/AssertRecorder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace vy::test {
+namespace {
+
+PicturePtr Gradient(int width, int height, int seed)
+{
+    PicturePtr picture = Picture::Create(width, height, Qt::white);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture->Image().setPixel(x, y, qRgb((x * 37 + seed) % 256, (y * 53 + seed) % 256, (x * y + seed) % 256));
+    return picture;
+}
+
+PicturePtr GreyMask(int width, int height)
+{
+    PicturePtr mask = Picture::Create(width, height, Qt::black);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            mask->Image().setPixel(x, y, qRgb(x * 20 % 256, x * 20 % 256, x * 20 % 256));
+    return mask;
+}
+
+QImage Rgb(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+void WriteBmp(const QString& path, const PicturePtr& picture)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    ASSERT_TRUE(picture->Image().save(path, "BMP")) << path.toStdString();
+}
+
+// What the movie document does with a project text: the first Layer element
+// is the background layer's, every further one a new user layer.
+void OpenLayers(FakeMovie& movie, const QString& fileText)
+{
+    using namespace XMLToolbox;
+    const QString root = GetXMLTagRegion(fileText, QStringLiteral("VoyentEffectDoc"));
+    movie.mLayers.clear();
+    int pos = 0;
+    bool first = true;
+    for (;;) {
+        const QString element = GetXMLTagRegion(root, Layer::xmlTag(), pos, true);
+        if (element.isEmpty())
+            break;
+        if (first) {
+            movie.mBackLayer->HandleOpen(element);
+            first = false;
+            continue;
+        }
+        auto layer = std::make_shared<Layer>(std::weak_ptr<MovieHost>(movie.shared_from_this()));
+        layer->HandleOpen(element);
+        movie.mLayers.push_back(layer);
+    }
+}
+
+std::shared_ptr<TripSegment> Trip(const std::shared_ptr<Layer>& layer, size_t index)
+{
+    return std::dynamic_pointer_cast<TripSegment>(layer->mSegmentList.at(index));
+}
+
+TEST(IconPictures, PairsAreSavedNumberedPerSaveAndReadBack)
+{
+    QTemporaryDir dir;
+    const QString package = dir.filePath(QStringLiteral("Pairs.vyop"));
+    TripWorld world;
+    auto second = TripSegment::Create(world.mLayer);
+    auto third = TripSegment::Create(world.mLayer);
+    world.mTrip->mIcon = std::make_shared<Icon>(Gradient(12, 6, 1), GreyMask(12, 6), 0.25);
+    second->mIcon = nullptr;
+    third->mIcon = std::make_shared<Icon>(Gradient(5, 9, 77), nullptr, -2.5);
+
+    for (int save = 0; save < 2; ++save) {
+        world.mWindow.BeginSave(package);
+        TextWriter writer;
+        ASSERT_TRUE(world.mLayer->HandleSave(writer));
+        EXPECT_TRUE(writer.mText.contains(QStringLiteral("<Icon fileID=\"1\" trailAngle=\"0.25\"/>")));
+        EXPECT_TRUE(writer.mText.contains(QStringLiteral("<Icon fileID=\"2\" trailAngle=\"-2.5\"/>")));
+        EXPECT_FALSE(writer.mText.contains(QStringLiteral("fileID=\"3\"")));
+        const QDir icons(package + QStringLiteral("/icons"));
+        EXPECT_EQ(icons.entryList(QDir::Files, QDir::Name),
+            (QStringList { "icon_1.bmp", "icon_2.bmp", "mask_1.bmp", "mask_2.bmp" }));
+
+        // Read the layer back into a fresh window of the same package.
+        TripWorld reader;
+        reader.mWindow.mFolder = package;
+        auto layer = std::make_shared<Layer>(std::weak_ptr<MovieHost>(reader.mMovie));
+        layer->HandleOpen(writer.mText);
+        ASSERT_EQ(layer->mSegmentList.size(), 3u);
+        const auto icon1 = Trip(layer, 0)->mIcon;
+        const auto icon3 = Trip(layer, 2)->mIcon;
+        EXPECT_EQ(Trip(layer, 1)->mIcon, nullptr);
+        ASSERT_TRUE(icon1 && icon1->GetImage() && icon3 && icon3->GetImage());
+        EXPECT_EQ(Rgb(icon1->GetImage()->Image()), Rgb(Gradient(12, 6, 1)->Image()));
+        EXPECT_EQ(icon1->GetImage()->MaskOrNull(), GreyMask(12, 6)->Image().convertToFormat(QImage::Format_Grayscale8));
+        EXPECT_DOUBLE_EQ(icon1->mTrailAngle, 0.25);
+        // A picture without a mask was saved with an all-black one: it still shows whole.
+        EXPECT_EQ(Rgb(icon3->GetImage()->Image()), Rgb(Gradient(5, 9, 77)->Image()));
+        const QImage& mask3 = icon3->GetImage()->MaskOrNull();
+        ASSERT_FALSE(mask3.isNull());
+        EXPECT_EQ(mask3.pixelColor(4, 8), QColor(Qt::black));
+        EXPECT_DOUBLE_EQ(icon3->mTrailAngle, -2.5);
+    }
+}
+
+TEST(IconPictures, MissingFilesMeanNoPictureAndALoneMaskWaits)
+{
+    QTemporaryDir dir;
+    const QString package = dir.path();
+    WriteBmp(package + QStringLiteral("/icons/mask_4.bmp"), GreyMask(6, 3));
+    QDir().mkpath(package + QStringLiteral("/icons"));
+    QFile garbage(package + QStringLiteral("/icons/icon_5.bmp"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("BM not really a picture");
+    garbage.close();
+
+    AssertRecorder asserts;
+    Icon loneMask(nullptr, nullptr, 0.0);
+    loneMask.HandleOpen(QStringLiteral("Icon fileID=\"4\" trailAngle=\"3\"/>"), package);
+    EXPECT_EQ(loneMask.GetImage(), nullptr);
+    ASSERT_NE(loneMask.GetMask(), nullptr);
+    EXPECT_EQ(loneMask.GetMask()->Width(), 6);
+    EXPECT_DOUBLE_EQ(loneMask.mTrailAngle, 3.0);
+
+    Icon unreadable(nullptr, nullptr, 0.0);
+    unreadable.HandleOpen(QStringLiteral("Icon fileID=\"5\"/>"), package);
+    EXPECT_EQ(unreadable.GetImage(), nullptr);
+    EXPECT_EQ(unreadable.GetMask(), nullptr);
+    EXPECT_DOUBLE_EQ(unreadable.mTrailAngle, 0.0);
+    EXPECT_FALSE(asserts.Any());
+}
+
+TEST(BackdropPicture, SavedBackdropComesBackPixelForPixel)
+{
+    QTemporaryDir dir;
+    const QString package = dir.filePath(QStringLiteral("Backdrop.vyop"));
+    TripWorld writerWorld;
+    writerWorld.mWindow.BeginSave(package);
+    writerWorld.mMovie->mBackSegment->mFrameBackdrop = Gradient(20, 10, 9);
+    TextWriter writer;
+    ASSERT_TRUE(writerWorld.mMovie->mBackSegment->HandleSave(writer));
+    EXPECT_TRUE(QFileInfo::exists(package + QStringLiteral("/backgrounds/image_1.bmp")));
+
+    TripWorld readerWorld;
+    readerWorld.mWindow.mFolder = package;
+    readerWorld.mMovie->mBackSegment->mFrameBackdrop = Picture::Create(20, 10, Qt::white);
+    LayerSegment::ClassHandleOpen(readerWorld.mLayer, writer.mText);
+    EXPECT_EQ(Rgb(readerWorld.mMovie->mBackSegment->mFrameBackdrop->Image()), Rgb(Gradient(20, 10, 9)->Image()));
+    // Read into the document's backdrop, never added to the layer being read.
+    EXPECT_EQ(readerWorld.mLayer->mSegmentList.size(), 1u);
+}
+
+// A crafted package: names that hold other attributes, fileIDs that try to
+// leave the package, values out of range, an unknown segment type.
+TEST(HostileProject, ReadsSafelyAndKeepsWhatIsSound)
+{
+    QTemporaryDir dir;
+    const QString package = dir.filePath(QStringLiteral("hostile_names.vyop"));
+    ASSERT_TRUE(QDir().mkpath(package));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VY_TEST_ERRORS_DIR "/hostile_names.vyop/xml_data.vyo"),
+        package + QStringLiteral("/xml_data.vyo")));
+    // Pictures under every name a careless reader would open.
+    WriteBmp(package + QStringLiteral("/icons/icon_1.bmp"), Gradient(8, 4, 3));
+    WriteBmp(package + QStringLiteral("/icons/mask_1.bmp"), GreyMask(8, 4));
+    for (const QString& name : { "icon_.bmp", "icon_-1.bmp", "icon_1.0.bmp", "icon_ 1.bmp", "icon_\uff11.bmp",
+             "icon_99999999999999999999.bmp" })
+        WriteBmp(package + QStringLiteral("/icons/") + name, Gradient(3, 3, 5));
+    WriteBmp(package + QStringLiteral("/secret.bmp"), Gradient(3, 3, 6));
+    WriteBmp(dir.filePath(QStringLiteral("outside.bmp")), Gradient(3, 3, 7));
+    WriteBmp(dir.filePath(QStringLiteral("secret.bmp")), Gradient(3, 3, 8));
+    ASSERT_TRUE(
+        QFile::link(dir.filePath(QStringLiteral("outside.bmp")), package + QStringLiteral("/icons/icon_2.bmp")));
+
+    QFile file(package + QStringLiteral("/xml_data.vyo"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+
+    FakeWindow window;
+    window.mFolder = package;
+    auto movie = FakeMovie::Create(&window);
+    movie->mBackSegment->mFrameBackdrop = Picture::Create(16, 8, Qt::black);
+
+    AssertRecorder asserts;
+    OpenLayers(*movie, text);
+    ASSERT_EQ(asserts.Messages().size(), 1);
+    EXPECT_TRUE(asserts.Messages().first().endsWith(QStringLiteral("Unknown trip segment type")));
+
+    EXPECT_EQ(movie->mBackSegment->mFrameBackdrop->Image().pixelColor(8, 4), QColor(Qt::black));
+    EXPECT_TRUE(movie->mMapKey->mEnabled);
+    EXPECT_EQ(movie->mBackLayer->mSegmentList.size(), 2u);
+
+    ASSERT_EQ(movie->mLayers.size(), 1u);
+    const auto& layer = movie->mLayers[0];
+    EXPECT_EQ(layer->mName, QStringLiteral("a selected=True enabled=False"));
+    EXPECT_FALSE(layer->mSelected);
+    EXPECT_TRUE(layer->Enabled());
+    // Ten voyent elements (one in capitals); the rocket is skipped.
+    ASSERT_EQ(layer->mSegmentList.size(), 10u);
+
+    const auto first = Trip(layer, 0);
+    EXPECT_EQ(first->mStartFrame, 5);
+    EXPECT_EQ(first->mEffectDurationChoice, 0);
+    EXPECT_EQ(first->mFadeLength, -1);
+    EXPECT_EQ(first->mLegWidth, 0);
+    EXPECT_EQ(first->mOpacity, 100);
+    ASSERT_EQ(first->mPoints.size(), 1u);
+    EXPECT_EQ(first->mPoints[0]->x, 12);
+    EXPECT_EQ(first->mPoints[0]->y, 0);
+    const VYLabel& label = *first->mPoints[0]->mLabel;
+    EXPECT_EQ(label.mText, QStringLiteral("y=99 x=98"));
+    EXPECT_EQ(label.mFont, QStringLiteral("x=1 y=2"));
+    EXPECT_EQ(label.GetFontSize(false), 0);
+    EXPECT_EQ(label.mOffsetY, 25);
+    ASSERT_TRUE(first->mIcon && first->mIcon->GetImage());
+    EXPECT_EQ(Rgb(first->mIcon->GetImage()->Image()), Rgb(Gradient(8, 4, 3)->Image()));
+
+    EXPECT_EQ(Trip(layer, 1)->mOpacity, 0);
+    for (size_t i = 1; i < layer->mSegmentList.size(); ++i) {
+        const auto icon = Trip(layer, i)->mIcon;
+        ASSERT_NE(icon, nullptr) << i;
+        EXPECT_EQ(icon->GetImage(), nullptr) << "trip " << i << " read a picture it must not reach";
+        EXPECT_EQ(icon->GetMask(), nullptr) << i;
+        EXPECT_DOUBLE_EQ(icon->mTrailAngle, 1.0);
+    }
+}
+
+TEST(HostileProject, PicturesAreNeverWrittenThroughLinksOutOfThePackage)
+{
+    QTemporaryDir dir;
+    const QString package = dir.filePath(QStringLiteral("Linked.vyop"));
+    const QString outside = dir.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(package));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(QFile::link(outside, package + QStringLiteral("/icons")));
+
+    TripWorld world;
+    world.mWindow.BeginSave(package);
+    world.mTrip->mIcon = std::make_shared<Icon>(Gradient(4, 4, 1), nullptr, 0.0);
+    TextWriter writer;
+    EXPECT_FALSE(world.mTrip->HandleSave(writer));
+    EXPECT_TRUE(QDir(outside).entryList(QDir::Files).isEmpty());
+}
+
+} // namespace
+} // namespace vy::test
