@@ -4,6 +4,8 @@
 
 #include "tests/support/AssertRecorder.h"
 
+#include "PrintQt.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>

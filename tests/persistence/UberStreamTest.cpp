@@ -3,6 +3,8 @@
 
 #include "tests/support/AssertRecorder.h"
 
+#include "PrintQt.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>

@@ -2,6 +2,8 @@
 
 #include "platform/MacRoman.h"
 
+#include "PrintQt.h"
+
 #include <gtest/gtest.h>
 
 using namespace vy;

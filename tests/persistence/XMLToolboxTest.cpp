@@ -1,5 +1,7 @@
 #include "persistence/XMLToolbox.h"
 
+#include "PrintQt.h"
+
 #include <gtest/gtest.h>
 
 #include <QColor>

@@ -1,0 +1,262 @@
+#include "persistence/Prefs.h"
+
+#include "persistence/AssertMessages.h"
+#include "persistence/vyoPrefs.h"
+#include "platform/AssertReporter.h"
+#include "platform/MacRoman.h"
+#include "platform/Picture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QList>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace vy::Prefs {
+
+namespace {
+
+struct State
+{
+    QString baseFolder;
+    std::shared_ptr<Preferences> current;
+    std::shared_ptr<Preferences> prior;
+    QList<PrefListener*> listeners;
+};
+
+State& S()
+{
+    static State state;
+    return state;
+}
+
+const QString kFolderName = QStringLiteral("Voyent Zozovo Vor prefs");
+const QString kFileName = QStringLiteral("preferences");
+
+bool IsNil(const QVariant& value)
+{
+    if (!value.isValid())
+        return true;
+    if (value.canConvert<DictionaryPtr>() && value.typeId() == qMetaTypeId<DictionaryPtr>())
+        return !value.value<DictionaryPtr>();
+    if (value.typeId() == qMetaTypeId<PreferencePtr>())
+        return !value.value<PreferencePtr>();
+    return false;
+}
+
+// Objects the store has no entry for, as opposed to plain values of a kind it
+// does not know.
+bool IsObject(const QVariant& value)
+{
+    const int type = value.typeId();
+    if (type == qMetaTypeId<PicturePtr>() || type == QMetaType::QImage || type == QMetaType::QPixmap)
+        return true;
+    const auto flags = value.metaType().flags();
+    return flags.testAnyFlags(QMetaType::PointerToQObject | QMetaType::IsPointer | QMetaType::SharedPointerToQObject
+        | QMetaType::WeakPointerToQObject | QMetaType::TrackingPointerToQObject);
+}
+
+} // namespace
+
+void SetBaseFolder(const QString& folder)
+{
+    S().baseFolder = folder;
+}
+
+QString BaseFolder()
+{
+    if (!S().baseFolder.isEmpty())
+        return S().baseFolder;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
+void Reset()
+{
+    S().current.reset();
+    S().prior.reset();
+    S().listeners.clear();
+}
+
+QString GetPrefsFolder(bool create)
+{
+    const QString base = BaseFolder();
+    if (base.isEmpty())
+        return {};
+    QDir baseDir(base);
+    // Older versions used another name; a failed rename (a folder of the new
+    // name exists already) leaves the new folder in use.
+    const QString legacy = baseDir.filePath(vyoPrefs::GetPrefsFolderName());
+    if (QFileInfo(legacy).isDir())
+        baseDir.rename(vyoPrefs::GetPrefsFolderName(), kFolderName);
+    const QString folder = baseDir.filePath(kFolderName);
+    if (create && !QFileInfo(folder).exists())
+        QDir().mkpath(folder);
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+QString GetPrefsFile(bool create)
+{
+    const QString folder = GetPrefsFolder(create);
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(kFileName);
+}
+
+void LoadPreferences()
+{
+    const QString path = GetPrefsFile(false);
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    // Read one byte past the limit to tell a file at the limit from a larger one.
+    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    if (bytes.size() > kMaxFileBytes || file.error() != QFileDevice::NoError)
+        return;
+    SetXML(DecodeTextFile(bytes));
+}
+
+bool SavePreferences(QString* errorText)
+{
+    auto fail = [errorText](const QString& why) {
+        if (errorText)
+            *errorText = why;
+        return false;
+    };
+    const QString path = GetPrefsFile(true);
+    if (path.isEmpty())
+        return fail(QStringLiteral("The preferences folder could not be made."));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    const QByteArray bytes = GetXML().toUtf8();
+    if (file.write(bytes) != bytes.size()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return fail(why);
+    }
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
+}
+
+QString GetXML()
+{
+    return S().current ? S().current->XML(true) : QString();
+}
+
+void SetXML(const QString& text)
+{
+    CreateDataIfNeeded();
+    S().current->SetXML(text);
+    S().prior->SetXML(text);
+}
+
+void CreateDataIfNeeded()
+{
+    if (!S().current)
+        S().current = std::make_shared<Preferences>();
+    if (!S().prior)
+        S().prior = std::make_shared<Preferences>();
+}
+
+void Set(const QString& key, bool quiet, const QVariant& value)
+{
+    if (IsNil(value))
+        return;
+    CreateDataIfNeeded();
+    // Both stores are held here, so a listener that resets them cannot pull
+    // one away half-way.
+    const auto current = S().current;
+    const auto prior = S().prior;
+    Set(*current, key, quiet, value);
+    Set(*prior, key, true, value);
+}
+
+void Set(Preferences& store, const QString& key, bool quiet, const QVariant& value)
+{
+    if (IsNil(value))
+        return;
+    const int type = value.typeId();
+    if (type == QMetaType::Int)
+        store.SetValue(key, value.toInt());
+    else if (type == QMetaType::Double)
+        store.SetValue(key, value.toDouble());
+    else if (type == QMetaType::QDateTime)
+        store.SetValue(key, value.toDateTime());
+    else if (type == QMetaType::QString)
+        store.SetValue(key, value.toString());
+    else if (type == QMetaType::Bool)
+        store.SetValue(key, value.toBool());
+    else if (type == QMetaType::QColor)
+        store.SetValue(key, value.value<QColor>());
+    else if (type == qMetaTypeId<QFileInfo>())
+        store.SetValue(key, value.value<QFileInfo>());
+    else if (type == qMetaTypeId<DictionaryPtr>())
+        store.SetValue(key, value.value<DictionaryPtr>());
+    else if (type == qMetaTypeId<PreferencePtr>())
+        Set(store, key, false, value.value<PreferencePtr>()->Value());
+    else if (IsObject(value))
+        ReportAssertion(AssertMessages::InternalError(QStringLiteral("Prefs doesn't recognize this type of object")));
+    else
+        ReportAssertion(AssertMessages::InternalError(QStringLiteral("Prefs-Set Unknown Type")));
+    if (!quiet)
+        PrefsChanged();
+}
+
+QVariant Get(const std::shared_ptr<Preferences>& store, const QString& key, const QVariant& fallback)
+{
+    if (!store || !store->HasKey(key))
+        return fallback;
+    return store->Value(key);
+}
+
+QString GetString(const QString& key, const QString& fallback, bool prior)
+{
+    return Get(prior ? S().prior : S().current, key, QVariant(fallback)).toString();
+}
+
+DictionaryPtr GetDictionary(const QString& key, const DictionaryPtr& fallback, bool prior)
+{
+    const DictionaryPtr defaultDict = fallback ? fallback : std::make_shared<Dictionary>();
+    const DictionaryPtr dict
+        = Dictionary::ToDictionary(Get(prior ? S().prior : S().current, key, Dictionary::FromDictionary(defaultDict)));
+    return dict ? dict : defaultDict;
+}
+
+bool HasKey(const QString& key)
+{
+    return S().current && S().current->HasKey(key);
+}
+
+std::shared_ptr<Preferences> CurrentStore()
+{
+    return S().current;
+}
+
+std::shared_ptr<Preferences> PriorStore()
+{
+    return S().prior;
+}
+
+void AddPrefListener(PrefListener* listener)
+{
+    if (listener && !S().listeners.contains(listener))
+        S().listeners.append(listener);
+}
+
+void RemovePrefListener(PrefListener* listener)
+{
+    S().listeners.removeAll(listener);
+}
+
+void PrefsChanged()
+{
+    // A copy, so a listener may remove itself while being told.
+    const QList<PrefListener*> listeners = S().listeners;
+    for (PrefListener* listener : listeners)
+        listener->PreferencesChanged();
+}
+
+} // namespace vy::Prefs

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "persistence/PrefListener.h"
+#include "persistence/Preferences.h"
+#include "platform/Dictionary.h"
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+// The application's preferences: a current store and a prior store that
+// mirrors it, loaded from the preferences file at start and written whole at
+// quit. Used on the GUI thread only.
+//
+// Start:  Prefs::LoadPreferences(); read "CustomFormats" and "RecentItems";
+//         vyoPrefs::SetDefaultPreferences().
+// Quit:   Prefs::Set("RecentItems", true, text); Prefs::SavePreferences().
+//
+// The file is <base>/Voyent Zozovo Vor prefs/preferences, where <base> is the
+// user's config folder (QStandardPaths::GenericConfigLocation) unless
+// SetBaseFolder chose another (tests).
+namespace vy::Prefs {
+
+// The folder holding the preferences folder; empty restores the default.
+void SetBaseFolder(const QString& folder);
+QString BaseFolder();
+// Drops both stores and all listeners, as at program start (tests).
+void Reset();
+
+// Reads the preferences file into both stores when there is one. A missing,
+// unreadable or oversized file leaves the stores as they were.
+void LoadPreferences();
+// Writes the current store to the preferences file, whole, through QSaveFile:
+// the previous file stays until the new one is complete. False (and
+// errorText) when nothing was written.
+bool SavePreferences(QString* errorText = nullptr);
+
+// The preferences folder (the legacy folder is renamed to it first); made
+// when create is set. Empty when it does not exist.
+QString GetPrefsFolder(bool create);
+// The file "preferences" in that folder (it need not exist); empty without folder.
+QString GetPrefsFile(bool create);
+
+// The current store as the file's text; empty before any store exists.
+QString GetXML();
+// Parses a file's text into both stores.
+void SetXML(const QString& text);
+void CreateDataIfNeeded();
+
+// Stores a value in both stores by its type: QString, int, double, bool,
+// QDateTime, QColor, QFileInfo, DictionaryPtr (a video format record too, as
+// a DictionaryPtr), or a PreferencePtr (its value). An invalid QVariant or a
+// null pointer changes nothing; an empty text is a value. Other types change
+// nothing and report an internal error for each store. Unless quiet, the
+// listeners are told afterwards. An empty key raises TestException.
+void Set(const QString& key, bool quiet, const QVariant& value);
+// The same on one given store.
+void Set(Preferences& store, const QString& key, bool quiet, const QVariant& value);
+
+// The store's value for the key, or the default when the store or key is missing.
+QVariant Get(const std::shared_ptr<Preferences>& store, const QString& key, const QVariant& fallback);
+QString GetString(const QString& key, const QString& fallback = QString(), bool prior = false);
+// The stored dictionary itself (not a copy); the default, or a new empty
+// dictionary, when the key is missing or holds no dictionary. Never nullptr.
+DictionaryPtr GetDictionary(const QString& key, const DictionaryPtr& fallback = nullptr, bool prior = false);
+bool HasKey(const QString& key);
+
+std::shared_ptr<Preferences> CurrentStore();
+std::shared_ptr<Preferences> PriorStore();
+
+void AddPrefListener(PrefListener* listener);
+void RemovePrefListener(PrefListener* listener);
+void PrefsChanged();
+
+// The largest preferences file that is read; larger ones are ignored.
+constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+
+} // namespace vy::Prefs

@@ -1,0 +1,9 @@
+#include "persistence/TestException.h"
+
+namespace vy {
+
+TestException::TestException(const QString& message)
+    : std::runtime_error(message.toStdString())
+{ }
+
+} // namespace vy

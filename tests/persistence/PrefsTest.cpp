@@ -1,0 +1,280 @@
+#include "persistence/Prefs.h"
+#include "persistence/StringPreference.h"
+#include "persistence/TestException.h"
+#include "persistence/vyoPrefs.h"
+#include "platform/Picture.h"
+
+#include "PrintQt.h"
+#include "tests/support/AssertRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace vy;
+
+namespace {
+
+class CountingListener : public PrefListener
+{
+public:
+    void PreferencesChanged() override { ++mCount; }
+    int mCount = 0;
+};
+
+class PrefsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mDir.isValid());
+        Prefs::Reset();
+        Prefs::SetBaseFolder(mDir.path());
+    }
+    void TearDown() override
+    {
+        Prefs::Reset();
+        Prefs::SetBaseFolder(QString());
+    }
+    QString FolderPath() const { return mDir.filePath("Voyent Zozovo Vor prefs"); }
+    QString FilePath() const { return mDir.filePath("Voyent Zozovo Vor prefs/preferences"); }
+    void WriteFile(const QString& path, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray ReadFile(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // What the application does at start and at quit.
+    void Start()
+    {
+        Prefs::LoadPreferences();
+        mCustomFormats = Prefs::GetDictionary("CustomFormats");
+        mRecentItems = Prefs::GetString("RecentItems");
+        vyoPrefs::SetDefaultPreferences();
+    }
+    bool Quit(const QString& recentItems)
+    {
+        Prefs::Set("RecentItems", true, recentItems);
+        return Prefs::SavePreferences();
+    }
+    // A new run of the program.
+    void Restart() { Prefs::Reset(); }
+
+    QTemporaryDir mDir;
+    DictionaryPtr mCustomFormats;
+    QString mRecentItems;
+};
+
+QString Element(const QString& type, const QString& key, const QString& value)
+{
+    return "<Pref type=\"" + type + "\">\n<Key>" + key + "</Key>\n<Value>" + value + "</Value>\n</Pref>\n";
+}
+
+TEST_F(PrefsTest, FirstStartHasTheDefaultsAndWritesOnlyAtQuit)
+{
+    EXPECT_FALSE(Prefs::HasKey("VideoFormat"));
+    Start();
+    EXPECT_EQ(Prefs::GetString("VideoFormat"), QString("NTSC"));
+    EXPECT_EQ(Prefs::GetString("Version"), QString("2.9.1"));
+    ASSERT_TRUE(mCustomFormats);
+    EXPECT_EQ(mCustomFormats->Count(), 0);
+    EXPECT_FALSE(Prefs::HasKey("CustomFormats")); // the default is not stored
+    EXPECT_EQ(mRecentItems, QString());
+    EXPECT_FALSE(QFileInfo::exists(FolderPath()));
+
+    ASSERT_TRUE(Quit(QString()));
+    EXPECT_EQ(ReadFile(FilePath()),
+        QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Preferences>\n")
+            + Element("String", "VideoFormat", "NTSC").toUtf8() + Element("String", "Version", "2.9.1").toUtf8()
+            + Element("String", "RecentItems", "").toUtf8() + "</Preferences>");
+}
+
+TEST_F(PrefsTest, StoredValuesSurviveARestartAndDefaultsDoNotOverwriteThem)
+{
+    WriteFile(FilePath(),
+        ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Preferences>\n" + Element("String", "VideoFormat", "PAL")
+            + Element("String", "Version", "2.0") + "</Preferences>")
+            .toUtf8());
+    Start();
+    EXPECT_EQ(Prefs::GetString("VideoFormat"), QString("PAL"));
+    EXPECT_EQ(Prefs::GetString("Version"), QString("2.9.1"));
+    ASSERT_TRUE(Quit(QString()));
+    EXPECT_TRUE(ReadFile(FilePath()).contains("<Key>Version</Key>\n<Value>2.9.1</Value>"));
+}
+
+TEST_F(PrefsTest, TheProgramsOwnValuesRoundTripExactly)
+{
+    Start();
+    auto ntscLike = std::make_shared<Dictionary>();
+    ntscLike->SetValue("Name", "My <Format> & Co");
+    ntscLike->SetValue("Width", 1440);
+    ntscLike->SetValue("Height", 1080);
+    ntscLike->SetValue("FPS", 29.97);
+    auto formats = std::make_shared<Dictionary>();
+    formats->SetValue("My <Format> & Co", Dictionary::FromDictionary(ntscLike));
+    Prefs::Set("CustomFormats", false, Dictionary::FromDictionary(formats));
+    Prefs::Set("VideoFormat", false, "My <Format> & Co");
+    const QString recent = QString("/home/u/One.vyop") + QChar(0) + "/home/u/Two & Three.vyop";
+    ASSERT_TRUE(Quit(recent));
+
+    Restart();
+    Start();
+    EXPECT_EQ(Prefs::GetString("VideoFormat"), QString("My <Format> & Co"));
+    EXPECT_EQ(mRecentItems, recent);
+    ASSERT_EQ(mCustomFormats->Count(), 1);
+    const DictionaryPtr back = Dictionary::ToDictionary(mCustomFormats->Value("My <Format> & Co"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Value("Name"), QVariant("My <Format> & Co"));
+    EXPECT_EQ(back->Value("Width"), QVariant(1440));
+    EXPECT_EQ(back->Value("Height"), QVariant(1080));
+    EXPECT_EQ(back->Value("FPS"), QVariant(29.97));
+}
+
+TEST_F(PrefsTest, AClearedRecentListIsStoredAsAnEmptyText)
+{
+    Start();
+    ASSERT_TRUE(Quit("/home/u/Old.vyop"));
+    Restart();
+    Start();
+    EXPECT_EQ(mRecentItems, QString("/home/u/Old.vyop"));
+    ASSERT_TRUE(Quit(QString())); // the user cleared the list
+    Restart();
+    Start();
+    EXPECT_EQ(mRecentItems, QString());
+}
+
+TEST_F(PrefsTest, TheLegacyFolderIsRenamedAndRead)
+{
+    const QString legacy = mDir.filePath("The Voyent Zozovo Vor prefs/preferences");
+    WriteFile(legacy, Element("String", "VideoFormat", "720p").toUtf8());
+    Start();
+    EXPECT_EQ(Prefs::GetString("VideoFormat"), QString("720p"));
+    EXPECT_FALSE(QFileInfo::exists(mDir.filePath("The Voyent Zozovo Vor prefs")));
+    EXPECT_TRUE(QFileInfo(FilePath()).isFile());
+}
+
+TEST_F(PrefsTest, WithBothFoldersTheCurrentOneIsUsed)
+{
+    WriteFile(
+        mDir.filePath("The Voyent Zozovo Vor prefs/preferences"), Element("String", "VideoFormat", "PAL").toUtf8());
+    WriteFile(FilePath(), Element("String", "VideoFormat", "1080p").toUtf8());
+    Start();
+    EXPECT_EQ(Prefs::GetString("VideoFormat"), QString("1080p"));
+}
+
+TEST_F(PrefsTest, UnreadableOrHugeFilesLeaveTheDefaults)
+{
+    // A folder where the file should be cannot be read.
+    QDir().mkpath(FilePath());
+    Start();
+    EXPECT_EQ(Prefs::GetString("VideoFormat"), QString("NTSC"));
+    QDir(FilePath()).removeRecursively();
+
+    Restart();
+    QByteArray huge = Element("String", "VideoFormat", "PAL").toUtf8();
+    huge += QByteArray(Prefs::kMaxFileBytes, ' ');
+    WriteFile(FilePath(), huge);
+    Start();
+    EXPECT_EQ(Prefs::GetString("VideoFormat"), QString("NTSC"));
+
+    Restart();
+    WriteFile(FilePath(), QByteArray("\xFF\xFE garbage <Pref type=\"") + QByteArray(1000, '\0'));
+    Start();
+    EXPECT_EQ(Prefs::GetString("VideoFormat"), QString("NTSC"));
+}
+
+TEST_F(PrefsTest, AnOlderMacRomanFileIsRead)
+{
+    WriteFile(FilePath(), "<Pref type=\"String\">\n<Key>VideoFormat</Key>\n<Value>Z\x9Frich</Value>\n</Pref>");
+    Start();
+    EXPECT_EQ(Prefs::GetString("VideoFormat"), QString::fromUtf8("Zürich"));
+}
+
+TEST_F(PrefsTest, ASaveThatCannotBeWrittenIsReported)
+{
+    // A path below a regular file cannot be made, not even by root.
+    WriteFile(mDir.filePath("blocker"), "x");
+    Prefs::SetBaseFolder(mDir.filePath("blocker"));
+    Start();
+    QString error;
+    EXPECT_FALSE(Prefs::SavePreferences(&error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(PrefsTest, ASaveReplacesTheWholeFile)
+{
+    WriteFile(FilePath(), QByteArray(10000, 'x') + Element("String", "Old", "1").toUtf8());
+    Start();
+    ASSERT_TRUE(Quit(QString()));
+    const QByteArray text = ReadFile(FilePath());
+    EXPECT_TRUE(text.startsWith("<?xml"));
+    EXPECT_TRUE(text.endsWith("</Preferences>"));
+    EXPECT_TRUE(text.contains("<Key>Old</Key>")); // kept from the file read at start
+}
+
+TEST_F(PrefsTest, SetStoresByTypeInBothStoresAndTellsListeners)
+{
+    CountingListener listener;
+    Prefs::AddPrefListener(&listener);
+    test::AssertRecorder recorder;
+
+    Prefs::Set("Nothing", false, QVariant());
+    Prefs::Set("NoDict", false, Dictionary::FromDictionary(nullptr));
+    EXPECT_EQ(listener.mCount, 0);
+    EXPECT_FALSE(Prefs::HasKey("Nothing"));
+
+    Prefs::Set("Empty", true, QString());
+    EXPECT_TRUE(Prefs::HasKey("Empty")); // an empty text is a value
+    EXPECT_EQ(listener.mCount, 0); // quietly
+
+    Prefs::Set("Single", false, QVariant(1.5f));
+    ASSERT_EQ(recorder.Messages().size(), 2);
+    EXPECT_TRUE(recorder.Messages()[0].endsWith("\rPrefs-Set Unknown Type"));
+    EXPECT_EQ(listener.mCount, 1);
+    EXPECT_FALSE(Prefs::HasKey("Single"));
+
+    recorder.Clear();
+    Prefs::Set("Picture", false, QVariant::fromValue(Picture::Create(2, 2)));
+    ASSERT_EQ(recorder.Messages().size(), 2);
+    EXPECT_TRUE(recorder.Messages()[1].endsWith("\rPrefs doesn't recognize this type of object"));
+    EXPECT_EQ(listener.mCount, 2);
+
+    PreferencePtr entry = std::make_shared<StringPreference>("other", QVariant("from an entry"));
+    Prefs::Set("FromEntry", true, QVariant::fromValue(entry));
+    EXPECT_EQ(Prefs::GetString("FromEntry"), QString("from an entry"));
+    EXPECT_EQ(listener.mCount, 4); // an entry's value is stored loudly, in each store
+
+    Prefs::Set("Format", false, "PAL");
+    EXPECT_EQ(Prefs::GetString("Format", "", true), Prefs::GetString("Format"));
+    EXPECT_EQ(Prefs::GetString("format", "", true), QString("PAL"));
+    EXPECT_EQ(Prefs::GetString("Missing", "fallback"), QString("fallback"));
+
+    Prefs::RemovePrefListener(&listener);
+    Prefs::Set("Format", false, "NTSC");
+    EXPECT_EQ(listener.mCount, 5); // one more before the listener left
+}
+
+TEST_F(PrefsTest, LoadingAddsToWhatIsStored)
+{
+    Prefs::Set("Running", false, 5);
+    WriteFile(FilePath(), Element("Integer", "FromFile", "7").toUtf8());
+    Prefs::LoadPreferences();
+    EXPECT_TRUE(Prefs::HasKey("Running"));
+    EXPECT_EQ(Prefs::Get(Prefs::CurrentStore(), "FromFile", 0), QVariant(7));
+    EXPECT_EQ(Prefs::Get(Prefs::PriorStore(), "FromFile", 0), QVariant(7));
+}
+
+TEST_F(PrefsTest, AnEmptyKeyBreaksTheStoresContract)
+{
+    EXPECT_THROW(Prefs::Set("", false, "x"), TestException);
+}
+
+} // namespace
