@@ -1,0 +1,212 @@
+#include "movie/MovieOutputSetup.h"
+
+#include "movie/CompressionSettings.h"
+#include "movie/ImageSequenceWriter.h"
+#include "movie/MovWriter.h"
+#include "movie/MovieOutputHost.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <cerrno>
+
+namespace vy {
+
+namespace {
+const QString kMovieExtension = QStringLiteral(".mov");
+
+// The name before the last ".", or the whole name.
+QString BaseName(const QString& fileName)
+{
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? fileName : fileName.left(dot);
+}
+
+// The same path when its name is its base name plus the extension,
+// otherwise that name in the same folder.
+QString WithExtension(const QString& path, const QString& extension)
+{
+    const QFileInfo info(path);
+    const QString name = BaseName(info.fileName()) + extension;
+    return name == info.fileName() ? path : info.dir().filePath(name);
+}
+
+bool ExistsOrDangles(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+} // namespace
+
+MovieOutputSetup::MovieOutputSetup(MovieOutputHost& host)
+    : mDocumentsFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+    , mUserMoviesFolder(QStandardPaths::writableLocation(QStandardPaths::MoviesLocation))
+    , mApplicationFolder(QCoreApplication::applicationDirPath())
+    , mHost(host)
+{ }
+
+bool MovieOutputSetup::IsWritable(const QString& folder) const
+{
+    if (mFolderIsWritable)
+        return mFolderIsWritable(folder);
+    // Permission bits say nothing on read-only disks or for some users: try it.
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".voyent-probe-XXXXXX")));
+    return probe.open();
+}
+
+QString MovieOutputSetup::GetMoviesFolder() const
+{
+    if (!mProjectFolder.isEmpty()) {
+        const QDir parent = QFileInfo(mProjectFolder).absoluteDir();
+        if (parent.exists())
+            return parent.absolutePath();
+    }
+    if (!mDocumentsFolder.isEmpty()) {
+        QDir movies = QFileInfo(mDocumentsFolder).absoluteDir();
+        if (movies.cd(QStringLiteral("Movies")))
+            return movies.absolutePath();
+    }
+    if (!mUserMoviesFolder.isEmpty() && QFileInfo(mUserMoviesFolder).isDir())
+        return QFileInfo(mUserMoviesFolder).absoluteFilePath();
+    return mApplicationFolder;
+}
+
+QString MovieOutputSetup::GetMovieFile(bool forceDialog)
+{
+    QString name = QStringLiteral("Voyent") + kMovieExtension;
+    if (!mProjectFolder.isEmpty())
+        name = BaseName(QFileInfo(mProjectFolder).fileName()) + kMovieExtension;
+
+    const QString folder = GetMoviesFolder();
+    QString candidate;
+    if (!forceDialog) {
+        const QDir dir(folder);
+        candidate = dir.filePath(name);
+        // The search must end: after so many taken names the user picks one.
+        for (int n = 1; ExistsOrDangles(candidate); ++n) {
+            if (n > kMaxNameTries) {
+                candidate.clear();
+                break;
+            }
+            candidate = dir.filePath(QStringLiteral("Voyent %1").arg(n) + kMovieExtension);
+        }
+    }
+    if (forceDialog || candidate.isEmpty() || !IsWritable(QFileInfo(candidate).absolutePath())) {
+        const QString chosen = mHost.AskMovieFile(folder, name);
+        if (chosen.isEmpty())
+            return {};
+        candidate = WithExtension(chosen, kMovieExtension);
+        // The dialog asked about the name the user typed, not about this one.
+        if (candidate != chosen && ExistsOrDangles(candidate) && !mHost.AskReplaceExisting(candidate))
+            return {};
+    }
+    return candidate;
+}
+
+QString MovieOutputSetup::GetImageSequenceFolder()
+{
+    const QString chosen = mHost.AskImageSequenceFolder(GetMoviesFolder(), QStringLiteral("Image Sequence"));
+    if (chosen.isEmpty())
+        return {};
+    const QFileInfo info(chosen);
+    if (info.exists() || info.isSymLink()) {
+        const bool emptyFolder = info.isDir() && !info.isSymLink()
+            && QDir(chosen).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        if (!emptyFolder) {
+            // Never write over what is there without asking; what is replaced
+            // goes to the trash, where the user can get it back.
+            if (!mHost.AskReplaceExisting(chosen))
+                return {};
+            if (!QFile::moveToTrash(chosen)) {
+                mHost.ShowMessage(QStringLiteral("Voyent Zozovo Vor could not move \"%1\" to the trash.")
+                                      .arg(QDir::toNativeSeparators(chosen)));
+                return {};
+            }
+        }
+    }
+    if (!QDir().mkpath(chosen)) {
+        mHost.ShowMessage(QStringLiteral("Voyent Zozovo Vor could not create the folder \"%1\".")
+                              .arg(QDir::toNativeSeparators(chosen)));
+        return {};
+    }
+    return QFileInfo(chosen).absoluteFilePath();
+}
+
+QString MovieOutputSetup::CouldntCreateMessage(int errorCode, const QString& fileName, QString* explanation)
+{
+    const QString start = QStringLiteral("Voyent Zozovo Vor could not create the movie file ");
+    const QString ask = QStringLiteral("  Do you want to pick another file?");
+    QString message;
+    QString why = QStringLiteral("It is possible that picking a different file could help.");
+    switch (errorCode) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        message = start + fileName + QStringLiteral(" because it was denied access.") + ask;
+        why = QStringLiteral("Access can be denied for various reasons, but it often can result in trying to write "
+                             "to a system folder, another user's folder, or a write protected disk.");
+        break;
+    case EBUSY:
+    case ETXTBSY:
+        message = start + fileName + QStringLiteral(" because the file was in use.") + ask;
+        why = QStringLiteral(
+            "To use this file you may need to close the file in another application, or quit that application.");
+        break;
+    case 0:
+        message = QStringLiteral("Voyent Zozovo Vor could not create the movie file for unknown reasons.") + ask;
+        break;
+    default:
+        message = start + fileName + QStringLiteral(" because of an error (#%1).").arg(errorCode) + ask;
+        break;
+    }
+    if (explanation)
+        *explanation = why;
+    return message;
+}
+
+std::unique_ptr<FrameWriter> MovieOutputSetup::SetupOutput(int exportType)
+{
+    if (exportType == kExportImageSequence) {
+        const QString folder = GetImageSequenceFolder();
+        if (folder.isEmpty())
+            return nullptr;
+        auto writer = std::make_unique<ImageSequenceWriter>(folder, mWidth, mHeight);
+        if (!writer->Open()) {
+            mHost.ShowMessage(writer->ErrorText());
+            return nullptr;
+        }
+        return writer;
+    }
+    if (exportType != kExportCompressed && exportType != kExportUncompressed)
+        return nullptr;
+
+    // "Pick another file" goes round again, with the save dialog and, for
+    // compressed movies, the compression dialog.
+    for (bool forceDialog = false;; forceDialog = true) {
+        const QString path = GetMovieFile(forceDialog);
+        if (path.isEmpty())
+            return nullptr;
+        CompressionSettings settings = CompressionSettings::Uncompressed();
+        if (exportType == kExportCompressed) {
+            // Asked before the file exists, so a cancel leaves nothing behind.
+            const QImage test = mTestPicture ? mTestPicture() : QImage();
+            if (!mHost.AskCompressionSettings(test, mWidth, mHeight, settings))
+                return nullptr;
+        }
+        auto writer = std::make_unique<MovWriter>(path, mWidth, mHeight, mFPS, settings);
+        if (writer->Open())
+            return writer;
+        QString explanation;
+        const QString message = CouldntCreateMessage(writer->ErrorCode(), QFileInfo(path).fileName(), &explanation);
+        if (writer->ErrorCode() == 0 && !writer->ErrorText().isEmpty())
+            explanation += QStringLiteral("\n\n") + writer->ErrorText();
+        if (!mHost.AskPickAnotherFile(message, explanation))
+            return nullptr;
+    }
+}
+
+} // namespace vy

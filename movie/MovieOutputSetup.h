@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace vy {
+
+class FrameWriter;
+class MovieOutputHost;
+
+// Output kinds of a render, as the output-format dialog gives them.
+enum ExportType {
+    kExportCancelled = -1,
+    kExportCompressed = 0, // .mov with the Compression Settings dialog
+    kExportUncompressed = 1, // .mov, uncompressed RGB, no dialog
+    kExportImageSequence = 2 // folder of numbered JPEG pictures
+};
+
+// Chooses where an export goes and opens the writer for it: the movie file's
+// name and folder (without asking when it can), the compression dialog, the
+// image-sequence folder, and the could-not-create dialog with its retry.
+class MovieOutputSetup
+{
+public:
+    explicit MovieOutputSetup(MovieOutputHost& host);
+
+    // The project package, or empty for a project never saved.
+    QString mProjectFolder;
+    // Where "Movies" is looked for (beside Documents), the desktop's own
+    // videos folder, and the last resort; the user's and the program's
+    // folders unless a test sets them.
+    QString mDocumentsFolder;
+    QString mUserMoviesFolder;
+    QString mApplicationFolder;
+    // Frame size and rate of the current video format.
+    int mWidth = 720;
+    int mHeight = 480;
+    double mFPS = 29.97;
+    // The picture the compression dialog shows.
+    std::function<QImage()> mTestPicture;
+    // Whether a new file may be made in a folder; a real try by default.
+    std::function<bool(const QString& folder)> mFolderIsWritable;
+
+    // Asks what it must and opens the writer. Null when the export must not
+    // go on (the user cancelled, or a message was already shown).
+    std::unique_ptr<FrameWriter> SetupOutput(int exportType);
+
+    // The folder that holds the project package, else "Movies" beside the
+    // Documents folder, else the desktop's videos folder, else the program's folder.
+    QString GetMoviesFolder() const;
+    // The movie file: the project's name (or "Voyent") with ".mov" in the
+    // default folder, else the first free "Voyent n.mov"; a save dialog when
+    // asked to, when no name is free or the folder cannot be written. Empty
+    // when cancelled. Always ends in ".mov".
+    QString GetMovieFile(bool forceDialog);
+    // The new, empty folder of an image sequence, created; empty when the
+    // user cancelled or it could not be made (a message was shown then).
+    QString GetImageSequenceFolder();
+
+    // The could-not-create dialog's texts for a system error number.
+    static QString CouldntCreateMessage(int errorCode, const QString& fileName, QString* explanation);
+
+    // The search for a free numbered name gives up after this many tries.
+    static constexpr int kMaxNameTries = 1024;
+
+private:
+    bool IsWritable(const QString& folder) const;
+
+    MovieOutputHost& mHost;
+};
+
+} // namespace vy

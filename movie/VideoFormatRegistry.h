@@ -1,0 +1,81 @@
+#pragma once
+
+#include "movie/VideoFormat.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace vy {
+
+// The four built-in video formats and the user's custom ones. The application
+// object owns one; the custom formats live in the preferences under
+// "CustomFormats" (a dictionary of name to record), written after every change
+// through the preference writer. Menus are the application's: the registry
+// only tells it when they must be rebuilt and gives the entries' order.
+class VideoFormatRegistry
+{
+public:
+    using PreferenceWriter = std::function<void(const DictionaryPtr& customFormats)>;
+    using MenuUpdater = std::function<void()>;
+    using FormatAlteredHandler = std::function<void(const QString& oldName, const QString& newName)>;
+
+    void SetPreferenceWriter(PreferenceWriter writer) { mPreferenceWriter = std::move(writer); }
+    void SetMenuUpdater(MenuUpdater updater) { mMenuUpdater = std::move(updater); }
+    // Switches the open windows that use the old name to the new one.
+    void SetFormatAlteredHandler(FormatAlteredHandler handler) { mFormatAltered = std::move(handler); }
+
+    static QStringList BuiltInNames();
+
+    // The custom record of that name (the registry's own object), else a new
+    // built-in record, else a fallback 720 x 480 at 29.97 carrying the name
+    // ("Custom Format" for an empty name). Never null.
+    VideoFormatPtr GetNamedVideoFormat(const QString& name) const;
+
+    // Files the record under its name, replacing one of that name, and stores
+    // the whole registry in the preferences. A record with a size or rate out
+    // of range is refused (false).
+    bool AddOrAlterCustomVideoFormat(const VideoFormatPtr& format);
+    // Drops the name when present and stores the registry either way.
+    void RemoveCustomVideoFormat(const QString& name);
+    // True when a custom format has the name, or when builtInsCount is set
+    // and it is a built-in one (names compare without regard to letter case).
+    bool VideoFormatNameExists(const QString& name, bool builtInsCount) const;
+
+    // Rebuilds the registry from the stored dictionary at start-up, each record
+    // under its own "Name"; the later of two records of one name stays.
+    // Records that are not dictionaries or hold an unusable size or rate are
+    // skipped. Null stored: the registry is emptied and the menus left alone.
+    void LoadCustomVideoFormats(const DictionaryPtr& stored);
+
+    // What the Format menu's remove entry does: drop the format, rebuild the
+    // menus, and switch the windows that used it to "NTSC".
+    void RemoveFormatEntryChosen(const VideoFormatPtr& format);
+
+    // The custom formats in the order their menu entries stand (the same in
+    // the Format menu and both submenus): the reverse of the registry's order.
+    QList<VideoFormatPtr> MenuEntryFormats() const;
+    // A format name as a menu caption: Qt reads "&" as a mnemonic marker.
+    static QString MenuCaptionForName(const QString& name);
+
+    // "NOTE: Images with dimensions (WxH) can be imported without scaling or trimming."
+    QString GetVideoFormatNoticeString(const QString& formatName) const;
+
+    // The registry as the preferences hold it: name to record dictionary.
+    DictionaryPtr ToPreferenceDictionary() const;
+    bool IsLoaded() const { return mLoaded; }
+    int CustomCount() const { return int(mCustomFormats.size()); }
+
+private:
+    int IndexOf(const QString& name) const;
+    void StoreInPreferences() const;
+
+    bool mLoaded = false;
+    // Registry order is insertion order; a replaced record keeps its place.
+    QList<VideoFormatPtr> mCustomFormats;
+    PreferenceWriter mPreferenceWriter;
+    MenuUpdater mMenuUpdater;
+    FormatAlteredHandler mFormatAltered;
+};
+
+} // namespace vy

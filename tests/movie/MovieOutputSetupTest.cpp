@@ -1,0 +1,254 @@
+#include "movie/MovieOutputSetup.h"
+#include "movie/FrameWriter.h"
+#include "tests/movie/ScriptedOutputHost.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cerrno>
+
+using namespace vy;
+using namespace vy::test;
+
+namespace {
+
+void Touch(const QString& path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+}
+
+// A setup whose user folders all live in a temporary folder.
+struct Fixture
+{
+    QTemporaryDir root;
+    ScriptedOutputHost host;
+    MovieOutputSetup setup { host };
+
+    Fixture()
+    {
+        QDir(root.path()).mkpath("home/Documents");
+        QDir(root.path()).mkpath("app");
+        setup.mDocumentsFolder = Path("home/Documents");
+        setup.mUserMoviesFolder = Path("home/Videos"); // absent unless a test makes it
+        setup.mApplicationFolder = Path("app");
+        setup.mWidth = 64;
+        setup.mHeight = 48;
+        setup.mFPS = 25;
+    }
+    QString Path(const QString& relative) const { return QDir(root.path()).filePath(relative); }
+};
+
+} // namespace
+
+TEST(MovieOutputSetup, DefaultFolderIsBesideThePackageElseMoviesElseVideosElseTheProgram)
+{
+    Fixture f;
+    EXPECT_EQ(f.setup.GetMoviesFolder(), f.Path("app"));
+    QDir(f.root.path()).mkpath("home/Videos");
+    EXPECT_EQ(f.setup.GetMoviesFolder(), f.Path("home/Videos"));
+    QDir(f.root.path()).mkpath("home/Movies");
+    EXPECT_EQ(f.setup.GetMoviesFolder(), f.Path("home/Movies"));
+    QDir(f.root.path()).mkpath("work/Trip.vyop");
+    f.setup.mProjectFolder = f.Path("work/Trip.vyop");
+    EXPECT_EQ(f.setup.GetMoviesFolder(), f.Path("work"));
+}
+
+TEST(MovieOutputSetup, MovieNamesFollowTheProjectThenVoyentNumbers)
+{
+    Fixture f;
+    QDir(f.root.path()).mkpath("home/Movies");
+    // Untitled: Voyent.mov, then Voyent 1.mov, Voyent 2.mov without a dialog.
+    EXPECT_EQ(f.setup.GetMovieFile(false), f.Path("home/Movies/Voyent.mov"));
+    Touch(f.Path("home/Movies/Voyent.mov"));
+    EXPECT_EQ(f.setup.GetMovieFile(false), f.Path("home/Movies/Voyent 1.mov"));
+    Touch(f.Path("home/Movies/Voyent 1.mov"));
+    EXPECT_EQ(f.setup.GetMovieFile(false), f.Path("home/Movies/Voyent 2.mov"));
+
+    // A saved project "Trip": Trip.mov beside it; when taken, Voyent numbers.
+    QDir(f.root.path()).mkpath("work/Trip.vyop");
+    f.setup.mProjectFolder = f.Path("work/Trip.vyop");
+    EXPECT_EQ(f.setup.GetMovieFile(false), f.Path("work/Trip.mov"));
+    Touch(f.Path("work/Trip.mov"));
+    EXPECT_EQ(f.setup.GetMovieFile(false), f.Path("work/Voyent 1.mov"));
+    EXPECT_TRUE(f.host.asked.isEmpty());
+}
+
+TEST(MovieOutputSetup, TheFreeNameSearchEndsInTheSaveDialog)
+{
+    Fixture f;
+    f.setup.mApplicationFolder = f.Path("app");
+    Touch(f.Path("app/Voyent.mov"));
+    for (int n = 1; n <= MovieOutputSetup::kMaxNameTries; ++n)
+        Touch(f.Path(QStringLiteral("app/Voyent %1.mov").arg(n)));
+    f.host.movieFileAnswers = { f.Path("home/picked.mov") };
+    EXPECT_EQ(f.setup.GetMovieFile(false), f.Path("home/picked.mov"));
+    EXPECT_EQ(f.host.asked, QStringList { "movie:" + f.Path("app") + "|Voyent.mov" });
+}
+
+TEST(MovieOutputSetup, AnUnwritableFolderOrARequestLeadsToTheSaveDialogAndTheNameGetsMov)
+{
+    Fixture f;
+    f.setup.mFolderIsWritable = [](const QString&) { return false; };
+    struct Case
+    {
+        QString typed;
+        QString expected;
+    };
+    const Case cases[] = {
+        { f.Path("home/clip"), f.Path("home/clip.mov") }, { f.Path("home/clip.avi"), f.Path("home/clip.mov") },
+        { f.Path("home/clip.mov"), f.Path("home/clip.mov") }, { f.Path("home/a.b.mov"), f.Path("home/a.b.mov") },
+        { QString(), QString() }, // cancelled
+    };
+    for (const Case& c : cases) {
+        f.host.asked.clear();
+        f.host.movieFileAnswers = { c.typed };
+        EXPECT_EQ(f.setup.GetMovieFile(false), c.expected) << c.typed.toStdString();
+        EXPECT_EQ(f.host.asked, QStringList { "movie:" + f.Path("app") + "|Voyent.mov" });
+    }
+    // Asked for: the dialog even where the folder could be written.
+    f.setup.mFolderIsWritable = {};
+    f.host.asked.clear();
+    f.host.movieFileAnswers = { f.Path("home/x.mov") };
+    EXPECT_EQ(f.setup.GetMovieFile(true), f.Path("home/x.mov"));
+    EXPECT_EQ(f.host.asked.size(), 1);
+}
+
+TEST(MovieOutputSetup, AChangedExtensionNeverOverwritesAnotherFileUnasked)
+{
+    Fixture f;
+    Touch(f.Path("home/clip.mov"));
+    f.host.movieFileAnswers = { f.Path("home/clip") };
+    f.host.replaceAnswer = false;
+    EXPECT_TRUE(f.setup.GetMovieFile(true).isEmpty());
+    EXPECT_EQ(f.host.asked.last(), "replace:" + f.Path("home/clip.mov"));
+}
+
+TEST(MovieOutputSetup, CouldntCreateMessagesByErrorNumber)
+{
+    QString why;
+    EXPECT_EQ(MovieOutputSetup::CouldntCreateMessage(EACCES, "Trip.mov", &why),
+        "Voyent Zozovo Vor could not create the movie file Trip.mov because it was denied access.  Do you want "
+        "to pick another file?");
+    EXPECT_EQ(why,
+        "Access can be denied for various reasons, but it often can result in trying to write to a system folder, "
+        "another user's folder, or a write protected disk.");
+    EXPECT_EQ(MovieOutputSetup::CouldntCreateMessage(EBUSY, "Trip.mov", &why),
+        "Voyent Zozovo Vor could not create the movie file Trip.mov because the file was in use.  Do you want to "
+        "pick another file?");
+    EXPECT_EQ(why, "To use this file you may need to close the file in another application, or quit that application.");
+    EXPECT_EQ(MovieOutputSetup::CouldntCreateMessage(0, "Trip.mov", &why),
+        "Voyent Zozovo Vor could not create the movie file for unknown reasons.  Do you want to pick another file?");
+    EXPECT_EQ(why, "It is possible that picking a different file could help.");
+    EXPECT_EQ(MovieOutputSetup::CouldntCreateMessage(ENOENT, "Trip.mov", &why),
+        "Voyent Zozovo Vor could not create the movie file Trip.mov because of an error (#2).  Do you want to pick "
+        "another file?");
+}
+
+TEST(MovieOutputSetup, ACompressedExportAsksForCompressionBeforeTheFileExists)
+{
+    Fixture f;
+    QDir(f.root.path()).mkpath("home/Movies");
+    f.setup.mTestPicture = [] {
+        QImage test(64, 48, QImage::Format_RGB32);
+        test.fill(Qt::green);
+        return test;
+    };
+    f.host.compressionAnswer = false;
+    EXPECT_EQ(f.setup.SetupOutput(kExportCompressed), nullptr);
+    EXPECT_EQ(f.host.asked, QStringList { "compression" });
+    EXPECT_EQ(f.host.lastTestPicture.pixelColor(3, 3), QColor(Qt::green));
+    EXPECT_FALSE(QFile::exists(f.Path("home/Movies/Voyent.mov"))); // a cancel leaves no file
+
+    f.host.asked.clear();
+    f.host.compressionAnswer = true;
+    f.host.compressionChoice.mCodec = CompressionSettings::Codec::MotionJPEG;
+    auto writer = f.setup.SetupOutput(kExportCompressed);
+    ASSERT_NE(writer, nullptr);
+    EXPECT_EQ(writer->OutputPath(), f.Path("home/Movies/Voyent.mov"));
+    writer->Cancel();
+
+    // The uncompressed kind asks nothing.
+    f.host.asked.clear();
+    writer = f.setup.SetupOutput(kExportUncompressed);
+    ASSERT_NE(writer, nullptr);
+    EXPECT_TRUE(f.host.asked.isEmpty());
+    writer->Cancel();
+}
+
+TEST(MovieOutputSetup, AFileThatCannotBeCreatedOffersAnotherAndRetriesWithTheDialogs)
+{
+    Fixture f;
+    // Beside a "project" in /proc the folder looks writable to the name
+    // search (we say so) but no file can be made there, even by root.
+    f.setup.mProjectFolder = QStringLiteral("/proc/Trip.vyop");
+    f.setup.mFolderIsWritable = [](const QString&) { return true; };
+    f.host.compressionChoice.mCodec = CompressionSettings::Codec::MotionJPEG;
+    f.host.pickAnotherAnswers = { true };
+    f.host.movieFileAnswers = { f.Path("home/good") };
+    auto writer = f.setup.SetupOutput(kExportCompressed);
+    ASSERT_NE(writer, nullptr);
+    EXPECT_EQ(writer->OutputPath(), f.Path("home/good.mov"));
+    writer->Cancel();
+    ASSERT_EQ(f.host.asked.size(), 4);
+    EXPECT_EQ(f.host.asked[0], "compression");
+    EXPECT_TRUE(f.host.asked[1].startsWith("pick:Voyent Zozovo Vor could not create the movie file Trip.mov because"))
+        << f.host.asked[1].toStdString();
+    EXPECT_EQ(f.host.asked[2], "movie:/proc|Trip.mov");
+    EXPECT_EQ(f.host.asked[3], "compression"); // asked again for the new file
+
+    // "Pick another file" and then Cancel in the save dialog: no export.
+    f.host.asked.clear();
+    f.host.pickAnotherAnswers = { true };
+    f.host.movieFileAnswers = { QString() };
+    EXPECT_EQ(f.setup.SetupOutput(kExportUncompressed), nullptr);
+    EXPECT_EQ(f.host.asked.size(), 2);
+
+    // Declining the offer ends it too.
+    f.host.asked.clear();
+    f.host.pickAnotherAnswers = { false };
+    EXPECT_EQ(f.setup.SetupOutput(kExportUncompressed), nullptr);
+    EXPECT_EQ(f.host.asked.size(), 1);
+}
+
+TEST(MovieOutputSetup, AnImageSequenceFolderIsNeverWrittenOverUnasked)
+{
+    Fixture f;
+    QDir(f.root.path()).mkpath("home/Movies");
+    // Cancelled: nothing.
+    EXPECT_EQ(f.setup.SetupOutput(kExportImageSequence), nullptr);
+    EXPECT_EQ(f.host.asked, QStringList { "sequence:" + f.Path("home/Movies") + "|Image Sequence" });
+
+    // A new folder is made.
+    f.host.sequenceFolderAnswer = f.Path("home/Movies/Image Sequence");
+    auto writer = f.setup.SetupOutput(kExportImageSequence);
+    ASSERT_NE(writer, nullptr);
+    EXPECT_TRUE(QFileInfo(f.host.sequenceFolderAnswer).isDir());
+    writer->Cancel();
+
+    // An empty folder of that name is simply used; one with something in it
+    // is replaced only when the user says so.
+    writer = f.setup.SetupOutput(kExportImageSequence);
+    ASSERT_NE(writer, nullptr);
+    writer->Cancel();
+    Touch(f.Path("home/Movies/Image Sequence/keep.txt"));
+    f.host.asked.clear();
+    f.host.replaceAnswer = false;
+    EXPECT_EQ(f.setup.SetupOutput(kExportImageSequence), nullptr);
+    EXPECT_EQ(f.host.asked.last(), "replace:" + f.Path("home/Movies/Image Sequence"));
+    EXPECT_TRUE(QFile::exists(f.Path("home/Movies/Image Sequence/keep.txt")));
+
+    // Replaced: the old folder goes to the (test's own) trash.
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", f.Path("home/.local/share").toUtf8());
+    f.host.replaceAnswer = true;
+    writer = f.setup.SetupOutput(kExportImageSequence);
+    qputenv("XDG_DATA_HOME", oldDataHome);
+    ASSERT_NE(writer, nullptr);
+    writer->Cancel();
+    EXPECT_FALSE(QFile::exists(f.Path("home/Movies/Image Sequence/keep.txt")));
+    EXPECT_TRUE(QDir(f.Path("home/Movies/Image Sequence")).isEmpty());
+}
