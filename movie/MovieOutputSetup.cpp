@@ -121,7 +121,11 @@ QString MovieOutputSetup::GetImageSequenceFolder()
             // goes to the trash, where the user can get it back.
             if (!mHost.AskReplaceExisting(chosen))
                 return {};
-            if (!QFile::moveToTrash(chosen)) {
+            // Qt 6.4 falls back to the working folder when the user's data
+            // folder is missing, so make sure it exists first.
+            QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+            QString inTrash;
+            if (!QFile::moveToTrash(chosen, &inTrash) || QFileInfo(inTrash).isRelative()) {
                 mHost.ShowMessage(QStringLiteral("Voyent Zozovo Vor could not move \"%1\" to the trash.")
                                       .arg(QDir::toNativeSeparators(chosen)));
                 return {};
