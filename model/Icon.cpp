@@ -1,5 +1,6 @@
 #include "model/Icon.h"
 
+#include "app/resources/StockPictures.h"
 #include "model/Globals.h"
 #include "model/PackagePictures.h"
 #include "model/TripSegment.h"
@@ -79,12 +80,8 @@ Icon::Icon(const PicturePtr& picture, double trailAngle)
 
 std::shared_ptr<Icon> Icon::CreateDefaultJet()
 {
-    // STOCK JET: the one place the stock red-and-white jet and its mask come
-    // in. Until the stock pictures are part of the build the jet has no
-    // picture, and a trip without a picture draws no vehicle.
-    const PicturePtr jet = nullptr; // StockPictures::JetRedWhite()
-    const PicturePtr jetMask = nullptr; // StockPictures::JetMask()
-    return Icon(jet, jetMask, TripSegment::kDefaultJetTrailAngle).Clone(64, 64);
+    // The stock jet is made at its own size and scaled once to 64 x 64.
+    return Icon(JetRedWhite(), JetMask(), TripSegment::kDefaultJetTrailAngle).Clone(64, 64);
 }
 
 void Icon::SetImage(const PicturePtr& picture)

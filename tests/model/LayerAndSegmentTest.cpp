@@ -127,6 +127,16 @@ TEST(TripSegment, NewTripHasTheNewTripDefaultsAndJoinsItsLayer)
     EXPECT_EQ(trip->mStartFrame, 0);
     ASSERT_NE(trip->mIcon, nullptr);
     EXPECT_EQ(trip->mIcon->mTrailAngle, 1.5707963267948992);
+    ASSERT_NE(trip->mIcon->GetImage(), nullptr);
+    EXPECT_EQ(trip->mIcon->GetImage()->Width(), 64);
+    EXPECT_EQ(trip->mIcon->GetImage()->Height(), 64);
+    // The jet's mask came along: its corners are hidden, its middle shows.
+    const QImage& mask = trip->mIcon->GetImage()->MaskOrNull();
+    ASSERT_FALSE(mask.isNull());
+    EXPECT_GT(qGray(mask.pixel(0, 0)), 200);
+    EXPECT_LT(qGray(mask.pixel(32, 32)), 50);
+    // Each trip holds its own copy, so editing one icon leaves the next trip's alone.
+    EXPECT_NE(trip->mIcon->GetImage(), next->mIcon->GetImage());
 }
 
 TEST(TripSegment, CreatePointsSpreadsPointsInFramePixels)

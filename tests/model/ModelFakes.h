@@ -7,6 +7,7 @@
 #include "model/PreviewHost.h"
 #include "model/ProjectHost.h"
 #include "model/TripSegment.h"
+#include "persistence/XMLToolbox.h"
 
 #include <QString>
 #include <memory>
@@ -84,6 +85,37 @@ public:
         auto layer = std::make_shared<Layer>(std::weak_ptr<MovieHost>(shared_from_this()), name);
         mLayers.push_back(layer);
         return layer;
+    }
+
+    // What the movie document does with a project text: the first Layer
+    // element is the background layer's, every further one a new user layer.
+    void OpenLayers(const QString& fileText)
+    {
+        using namespace XMLToolbox;
+        const QString root = GetXMLTagRegion(fileText, QStringLiteral("VoyentEffectDoc"));
+        mLayers.clear();
+        int pos = 0;
+        for (bool first = true;; first = false) {
+            const QString element = GetXMLTagRegion(root, Layer::xmlTag(), pos, true);
+            if (element.isEmpty())
+                break;
+            if (first) {
+                mBackLayer->HandleOpen(element);
+                continue;
+            }
+            auto layer = std::make_shared<Layer>(std::weak_ptr<MovieHost>(shared_from_this()));
+            layer->HandleOpen(element);
+            mLayers.push_back(layer);
+        }
+    }
+
+    // The background layer's element, then every user layer's.
+    bool SaveLayers(UberWriteable& writer)
+    {
+        bool ok = mBackLayer->HandleSave(writer);
+        for (const auto& layer : mLayers)
+            ok = layer->HandleSave(writer) && ok;
+        return ok;
     }
 
     const std::vector<std::shared_ptr<Layer>>& Layers() const override { return mLayers; }

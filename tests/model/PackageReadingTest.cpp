@@ -5,7 +5,6 @@
 #include "model/Point.h"
 #include "model/TripSegment.h"
 #include "model/VYLabel.h"
-#include "persistence/XMLToolbox.h"
 #include "tests/model/ModelFakes.h"
 #include "tests/model/TextWriter.h"
 #include "tests/support/AssertRecorder.h"
@@ -46,30 +45,6 @@ void WriteBmp(const QString& path, const PicturePtr& picture)
 {
     QDir().mkpath(QFileInfo(path).path());
     ASSERT_TRUE(picture->Image().save(path, "BMP")) << path.toStdString();
-}
-
-// What the movie document does with a project text: the first Layer element
-// is the background layer's, every further one a new user layer.
-void OpenLayers(FakeMovie& movie, const QString& fileText)
-{
-    using namespace XMLToolbox;
-    const QString root = GetXMLTagRegion(fileText, QStringLiteral("VoyentEffectDoc"));
-    movie.mLayers.clear();
-    int pos = 0;
-    bool first = true;
-    for (;;) {
-        const QString element = GetXMLTagRegion(root, Layer::xmlTag(), pos, true);
-        if (element.isEmpty())
-            break;
-        if (first) {
-            movie.mBackLayer->HandleOpen(element);
-            first = false;
-            continue;
-        }
-        auto layer = std::make_shared<Layer>(std::weak_ptr<MovieHost>(movie.shared_from_this()));
-        layer->HandleOpen(element);
-        movie.mLayers.push_back(layer);
-    }
 }
 
 std::shared_ptr<TripSegment> Trip(const std::shared_ptr<Layer>& layer, size_t index)
@@ -199,7 +174,7 @@ TEST(HostileProject, ReadsSafelyAndKeepsWhatIsSound)
     movie->mBackSegment->mFrameBackdrop = Picture::Create(16, 8, Qt::black);
 
     AssertRecorder asserts;
-    OpenLayers(*movie, text);
+    movie->OpenLayers(text);
     ASSERT_EQ(asserts.Messages().size(), 1);
     EXPECT_TRUE(asserts.Messages().first().endsWith(QStringLiteral("Unknown trip segment type")));
 
@@ -257,6 +232,65 @@ TEST(HostileProject, PicturesAreNeverWrittenThroughLinksOutOfThePackage)
     TextWriter writer;
     EXPECT_FALSE(world.mTrip->HandleSave(writer));
     EXPECT_TRUE(QDir(outside).entryList(QDir::Files).isEmpty());
+}
+
+QString ReadText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// A project as a saved package holds it: read, then written again into a new
+// package, the layers come out line for line as they went in.
+TEST(StoredProject, ReadsAndWritesBackLineForLine)
+{
+    const QString source = QStringLiteral(VY_TEST_DATA_DIR "/two_trips.vyop");
+    const QString text = ReadText(source + QStringLiteral("/xml_data.vyo"));
+    ASSERT_FALSE(text.isEmpty());
+
+    FakeWindow window;
+    window.mFolder = source;
+    window.mPreview.mTargetFPS = 29.97;
+    auto movie = FakeMovie::Create(&window);
+    movie->mBackSegment->mFrameBackdrop = Picture::Create(720, 480, Qt::darkBlue);
+    AssertRecorder asserts;
+    movie->OpenLayers(text);
+    EXPECT_FALSE(asserts.Any()) << asserts.Messages().join('\n').toStdString();
+
+    ASSERT_EQ(movie->mLayers.size(), 2u);
+    EXPECT_EQ(movie->mLayers[0]->mName, QStringLiteral("Flight & Drive"));
+    EXPECT_FALSE(movie->mLayers[1]->Enabled());
+    const auto flight = Trip(movie->mLayers[0], 0);
+    ASSERT_EQ(flight->mPoints.size(), 2u);
+    EXPECT_EQ(flight->mPoints[1]->mLabel->mText, QStringLiteral("Chicago O'Hare"));
+    EXPECT_EQ(flight->CalculateNumFrames(), 49);
+    const auto drive = Trip(movie->mLayers[1], 0);
+    // int(29.97 x 4) = 119 frames shared by length over a 785-pixel route;
+    // each leg truncates, so the trip lasts 118.
+    EXPECT_EQ(drive->CalculateNumFrames(), 118);
+    EXPECT_EQ(drive->GetLegList(), (std::vector<int> { 75, 87, 193 }));
+    ASSERT_TRUE(drive->mIcon && drive->mIcon->GetImage());
+    EXPECT_EQ(drive->mIcon->GetImage()->Width(), 24);
+    EXPECT_EQ(movie->mMapKey->mPosition->mLabel->mText, QStringLiteral("Our Trip"));
+    // The package has no backdrop picture: the backdrop stays as it was.
+    EXPECT_EQ(movie->mBackSegment->mFrameBackdrop->Image().pixelColor(5, 5), QColor(Qt::darkBlue));
+
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("Copy.vyop"));
+    window.BeginSave(target);
+    TextWriter writer;
+    ASSERT_TRUE(movie->SaveLayers(writer));
+    const qsizetype begin = text.indexOf(QStringLiteral("<Layer "));
+    const qsizetype end = text.lastIndexOf(QStringLiteral("</Layer>")) + 9;
+    EXPECT_EQ(writer.mText.toStdString(), text.mid(begin, end - begin).toStdString());
+
+    for (const QString& name : { "icon_1.bmp", "mask_1.bmp", "icon_2.bmp", "mask_2.bmp" }) {
+        const QImage before(source + QStringLiteral("/icons/") + name);
+        const QImage after(target + QStringLiteral("/icons/") + name);
+        ASSERT_FALSE(after.isNull()) << name.toStdString();
+        EXPECT_EQ(Rgb(after), Rgb(before)) << name.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/backgrounds/image_1.bmp")));
 }
 
 } // namespace
