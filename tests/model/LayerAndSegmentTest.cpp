@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace vy::test {
@@ -207,6 +208,54 @@ TEST(Point, ConstrainAppliesTheMaximumFirst)
     p->x = 50;
     p->Constrain(-7, -1);
     EXPECT_EQ(p->x, 0);
+}
+
+TEST(Point, HandleIsARingWithAWhiteCentreAndAShadow)
+{
+    TripWorld world;
+    auto point = Point::Create(world.mTrip, 30, 30);
+    point->mLabel->mOffsetY = 200; // keep the label off the picture
+    for (bool current : { false, true }) {
+        world.mWindow.mPreview.mCurrent = current ? point : nullptr;
+        QImage image(60, 60, QImage::Format_RGB32);
+        image.fill(QColor(0x404040));
+        {
+            QPainter g(&image);
+            point->Draw(g, 3, false, false);
+        }
+        const QColor ring = current ? QColor(0x4F80FF) : QColor(Qt::white);
+        EXPECT_EQ(image.pixelColor(30, 30), QColor(Qt::white));
+        EXPECT_EQ(image.pixelColor(31, 31), QColor(Qt::black));
+        EXPECT_EQ(image.pixelColor(22, 30), ring); // left of the ring's box at (22, 22)
+        EXPECT_EQ(image.pixelColor(30, 22), ring);
+        EXPECT_EQ(image.pixelColor(38, 31), QColor(Qt::black)); // the shadow's right edge, one lower and right
+        EXPECT_EQ(image.pixelColor(26, 30), QColor(0x404040)); // inside the ring
+    }
+}
+
+TEST(VYLabel, CurrentEmptyLabelShowsItsPlaceholderBox)
+{
+    TripWorld world;
+    auto point = Point::Create(world.mTrip, 20, 20);
+    world.mWindow.mPreview.mCurrent = point;
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(QColor(0x404040));
+    {
+        QPainter g(&image);
+        point->mLabel->Draw(g, true, false);
+    }
+    const QRect box = point->mLabel->MeasureBox(nullptr, false);
+    EXPECT_EQ(image.pixelColor(box.left(), box.top()), QColor(0x4F80FF));
+    EXPECT_EQ(image.pixelColor(box.left() + box.width(), box.top() + box.height()), QColor(Qt::black));
+
+    QImage frame(200, 100, QImage::Format_RGB32);
+    frame.fill(QColor(0x404040));
+    const QImage untouched = frame;
+    {
+        QPainter g(&frame);
+        point->mLabel->Draw(g, false, false); // a frame of the movie: nothing for an empty label
+    }
+    EXPECT_EQ(frame, untouched);
 }
 
 TEST(VYLabel, NewLabelIsYellowSystem18WithShowPoint)
