@@ -1,5 +1,7 @@
 #include "movie/VideoFormatRegistry.h"
 
+#include "persistence/Prefs.h"
+
 namespace vy {
 
 namespace {
@@ -18,6 +20,12 @@ constexpr BuiltIn kBuiltIns[] = {
     { "1080p", 1920, 1080, 24.0 },
 };
 } // namespace
+
+VideoFormatRegistry::VideoFormatRegistry()
+    : mPreferenceWriter([](const DictionaryPtr& customFormats) {
+        Prefs::Set(QStringLiteral("CustomFormats"), false, Dictionary::FromDictionary(customFormats));
+    })
+{ }
 
 QStringList VideoFormatRegistry::BuiltInNames()
 {

@@ -11,11 +11,14 @@ namespace vy {
 // The four built-in video formats and the user's custom ones. The application
 // object owns one; the custom formats live in the preferences under
 // "CustomFormats" (a dictionary of name to record), written after every change
-// through the preference writer. Menus are the application's: the registry
-// only tells it when they must be rebuilt and gives the entries' order.
+// (through Prefs unless another preference writer is set). Menus are the
+// application's: the registry only tells it when they must be rebuilt and
+// gives the entries' order.
 class VideoFormatRegistry
 {
 public:
+    VideoFormatRegistry();
+
     using PreferenceWriter = std::function<void(const DictionaryPtr& customFormats)>;
     using MenuUpdater = std::function<void()>;
     using FormatAlteredHandler = std::function<void(const QString& oldName, const QString& newName)>;
