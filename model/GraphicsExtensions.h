@@ -1,0 +1,37 @@
+#pragma once
+
+#include "model/ExportType.h"
+
+#include <QColor>
+
+class QImage;
+class QPainter;
+
+namespace vy {
+
+// Stateless drawing helpers shared by the trail mask, the overlay and a few
+// controls. A surface is an image (32-bit colour or 8-bit grey mask) or a
+// painter; the "fore colour" of a surface is passed in or is the painter's pen.
+namespace GraphicsExtensions {
+
+// Fills the rectangle with grey strips stepping one level at a time from
+// white at x toward the grey whose level is fore's red component. There are
+// 255 - red + 1 strips; the last one, in the grey itself, begins at the right
+// edge and so falls outside the rectangle. Strips are clipped to the surface.
+// A fore colour of white has no strip width: the rectangle is filled white.
+void GradientFillRect(QImage& surface, QColor fore, int x, int y, int width, int height);
+
+// Paints the whole surface white. Every caller clears whole pictures.
+void ClearRectHack(QImage& surface);
+
+// A line from (x1, y1) to (x2, y2), shifted right and down by half the pen
+// width, in the painter's pen colour and width at the opacity (percent).
+// The painter's state is left as it was.
+void DrawTransparentLine(QPainter& g, int x1, int y1, int x2, int y2, int opacity);
+
+// Fills the part of the rectangle inside the surface with one colour (grey
+// level for a mask). Used for the strips and by the overlay.
+void FillRectClipped(QImage& surface, int x, int y, int width, int height, QColor colour);
+
+} // namespace GraphicsExtensions
+} // namespace vy

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+namespace vy {
+
+// A range of frames on the movie's frame axis: the timeline's visible frames.
+class TimeRange
+{
+public:
+    int32_t mStartFrame = -1;
+    int32_t mFrameCount = -1;
+
+    TimeRange() = default; // -1 and -1: no range
+    TimeRange(int32_t startFrame, int32_t frameCount);
+
+    int32_t GetEndTime() const;
+    TimeRange Clone() const { return *this; }
+};
+
+} // namespace vy

@@ -1,0 +1,288 @@
+#include "model/TripDrawing.h"
+
+#include "model/Foreground.h"
+#include "model/GraphicsExtensions.h"
+#include "model/PreviewHost.h"
+#include "platform/RealToInt.h"
+
+#include <QPainter>
+#include <QPen>
+#include <QTransform>
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace vy::TripDrawing {
+
+const double kCanvasPi = std::bit_cast<double>(uint64_t(0x400921FB54442D24));
+
+namespace {
+
+// Colour is painted this much wider than the mask, without smoothing, so the
+// smoothed edges of the mask fade the trail colour itself instead of a colour
+// washed toward the overlay's white.
+constexpr double kColourBleed = 2.0;
+
+QRect BoundsOf(const QRectF& r)
+{
+    return r.toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+QColor Grey(int level)
+{
+    level = std::clamp(level, 0, 255);
+    return QColor(level, level, level);
+}
+
+} // namespace
+
+double CalculateDistance(double x1, double x2, double y1, double y2)
+{
+    return std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
+}
+
+double CalculateAngle(const LegEnds& leg, int x, int y)
+{
+    return std::atan2(double(y) - double(leg.y1), double(x) - double(leg.x1));
+}
+
+QSize HoldRotationSize(int w, int h, double angle)
+{
+    double W = std::ceil(std::abs(std::cos(angle) * double(w)) + std::abs(std::sin(kCanvasPi - angle) * double(h)));
+    double H = std::ceil(std::abs(std::sin(angle) * double(w)) + std::abs(std::cos(kCanvasPi - angle) * double(h)));
+    W = std::max(W, 1.0); // NaN (an angle from a broken file) stays NaN and becomes 0 below
+    H = std::max(H, 1.0);
+    return QSize(RealToInt(W), RealToInt(H));
+}
+
+PicturePtr NewImageToHoldRotation(int w, int h, double angle)
+{
+    const QSize size = HoldRotationSize(w, h, angle);
+    return Picture::Create(size.width(), size.height(), Qt::white);
+}
+
+void RotateInto(const QImage& source, double angle, QImage& target)
+{
+    GraphicsExtensions::ClearRectHack(target);
+    if (source.isNull() || target.isNull())
+        return;
+    QPainter p(&target);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    // Clockwise on the screen (y down): x' = x c - y s, y' = x s + y c.
+    p.setTransform(QTransform(c, s, -s, c, double(RealToInt(double(target.width()) / 2.0)),
+        double(RealToInt(double(target.height()) / 2.0))));
+    p.drawImage(QPointF(-double(source.width()) / 2.0, -double(source.height()) / 2.0), source);
+}
+
+PicturePtr RotateImage(const Picture& picture, double angle, PicturePtr target)
+{
+    if (!target)
+        target = NewImageToHoldRotation(picture.Width(), picture.Height(), angle);
+    if (!target)
+        return nullptr;
+    // Only the pixels turn: the colour image carries no mask of its own.
+    RotateInto(picture.Image(), angle, target->Image());
+    return target;
+}
+
+QImage RotateMask(const QImage& mask, double angle, QSize targetSize)
+{
+    if (mask.isNull())
+        return QImage();
+    if (targetSize.isEmpty())
+        targetSize = HoldRotationSize(mask.width(), mask.height(), angle);
+    if (!Picture::SizeIsSane(targetSize.width(), targetSize.height()))
+        return QImage();
+    QImage target(targetSize, QImage::Format_Grayscale8);
+    if (target.isNull())
+        return QImage();
+    const QImage grey
+        = mask.format() == QImage::Format_Grayscale8 ? mask : mask.convertToFormat(QImage::Format_Grayscale8);
+    RotateInto(grey, angle, target);
+    return target;
+}
+
+int TrailMaskGrey(int opacity)
+{
+    return std::clamp(RealToInt((1.0 - double(opacity) * 0.01) * 255.0), 0, 255);
+}
+
+int LineMaskGrey(int opacity)
+{
+    return std::clamp(RealToInt((100.0 - double(opacity)) * 2.55), 0, 255);
+}
+
+QImage StraightTrailMask(int length, int width, int opacity, int fadeLength)
+{
+    if (length < 1 || width < 1 || !Picture::SizeIsSane(length, width))
+        return QImage();
+    QImage mask(length, width, QImage::Format_Grayscale8);
+    if (mask.isNull())
+        return mask;
+    mask.fill(255);
+    const QColor grey = Grey(TrailMaskGrey(opacity));
+    if (fadeLength == -1)
+        mask.fill(grey.red());
+    else
+        GraphicsExtensions::GradientFillRect(mask, grey, mask.width() - fadeLength, 0, fadeLength, mask.height());
+    return mask;
+}
+
+QImage PrepareTrailMask(const LegEnds& leg, const TrailStyle& style, int x, int y, QSize sizeModel)
+{
+    const int length = RealToInt(CalculateDistance(leg.x1, x, leg.y1, y));
+    const int width = style.legWidth;
+    if (width < 1 || length < 1)
+        return QImage();
+    const QImage straight = StraightTrailMask(length, width, style.opacity, style.fadeLength);
+    return RotateMask(straight, CalculateAngle(leg, leg.x2, leg.y2), sizeModel);
+}
+
+void DrawTrail(Foreground& overlay, const LegEnds& leg, const TrailStyle& style, int x, int y, const PicturePtr& canvas)
+{
+    if (!overlay.mImage)
+        return;
+    const int length = RealToInt(CalculateDistance(leg.x1, x, leg.y1, y));
+    const int width = style.legWidth;
+    if (width < 1 || length < 1)
+        return;
+    const PicturePtr straight = Picture::Create(length, width, QColor::fromRgb(style.color));
+    if (!straight)
+        return;
+    const PicturePtr turned = RotateImage(*straight, CalculateAngle(leg, leg.x2, leg.y2), canvas);
+    if (!turned)
+        return;
+    const QImage mask = PrepareTrailMask(leg, style, x, y, turned->Image().size());
+    if (mask.isNull())
+        return;
+    turned->SetMask(mask);
+    // The turned trail's centre goes on the midpoint between the leg's first
+    // point and the vehicle.
+    const int left = RealToInt(
+        double(int64_t(overlay.mOriginX) + leg.x1) + double(int64_t(x) - leg.x1) / 2.0 - double(turned->Width()) / 2.0);
+    const int top = RealToInt(double(int64_t(overlay.mOriginY) + leg.y1) + double(int64_t(y) - leg.y1) / 2.0
+        - double(turned->Height()) / 2.0);
+    overlay.CopyImageDestroyOriginal(*turned, left, top);
+}
+
+void DrawTrailNoFade(Foreground& overlay, const LegEnds& leg, const TrailStyle& style, int x, int y, double lineWidth)
+{
+    if (!overlay.mImage || !(lineWidth > 0.0))
+        return;
+    const QPointF from(double(overlay.mOriginX) + leg.x1, double(overlay.mOriginY) + leg.y1);
+    const QPointF to(double(overlay.mOriginX) + x, double(overlay.mOriginY) + y);
+    {
+        QPainter p(&overlay.mImage->Image());
+        p.setPen(QPen(QColor::fromRgb(style.color), lineWidth + kColourBleed, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(from, to);
+    }
+    {
+        QPainter p(&overlay.mImage->Mask());
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(Grey(LineMaskGrey(style.opacity)), lineWidth, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(from, to);
+    }
+    const double reach = lineWidth / 2.0 + kColourBleed;
+    overlay.MarkDirty(BoundsOf(QRectF(from, to).normalized().adjusted(-reach, -reach, reach, reach)));
+}
+
+void DrawWayPoint(Foreground& overlay, int px, int py, QRgb color, double diameter)
+{
+    if (!overlay.mImage || !(diameter > 0.0))
+        return;
+    const QPointF centre(double(overlay.mOriginX) + px, double(overlay.mOriginY) + py);
+    const double r = diameter / 2.0;
+    {
+        QPainter p(&overlay.mImage->Image());
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgb(color));
+        p.drawEllipse(centre, r + kColourBleed / 2.0, r + kColourBleed / 2.0);
+    }
+    {
+        QPainter p(&overlay.mImage->Mask());
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black); // a way point shows fully, whatever the trail's opacity
+        p.drawEllipse(centre, r, r);
+    }
+    const double reach = r + kColourBleed;
+    overlay.MarkDirty(BoundsOf(QRectF(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach)));
+}
+
+PicturePtr TurnIcon(const Picture& image, double angle)
+{
+    PicturePtr turned = RotateImage(image, angle, nullptr);
+    if (!turned)
+        return nullptr;
+    QImage mask = image.MaskOrNull();
+    if (mask.isNull()) {
+        mask = QImage(image.Image().size(), QImage::Format_Grayscale8);
+        mask.fill(0); // no mask: the whole picture shows
+    } else if (mask.size() != image.Image().size()) {
+        mask = mask.scaled(image.Image().size());
+    }
+    QImage turnedMask = RotateMask(mask, angle, turned->Image().size());
+    if (turnedMask.isNull())
+        return nullptr;
+    turned->SetMask(turnedMask);
+    return turned;
+}
+
+void DrawIcon(Foreground& overlay, const Picture& turnedIcon, int x, int y)
+{
+    const int left = RealToInt(double(int64_t(overlay.mOriginX) + x) - double(turnedIcon.Width()) / 2.0);
+    const int top = RealToInt(double(int64_t(overlay.mOriginY) + y) - double(turnedIcon.Height()) / 2.0);
+    // Pasting without consuming the mask gives the overlay the same pixels as
+    // pasting a copy, and the turned icon serves the next frame as it is.
+    overlay.CopyImage(turnedIcon, left, top);
+}
+
+OverlayLayout ComputeOverlayLayout(const std::vector<QPoint>& points, const PreviewHost& host)
+{
+    int minX = 0, maxX = 0, minY = 0, maxY = 0; // the frame's own tile always counts
+    for (const QPoint& pt : points) {
+        int sx = 0, sy = 0;
+        host.GetScreenNumForPoint(sx, sy, pt.x(), pt.y());
+        maxX = std::max(maxX, sx);
+        maxY = std::max(maxY, sy);
+        minX = std::min(minX, sx);
+        minY = std::min(minY, sy);
+    }
+    const int64_t ax = std::abs(int64_t(minX));
+    const int64_t ay = std::abs(int64_t(minY));
+    OverlayLayout layout;
+    layout.width = ClampToInt(int64_t(host.mTargetWidth) * (ax + maxX + 1));
+    layout.height = ClampToInt(int64_t(host.mTargetHeight) * (ay + maxY + 1));
+    layout.originX = ClampToInt(int64_t(host.mTargetWidth) * ax);
+    layout.originY = ClampToInt(int64_t(host.mTargetHeight) * ay);
+    return layout;
+}
+
+void FitOverlay(Foreground& overlay, const OverlayLayout& layout, int frameWidth, int frameHeight)
+{
+    const QSize wanted(layout.width, layout.height);
+    if (overlay.mImage && overlay.mImage->Image().size() == wanted) {
+        // The tiles may have moved while the size stayed (a point moved from
+        // the right-hand screen to the left-hand one): the origin follows.
+        overlay.mOriginX = layout.originX;
+        overlay.mOriginY = layout.originY;
+        return;
+    }
+    if (PicturePtr all = Picture::Create(layout.width, layout.height, Qt::white)) {
+        overlay.mImage = all;
+        overlay.mOriginX = layout.originX;
+        overlay.mOriginY = layout.originY;
+        return;
+    }
+    // Too large for memory: draw only what lies on the frame itself.
+    const QSize frame(frameWidth, frameHeight);
+    if (!overlay.mImage || overlay.mImage->Image().size() != frame)
+        overlay.mImage = Picture::Create(frameWidth, frameHeight, Qt::white);
+    overlay.mOriginX = 0;
+    overlay.mOriginY = 0;
+}
+
+} // namespace vy::TripDrawing

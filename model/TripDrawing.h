@@ -1,0 +1,118 @@
+#pragma once
+
+#include "platform/Picture.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+#include <vector>
+
+namespace vy {
+
+class Foreground;
+class PreviewHost;
+
+// The picture work behind a trip's frame: turning pictures, the trail and its
+// fade mask, way points, the turned vehicle and the overlay's size. Everything
+// here takes the leg and the trail settings as arguments, so the movie frames
+// (frame pixels, the trip's prepared leg) and the preview (its own preview
+// pixels) share the drawing without sharing any state.
+namespace TripDrawing {
+
+// Pi as the rotation canvas sizes use it: the double 0x400921FB54442D24, a
+// little above the nearest double to pi. Sin(pi - a) is then not exactly 0 at
+// a = 0, which widens some canvases by one pixel; stored projects' movies
+// were made with these sizes.
+extern const double kCanvasPi;
+
+// First and last point of a leg.
+struct LegEnds
+{
+    int x1 = 0;
+    int y1 = 0;
+    int x2 = 0;
+    int y2 = 0;
+};
+
+struct TrailStyle
+{
+    QRgb color = 0;
+    int opacity = 100; // percent, 100 opaque
+    int legWidth = 10; // frame pixels
+    int fadeLength = -1; // frame pixels; -1 never fades
+};
+
+// Straight distance; the arguments come in the order x1, x2, y1, y2.
+double CalculateDistance(double x1, double x2, double y1, double y2);
+// Direction from the leg's first point to (x, y): atan2 in frame coordinates
+// (y down), so a positive angle turns clockwise on the screen.
+double CalculateAngle(const LegEnds& leg, int x, int y);
+
+// Size of the canvas just large enough for a w x h picture turned by angle.
+QSize HoldRotationSize(int w, int h, double angle);
+// A new white 32-bit picture of that size; nullptr when it cannot be made.
+PicturePtr NewImageToHoldRotation(int w, int h, double angle);
+
+// Paints target white, then draws source turned by angle about its centre
+// with that centre on target's middle pixel. Source and target are both
+// 32-bit colour or both 8-bit grey.
+void RotateInto(const QImage& source, double angle, QImage& target);
+// The picture's pixels (not its mask) turned into target, or into a new
+// picture just large enough when target is null. Returns the picture that
+// holds the result; its mask is not touched.
+PicturePtr RotateImage(const Picture& picture, double angle, PicturePtr target);
+// A mask (grey; white hides) turned the same way into a new grey image of
+// targetSize, or of the holding size when targetSize is empty. Outside the
+// turned rectangle it is white, so nothing shows there.
+QImage RotateMask(const QImage& mask, double angle, QSize targetSize = QSize());
+
+// Mask grey of a trail picture at an opacity: int((1.0 - opacity * 0.01) * 255.0).
+int TrailMaskGrey(int opacity);
+// Mask grey of a vector trail line: int((100.0 - opacity) * 2.55). The two
+// products differ by one level at some opacities; both are kept as they are.
+int LineMaskGrey(int opacity);
+
+// The straight (unturned) mask of a trail of that length and width: white,
+// with the last fadeLength pixels stepping from white toward the opacity's
+// grey; all of it that grey for a trail that never fades.
+QImage StraightTrailMask(int length, int width, int opacity, int fadeLength);
+// The trail mask from the leg's first point to (x, y), turned to the leg's
+// direction, in a grey image of sizeModel (or just large enough when empty).
+// Null when the trail is shorter or narrower than one pixel.
+QImage PrepareTrailMask(const LegEnds& leg, const TrailStyle& style, int x, int y, QSize sizeModel = QSize());
+
+// The trail picture from the leg's first point to (x, y), faded by its mask,
+// pasted into the overlay centred on the midpoint. canvas is the leg's trail
+// canvas (drawn over completely) or null for a picture just large enough.
+void DrawTrail(
+    Foreground& overlay, const LegEnds& leg, const TrailStyle& style, int x, int y, const PicturePtr& canvas);
+// A trail that never fades: a line of lineWidth from the leg's first point to
+// (x, y) in the trail colour, seen at the opacity.
+void DrawTrailNoFade(Foreground& overlay, const LegEnds& leg, const TrailStyle& style, int x, int y, double lineWidth);
+// A filled, fully opaque dot of the diameter centred on (px, py).
+void DrawWayPoint(Foreground& overlay, int px, int py, QRgb color, double diameter);
+
+// The vehicle turned by angle with its mask turned alike (the corners outside
+// the turned picture hide). A mask of another size than the picture is
+// stretched over it, as the picture is shown everywhere else.
+PicturePtr TurnIcon(const Picture& image, double angle);
+// Pastes the turned vehicle into the overlay centred on (x, y).
+void DrawIcon(Foreground& overlay, const Picture& turnedIcon, int x, int y);
+
+// Size and origin of an overlay covering every frame-sized tile that holds a
+// point, always including the frame itself.
+struct OverlayLayout
+{
+    int width = 0;
+    int height = 0;
+    int originX = 0;
+    int originY = 0;
+};
+OverlayLayout ComputeOverlayLayout(const std::vector<QPoint>& points, const PreviewHost& host);
+// Gives the overlay a picture of the layout's size (a new one only when the
+// size changes) and the layout's origin, also when the size stays and only the
+// tiles moved. When the large picture cannot be made, one frame at origin (0, 0).
+void FitOverlay(Foreground& overlay, const OverlayLayout& layout, int frameWidth, int frameHeight);
+
+} // namespace TripDrawing
+} // namespace vy

@@ -1,0 +1,173 @@
+#include "model/Foreground.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+#include <random>
+
+using namespace vy;
+
+namespace {
+
+QImage Frame(int w, int h, QRgb colour = qRgb(0, 0, 0))
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(colour);
+    return img;
+}
+
+// A 2 x 2 opaque dot for pasting.
+PicturePtr Dot(QRgb colour)
+{
+    auto dot = Picture::Create(2, 2, QColor::fromRgb(colour));
+    dot->Mask().fill(0);
+    return dot;
+}
+
+// The overlay laid over a surface the slow, obvious way: every tile, every pixel.
+void NaiveDrawOnBackground(const Picture& overlay, QImage& surface)
+{
+    const int W = surface.width(), H = surface.height();
+    for (int i = 0; i < overlay.Width() / W; ++i)
+        for (int j = 0; j < overlay.Height() / H; ++j)
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    const QRgb s = overlay.Image().pixel(i * W + x, j * H + y);
+                    const int m = overlay.MaskOrNull().constScanLine(j * H + y)[i * W + x];
+                    const QRgb d = surface.pixel(x, y);
+                    auto mix = [&](int sc, int dc) { return (sc * (255 - m) + dc * m + 127) / 255; };
+                    surface.setPixel(
+                        x, y, qRgb(mix(qRed(s), qRed(d)), mix(qGreen(s), qGreen(d)), mix(qBlue(s), qBlue(d))));
+                }
+}
+
+} // namespace
+
+TEST(Foreground, EveryTileLandsOnTheFrame)
+{
+    Foreground overlay;
+    overlay.mImage = Picture::Create(2160, 480);
+    overlay.MakePristine();
+    overlay.CopyImageDestroyOriginal(*Dot(qRgb(255, 0, 0)), 800, 100);
+    overlay.CopyImageDestroyOriginal(*Dot(qRgb(0, 0, 255)), 1500, 200);
+    QImage frame = Frame(720, 480);
+    overlay.DrawOnBackground(&frame);
+    EXPECT_EQ(frame.pixel(80, 100), qRgb(255, 0, 0));
+    EXPECT_EQ(frame.pixel(60, 200), qRgb(0, 0, 255));
+    EXPECT_EQ(frame.pixel(200, 200), qRgb(0, 0, 0));
+}
+
+TEST(Foreground, OverlaySmallerThanTheSurfaceDrawsNothing)
+{
+    Foreground overlay;
+    overlay.mImage = Picture::Create(700, 480, Qt::red);
+    overlay.mImage->Mask().fill(0);
+    QImage frame = Frame(720, 480);
+    overlay.DrawOnBackground(&frame);
+    EXPECT_EQ(frame.pixel(10, 10), qRgb(0, 0, 0));
+    overlay.DrawOnBackground(nullptr); // no surface: nothing, no crash
+}
+
+TEST(Foreground, OverlayOfTheFrameSizeIsOneOpaqueTileWhereDrawn)
+{
+    Foreground overlay;
+    overlay.mImage = Picture::Create(20, 10, Qt::red); // no mask yet: shows whole
+    QImage frame = Frame(20, 10);
+    overlay.DrawOnBackground(&frame);
+    EXPECT_EQ(frame.pixel(19, 9), qRgb(255, 0, 0));
+}
+
+TEST(Foreground, PasteConsumesTheSourceMaskAndReplacesWhatWasThere)
+{
+    Foreground overlay;
+    overlay.mImage = Picture::Create(10, 10);
+    overlay.MakePristine();
+    overlay.CopyImageDestroyOriginal(*Dot(qRgb(255, 0, 0)), 4, 4);
+
+    auto cornered = Picture::Create(3, 3, Qt::green);
+    cornered->Mask().fill(0);
+    cornered->Mask().scanLine(0)[0] = 255; // its top left corner hides
+    overlay.CopyImageDestroyOriginal(*cornered, 4, 4);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(cornered->MaskOrNull().constScanLine(y)[x], 0);
+
+    QImage frame = Frame(10, 10, qRgb(9, 9, 9));
+    overlay.DrawOnBackground(&frame);
+    EXPECT_EQ(frame.pixel(4, 4), qRgb(9, 9, 9)); // the red dot there is erased, not kept
+    EXPECT_EQ(frame.pixel(5, 5), qRgb(0, 255, 0));
+}
+
+TEST(Foreground, CopyImageKeepsTheSourceMask)
+{
+    Foreground overlay;
+    overlay.mImage = Picture::Create(10, 10);
+    overlay.MakePristine();
+    auto pic = Picture::Create(3, 3, Qt::green);
+    pic->Mask().fill(128);
+    overlay.CopyImage(*pic, -1, 8); // clipped on two sides
+    EXPECT_EQ(pic->MaskOrNull().constScanLine(1)[1], 128);
+    EXPECT_EQ(overlay.mImage->MaskOrNull().constScanLine(9)[1], 128);
+    EXPECT_EQ(overlay.mImage->Image().pixel(1, 9), QColor(Qt::green).rgb());
+}
+
+TEST(Foreground, MakePristineGivesAWhiteMaskAndClearsEverythingDrawn)
+{
+    Foreground overlay;
+    overlay.mImage = Picture::Create(50, 40, Qt::red); // a picture without mask
+    overlay.MakePristine();
+    ASSERT_TRUE(overlay.mImage->HasMask());
+    EXPECT_EQ(overlay.mImage->MaskOrNull().constScanLine(39)[49], 255);
+    EXPECT_EQ(overlay.mImage->Image().pixel(49, 39), qRgb(255, 255, 255));
+
+    overlay.CopyImageDestroyOriginal(*Dot(qRgb(1, 2, 3)), 48, 38);
+    {
+        QPainter p(&overlay.mImage->Mask());
+        p.fillRect(QRect(0, 0, 5, 5), Qt::black);
+    }
+    overlay.MarkDirty(QRect(0, 0, 5, 5));
+    overlay.MakePristine();
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 50; ++x) {
+            ASSERT_EQ(overlay.mImage->MaskOrNull().constScanLine(y)[x], 255);
+            ASSERT_EQ(overlay.mImage->Image().pixel(x, y), qRgb(255, 255, 255));
+        }
+}
+
+TEST(Foreground, AReplacedPictureIsClearedWhole)
+{
+    Foreground overlay;
+    overlay.mImage = Picture::Create(8, 8);
+    overlay.MakePristine();
+    overlay.mImage = Picture::Create(8, 8, Qt::red); // swapped by its owner
+    overlay.mImage->Mask().fill(0);
+    EXPECT_EQ(overlay.DirtyRect(), QRect(0, 0, 8, 8));
+    overlay.MakePristine();
+    EXPECT_EQ(overlay.mImage->Image().pixel(7, 7), qRgb(255, 255, 255));
+    EXPECT_EQ(overlay.mImage->MaskOrNull().constScanLine(7)[7], 255);
+}
+
+// The overlay clears and lays over only what was drawn; the frame must come
+// out as if it had worked on everything.
+TEST(Foreground, WorkingOnTheDrawnBoxGivesTheSamePixelsAsWholeTiles)
+{
+    std::mt19937 rng(7);
+    Foreground overlay;
+    overlay.mImage = Picture::Create(300, 100);
+    QImage frame = Frame(100, 100, qRgb(40, 90, 160));
+    for (int round = 0; round < 6; ++round) {
+        overlay.MakePristine();
+        for (int k = 0; k < 3; ++k) {
+            auto pic = Picture::Create(1 + int(rng() % 40), 1 + int(rng() % 40), QColor::fromRgb(rng() | 0xFF000000u));
+            QImage& m = pic->Mask();
+            for (int y = 0; y < m.height(); ++y)
+                for (int x = 0; x < m.width(); ++x)
+                    m.scanLine(y)[x] = uchar(rng() % 256);
+            overlay.CopyImageDestroyOriginal(*pic, int(rng() % 330) - 15, int(rng() % 130) - 15);
+        }
+        QImage expected = frame.copy();
+        NaiveDrawOnBackground(*overlay.mImage, expected);
+        overlay.DrawOnBackground(&frame);
+        ASSERT_EQ(frame, expected) << "round " << round;
+    }
+}

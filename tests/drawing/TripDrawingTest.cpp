@@ -1,0 +1,329 @@
+#include "model/TripDrawing.h"
+#include "FakePreviewHost.h"
+#include "model/Foreground.h"
+
+#include <QImage>
+#include <bit>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace vy;
+using namespace vy::TripDrawing;
+
+namespace {
+constexpr double kQuarterTurn = 1.5707963267948992; // the jet's trail angle as stored
+
+int Level(const QImage& grey, int x, int y)
+{
+    return grey.constScanLine(y)[x];
+}
+} // namespace
+
+TEST(TripDrawing, CanvasPiIsTheStoredConstant)
+{
+    EXPECT_EQ(std::bit_cast<uint64_t>(kCanvasPi), 0x400921FB54442D24u);
+}
+
+TEST(TripDrawing, RotationCanvasSizes)
+{
+    struct Case
+    {
+        int w, h;
+        double angle;
+        QSize size;
+    };
+    const Case cases[] = {
+        { 64, 64, 0.0, { 65, 64 } }, // sin(pi) is not 0 with this pi
+        { 64, 64, kQuarterTurn, { 65, 65 } }, { 100, 10, 0.0, { 101, 10 } }, { 0, 0, 0.7, { 1, 1 } },
+        { 0, 0, 0.0, { 1, 1 } }, { 100, 10, M_PI / 4, { 78, 78 } }, // ceil(70.71 + 7.07)
+        { 20, 10, M_PI, { 21, 11 } }, // the true pi's sine is not 0 either
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HoldRotationSize(c.w, c.h, c.angle), c.size) << c.w << "x" << c.h << " at " << c.angle;
+        auto pic = NewImageToHoldRotation(c.w, c.h, c.angle);
+        ASSERT_TRUE(pic);
+        EXPECT_EQ(pic->Image().size(), c.size);
+        EXPECT_EQ(pic->Image().format(), QImage::Format_RGB32);
+        EXPECT_EQ(pic->Image().pixel(0, 0), qRgb(255, 255, 255));
+    }
+    EXPECT_FALSE(NewImageToHoldRotation(2000000000, 2000000000, 0.3)); // refused, not a crash
+}
+
+TEST(TripDrawing, MaskGreysOfBothFormulas)
+{
+    struct Case
+    {
+        int opacity, trail, line;
+    };
+    const Case cases[] = { { 0, 255, 254 }, { 50, 127, 127 }, { 100, 0, 0 }, { 60, 102, 102 }, { 25, 191, 191 },
+        { -20, 255, 255 }, { 150, 0, 0 } };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TrailMaskGrey(c.opacity), c.trail) << c.opacity;
+        EXPECT_EQ(LineMaskGrey(c.opacity), c.line) << c.opacity;
+    }
+}
+
+TEST(TripDrawing, StraightMaskFadesOverTheLastPixelsTowardTheOpacity)
+{
+    // Fade 40 on a trail of 100 at opacity 100: 60 transparent pixels, then
+    // 255 levels over 40 pixels, darkest at the vehicle.
+    const QImage mask = StraightTrailMask(100, 6, 100, 40);
+    ASSERT_EQ(mask.size(), QSize(100, 6));
+    for (int x = 0; x < 60; ++x)
+        ASSERT_EQ(Level(mask, x, 3), 255) << x;
+    for (int x = 61; x < 100; ++x)
+        ASSERT_LE(Level(mask, x, 3), Level(mask, x - 1, 3)) << x;
+    const double step = 40.0 / 255.0;
+    for (int x = 60; x < 100; ++x) {
+        // The last strip that starts at or before x decides the level.
+        int strip = 0;
+        for (int i = 0; i <= 255; ++i)
+            if (int(60.0 + i * step) <= x)
+                strip = i;
+        ASSERT_EQ(Level(mask, x, 0), 255 - strip) << x;
+    }
+    EXPECT_LE(Level(mask, 99, 5), 1);
+
+    // Opacity 50: the same gradient ends near 128 instead of 0.
+    const QImage half = StraightTrailMask(100, 6, 50, 40);
+    EXPECT_EQ(Level(half, 59, 0), 255);
+    EXPECT_NEAR(Level(half, 99, 0), 128, 4);
+}
+
+TEST(TripDrawing, StraightMaskEdgeCases)
+{
+    // A never-fading trail drawn as a picture: the opacity's grey throughout.
+    EXPECT_EQ(Level(StraightTrailMask(30, 4, 60, -1), 17, 2), 102);
+    // Fade length 0: nothing shows.
+    const QImage none = StraightTrailMask(30, 4, 100, 0);
+    for (int x = 0; x < 30; ++x)
+        EXPECT_EQ(Level(none, x, 1), 255);
+    // Opacity 0: white whatever the fade.
+    const QImage clear = StraightTrailMask(30, 4, 0, 20);
+    for (int x = 0; x < 30; ++x)
+        EXPECT_EQ(Level(clear, x, 1), 255);
+    // A fade longer than the trail shows only the darker end of the gradient.
+    const QImage longFade = StraightTrailMask(10, 2, 100, 255);
+    EXPECT_EQ(Level(longFade, 0, 0), 10);
+    EXPECT_EQ(Level(longFade, 9, 0), 1);
+    // Nothing to mask.
+    EXPECT_TRUE(StraightTrailMask(0, 4, 50, 10).isNull());
+    EXPECT_TRUE(StraightTrailMask(10, 0, 50, 10).isNull());
+}
+
+TEST(TripDrawing, PrepareTrailMaskTurnsTheMaskToTheLeg)
+{
+    TrailStyle style;
+    style.opacity = 100;
+    style.legWidth = 4;
+    style.fadeLength = -1;
+    // A leg straight down: the trail mask stands upright, opaque along the leg.
+    const LegEnds down { 50, 10, 50, 110 };
+    const QImage mask = PrepareTrailMask(down, style, 50, 70);
+    ASSERT_FALSE(mask.isNull());
+    EXPECT_EQ(mask.size(), HoldRotationSize(60, 4, M_PI / 2));
+    EXPECT_EQ(Level(mask, mask.width() / 2, 30), 0);
+    // In a wider canvas the trail stays centred and the sides stay white.
+    const QImage wide = PrepareTrailMask(down, style, 50, 70, QSize(21, 70));
+    EXPECT_EQ(Level(wide, 10, 35), 0);
+    EXPECT_EQ(Level(wide, 10, 3), 255); // the trail so far is 60 long, centred in 70
+    EXPECT_EQ(Level(wide, 2, 35), 255);
+    // The vehicle on the first point: nothing to mask.
+    EXPECT_TRUE(PrepareTrailMask(down, style, 50, 10).isNull());
+    // A size model gives the canvas size.
+    EXPECT_EQ(wide.size(), QSize(21, 70));
+}
+
+TEST(TripDrawing, RotationTurnsClockwiseAboutTheCentre)
+{
+    // A 9 x 3 grey bar with a black pixel at its right end, turned a quarter
+    // turn: the marked end points down.
+    QImage bar(9, 3, QImage::Format_Grayscale8);
+    bar.fill(128);
+    bar.scanLine(1)[8] = 0;
+    const QImage turned = RotateMask(bar, M_PI / 2);
+    ASSERT_EQ(turned.size(), HoldRotationSize(9, 3, M_PI / 2));
+    int darkest = 256, dx = -1, dy = -1;
+    for (int y = 0; y < turned.height(); ++y)
+        for (int x = 0; x < turned.width(); ++x)
+            if (Level(turned, x, y) < darkest) {
+                darkest = Level(turned, x, y);
+                dx = x;
+                dy = y;
+            }
+    EXPECT_GT(dy, turned.height() / 2 + 2);
+    EXPECT_NEAR(dx, turned.width() / 2, 1);
+    const QImage roomy = RotateMask(bar, M_PI / 2, QSize(20, 20));
+    EXPECT_EQ(Level(roomy, 0, 0), 255); // outside the bar: white, nothing shows
+    EXPECT_EQ(Level(roomy, 10, 10), 128);
+}
+
+TEST(TripDrawing, TurnedIconIsCentredAndItsCornersHide)
+{
+    auto icon = Picture::Create(64, 64, Qt::red);
+    icon->Mask().fill(0);
+    const double angle = 0.0 + kQuarterTurn; // a leg to the right with the jet
+    auto turned = TurnIcon(*icon, angle);
+    ASSERT_TRUE(turned);
+    EXPECT_EQ(turned->Image().size(), QSize(65, 65));
+    ASSERT_TRUE(turned->HasMask());
+    EXPECT_EQ(turned->MaskOrNull().size(), QSize(65, 65));
+    EXPECT_EQ(Level(turned->MaskOrNull(), 32, 32), 0);
+    EXPECT_EQ(turned->Image().pixel(32, 32), qRgb(255, 0, 0));
+
+    // At 45 degrees the canvas's corners lie outside the turned picture.
+    auto diagonal = TurnIcon(*icon, M_PI / 4);
+    ASSERT_TRUE(diagonal);
+    EXPECT_EQ(diagonal->Image().size(), QSize(91, 91));
+    EXPECT_EQ(Level(diagonal->MaskOrNull(), 2, 2), 255);
+    EXPECT_EQ(Level(diagonal->MaskOrNull(), 45, 45), 0);
+}
+
+TEST(TripDrawing, IconWithoutMaskShowsWholeAndAMaskOfAnotherSizeIsStretched)
+{
+    auto bare = Picture::Create(10, 10, Qt::blue);
+    auto turned = TurnIcon(*bare, 0.0);
+    ASSERT_TRUE(turned);
+    EXPECT_EQ(Level(turned->MaskOrNull(), 5, 5), 0);
+
+    auto odd = Picture::Create(10, 10, Qt::blue);
+    QImage small(5, 5, QImage::Format_Grayscale8);
+    small.fill(0);
+    odd->SetMask(small);
+    auto stretched = TurnIcon(*odd, 0.0);
+    ASSERT_TRUE(stretched);
+    EXPECT_EQ(Level(stretched->MaskOrNull(), 8, 8), 0);
+}
+
+TEST(TripDrawing, IconLandsCentredOnTheVehicleShiftedByTheOrigin)
+{
+    Foreground overlay;
+    overlay.mImage = Picture::Create(200, 100);
+    overlay.mOriginX = 100;
+    overlay.MakePristine();
+    auto icon = Picture::Create(5, 4, Qt::green);
+    icon->Mask().fill(0);
+    DrawIcon(overlay, *icon, 20, 30);
+    // left = int(real(100 + 20) - 5 / 2.0) = 117, top = int(30 - 2.0) = 28
+    EXPECT_EQ(Level(overlay.mImage->MaskOrNull(), 117, 28), 0);
+    EXPECT_EQ(Level(overlay.mImage->MaskOrNull(), 116, 28), 255);
+    EXPECT_EQ(Level(overlay.mImage->MaskOrNull(), 121, 31), 0);
+    EXPECT_EQ(Level(overlay.mImage->MaskOrNull(), 122, 31), 255);
+    EXPECT_EQ(Level(icon->MaskOrNull(), 0, 0), 0); // the turned icon serves the next frame as it was
+}
+
+TEST(TripDrawing, OverlayCoversTheTilesOfAllPoints)
+{
+    test::FakePreviewHost host(720, 480);
+    OverlayLayout wide = ComputeOverlayLayout({ { -100, 100 }, { 1500, 100 } }, host);
+    EXPECT_EQ(wide.width, 2880);
+    EXPECT_EQ(wide.height, 480);
+    EXPECT_EQ(wide.originX, 720);
+    EXPECT_EQ(wide.originY, 0);
+
+    OverlayLayout inside = ComputeOverlayLayout({ { 10, 10 }, { 700, 470 } }, host);
+    EXPECT_EQ(inside.width, 720);
+    EXPECT_EQ(inside.height, 480);
+    EXPECT_EQ(inside.originX, 0);
+
+    OverlayLayout none = ComputeOverlayLayout({}, host);
+    EXPECT_EQ(none.width, 720);
+
+    OverlayLayout up = ComputeOverlayLayout({ { 10, -10 } }, host);
+    EXPECT_EQ(up.height, 960);
+    EXPECT_EQ(up.originY, 480);
+}
+
+TEST(TripDrawing, OverlayOriginFollowsTheTilesWhenTheSizeStays)
+{
+    test::FakePreviewHost host(720, 480);
+    Foreground overlay;
+    FitOverlay(overlay, ComputeOverlayLayout({ { 10, 10 }, { 800, 10 } }, host), 720, 480);
+    ASSERT_TRUE(overlay.mImage);
+    EXPECT_EQ(overlay.mImage->Image().size(), QSize(1440, 480));
+    EXPECT_EQ(overlay.mOriginX, 0);
+    const Picture* kept = overlay.mImage.get();
+
+    // The right-hand point moves to the screen on the left: same size, new origin.
+    FitOverlay(overlay, ComputeOverlayLayout({ { 10, 10 }, { -30, 10 } }, host), 720, 480);
+    EXPECT_EQ(overlay.mImage.get(), kept);
+    EXPECT_EQ(overlay.mOriginX, 720);
+
+    FitOverlay(overlay, ComputeOverlayLayout({ { 10, 10 } }, host), 720, 480);
+    EXPECT_EQ(overlay.mImage->Image().size(), QSize(720, 480));
+    EXPECT_EQ(overlay.mOriginX, 0);
+}
+
+TEST(TripDrawing, OverlayTooLargeFallsBackToOneFrame)
+{
+    Foreground overlay;
+    OverlayLayout huge;
+    huge.width = 2000000000;
+    huge.height = 480;
+    huge.originX = 720000;
+    FitOverlay(overlay, huge, 720, 480);
+    ASSERT_TRUE(overlay.mImage);
+    EXPECT_EQ(overlay.mImage->Image().size(), QSize(720, 480));
+    EXPECT_EQ(overlay.mOriginX, 0);
+}
+
+TEST(TripDrawing, WayPointIsOpaqueWhateverTheOpacityAndShiftedByTheOrigin)
+{
+    Foreground overlay;
+    overlay.mImage = Picture::Create(100, 50);
+    overlay.mOriginX = 50;
+    overlay.MakePristine();
+    DrawWayPoint(overlay, 20, 20, qRgb(200, 0, 0), 10.0);
+    EXPECT_EQ(Level(overlay.mImage->MaskOrNull(), 70, 20), 0);
+    EXPECT_EQ(overlay.mImage->Image().pixel(70, 20), qRgb(200, 0, 0));
+    EXPECT_EQ(Level(overlay.mImage->MaskOrNull(), 70, 27), 255);
+    EXPECT_EQ(Level(overlay.mImage->MaskOrNull(), 20, 20), 255);
+}
+
+TEST(TripDrawing, LineTrailCarriesTheLineGreyInTheMask)
+{
+    Foreground overlay;
+    overlay.mImage = Picture::Create(100, 50);
+    overlay.MakePristine();
+    TrailStyle style;
+    style.color = qRgb(0, 0, 200);
+    style.opacity = 60;
+    DrawTrailNoFade(overlay, LegEnds { 10, 25, 90, 25 }, style, 60, 25, 8.0);
+    EXPECT_EQ(Level(overlay.mImage->MaskOrNull(), 30, 25), 102);
+    EXPECT_EQ(Level(overlay.mImage->MaskOrNull(), 30, 22), 102);
+    EXPECT_EQ(Level(overlay.mImage->MaskOrNull(), 30, 35), 255);
+    EXPECT_EQ(Level(overlay.mImage->MaskOrNull(), 80, 25), 255); // beyond the vehicle
+    EXPECT_EQ(overlay.mImage->Image().pixel(30, 25), qRgb(0, 0, 200));
+    // Its box is all the overlay clears and lays over.
+    EXPECT_TRUE(overlay.DirtyRect().contains(QRect(6, 21, 58, 8)));
+    EXPECT_LT(overlay.DirtyRect().width(), 80);
+}
+
+TEST(TripDrawing, FadingTrailPastesCentredOnTheMidpoint)
+{
+    Foreground overlay;
+    overlay.mImage = Picture::Create(300, 100);
+    overlay.mOriginX = 0;
+    overlay.MakePristine();
+    TrailStyle style;
+    style.color = qRgb(0, 150, 0);
+    style.opacity = 100;
+    style.legWidth = 6;
+    style.fadeLength = 20;
+    const LegEnds leg { 20, 50, 220, 50 };
+    auto canvas = NewImageToHoldRotation(200, 6, 0.0);
+    DrawTrail(overlay, leg, style, 120, 50, canvas);
+    const QImage& mask = overlay.mImage->MaskOrNull();
+    EXPECT_EQ(Level(mask, 50, 50), 255); // faded out long before the vehicle
+    EXPECT_EQ(Level(mask, 99, 50), 255); // just before the fade starts
+    EXPECT_LT(Level(mask, 118, 50), 30); // near the vehicle: almost opaque
+    EXPECT_EQ(Level(mask, 130, 50), 255); // ahead of the vehicle
+    EXPECT_EQ(Level(mask, 118, 44), 255); // beside the trail
+    EXPECT_EQ(overlay.mImage->Image().pixel(118, 50), qRgb(0, 150, 0));
+    // Nothing at all when the vehicle stands on the first point.
+    Foreground empty;
+    empty.mImage = Picture::Create(300, 100);
+    empty.MakePristine();
+    DrawTrail(empty, leg, style, 20, 50, canvas);
+    EXPECT_TRUE(empty.DirtyRect().isEmpty());
+}
