@@ -3,11 +3,14 @@
 #include "model/PackagePictures.h"
 #include "model/PreviewHost.h"
 #include "model/ProjectHost.h"
+#include "model/Rect.h"
 #include "persistence/UberWriteable.h"
 #include "persistence/XMLToolbox.h"
 #include "platform/RealToInt.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <cstring>
 
 namespace vy {
 
@@ -63,12 +66,26 @@ void BackgroundSegment::HandleOpen(const QString& text)
 
 void BackgroundSegment::DrawOnTimeLine(QPainter& g, const Rect& rect, const TimeRange& range)
 {
-    // drawn by the frame drawing
+    // A black bar across the whole row, whatever the range.
+    const int barTop = RealToInt(double(rect.height - 10) / 2.0 + double(rect.top));
+    g.fillRect(QRect(rect.left, barTop, rect.width, 10), QColor(Qt::black));
 }
 
 void BackgroundSegment::LayerIthFrameOverImage(int frame, Picture& picture)
 {
-    // drawn by the frame drawing
+    if (!mFrameBackdrop)
+        return;
+    const QImage& backdrop = mFrameBackdrop->Image();
+    QImage& target = picture.Image();
+    if (!mFrameBackdrop->HasMask() && backdrop.format() == target.format() && backdrop.size() == target.size()) {
+        // The usual case, every frame: a straight copy into the frame's own buffer.
+        const size_t bytes = size_t(std::min(backdrop.bytesPerLine(), target.bytesPerLine()));
+        for (int y = 0; y < target.height(); ++y)
+            std::memcpy(target.scanLine(y), backdrop.constScanLine(y), bytes);
+        return;
+    }
+    QPainter g(&target);
+    g.drawImage(QPoint(0, 0), mFrameBackdrop->HasMask() ? mFrameBackdrop->ToArgb() : backdrop);
 }
 
 } // namespace vy

@@ -1,11 +1,18 @@
 #include "model/MapKeySegment.h"
 
+#include "model/Globals.h"
 #include "model/Layer.h"
 #include "model/MovieHost.h"
 #include "model/Point.h"
+#include "model/PreviewHost.h"
+#include "model/Rect.h"
+#include "model/TripSegment.h"
 #include "model/VYLabel.h"
 #include "persistence/UberWriteable.h"
 #include "persistence/XMLToolbox.h"
+#include "platform/RealToInt.h"
+
+#include <QPainter>
 
 namespace vy {
 
@@ -51,22 +58,80 @@ void MapKeySegment::HandleOpen(const QString& text)
 
 void MapKeySegment::DrawOnTimeLine(QPainter& g, const Rect& rect, const TimeRange& range)
 {
-    // drawn by the frame drawing
+    // A black bar across the whole row, whatever the range.
+    const int barTop = RealToInt(double(rect.height - 10) / 2.0 + double(rect.top));
+    g.fillRect(QRect(rect.left, barTop, rect.width, 10), QColor(Qt::black));
 }
 
 void MapKeySegment::LayerIthFrameOverImage(int frame, Picture& picture)
 {
-    // drawn by the frame drawing
+    if (!mEnabled)
+        return;
+    QPainter g(&picture.Image());
+    DrawMapKey(g, false);
 }
 
 void MapKeySegment::PreviewEffect(QPainter& g)
 {
-    // drawn by the frame drawing
+    DrawMapKey(g, true);
 }
 
 void MapKeySegment::DrawMapKey(QPainter& g, bool preview)
 {
-    // drawn by the frame drawing
+    if (!mEnabled || !mPosition || !mPosition->mLabel)
+        return;
+    VYLabel& title = *mPosition->mLabel;
+
+    if (preview) {
+        // Handles that show where the title can be grabbed.
+        int px = mPosition->GetWrappedViewX();
+        int py = mPosition->GetWrappedViewY();
+        if (const PreviewHost* view = GetMovieControl())
+            view->AdjustPointXYForView(px, py);
+        const QColor handleFill(0x999999);
+        const QColor handleBorder(0xFFFFFF);
+        Globals::FillRectWithAlpha(g, px - 7, py, 12, 12, handleFill, 50, handleBorder, 100);
+        const QRect box = title.MeasureBox(&g, true);
+        Globals::FillRectWithAlpha(
+            g, box.left(), box.top(), box.width(), box.height(), handleFill, 50, handleBorder, 100);
+    }
+    title.Draw(g, false, preview);
+
+    // S: the title's size in this picture's pixels; a title at the default size
+    // (0) lays its entries out by the size it is drawn at.
+    int S = title.GetFontSize(preview);
+    if (S <= 0)
+        S = title.MakeFont(preview).pixelSize();
+    const QRect titleBox = title.MeasureBox(&g, preview);
+    const int L = titleBox.left();
+    int B = titleBox.top() + titleBox.height();
+
+    const std::shared_ptr<LayerSegment> self = shared_from_this();
+    const std::vector<std::shared_ptr<Layer>>& layers = AllLayers();
+    // Last layer first: the key lists the layers as the timeline's rows, top row first.
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+        const std::shared_ptr<Layer>& layer = *it;
+        if (!layer || layer->mSegmentList.empty() || layer->mName.isEmpty())
+            continue;
+        const auto trip = std::dynamic_pointer_cast<TripSegment>(layer->mSegmentList.front());
+        if (!trip)
+            continue;
+        Globals::FillRectWithAlpha(g, L, RealToInt(double(B) + double(S) / 4.0), S, S, trip->mColor, trip->mOpacity,
+            title.mFontColor, title.mShowPoint ? 100 : 0);
+
+        // The entry is laid out in this picture's pixels already, so it is
+        // drawn unscaled. A title of 3 pixels or less still gives readable entries.
+        const std::shared_ptr<Point> anchor = Point::Create(self, L + S + 5, B);
+        VYLabel& entry = *anchor->mLabel;
+        entry.CopyStyle(title);
+        entry.SetFontSize(std::max(S - 3, 1));
+        entry.mOffsetX = 0;
+        entry.mOffsetY = S;
+        entry.mText = layer->mName;
+        entry.Draw(g, false, false);
+        const QRect entryBox = entry.MeasureBox(&g, false);
+        B = entryBox.top() + entryBox.height();
+    }
 }
 
 } // namespace vy

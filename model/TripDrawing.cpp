@@ -18,6 +18,10 @@ const double kCanvasPi = std::bit_cast<double>(uint64_t(0x400921FB54442D24));
 
 namespace {
 
+// Trail lines end square at both points: consecutive legs then meet without
+// a second layer of see-through trail at every joint, and a way point that is
+// switched off leaves no dot behind.
+//
 // Colour is painted this much wider than the mask, without smoothing, so the
 // smoothed edges of the mask fade the trail colour itself instead of a colour
 // washed toward the overlay's white.
@@ -176,16 +180,17 @@ void DrawTrailNoFade(Foreground& overlay, const LegEnds& leg, const TrailStyle& 
     const QPointF to(double(overlay.mOriginX) + x, double(overlay.mOriginY) + y);
     {
         QPainter p(&overlay.mImage->Image());
-        p.setPen(QPen(QColor::fromRgb(style.color), lineWidth + kColourBleed, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(QColor::fromRgb(style.color), lineWidth + kColourBleed, Qt::SolidLine, Qt::SquareCap));
         p.drawLine(from, to);
     }
     {
         QPainter p(&overlay.mImage->Mask());
         p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(QPen(Grey(LineMaskGrey(style.opacity)), lineWidth, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(Grey(LineMaskGrey(style.opacity)), lineWidth, Qt::SolidLine, Qt::FlatCap));
         p.drawLine(from, to);
     }
-    const double reach = lineWidth / 2.0 + kColourBleed;
+    // The colour's square ends reach furthest at their corners.
+    const double reach = (lineWidth + kColourBleed) / 2.0 * M_SQRT2 + 1.0;
     overlay.MarkDirty(BoundsOf(QRectF(from, to).normalized().adjusted(-reach, -reach, reach, reach)));
 }
 

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QSize>
+#include <memory>
 #include <vector>
 
 namespace vy {
@@ -113,6 +114,24 @@ OverlayLayout ComputeOverlayLayout(const std::vector<QPoint>& points, const Prev
 // size changes) and the layout's origin, also when the size stays and only the
 // tiles moved. When the large picture cannot be made, one frame at origin (0, 0).
 void FitOverlay(Foreground& overlay, const OverlayLayout& layout, int frameWidth, int frameHeight);
+
+// What a trip's prepared drawing state was made from, so a frame can tell
+// whether its leg is the prepared one and the vehicle is turned only when its
+// leg or picture changes.
+struct RenderMemo
+{
+    bool legPrepared = false;
+    int leg = -1;
+    LegEnds ends;
+    int frames = 0;
+    int legWidth = 0;
+    bool trailImage = false;
+
+    std::weak_ptr<Picture> iconSource;
+    qint64 iconKey = 0;
+    qint64 maskKey = 0;
+    double iconAngle = 0.0;
+};
 
 } // namespace TripDrawing
 } // namespace vy

@@ -1,16 +1,20 @@
 #include "model/TripSegment.h"
 
+#include "model/Foreground.h"
 #include "model/Globals.h"
 #include "model/Icon.h"
 #include "model/Layer.h"
 #include "model/Point.h"
 #include "model/PreviewHost.h"
 #include "model/ProjectHost.h"
+#include "model/Rect.h"
+#include "model/TimeRange.h"
 #include "model/VYLabel.h"
 #include "persistence/UberWriteable.h"
 #include "persistence/XMLToolbox.h"
 #include "platform/RealToInt.h"
 
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 
@@ -229,108 +233,303 @@ void TripSegment::HandleOpen(const QString& text)
 }
 
 // ---- Frame drawing ----------------------------------------------------------
-// The bodies below are drawn by the frame drawing.
+
+namespace {
+
+// Frame pixels beyond these would only make QPainter's integer rectangles wrap.
+int64_t ClampForCanvas(int64_t v)
+{
+    return std::clamp<int64_t>(v, -(int64_t(1) << 24), int64_t(1) << 24);
+}
+
+} // namespace
+
+TripDrawing::TrailStyle TripSegment::Style() const
+{
+    TripDrawing::TrailStyle style;
+    style.color = mColor.rgb();
+    style.opacity = mOpacity;
+    style.legWidth = mLegWidth;
+    style.fadeLength = mFadeLength;
+    return style;
+}
 
 void TripSegment::DrawOnTimeLine(QPainter& g, const Rect& rect, const TimeRange& range)
 {
-    // drawn by the frame drawing
+    const int barTop = RealToInt(double(rect.height - 10) / 2.0 + double(rect.top));
+    // Zoomed in so far that not one frame fits across the canvas: each frame is
+    // then at least the canvas wide, as if one frame were visible.
+    const int visibleFrames = std::max(range.mFrameCount, 1);
+    const int64_t ppf = RealToInt(double(rect.width) / double(visibleFrames));
+    const int n = CalculateNumFrames();
+
+    const auto frameX
+        = [&](int frame) { return ClampForCanvas(int64_t(frame) * ppf - int64_t(range.mStartFrame) * ppf); };
+    const int64_t left = frameX(mStartFrame);
+    const int64_t width = ClampForCanvas(int64_t(n) * ppf);
+    g.save();
+    g.setRenderHint(QPainter::Antialiasing, false);
+    if (width > 0)
+        g.fillRect(QRect(int(left), barTop, int(width), 10), QColor(mColor.rgb()));
+    // A white tick across the bar where each leg after the first begins; like
+    // a line from the bar's top to 10 below it, it covers 11 pixels.
+    for (size_t i = 1; i + 1 < mLegList.size(); ++i)
+        g.fillRect(QRect(int(frameX(mLegList[i])), barTop, 1, 11), QColor(Qt::white));
+    g.restore();
 }
 
 void TripSegment::PreviewEffect(TripSegment& trip, int leg, Foreground* overlay, bool plainLine)
 {
-    // drawn by the frame drawing
+    if (!overlay || !overlay->mImage)
+        return;
+    PreviewHost* view = GetMovieControl();
+    if (!view || leg < 0 || leg > trip.GetLastLeg())
+        return;
+    // The preview's leg lives here only: the trip's prepared leg, steps and
+    // pictures belong to the movie frames and stay as they are.
+    TripDrawing::LegEnds local;
+    trip.LoadLinePoints(local.x1, local.y1, local.x2, local.y2, leg);
+    view->AdjustPointXYForView(local.x1, local.y1);
+    view->AdjustPointXYForView(local.x2, local.y2);
+    const TripDrawing::TrailStyle style = trip.Style();
+    if (plainLine || !trip.UseTrailImage()) {
+        TripDrawing::DrawTrailNoFade(*overlay, local, style, local.x2, local.y2, trip.GetTrailWidth(true));
+        return;
+    }
+    // The trail picture keeps its width and fade in frame pixels.
+    TripDrawing::DrawTrail(*overlay, local, style, local.x2, local.y2, nullptr);
 }
 
 void TripSegment::LayerIthFrameOverImage(int frame, Picture& picture)
 {
-    // drawn by the frame drawing
+    int leg = -1, step = -1;
+    if (!GetLegNumAndStepNumForFrameNum(frame, leg, step)) {
+        // At or after the end frame of a fading trip: the labels stay.
+        if (leg > GetLastLeg()) {
+            QPainter g(&picture.Image());
+            DrawLabels(g, GetLastPoint());
+        }
+        return;
+    }
+    // Sized at every frame, not only on leg 0: a render may start inside the
+    // trip, and the route's screens may have changed since the last render.
+    CreateBlankForegroundPicture();
+    if (!DoesEffectBuildOnPreviousLeg()) {
+        // A render that starts inside a leg has not seen its step 0.
+        if (step == 0 || !IsLegPrepared(leg))
+            PrepareLegForRendering(leg, true);
+        RenderEffectFrame(picture, step, leg);
+        return;
+    }
+    for (int l = 0; l <= leg; ++l) {
+        const int s = l < leg ? GetLastStepInLeg(l) : step;
+        PrepareLegForRendering(l, l == leg);
+        RenderEffectFrame(picture, s, l, l == leg);
+    }
 }
 
-void TripSegment::RenderEffectFrame(Picture& picture, int step, int leg)
+void TripSegment::RenderEffectFrame(Picture& picture, int step, int leg, bool withLabels)
 {
-    // drawn by the frame drawing
+    if (!GetMovieControl() || !mForegroundPicture || !mForegroundPicture->mImage)
+        return;
+    Foreground& overlay = *mForegroundPicture;
+    QImage& frame = picture.Image();
+    const bool last = IsStepLastInLeg(leg, step);
+
+    overlay.MakePristine();
+    // A leg of no frames has no steps to walk: the vehicle is at its end.
+    int x = mX2, y = mY2;
+    if (mRenderMemo.frames > 0) {
+        x = RealToInt(double(mX1) + mXStep * double(step));
+        y = RealToInt(double(mY1) + mYStep * double(step));
+    }
+    DrawTrail(overlay, x, y, mTrailImage, false);
+    if (DoesEffectBuildOnPreviousLeg())
+        DrawWayPoint(overlay, leg);
+    if (withLabels) {
+        QPainter g(&frame);
+        DrawLabels(g, last ? leg + 1 : leg);
+    }
+    overlay.DrawOnBackground(&frame);
+
+    overlay.MakePristine();
+    if (DoesEffectBuildOnPreviousLeg() && last)
+        DrawWayPoint(overlay, leg + 1);
+    else
+        DrawIcon(overlay, x, y);
+    overlay.DrawOnBackground(&frame);
 }
 
 void TripSegment::CreateBlankForegroundPicture()
 {
-    // drawn by the frame drawing
+    const PreviewHost* view = GetMovieControl();
+    if (!view)
+        return;
+    std::vector<QPoint> points;
+    points.reserve(mPoints.size());
+    for (const std::shared_ptr<Point>& point : mPoints)
+        if (point)
+            points.emplace_back(point->x, point->y);
+    if (!mForegroundPicture)
+        mForegroundPicture = std::make_shared<Foreground>();
+    TripDrawing::FitOverlay(
+        *mForegroundPicture, TripDrawing::ComputeOverlayLayout(points, *view), view->mTargetWidth, view->mTargetHeight);
 }
 
 bool TripSegment::UseTrailImage() const
 {
-    // drawn by the frame drawing
-    return false;
+    // A trail that never fades is drawn as vector lines, the better of the two
+    // forms, which the program has always used where it could.
+    return mFadeLength != -1;
+}
+
+bool TripSegment::IsLegPrepared(int leg) const
+{
+    const TripDrawing::RenderMemo& memo = mRenderMemo;
+    if (!memo.legPrepared || memo.leg != leg || leg < 0 || leg > GetLastLeg())
+        return false;
+    const Point* a = mPoints[size_t(leg)].get();
+    const Point* b = mPoints[size_t(leg) + 1].get();
+    return a && b && memo.ends.x1 == a->x && memo.ends.y1 == a->y && memo.ends.x2 == b->x && memo.ends.y2 == b->y
+        && mX1 == a->x && mY1 == a->y && mX2 == b->x && mY2 == b->y && memo.frames == GetLastStepInLeg(leg)
+        && memo.legWidth == mLegWidth && memo.trailImage == UseTrailImage();
 }
 
 void TripSegment::PrepareLegForRendering(int leg, bool rotateIcon)
 {
-    // drawn by the frame drawing
+    LoadLinePoints(mX1, mY1, mX2, mY2, leg);
+    const int n = CalculateNumFramesInLeg(leg);
+    // A leg of no frames (a duration choice other than speed or time) has no
+    // per-frame step; it is drawn as finished.
+    mYStep = n != 0 ? double(mY2 - mY1) / double(n) : 0.0;
+    mXStep = n != 0 ? double(mX2 - mX1) / double(n) : 0.0;
+    if (rotateIcon)
+        RotateIcon();
+    if (UseTrailImage()) {
+        const int length = RealToInt(CalculateDistance(double(mX1), double(mX2), double(mY1), double(mY2)));
+        const int width = RealToInt(GetTrailWidth(false));
+        const QSize size = TripDrawing::HoldRotationSize(length, width, CalculateAngle(mX2, mY2));
+        // The canvas is drawn over completely on every frame: one of the right
+        // size serves as well as a new one.
+        if (!mTrailImage || mTrailImage->Image().size() != size)
+            mTrailImage = Picture::Create(size.width(), size.height(), Qt::white);
+    }
+    TripDrawing::RenderMemo& memo = mRenderMemo;
+    memo.legPrepared = true;
+    memo.leg = leg;
+    memo.ends = PreparedLeg();
+    memo.frames = n;
+    memo.legWidth = mLegWidth;
+    memo.trailImage = UseTrailImage();
 }
 
 void TripSegment::DrawLabels(QPainter& g, int lastPoint)
 {
-    // drawn by the frame drawing
+    const int last = std::min(lastPoint, GetLastPoint());
+    for (int i = 0; i <= last; ++i) {
+        const std::shared_ptr<Point>& point = mPoints[size_t(i)];
+        if (point && point->mLabel)
+            point->mLabel->Draw(g, false, false);
+    }
 }
 
 void TripSegment::DrawTrail(Foreground& overlay, int x, int y, const PicturePtr& canvas, bool scaled)
 {
-    // drawn by the frame drawing
+    if (!UseTrailImage()) {
+        DrawTrailNoFade(overlay, x, y, scaled);
+        return;
+    }
+    TripDrawing::DrawTrail(overlay, PreparedLeg(), Style(), x, y, canvas);
 }
 
 void TripSegment::DrawTrailNoFade(Foreground& overlay, int x, int y, bool scaled)
 {
-    // drawn by the frame drawing
+    TripDrawing::DrawTrailNoFade(overlay, PreparedLeg(), Style(), x, y, GetTrailWidth(scaled));
 }
 
 void TripSegment::DrawWayPoint(Foreground& overlay, int index)
 {
-    // drawn by the frame drawing
+    if (index < 0 || index > GetLastPoint() || !mPoints[size_t(index)])
+        return;
+    const Point& point = *mPoints[size_t(index)];
+    if (point.mLabel && !point.mLabel->mShowPoint)
+        return;
+    // Frame pixels always: a way point keeps its size in the preview too.
+    TripDrawing::DrawWayPoint(overlay, point.x, point.y, mColor.rgb(), GetTrailWidth(false));
 }
 
 void TripSegment::DrawIcon(Foreground& overlay, int x, int y)
 {
-    // drawn by the frame drawing
+    if (!mRotatedIcon)
+        return;
+    TripDrawing::DrawIcon(overlay, *mRotatedIcon, x, y);
 }
 
 double TripSegment::CalculateSlope() const
 {
-    // drawn by the frame drawing
-    return 0.0;
+    // A vertical leg gives an infinite slope, a leg of no length NaN; no caller
+    // divides by it.
+    return double(mY2 - mY1) / double(mX2 - mX1);
 }
 
 double TripSegment::CalculateAngle(int x, int y) const
 {
-    // drawn by the frame drawing
-    return 0.0;
+    return TripDrawing::CalculateAngle(PreparedLeg(), x, y);
 }
 
 void TripSegment::RotateIcon()
 {
-    // drawn by the frame drawing
+    const PicturePtr image = mIcon ? mIcon->GetImage() : nullptr;
+    TripDrawing::RenderMemo& memo = mRenderMemo;
+    if (!image) {
+        // No icon, or an icon whose picture file was missing: no vehicle.
+        mRotatedIcon = nullptr;
+        memo.iconSource.reset();
+        return;
+    }
+    const double angle = CalculateAngle(mX2, mY2) + mIcon->mTrailAngle;
+    const qint64 imageKey = image->Image().cacheKey();
+    const qint64 maskKey = image->HasMask() ? image->MaskOrNull().cacheKey() : 0;
+    // Turning is costly; a never-fading trail asks for it on every frame.
+    if (mRotatedIcon && memo.iconSource.lock() == image && memo.iconKey == imageKey && memo.maskKey == maskKey
+        && memo.iconAngle == angle)
+        return;
+    mRotatedIcon = TripDrawing::TurnIcon(*image, angle);
+    memo.iconSource = image;
+    memo.iconKey = imageKey;
+    memo.maskKey = maskKey;
+    memo.iconAngle = angle;
 }
 
 PicturePtr TripSegment::RotateImage(const PicturePtr& picture, int x, int y, double offset, PicturePtr target)
 {
-    // drawn by the frame drawing
-    return target;
+    if (!picture) {
+        Globals::Assert(false, QStringLiteral("RotateImage-Picture-Nil"));
+        return target;
+    }
+    return TripDrawing::RotateImage(*picture, CalculateAngle(x, y) + offset, target);
 }
 
 PicturePtr TripSegment::PrepareTrailMask(int x, int y, const PicturePtr& sizeModel)
 {
-    // drawn by the frame drawing
-    return nullptr;
+    const QSize size = sizeModel ? sizeModel->Image().size() : QSize();
+    const QImage mask = TripDrawing::PrepareTrailMask(PreparedLeg(), Style(), x, y, size);
+    return mask.isNull() ? nullptr : Picture::FromImage(mask);
 }
 
 double TripSegment::GetTrailWidth(bool scaled) const
 {
-    // drawn by the frame drawing
-    return double(mLegWidth);
+    int width = mLegWidth;
+    if (scaled) {
+        if (const PreviewHost* view = GetMovieControl())
+            width = view->GetAdjustedNumForView(width);
+    }
+    return double(width);
 }
 
 PicturePtr TripSegment::NewImageToHoldRotation(int width, int height, double angle)
 {
-    // drawn by the frame drawing
-    return nullptr;
+    return TripDrawing::NewImageToHoldRotation(width, height, angle);
 }
 
 } // namespace vy

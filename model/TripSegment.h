@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/LayerSegment.h"
+#include "model/TripDrawing.h"
 #include "platform/Picture.h"
 
 #include <QColor>
@@ -105,9 +106,15 @@ private:
     int CalculateNumFramesInLeg(int leg);
 
     // Frame drawing.
-    void RenderEffectFrame(Picture& picture, int step, int leg);
+    // withLabels false: a finished leg redrawn under the current one, whose
+    // pass draws the labels once for the frame.
+    void RenderEffectFrame(Picture& picture, int step, int leg, bool withLabels = true);
     void CreateBlankForegroundPicture();
     bool UseTrailImage() const;
+    // The leg's state is loaded and still matches the route and settings.
+    bool IsLegPrepared(int leg) const;
+    TripDrawing::LegEnds PreparedLeg() const { return { mX1, mY1, mX2, mY2 }; }
+    TripDrawing::TrailStyle Style() const;
 
     // Rendering state of the current leg.
     int mX1 = 0;
@@ -122,6 +129,7 @@ private:
     std::vector<int> mLegList;
     // The per-frame overlay.
     std::shared_ptr<Foreground> mForegroundPicture;
+    TripDrawing::RenderMemo mRenderMemo;
 };
 
 } // namespace vy

@@ -1,6 +1,6 @@
 #include "model/TripDrawing.h"
-#include "FakePreviewHost.h"
 #include "model/Foreground.h"
+#include "tests/model/ModelFakes.h"
 
 #include <QImage>
 #include <bit>
@@ -214,7 +214,7 @@ TEST(TripDrawing, IconLandsCentredOnTheVehicleShiftedByTheOrigin)
 
 TEST(TripDrawing, OverlayCoversTheTilesOfAllPoints)
 {
-    test::FakePreviewHost host(720, 480);
+    test::FakePreview host;
     OverlayLayout wide = ComputeOverlayLayout({ { -100, 100 }, { 1500, 100 } }, host);
     EXPECT_EQ(wide.width, 2880);
     EXPECT_EQ(wide.height, 480);
@@ -236,7 +236,7 @@ TEST(TripDrawing, OverlayCoversTheTilesOfAllPoints)
 
 TEST(TripDrawing, OverlayOriginFollowsTheTilesWhenTheSizeStays)
 {
-    test::FakePreviewHost host(720, 480);
+    test::FakePreview host;
     Foreground overlay;
     FitOverlay(overlay, ComputeOverlayLayout({ { 10, 10 }, { 800, 10 } }, host), 720, 480);
     ASSERT_TRUE(overlay.mImage);

@@ -1,0 +1,338 @@
+#include "model/Foreground.h"
+#include "model/Icon.h"
+#include "model/MapKeySegment.h"
+#include "model/Point.h"
+#include "model/Rect.h"
+#include "model/TimeRange.h"
+#include "model/VYLabel.h"
+#include "tests/drawing/DrawingScene.h"
+#include "tests/support/AssertRecorder.h"
+
+#include <QPainter>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace vy::test {
+namespace {
+
+using Setup = std::function<void(DrawingScene&)>;
+
+void Fading(DrawingScene& scene)
+{
+    scene.SetRoute({ { 30, 120 }, { 120, 40 }, { 180, 120 }, { 60, 90 } }, { "A", "B", "C", "D" });
+    scene.UseArrowIcon();
+    scene.mTrip.mColor = QColor(200, 30, 30);
+    scene.mTrip.mFadeLength = 30;
+    scene.mTrip.mOpacity = 70;
+    scene.mTrip.mLegWidth = 5;
+    scene.mTrip.mEffectSpeed = 150;
+}
+
+void NeverFading(DrawingScene& scene)
+{
+    Fading(scene);
+    scene.mTrip.mFadeLength = -1;
+    scene.mTrip.mPoints[1]->mLabel->mShowPoint = false;
+}
+
+void Wrapping(DrawingScene& scene)
+{
+    scene.Preview().mBackdropWrapsX = true;
+    scene.Preview().mBackdropWrapsY = true;
+    scene.SetRoute({ { 200, 60 }, { 290, 130 }, { 260, 200 }, { -30, 150 } }, { "W", "X", "Y", "Z" });
+    scene.UseArrowIcon();
+    scene.mTrip.mFadeLength = 25;
+    scene.mTrip.mLegWidth = 6;
+    scene.mTrip.mEffectSpeed = 200;
+}
+
+void WrappingNeverFading(DrawingScene& scene)
+{
+    Wrapping(scene);
+    scene.mTrip.mFadeLength = -1;
+}
+
+struct Scenario
+{
+    const char* name;
+    Setup setup;
+};
+
+class RenderStart : public testing::TestWithParam<Scenario>
+{
+};
+
+// Every frame of a render that starts inside the trip, or after the preview
+// drew the trip, equals the frame of a render that ran from the trip's start.
+TEST_P(RenderStart, AnyFirstFrameDrawsAsInAFullRender)
+{
+    DrawingScene full;
+    GetParam().setup(full);
+    full.mTrip.mStartFrame = 3;
+    const int end = full.mTrip.mStartFrame + full.FrameCount();
+    std::vector<QImage> frames;
+    for (int f = 0; f <= end + 1; ++f)
+        frames.push_back(full.DrawFrame(f));
+
+    const std::vector<int> starts = { end + 1, end, end - 1, 5, 9, 4, 3, 12 };
+    DrawingScene late;
+    GetParam().setup(late);
+    late.mTrip.mStartFrame = 3;
+    late.FrameCount();
+    Foreground previewOverlay;
+    previewOverlay.mImage = Picture::Create(late.Preview().mTargetWidth, late.Preview().mTargetHeight);
+    for (int start : starts) {
+        ASSERT_LT(size_t(start), frames.size());
+        // The preview draws every leg in its own pixels in between.
+        late.Preview().mViewWidth = 120;
+        for (int leg = 0; leg <= late.mTrip.GetLastLeg(); ++leg) {
+            previewOverlay.MakePristine();
+            late.mTrip.PreviewEffect(late.mTrip, leg, &previewOverlay, leg % 2 == 0);
+        }
+        late.Preview().mViewWidth = late.Preview().mTargetWidth;
+        EXPECT_TRUE(SameImage(late.DrawFrame(start), frames[size_t(start)]))
+            << GetParam().name << " starting at " << start;
+        EXPECT_TRUE(SameImage(late.DrawFrame(start + 1), frames[size_t(std::min<int>(start + 1, frames.size() - 1))]))
+            << GetParam().name << " after starting at " << start;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Trips, RenderStart,
+    testing::Values(Scenario { "fading", Fading }, Scenario { "never fading", NeverFading },
+        Scenario { "wrapping", Wrapping }, Scenario { "wrapping never fading", WrappingNeverFading }),
+    [](const testing::TestParamInfo<Scenario>& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+QImage Backdrop(DrawingScene& scene)
+{
+    return scene.mWorld.mMovie->mBackSegment->mFrameBackdrop->Image();
+}
+
+TEST(FrameRendering, FramesBeforeTheStartAreLeftAlone)
+{
+    DrawingScene scene;
+    Fading(scene);
+    scene.mTrip.mStartFrame = 5;
+    scene.FrameCount();
+    EXPECT_TRUE(SameImage(scene.DrawFrame(4), Backdrop(scene)));
+    EXPECT_TRUE(SameImage(scene.DrawFrame(-30), Backdrop(scene)));
+    EXPECT_NE(scene.DrawFrame(5), Backdrop(scene));
+}
+
+TEST(FrameRendering, NeverFadingTripHoldsItsFinalPictureAfterTheEnd)
+{
+    DrawingScene scene;
+    NeverFading(scene);
+    const int end = scene.FrameCount();
+    const QImage last = scene.DrawFrame(end);
+    EXPECT_TRUE(SameImage(scene.DrawFrame(end + 40), last));
+    EXPECT_NE(scene.DrawFrame(end - 1), last);
+}
+
+TEST(FrameRendering, FadingTripAfterTheEndShowsOnlyLabels)
+{
+    DrawingScene scene;
+    Fading(scene);
+    const int end = scene.FrameCount();
+    DrawingScene labelsOnly;
+    Fading(labelsOnly);
+    labelsOnly.mTrip.mOpacity = 0;
+    labelsOnly.mTrip.mIcon = nullptr;
+    labelsOnly.FrameCount();
+    EXPECT_TRUE(SameImage(scene.DrawFrame(end + 3), labelsOnly.DrawFrame(end + 3)));
+    EXPECT_TRUE(SameImage(scene.DrawFrame(end), scene.DrawFrame(end + 100)));
+}
+
+TEST(FrameRendering, IconWithoutPictureDrawsNoVehicle)
+{
+    DrawingScene withEmptyIcon;
+    Fading(withEmptyIcon);
+    withEmptyIcon.mTrip.mIcon = std::make_shared<Icon>(nullptr, nullptr, 0.3);
+    DrawingScene withoutIcon;
+    Fading(withoutIcon);
+    withoutIcon.mTrip.mIcon = nullptr;
+    const int end = withEmptyIcon.FrameCount();
+    withoutIcon.FrameCount();
+    for (int f = 0; f < end; f += 4)
+        EXPECT_TRUE(SameImage(withEmptyIcon.DrawFrame(f), withoutIcon.DrawFrame(f))) << f;
+}
+
+TEST(FrameRendering, LegsOfNoFramesDrawAsFinished)
+{
+    // A duration choice the program does not know (from a file) gives every leg 0 frames.
+    DrawingScene zero;
+    NeverFading(zero);
+    zero.mTrip.mEffectDurationChoice = 7;
+    EXPECT_EQ(zero.FrameCount(), 0);
+    DrawingScene normal;
+    NeverFading(normal);
+    const int end = normal.FrameCount();
+    EXPECT_TRUE(SameImage(zero.DrawFrame(0), normal.DrawFrame(end)));
+
+    DrawingScene fading;
+    Fading(fading);
+    fading.mTrip.mEffectDurationChoice = 7;
+    fading.FrameCount();
+    const QImage shown = fading.DrawFrame(0); // past its own end at once: labels only
+    Fading(normal);
+    normal.mTrip.mFadeLength = 30;
+    EXPECT_TRUE(SameImage(shown, normal.DrawFrame(normal.FrameCount() + 1)));
+}
+
+TEST(FrameRendering, OverlayOriginFollowsARouteThatChangesScreens)
+{
+    const std::vector<std::pair<int, int>> before = { { 100, 80 }, { 300, 80 } };
+    const std::vector<std::pair<int, int>> after = { { 100, 80 }, { -60, 80 } };
+    DrawingScene moved;
+    moved.Preview().mBackdropWrapsX = true;
+    moved.SetRoute(before);
+    moved.mTrip.mFadeLength = -1;
+    moved.mTrip.mEffectSpeed = 100;
+    moved.FrameCount();
+    moved.DrawFrame(5);
+    moved.SetRoute(after); // same two screens wide, now to the left
+    moved.FrameCount();
+
+    DrawingScene fresh;
+    fresh.Preview().mBackdropWrapsX = true;
+    fresh.SetRoute(after);
+    fresh.mTrip.mFadeLength = -1;
+    fresh.mTrip.mEffectSpeed = 100;
+    fresh.FrameCount();
+    for (int f : { 0, 5, 12 })
+        EXPECT_TRUE(SameImage(moved.DrawFrame(f), fresh.DrawFrame(f))) << f;
+    // The trail leaves the frame at the left and comes back from the right.
+    const QImage frame = fresh.DrawFrame(fresh.mTrip.GetLegList()[1]);
+    EXPECT_NE(frame.pixel(2, 80), Backdrop(fresh).pixel(2, 80));
+    EXPECT_NE(frame.pixel(200, 80), Backdrop(fresh).pixel(200, 80));
+}
+
+TEST(FrameRendering, PreviewDrawsWholeLegsInPreviewPixels)
+{
+    DrawingScene scene;
+    NeverFading(scene);
+    scene.Preview().mViewWidth = 120; // half the frame
+    Foreground overlay;
+    overlay.mImage = Picture::Create(120, 80);
+    overlay.MakePristine();
+    scene.mTrip.PreviewEffect(scene.mTrip, 0, &overlay, false);
+    // Leg 0 runs from (30, 120) to (120, 40) in frame pixels: (15, 60) to (60, 20) here.
+    EXPECT_LT(overlay.mImage->MaskOrNull().constScanLine(40)[37], 255);
+    EXPECT_EQ(overlay.mImage->MaskOrNull().constScanLine(70)[100], 255);
+    // No overlay, or an overlay without picture, or a leg that does not exist: nothing.
+    scene.mTrip.PreviewEffect(scene.mTrip, 0, nullptr, false);
+    Foreground bare;
+    scene.mTrip.PreviewEffect(scene.mTrip, 0, &bare, false);
+    scene.mTrip.PreviewEffect(scene.mTrip, 9, &overlay, false);
+}
+
+TEST(FrameRendering, BackdropFillsEveryFrame)
+{
+    DrawingScene scene;
+    for (int f : { -100, 0, 77 })
+        EXPECT_TRUE(SameImage(scene.DrawFrame(f), Backdrop(scene)));
+}
+
+TEST(MapKeyDrawing, HiddenKeyDrawsNothingAndTinyTitlesStillWork)
+{
+    DrawingScene scene;
+    Fading(scene);
+    auto& key = *scene.mWorld.mMovie->mMapKey;
+    key.mEnabled = false;
+    QImage preview = Backdrop(scene).copy();
+    {
+        QPainter g(&preview);
+        key.PreviewEffect(g);
+    }
+    EXPECT_TRUE(SameImage(preview, Backdrop(scene)));
+    EXPECT_TRUE(SameImage(scene.DrawFrame(-1), Backdrop(scene)));
+
+    key.mEnabled = true;
+    for (int size : { 3, 1, 0, -4 }) {
+        key.mPosition->mLabel->SetFontSize(size);
+        EXPECT_NE(scene.DrawFrame(-1), Backdrop(scene)) << size;
+    }
+}
+
+TEST(MapKeyDrawing, PreviewShowsTheGrabHandles)
+{
+    DrawingScene scene;
+    auto& key = *scene.mWorld.mMovie->mMapKey;
+    key.mEnabled = true;
+    key.mPosition->mLabel->mFont = "DejaVu Sans";
+    QImage preview(240, 160, QImage::Format_RGB32);
+    preview.fill(Qt::black);
+    {
+        QPainter g(&preview);
+        key.PreviewEffect(g);
+    }
+    // The 12 x 12 handle left of the title point (20, 20): grey at half opacity inside, white border.
+    EXPECT_EQ(preview.pixel(13, 20), qRgb(255, 255, 255));
+    EXPECT_NEAR(qRed(preview.pixel(16, 25)), 0x99 / 2, 2);
+    QImage frame(240, 160, QImage::Format_RGB32);
+    frame.fill(Qt::black);
+    {
+        QPainter g(&frame);
+        key.DrawMapKey(g, false);
+    }
+    EXPECT_EQ(frame.pixel(16, 25), qRgb(0, 0, 0)); // frames carry no handles
+}
+
+TEST(TimelineDrawing, TripBarAndLegTicks)
+{
+    DrawingScene scene(240, 160, 24.0);
+    // Three legs of 100, 100 and 50 pixels at 100 pixels a second: 24, 24 and 12 frames.
+    scene.SetRoute({ { 0, 10 }, { 100, 10 }, { 200, 10 }, { 250, 10 } });
+    scene.mTrip.mEffectSpeed = 100;
+    scene.mTrip.mStartFrame = 30;
+    scene.mTrip.mColor = QColor(200, 30, 30);
+    QImage canvas(400, 40, QImage::Format_RGB32);
+    const auto draw = [&](const TimeRange& range) {
+        canvas.fill(QColor(0xEC, 0xEC, 0xEC));
+        QPainter g(&canvas);
+        scene.mTrip.DrawOnTimeLine(g, Rect(0, 20, 400, 20), range);
+    };
+    draw(TimeRange(0, 100)); // 4 pixels per frame
+    const QRgb red = qRgb(200, 30, 30), white = qRgb(255, 255, 255), grey = qRgb(0xEC, 0xEC, 0xEC);
+    EXPECT_EQ(canvas.pixel(120, 25), red);
+    EXPECT_EQ(canvas.pixel(119, 25), grey);
+    EXPECT_EQ(canvas.pixel(359, 34), red);
+    EXPECT_EQ(canvas.pixel(360, 34), grey);
+    EXPECT_EQ(canvas.pixel(200, 24), grey);
+    EXPECT_EQ(canvas.pixel(200, 35), grey);
+    EXPECT_EQ(canvas.pixel(120 + 24 * 4, 30), white); // two ticks between three legs
+    EXPECT_EQ(canvas.pixel(120 + 48 * 4, 30), white);
+    EXPECT_EQ(canvas.pixel(120 + 48 * 4 + 1, 30), red);
+
+    draw(TimeRange(40, 100)); // scrolled: the bar starts left of the canvas
+    EXPECT_EQ(canvas.pixel(0, 25), red);
+    EXPECT_EQ(canvas.pixel(199, 25), red);
+    EXPECT_EQ(canvas.pixel(200, 25), grey);
+
+    draw(TimeRange(0, 0)); // zoomed past one frame per canvas: no division by 0
+    draw(TimeRange());
+}
+
+TEST(TimelineDrawing, BackdropAndMapKeyBarsSpanTheRow)
+{
+    DrawingScene scene;
+    QImage canvas(100, 40, QImage::Format_RGB32);
+    for (LayerSegment* segment : { static_cast<LayerSegment*>(scene.mWorld.mMovie->mBackSegment.get()),
+             static_cast<LayerSegment*>(scene.mWorld.mMovie->mMapKey.get()) }) {
+        canvas.fill(Qt::white);
+        {
+            QPainter g(&canvas);
+            segment->DrawOnTimeLine(g, Rect(0, 0, 100, 20), TimeRange(500, 3));
+        }
+        EXPECT_EQ(canvas.pixel(0, 5), qRgb(0, 0, 0));
+        EXPECT_EQ(canvas.pixel(99, 14), qRgb(0, 0, 0));
+        EXPECT_EQ(canvas.pixel(50, 4), qRgb(255, 255, 255));
+        EXPECT_EQ(canvas.pixel(50, 15), qRgb(255, 255, 255));
+    }
+}
+
+} // namespace
+} // namespace vy::test
