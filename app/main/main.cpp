@@ -1,13 +1,30 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "app/App.h"
+#include "app/ProjectWindow.h"
+#include "app/TerminationSignal.h"
+#include "app/Version.h"
+#include "app/VoyentApplication.h"
+
+#include <QTimer>
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    vy::VoyentApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Voyent Zozovo Vor"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Voyent Zozovo Vor"));
-    window.resize(900, 640);
-    window.show();
-    return app.exec();
+    QApplication::setApplicationVersion(vy::GetVersionString());
+    QGuiApplication::setDesktopFileName(QStringLiteral("voyent"));
+
+    vy::App app([]() -> std::unique_ptr<vy::ProjectWindow> { return nullptr; });
+
+    // A request to end the program quits it like File > Quit.
+    vy::TerminationSignal termination;
+    QObject::connect(&termination, &vy::TerminationSignal::Received, &app, [&app] { app.Quit(); });
+
+    // What remains of the arguments after Qt's own are projects to open.
+    const QStringList documents = QCoreApplication::arguments().mid(1);
+    QTimer::singleShot(0, &app, [&app, documents] {
+        app.Event_Open();
+        for (const QString& path : documents)
+            app.Event_OpenDocument(path);
+    });
+    return qtApp.exec();
 }

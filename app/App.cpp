@@ -1,0 +1,536 @@
+#include "app/App.h"
+
+#include "app/ErrorReport.h"
+#include "app/LauncherWindow.h"
+#include "app/MainMenuBar.h"
+#include "app/MessageDialogs.h"
+#include "app/ProjectFiles.h"
+#include "app/ProjectOpenDialog.h"
+#include "app/ProjectWindow.h"
+#include "app/RecentItemMenu.h"
+#include "app/SplashWindow.h"
+#include "app/WindowMenuItem.h"
+#include "platform/AssertReporter.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QMenu>
+#include <QTimer>
+#include <QWidget>
+
+namespace vy {
+
+namespace {
+App* gApp = nullptr;
+}
+
+struct App::Entry
+{
+    std::unique_ptr<ProjectWindow> mWindow;
+    // The widget's address identifies the window even while it is being destroyed.
+    const QWidget* mKey = nullptr;
+    QPointer<WindowMenuItem> mMenuItem;
+};
+
+App::App(WindowFactory factory, QObject* parent)
+    : QObject(parent)
+    , mWindowFactory(std::move(factory))
+    , mMenuBar(std::make_unique<MainMenuBar>())
+{
+    gApp = this;
+    mRecentItems = std::make_unique<RecentItemMenu>(mMenuBar->FileOpenRecent(), [this](const QString& path) {
+        HandleOpen(path);
+    });
+    _ApplicationAddMenuHandlers();
+    if (QMenu* windowMenu = mMenuBar->WindowMenu())
+        connect(windowMenu, &QMenu::aboutToShow, this, &App::UpdateWindowMenu);
+    // Failed internal checks show their message box, and the program goes on.
+    SetAssertHandler([](const QString& message) { ShowMessageBox(message); });
+    if (qApp)
+        connect(qApp, &QCoreApplication::aboutToQuit, this, &App::Event_Close);
+}
+
+App::~App()
+{
+    SetAssertHandler({});
+    delete mLauncher;
+    QList<QPointer<QWidget>> widgets;
+    for (auto& entry : mMainWindows)
+        if (QWidget* widget = entry->mWindow->Widget()) {
+            widget->removeEventFilter(this);
+            disconnect(widget, nullptr, this, nullptr);
+            widgets << widget;
+        }
+    mMainWindows.clear();
+    for (const QPointer<QWidget>& widget : widgets)
+        delete widget.data();
+    mRecentItems.reset();
+    mMenuBar.reset();
+    if (gApp == this)
+        gApp = nullptr;
+}
+
+App* App::Instance()
+{
+    return gApp;
+}
+
+void App::_ApplicationAddMenuHandlers()
+{
+    MainMenuBar& bar = *mMenuBar;
+    bar.AddMenuHandler(QStringLiteral("AboutVoyentEffect"), [this] { return _AboutVoyentEffect_Action(); });
+    bar.AddMenuHandler(QStringLiteral("FileNew"), [this] { return _FileNew_Action(); });
+    bar.AddMenuHandler(QStringLiteral("HelpTheVoyentEffectHelp"), [this] { return _HelpTheVoyentEffectHelp_Action(); });
+    bar.AddMenuHandler(
+        QStringLiteral("HelpTheVoyentEffectOnTheWeb"), [this] { return _HelpTheVoyentEffectOnTheWeb_Action(); });
+    bar.AddMenuHandler(QStringLiteral("FileOpen"), [this] { return _FileOpen_Action(); });
+    bar.AddMenuHandler(QStringLiteral("FormatAddCustomFormat"), [this] { return _FormatAddCustomFormat_Action(); });
+    bar.AddMenuHandler(QStringLiteral("HelpTechSupport"), [this] { return _HelpTechSupport_Action(); });
+    bar.AddMenuHandler(QStringLiteral("FileQuit"), [this] {
+        Quit();
+        return true;
+    });
+}
+
+// ---- Start-up and quit ------------------------------------------------------
+
+void App::Event_Open()
+{
+    if (mOpened)
+        return;
+    mOpened = true;
+    if (auto* guiApp = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        guiApp->setQuitOnLastWindowClosed(false);
+    mThreaded = false;
+    LoadPreferences();
+
+    SplashWindow* splash = SplashWindow::Instance();
+    splash->SetPage(0);
+    splash->ShowModal();
+    // Quit may have come while the splash was up.
+    if (mClosed)
+        return;
+
+    HandleNew(true);
+    mProductUpAndRunning = true;
+    UpdateLauncher();
+}
+
+void App::Event_Close()
+{
+    if (mClosed)
+        return;
+    mClosed = true;
+    SavePreferences();
+}
+
+bool App::Quit()
+{
+    if (mQuitting)
+        return false;
+    mQuitting = true;
+    mQuitPending = false;
+    bool allClosed = true;
+    for (ProjectWindow* window : FrontToBack()) {
+        QWidget* widget = window->Widget();
+        if (!widget)
+            continue;
+        const bool busy = window->IsBusy();
+        if (!widget->close()) {
+            // A window that is rendering stops and closes once its frame loop
+            // has unwound; the quit goes on then.
+            mQuitPending = busy;
+            allClosed = false;
+            break;
+        }
+    }
+    mQuitting = false;
+    if (!allClosed)
+        return false;
+    Event_Close();
+    if (mLauncher)
+        mLauncher->hide();
+    // exit, not quit: Qt's quit would offer every window a close once more.
+    QCoreApplication::exit(0);
+    return true;
+}
+
+void App::Event_OpenDocument(const QString& path)
+{
+    HandleOpen(path);
+}
+
+bool App::Event_UnhandledException(const std::exception_ptr& error, const QStringList& stack)
+{
+    HandleException(ErrorReport::CodeForException(error), stack);
+    return true;
+}
+
+void App::LoadPreferences()
+{
+    // TEMP until the preferences store lands: nothing is read yet.
+    mRecentItems->ItemsFromString(QString());
+}
+
+void App::SavePreferences()
+{
+    // TEMP until the preferences store lands.
+}
+
+// ---- Window registry and Window menu ----------------------------------------
+
+QList<ProjectWindow*> App::MainWindows() const
+{
+    QList<ProjectWindow*> list;
+    for (const auto& entry : mMainWindows)
+        list << entry->mWindow.get();
+    return list;
+}
+
+QString App::GetCandidateWindowName(int n)
+{
+    const QString base = QStringLiteral("Voyent Zozovo Vorject");
+    return n > 1 ? base + u' ' + QString::number(n) : base;
+}
+
+QString App::FindUniqueWindowName() const
+{
+    for (int n = 1;; ++n) {
+        const QString candidate = GetCandidateWindowName(n);
+        bool taken = false;
+        for (const auto& entry : mMainWindows)
+            if (entry->mWindow->CoreWindowName().compare(candidate, Qt::CaseInsensitive) == 0) {
+                taken = true;
+                break;
+            }
+        if (!taken)
+            return candidate;
+    }
+}
+
+ProjectWindow* App::HandleNew(bool loadDefaultContent)
+{
+    if (!mWindowFactory)
+        return nullptr;
+    std::unique_ptr<ProjectWindow> window = mWindowFactory();
+    if (!window || !window->Widget())
+        return nullptr;
+    window->SetProjectFolder(QString());
+
+    QWidget* widget = window->Widget();
+    auto entry = std::make_unique<Entry>();
+    entry->mWindow = std::move(window);
+    entry->mKey = widget;
+    ProjectWindow* result = entry->mWindow.get();
+
+    auto* item = new WindowMenuItem(widget, mMenuBar->WindowMenu());
+    item->setText(result->Title());
+    entry->mMenuItem = item;
+    mMainWindows.push_back(std::move(entry));
+    InsertNewMenuItem(item);
+
+    mStacking.prepend(widget);
+    widget->installEventFilter(this);
+    connect(widget, &QObject::destroyed, this, [this, widget] { RemoveWindow(widget); });
+
+    widget->show();
+    UpdateLauncher();
+    if (loadDefaultContent)
+        result->LoadDefaultStartingPoints();
+    return result;
+}
+
+void App::InsertNewMenuItem(WindowMenuItem* item)
+{
+    QMenu* menu = mMenuBar->WindowMenu();
+    for (int n = 1; n <= 9; ++n) {
+        const QString key = QString::number(n);
+        int others = 0;
+        bool taken = false;
+        for (QAction* action : menu->actions()) {
+            auto* entry = qobject_cast<WindowMenuItem*>(action);
+            if (!entry) {
+                ++others;
+                continue;
+            }
+            if (entry != item && entry->CommandKey() == key) {
+                taken = true;
+                break;
+            }
+        }
+        if (taken)
+            continue;
+        item->SetCommandKey(key);
+        const QList<QAction*> actions = menu->actions();
+        const int position = (n - 1) + others;
+        menu->insertAction(position < actions.size() ? actions.at(position) : nullptr, item);
+        return;
+    }
+    item->SetCommandKey(QString());
+    menu->addAction(item);
+}
+
+void App::RemoveWindow(QWidget* window)
+{
+    if (!window)
+        return;
+    for (auto it = mMainWindows.begin(); it != mMainWindows.end(); ++it) {
+        if ((*it)->mKey != window)
+            continue;
+        if ((*it)->mMenuItem) {
+            mMenuBar->WindowMenu()->removeAction((*it)->mMenuItem);
+            (*it)->mMenuItem->deleteLater();
+        }
+        // The wrapper goes now; the widget itself may still be inside its close.
+        std::unique_ptr<Entry> removed = std::move(*it);
+        mMainWindows.erase(it);
+        break;
+    }
+    mStacking.removeAll(window);
+    mStacking.removeAll(nullptr);
+    UpdateLauncher();
+    if (mQuitPending)
+        QTimer::singleShot(0, this, [this] {
+            if (mQuitPending)
+                Quit();
+        });
+}
+
+ProjectWindow* App::FindWindow(const QWidget* widget) const
+{
+    if (!widget)
+        return nullptr;
+    for (const auto& entry : mMainWindows)
+        if (entry->mKey == widget)
+            return entry->mWindow.get();
+    return nullptr;
+}
+
+QList<ProjectWindow*> App::FrontToBack() const
+{
+    QList<ProjectWindow*> list;
+    for (const QPointer<QWidget>& widget : mStacking)
+        if (ProjectWindow* window = FindWindow(widget))
+            list << window;
+    // Windows the stacking list does not know yet stand behind the others.
+    for (const auto& entry : mMainWindows)
+        if (!list.contains(entry->mWindow.get()))
+            list << entry->mWindow.get();
+    return list;
+}
+
+ProjectWindow* App::GetTopMainWindow() const
+{
+    const QList<ProjectWindow*> windows = FrontToBack();
+    return windows.isEmpty() ? nullptr : windows.first();
+}
+
+void App::UpdateWindowMenu()
+{
+    const ProjectWindow* top = GetTopMainWindow();
+    for (const auto& entry : mMainWindows) {
+        if (!entry->mMenuItem)
+            continue;
+        entry->mMenuItem->setText(entry->mWindow->Title());
+        entry->mMenuItem->setChecked(entry->mWindow.get() == top);
+    }
+}
+
+bool App::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && FindWindow(widget)) {
+            mStacking.removeAll(widget);
+            mStacking.prepend(widget);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void App::BringToFront(QWidget* window)
+{
+    if (!window)
+        return;
+    window->show();
+    if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+    window->activateWindow();
+    mStacking.removeAll(window);
+    mStacking.prepend(window);
+}
+
+void App::UpdateLauncher()
+{
+    if (!mProductUpAndRunning)
+        return;
+    if (mMainWindows.empty() && !mQuitting) {
+        if (!mLauncher) {
+            mLauncher = new LauncherWindow(*mMenuBar);
+            connect(mLauncher, &LauncherWindow::CloseRequested, this, [this] { Quit(); });
+        }
+        mLauncher->show();
+    } else if (mLauncher) {
+        mLauncher->hide();
+    }
+}
+
+void App::VideoFormatAltered(const QString& oldName, const QString& newName)
+{
+    for (ProjectWindow* window : MainWindows())
+        if (window->GetVideoFormatName() == oldName)
+            window->SetVideoFormat(newName);
+}
+
+// ---- Opening projects ------------------------------------------------------
+
+QString App::ChooseProject()
+{
+    if (mProjectChooser)
+        return mProjectChooser();
+    return ProjectOpenDialog::AskForProject(QApplication::activeWindow());
+}
+
+void App::HandleOpen(const QString& chosen)
+{
+    const QString item = chosen.isEmpty() ? ChooseProject() : chosen;
+    if (item.isEmpty())
+        return;
+    if (IsProjectAlreadyOpen(item))
+        return;
+
+    QString dataFile;
+    QString projectFolder;
+    if (!ProjectFiles::LocateProject(item, dataFile, projectFolder)) {
+        ShowMessageBox(ProjectFiles::MissingDataFileMessage());
+        return;
+    }
+    // The data file of a package that is open elsewhere is the same project.
+    if (!projectFolder.isEmpty() && IsProjectAlreadyOpen(projectFolder))
+        return;
+
+    QString text;
+    if (!ProjectFiles::ReadDataFile(dataFile, text)) {
+        ShowMessageBox(ProjectFiles::CannotOpenFileMessage());
+        return;
+    }
+    bool found = false;
+    const QString region = ProjectFiles::CutRootElement(text, found);
+    if (!found)
+        ShowMessageBox(ProjectFiles::CorruptedFileMessage());
+
+    bool created = false;
+    ProjectWindow* window = GetMainWindowForDocument(created);
+    if (!window)
+        return;
+    QPointer<QWidget> widget = window->Widget();
+    if (!window->HandleOpen(projectFolder, region)) {
+        // A window made for this project and left empty is of no use.
+        if (created && widget)
+            widget->close();
+        return;
+    }
+    if (widget && FindWindow(widget)) {
+        const QString folder = window->GetProjectFolder();
+        if (!folder.isEmpty())
+            mRecentItems->AddItem(folder);
+    }
+}
+
+ProjectWindow* App::GetMainWindowForDocument(bool& created)
+{
+    created = false;
+    for (ProjectWindow* window : FrontToBack())
+        if (!window->GetDirtyFlag() && window->GetProjectFolder().isEmpty() && !window->IsBusy())
+            return window;
+    created = true;
+    return HandleNew(false);
+}
+
+bool App::IsProjectAlreadyOpen(const QString& item)
+{
+    for (ProjectWindow* window : MainWindows()) {
+        if (ProjectFiles::SamePath(window->GetProjectFolder(), item)) {
+            BringToFront(window->Widget());
+            return true;
+        }
+    }
+    return false;
+}
+
+bool App::IsProjectOpenElsewhere(const QString& folder, const QWidget* except) const
+{
+    for (const auto& entry : mMainWindows)
+        if (entry->mWindow->Widget() != except && ProjectFiles::SamePath(entry->mWindow->GetProjectFolder(), folder))
+            return true;
+    return false;
+}
+
+// ---- Error reporting --------------------------------------------------------
+
+void App::HandleException(const QString& code, const QStringList& stack)
+{
+    ShowErrorMessageBox(ErrorReport::UnhandledExceptionMessage(code, stack));
+}
+
+void App::ShowErrorMessageBox(const QString& message)
+{
+    MessageDialogRequest request;
+    request.mTitle = ErrorReport::GetAppAndPlatformString();
+    request.mMessage = message;
+    request.mAlternateCaption = QStringLiteral("Report Error");
+    if (ShowMessageDialog(request) == MessageDialogResult::Alternate)
+        QDesktopServices::openUrl(ErrorReport::ReportErrorLink(message));
+}
+
+// ---- Application menu commands ----------------------------------------------
+
+bool App::_FileNew_Action()
+{
+    HandleNew(true);
+    return false;
+}
+
+bool App::_FileOpen_Action()
+{
+    HandleOpen(QString());
+    return true;
+}
+
+bool App::_AboutVoyentEffect_Action()
+{
+    SplashWindow* splash = SplashWindow::Instance();
+    splash->SetPage(1);
+    splash->show();
+    splash->raise();
+    splash->activateWindow();
+    return false;
+}
+
+bool App::_HelpTheVoyentEffectHelp_Action()
+{
+    // TEMP: the user guide window.
+    return false;
+}
+
+bool App::_HelpTheVoyentEffectOnTheWeb_Action()
+{
+    QDesktopServices::openUrl(ErrorReport::ProductWebPage());
+    return false;
+}
+
+bool App::_HelpTechSupport_Action()
+{
+    QDesktopServices::openUrl(ErrorReport::TechSupportLink());
+    return false;
+}
+
+bool App::_FormatAddCustomFormat_Action()
+{
+    // TEMP: the custom-format dialog.
+    return false;
+}
+
+} // namespace vy

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace vy {
+
+class LauncherWindow;
+class MainMenuBar;
+class ProjectWindow;
+class RecentItemMenu;
+class WindowMenuItem;
+
+// The application object: the open project windows and the Window menu that
+// mirrors them, the shared menus and their application commands, opening
+// projects, Open Recent, the preferences, and the report of errors that no
+// handler caught. One exists while the program runs; App::Instance() reaches it.
+class App : public QObject
+{
+    Q_OBJECT
+public:
+    // Makes a new project window; the application registers, names and shows it.
+    using WindowFactory = std::function<std::unique_ptr<ProjectWindow>()>;
+    // Lets the user choose a project to open; empty when cancelled.
+    using ProjectChooser = std::function<QString()>;
+
+    explicit App(WindowFactory factory, QObject* parent = nullptr);
+    ~App() override;
+
+    // The one application object; nullptr when none exists.
+    static App* Instance();
+
+    // When the event loop starts: preferences, the splash, the first window.
+    void Event_Open();
+    // When the program quits: saves the preferences (once).
+    void Event_Close();
+    // File > Quit: closes every project window (each may ask to save, or
+    // refuse), then saves the preferences and ends the event loop. False when
+    // a window stayed open.
+    bool Quit();
+    // A project handed over by the desktop or the command line.
+    void Event_OpenDocument(const QString& path);
+    // An exception that no handler caught: reported, then the program goes on.
+    bool Event_UnhandledException(const std::exception_ptr& error, const QStringList& stack);
+
+    // False until the first project window exists after start-up.
+    bool mProductUpAndRunning = false;
+    bool IsThreaded() const { return mThreaded; }
+    // This program runs on Linux.
+    static bool IsOSX() { return false; }
+
+    // The open project windows in the order they were created.
+    QList<ProjectWindow*> MainWindows() const;
+    // A new project window: named, listed in the Window menu, shown, and with
+    // the default trip layer when asked. nullptr when no window can be made.
+    ProjectWindow* HandleNew(bool loadDefaultContent);
+    // A project window is closing: its entry and menu item go.
+    void RemoveWindow(QWidget* window);
+    // The front-most project window, or nullptr.
+    ProjectWindow* GetTopMainWindow() const;
+    // The registered project window of a widget, or nullptr.
+    ProjectWindow* FindWindow(const QWidget* widget) const;
+    // The first untitled name that no open project window has.
+    QString FindUniqueWindowName() const;
+    static QString GetCandidateWindowName(int n);
+
+    // Opens the project at a package folder or data file; empty lets the user
+    // choose one. An open package is only brought to the front.
+    void HandleOpen(const QString& item);
+    void SetProjectChooser(ProjectChooser chooser) { mProjectChooser = std::move(chooser); }
+    // True when another window than the given one has the package open.
+    bool IsProjectOpenElsewhere(const QString& folder, const QWidget* except) const;
+
+    MainMenuBar& MenuBar() const { return *mMenuBar; }
+    RecentItemMenu& RecentItems() const { return *mRecentItems; }
+
+    // Switches the windows that use a format to another one.
+    void VideoFormatAltered(const QString& oldName, const QString& newName);
+
+    // The error dialog of an unhandled exception, and the dialog itself.
+    void HandleException(const QString& code, const QStringList& stack);
+    void ShowErrorMessageBox(const QString& message);
+
+    // The application's menu commands.
+    bool _AboutVoyentEffect_Action();
+    bool _FileNew_Action();
+    bool _HelpTheVoyentEffectHelp_Action();
+    bool _HelpTheVoyentEffectOnTheWeb_Action();
+    bool _FileOpen_Action();
+    bool _FormatAddCustomFormat_Action();
+    bool _HelpTechSupport_Action();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Entry;
+
+    void _ApplicationAddMenuHandlers();
+    void LoadPreferences();
+    void SavePreferences();
+    QString ChooseProject();
+    ProjectWindow* GetMainWindowForDocument(bool& created);
+    bool IsProjectAlreadyOpen(const QString& item);
+    void BringToFront(QWidget* window);
+    void InsertNewMenuItem(WindowMenuItem* item);
+    void UpdateWindowMenu();
+    void UpdateLauncher();
+    QList<ProjectWindow*> FrontToBack() const;
+
+    WindowFactory mWindowFactory;
+    ProjectChooser mProjectChooser;
+    std::unique_ptr<MainMenuBar> mMenuBar;
+    std::unique_ptr<RecentItemMenu> mRecentItems;
+    std::vector<std::unique_ptr<Entry>> mMainWindows;
+    // Project windows, front-most first, as the user activates them.
+    QList<QPointer<QWidget>> mStacking;
+    QPointer<LauncherWindow> mLauncher;
+    bool mThreaded = false;
+    bool mOpened = false;
+    bool mClosed = false;
+    bool mQuitting = false;
+    bool mQuitPending = false;
+};
+
+} // namespace vy

@@ -1,0 +1,78 @@
+#include "app/FileTypes.h"
+
+namespace vy {
+
+QStringList FileType::ExtensionList() const
+{
+    QStringList list;
+    for (const QString& piece : mExtensions.split(u';', Qt::SkipEmptyParts)) {
+        const QString ext = piece.trimmed();
+        if (!ext.isEmpty())
+            list << (ext.startsWith(u'.') ? ext : u'.' + ext);
+    }
+    return list;
+}
+
+bool FileType::Matches(const QString& fileName) const
+{
+    for (const QString& ext : ExtensionList())
+        if (fileName.endsWith(ext, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+QString FileType::DialogFilter() const
+{
+    QStringList patterns;
+    for (const QString& ext : ExtensionList())
+        patterns << u'*' + ext;
+    return mName + QStringLiteral(" (") + patterns.join(u' ') + u')';
+}
+
+namespace OtherFileTypes {
+const FileType& ImageFile()
+{
+    static const FileType type { QStringLiteral("Image File"),
+        QStringLiteral(".pict;.pic;.pct;.jpeg;.jpg;.jpe;.jfif;.bmp;.tif;.tiff;.gif;.png;"), QString(), QString() };
+    return type;
+}
+
+const FileType& QTMovie()
+{
+    static const FileType type { QStringLiteral("QT Movie"), QStringLiteral(".mov;.moov;.qt"), QStringLiteral("MooV"),
+        QStringLiteral("TVOD") };
+    return type;
+}
+} // namespace OtherFileTypes
+
+namespace VoyentFileTypes {
+const FileType& VoyentEffectProject()
+{
+    static const FileType type { QStringLiteral("Voyent Zozovo Vorject"), QStringLiteral(".vyop"),
+        QStringLiteral("fold"), QStringLiteral("VYOK") };
+    return type;
+}
+
+const FileType& VoyentEffectFile()
+{
+    static const FileType type { QStringLiteral("Voyent Effect File"), QStringLiteral(".vyo"), QString(),
+        QStringLiteral("VYOK") };
+    return type;
+}
+
+QString All()
+{
+    return VoyentEffectProject().mName + u';' + VoyentEffectFile().mName + u';';
+}
+
+QString AllDialogFilter()
+{
+    QStringList patterns;
+    for (const FileType* type : { &VoyentEffectProject(), &VoyentEffectFile() })
+        for (const QString& ext : type->ExtensionList())
+            patterns << u'*' + ext;
+    return VoyentEffectProject().mName + QStringLiteral(" (") + patterns.join(u' ') + u')';
+}
+} // namespace VoyentFileTypes
+
+} // namespace vy

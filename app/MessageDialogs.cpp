@@ -1,0 +1,62 @@
+#include "app/MessageDialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace vy {
+
+namespace {
+MessageDialogHandler& Handler()
+{
+    static MessageDialogHandler handler;
+    return handler;
+}
+
+MessageDialogResult ShowWithMessageBox(const MessageDialogRequest& request)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setIcon(QMessageBox::NoIcon);
+    box.setWindowTitle(request.mTitle.isEmpty() ? QApplication::applicationDisplayName() : request.mTitle);
+    box.setText(request.mMessage);
+    box.setInformativeText(request.mExplanation);
+    QPushButton* action = box.addButton(
+        request.mActionCaption.isEmpty() ? QMessageBox::tr("OK") : request.mActionCaption, QMessageBox::AcceptRole);
+    QPushButton* cancel = nullptr;
+    if (!request.mCancelCaption.isEmpty())
+        cancel = box.addButton(request.mCancelCaption, QMessageBox::RejectRole);
+    QPushButton* alternate = nullptr;
+    if (!request.mAlternateCaption.isEmpty())
+        alternate = box.addButton(request.mAlternateCaption, QMessageBox::DestructiveRole);
+    box.setDefaultButton(action);
+    box.setEscapeButton(cancel ? static_cast<QAbstractButton*>(cancel) : action);
+    box.exec();
+    if (alternate && box.clickedButton() == alternate)
+        return MessageDialogResult::Alternate;
+    if (cancel && box.clickedButton() == cancel)
+        return MessageDialogResult::Cancel;
+    return MessageDialogResult::Action;
+}
+} // namespace
+
+void SetMessageDialogHandler(MessageDialogHandler handler)
+{
+    Handler() = std::move(handler);
+}
+
+MessageDialogResult ShowMessageDialog(const MessageDialogRequest& request)
+{
+    if (Handler())
+        return Handler()(request);
+    return ShowWithMessageBox(request);
+}
+
+void ShowMessageBox(const QString& message)
+{
+    MessageDialogRequest request;
+    request.mMessage = message;
+    ShowMessageDialog(request);
+}
+
+} // namespace vy

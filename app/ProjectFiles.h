@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+namespace vy {
+
+// Finding and reading a project's data file for File > Open, Open Recent and
+// documents handed over by the desktop.
+namespace ProjectFiles {
+
+// The data file's name inside a package, and the root element it holds.
+QString DataFileName();
+QString RootElementName();
+
+// The messages of a failed open.
+QString MissingDataFileMessage();
+QString CannotOpenFileMessage();
+QString CorruptedFileMessage();
+
+// Where a chosen item's project is: a folder holding the data file is the
+// package; a file is the data file itself, and its parent is the package when
+// the parent's name ends in ".vyop" (letter case ignored), else there is none.
+// False when a folder lacks the data file.
+bool LocateProject(const QString& item, QString& dataFile, QString& projectFolder);
+
+// The data file's whole text (UTF-8, or Mac Roman for an older file). False
+// when it cannot be opened.
+bool ReadDataFile(const QString& dataFile, QString& text);
+
+// The text between the root element's start and end tags. When either is
+// missing or nothing stands between them, found is false and the whole text
+// is returned, so that as much as possible of a damaged file is read.
+QString CutRootElement(const QString& text, bool& found);
+
+// A path's identity: canonical (links resolved) and case-sensitive; the
+// cleaned absolute path for an item that does not exist.
+QString IdentityPath(const QString& path);
+bool SamePath(const QString& a, const QString& b);
+
+} // namespace ProjectFiles
+
+} // namespace vy

@@ -1,0 +1,175 @@
+#include "app/RecentItemMenu.h"
+
+#include "app/MessageDialogs.h"
+#include "app/ProjectFiles.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+
+namespace vy {
+
+namespace {
+const QChar kSeparator(u'\0');
+} // namespace
+
+RecentItemMenu::RecentItemMenu(QMenu* submenu, Opener opener, QObject* parent)
+    : QObject(parent)
+    , mSubmenu(submenu)
+    , mOpener(std::move(opener))
+{
+}
+
+RecentItemMenu::~RecentItemMenu() = default;
+
+int RecentItemMenu::FindLastDotPosition(const QString& text)
+{
+    const int index = int(text.lastIndexOf(u'.'));
+    return index < 0 ? 0 : index + 1;
+}
+
+QString RecentItemMenu::GetBaseName(const QString& text)
+{
+    const int dot = FindLastDotPosition(text);
+    return dot < 1 ? text : text.left(dot - 1);
+}
+
+QString RecentItemMenu::CaptionFor(const QString& displayName)
+{
+    QString name = displayName;
+    name.replace(u'&', QStringLiteral("&&"));
+    return GetBaseName(name);
+}
+
+RecentItemMenu::EntryPtr RecentItemMenu::MakeEntry(const QString& path)
+{
+    auto entry = std::make_shared<Entry>();
+    if (path.isEmpty())
+        return entry;
+    const QFileInfo info(path);
+    entry->mFolderItem = QDir::cleanPath(info.absoluteFilePath());
+    if (info.exists()) {
+        entry->mText = CaptionFor(info.fileName());
+        entry->mIsValid = true;
+    }
+    return entry;
+}
+
+bool RecentItemMenu::Equals(const Entry& a, const Entry& b)
+{
+    if (a.mFolderItem.isEmpty() || b.mFolderItem.isEmpty())
+        return false;
+    return a.mFolderItem == b.mFolderItem || ProjectFiles::SamePath(a.mFolderItem, b.mFolderItem);
+}
+
+void RecentItemMenu::AddItem(const QString& folder)
+{
+    EntryPtr entry = MakeEntry(folder);
+    if (!entry->mIsValid)
+        return;
+    mRecentItemMenus.prepend(entry);
+    for (qsizetype i = mRecentItemMenus.size() - 1; i >= 1; --i)
+        if (Equals(*mRecentItemMenus.at(i), *entry))
+            mRecentItemMenus.removeAt(i);
+    while (mRecentItemMenus.size() > 10)
+        mRecentItemMenus.removeLast();
+    UpdateMenus();
+}
+
+QString RecentItemMenu::ItemsToString() const
+{
+    QStringList paths;
+    for (const EntryPtr& entry : mRecentItemMenus)
+        paths << entry->mFolderItem;
+    return paths.join(kSeparator);
+}
+
+void RecentItemMenu::ItemsFromString(const QString& text)
+{
+    mRecentItemMenus.clear();
+    for (const QString& piece : text.split(kSeparator)) {
+        EntryPtr entry = MakeEntry(piece);
+        if (entry->mIsValid)
+            mRecentItemMenus.append(entry);
+    }
+    UpdateMenus();
+}
+
+void RecentItemMenu::ClearItems()
+{
+    mRecentItemMenus.clear();
+    UpdateMenus();
+}
+
+QString RecentItemMenu::GetFolderItem(int index) const
+{
+    if (index < 0 || index >= mRecentItemMenus.size())
+        return {};
+    return mRecentItemMenus.at(index)->mFolderItem;
+}
+
+void RecentItemMenu::ChooseEntry(int index)
+{
+    if (index >= 0 && index < mRecentItemMenus.size())
+        Event_Action(mRecentItemMenus.at(index));
+}
+
+void RecentItemMenu::Event_Action(const EntryPtr& entry)
+{
+    if (!entry->mFolderItem.isEmpty() && QFileInfo::exists(entry->mFolderItem)) {
+        if (mOpener)
+            mOpener(entry->mFolderItem);
+        return;
+    }
+    entry->mIsValid = false;
+    RemoveSelf(entry);
+
+    MessageDialogRequest request;
+    const QString name = entry->mFolderItem.isEmpty() ? QString() : QFileInfo(entry->mFolderItem).fileName();
+    request.mMessage = QStringLiteral("Voyent Zozovo Vor couldn't find \"%1\".  Would you like to search for it?")
+                           .replace(QLatin1String("%1"), name);
+    request.mActionCaption = QStringLiteral("Search");
+    request.mCancelCaption = QStringLiteral("Don't Search");
+    if (ShowMessageDialog(request) == MessageDialogResult::Action && mOpener)
+        mOpener(QString());
+}
+
+void RecentItemMenu::RemoveSelf(const EntryPtr& entry)
+{
+    const qsizetype index = mRecentItemMenus.indexOf(entry);
+    if (index >= 0)
+        mRecentItemMenus.removeAt(index);
+    UpdateMenus();
+}
+
+void RecentItemMenu::UpdateMenus()
+{
+    if (!mSubmenu)
+        return;
+    // An entry's own action may be running this rebuild: delete the old ones later.
+    const QList<QAction*> old = mSubmenu->actions();
+    for (qsizetype i = old.size() - 1; i >= 0; --i) {
+        mSubmenu->removeAction(old.at(i));
+        if (old.at(i)->parent() == mSubmenu)
+            old.at(i)->deleteLater();
+    }
+    for (const EntryPtr& entry : mRecentItemMenus) {
+        auto* action = new QAction(entry->mText, mSubmenu);
+        action->setEnabled(!entry->mFolderItem.isEmpty());
+        std::weak_ptr<Entry> weak = entry;
+        connect(action, &QAction::triggered, this, [this, weak] {
+            if (EntryPtr e = weak.lock())
+                Event_Action(e);
+        });
+        mSubmenu->addAction(action);
+    }
+    if (!mSubmenu->actions().isEmpty()) {
+        mSubmenu->addSeparator();
+        auto* clear = new QAction(QStringLiteral("Clear Menu"), mSubmenu);
+        connect(clear, &QAction::triggered, this, &RecentItemMenu::ClearItems);
+        mSubmenu->addAction(clear);
+    }
+}
+
+} // namespace vy

@@ -1,0 +1,30 @@
+#include "app/WindowMenuItem.h"
+
+namespace vy {
+
+WindowMenuItem::WindowMenuItem(QWidget* window, QObject* parent)
+    : QAction(parent)
+    , mTag(window)
+{
+    setCheckable(true);
+    connect(this, &QAction::triggered, this, &WindowMenuItem::Event_Action);
+}
+
+void WindowMenuItem::SetCommandKey(const QString& key)
+{
+    mCommandKey = key;
+    setShortcut(key.isEmpty() ? QKeySequence() : QKeySequence(QStringLiteral("Ctrl+") + key));
+}
+
+void WindowMenuItem::Event_Action()
+{
+    if (!mTag)
+        return;
+    mTag->show();
+    if (mTag->isMinimized())
+        mTag->showNormal();
+    mTag->raise();
+    mTag->activateWindow();
+}
+
+} // namespace vy

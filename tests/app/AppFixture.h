@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/App.h"
+#include "app/MessageDialogs.h"
+#include "tests/app/FakeProjectWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QList>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace vy::test {
+
+// An application object whose project windows are fakes, whose message boxes
+// are recorded (and answered as the test says) and whose open dialog returns
+// what the test has put in mChooserAnswer.
+class AppFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    FakeProjectWindow* NewWindow(bool loadDefault = true);
+    // The fake behind a registered window.
+    static FakeProjectWindow* Fake(ProjectWindow* window) { return static_cast<FakeProjectWindow*>(window); }
+    QStringList Messages() const;
+    // A package folder in the temporary directory holding the given data file text.
+    QString MakePackage(const QString& name, const QString& dataText);
+
+    std::unique_ptr<App> mApp;
+    QList<MessageDialogRequest> mRequests;
+    MessageDialogResult mAnswer = MessageDialogResult::Action;
+    QString mChooserAnswer;
+    // The next window the application makes fails to load a project.
+    bool mNextWindowFailsToOpen = false;
+    int mChooserCalls = 0;
+    QTemporaryDir mDir;
+};
+
+} // namespace vy::test

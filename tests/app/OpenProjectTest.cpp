@@ -1,0 +1,208 @@
+#include "app/ProjectFiles.h"
+#include "app/RecentItemMenu.h"
+#include "tests/app/AppFixture.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace vy;
+using namespace vy::test;
+
+namespace {
+const QString kDoc = QStringLiteral("<?xml version=\"1.0\"?>\n<VoyentEffectDoc version=\"2.9.1\">\n"
+                                    "<Format width=\"720\" height=\"480\" fps=\"29.97\">NTSC</Format>\n"
+                                    "</VoyentEffectDoc>\n");
+const QString kRegion = QStringLiteral("\n<Format width=\"720\" height=\"480\" fps=\"29.97\">NTSC</Format>\n");
+} // namespace
+
+using OpenProject = AppFixture;
+
+TEST_F(OpenProject, APackageLoadsIntoTheUntouchedWindowAndJoinsOpenRecent)
+{
+    FakeProjectWindow* start = NewWindow();
+    const QString package = MakePackage("Alps.vyop", kDoc);
+    mApp->HandleOpen(package);
+
+    EXPECT_TRUE(mRequests.isEmpty());
+    ASSERT_EQ(mApp->MainWindows().size(), 1);
+    EXPECT_EQ(start->mOpenedTexts, QStringList({ kRegion }));
+    EXPECT_EQ(start->mOpenedFolders, QStringList({ package }));
+    EXPECT_EQ(mApp->RecentItems().GetFolderItem(0), package);
+}
+
+TEST_F(OpenProject, AFolderWithoutTheDataFileOpensNothing)
+{
+    FakeProjectWindow* start = NewWindow();
+    QDir(mDir.path()).mkpath("Empty.vyop");
+    mApp->HandleOpen(mDir.filePath("Empty.vyop"));
+
+    EXPECT_EQ(Messages(),
+        QStringList({ "Couldn't open voyent zozovo vorject, as it's missing the package file xml_data.vyo.\n\n"
+                      "It may have been saved in a different version of the Voyent Effect, or perhaps isn't a "
+                      "Voyent Zozovo vorject." }));
+    EXPECT_TRUE(start->mOpenedTexts.isEmpty());
+    EXPECT_EQ(mApp->MainWindows().size(), 1);
+    EXPECT_EQ(mApp->RecentItems().Count(), 0);
+}
+
+TEST_F(OpenProject, AFileWithoutItsRootElementIsWarnedAboutAndReadWhole)
+{
+    const QString broken = QStringLiteral("<?xml version=\"1.0\"?>\n<Format>PAL</Format>\n<Layer>\n");
+    struct Case
+    {
+        const char* name;
+        QString text;
+    };
+    const Case cases[] = {
+        { "NoRoot.vyop", broken },
+        { "Empty.vyop", QString() },
+        { "Unclosed.vyop", QStringLiteral("<VoyentEffectDoc version=\"2.9.1\">\n<Layer>\n") },
+        { "NothingInside.vyop", QStringLiteral("<VoyentEffectDoc></VoyentEffectDoc>") },
+    };
+    for (const Case& c : cases) {
+        mRequests.clear();
+        FakeProjectWindow* window = NewWindow(false);
+        const QString package = MakePackage(c.name, c.text);
+        mApp->HandleOpen(package);
+        EXPECT_EQ(Messages(),
+            QStringList({ "This file has been corrupted.  The Voyent Effect will attempt to salvage as much of the "
+                          "file as possible." }))
+            << c.name;
+        EXPECT_EQ(window->mOpenedTexts, QStringList({ c.text })) << c.name;
+        EXPECT_EQ(window->GetProjectFolder(), package) << c.name;
+    }
+}
+
+TEST_F(OpenProject, ADataFileThatCannotBeReadGivesItsMessage)
+{
+    FakeProjectWindow* start = NewWindow();
+    // A folder where the data file should be cannot be read as text.
+    QDir(mDir.path()).mkpath("Odd.vyop/xml_data.vyo");
+    mApp->HandleOpen(mDir.filePath("Odd.vyop"));
+    EXPECT_EQ(Messages(),
+        QStringList({ "Couldn't open file.  Check to see that it isn't locked or in use by another application" }));
+    EXPECT_TRUE(start->mOpenedTexts.isEmpty());
+
+    mRequests.clear();
+    mApp->HandleOpen(mDir.filePath("NoSuchFile.vyo"));
+    EXPECT_EQ(Messages(),
+        QStringList({ "Couldn't open file.  Check to see that it isn't locked or in use by another application" }));
+}
+
+TEST_F(OpenProject, TheSamePackageNeverOpensTwice)
+{
+    FakeProjectWindow* first = NewWindow();
+    const QString package = MakePackage("Alps.vyop", kDoc);
+    mApp->HandleOpen(package);
+    FakeProjectWindow* other = NewWindow();
+    ASSERT_EQ(mApp->GetTopMainWindow(), other);
+    ASSERT_TRUE(QFile::link(package, mDir.filePath("Link.vyop")));
+
+    // The package itself, its data file, a path with "..", a link to it.
+    const QStringList ways = { package, package + "/xml_data.vyo", package + "/../Alps.vyop/",
+        mDir.filePath("Link.vyop") };
+    for (const QString& way : ways) {
+        mApp->HandleOpen(way);
+        EXPECT_EQ(first->mOpenedTexts.size(), 1) << qPrintable(way);
+        EXPECT_TRUE(other->mOpenedTexts.isEmpty()) << qPrintable(way);
+        EXPECT_EQ(mApp->GetTopMainWindow(), first) << qPrintable(way);
+        EXPECT_EQ(mApp->MainWindows().size(), 2) << qPrintable(way);
+    }
+    EXPECT_TRUE(mRequests.isEmpty());
+    EXPECT_EQ(mApp->IsProjectOpenElsewhere(package, other->Widget()), true);
+    EXPECT_EQ(mApp->IsProjectOpenElsewhere(package, first->Widget()), false);
+}
+
+TEST_F(OpenProject, PathsDifferingInLetterCaseAreDifferentPackages)
+{
+    NewWindow();
+    const QString upper = MakePackage("Trip.vyop", kDoc);
+    const QString lower = MakePackage("trip.vyop", kDoc);
+    mApp->HandleOpen(upper);
+    mApp->HandleOpen(lower);
+    ASSERT_EQ(mApp->MainWindows().size(), 2);
+    EXPECT_EQ(mApp->MainWindows().at(0)->GetProjectFolder(), upper);
+    EXPECT_EQ(mApp->MainWindows().at(1)->GetProjectFolder(), lower);
+}
+
+TEST_F(OpenProject, OnlyAnUntouchedUntitledIdleWindowIsReused)
+{
+    FakeProjectWindow* dirty = NewWindow();
+    dirty->mDirty = true;
+    FakeProjectWindow* busy = NewWindow();
+    busy->mBusy = true;
+    FakeProjectWindow* titled = NewWindow();
+    titled->mFolder = mDir.filePath("Elsewhere.vyop");
+
+    mApp->HandleOpen(MakePackage("A.vyop", kDoc));
+    ASSERT_EQ(mApp->MainWindows().size(), 4);
+    FakeProjectWindow* made = Fake(mApp->MainWindows().last());
+    EXPECT_EQ(made->mOpenedTexts.size(), 1);
+    EXPECT_EQ(made->mDefaultLoads, 0);
+    for (FakeProjectWindow* untouched : { dirty, busy, titled })
+        EXPECT_TRUE(untouched->mOpenedTexts.isEmpty());
+
+    // Of two untouched windows the front-most takes the project.
+    FakeProjectWindow* back = NewWindow();
+    FakeProjectWindow* front = NewWindow();
+    mApp->HandleOpen(MakePackage("B.vyop", kDoc));
+    EXPECT_EQ(front->mOpenedTexts.size(), 1);
+    EXPECT_TRUE(back->mOpenedTexts.isEmpty());
+}
+
+TEST_F(OpenProject, ADataFileOutsideAPackageOpensWithoutFolderOrRecentEntry)
+{
+    FakeProjectWindow* start = NewWindow();
+    const QString loose = mDir.filePath("loose.vyo");
+    QFile file(loose);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(kDoc.toUtf8());
+    file.close();
+
+    mApp->HandleOpen(loose);
+    EXPECT_EQ(start->mOpenedFolders, QStringList({ QString() }));
+    EXPECT_EQ(start->mOpenedTexts, QStringList({ kRegion }));
+    EXPECT_EQ(mApp->RecentItems().Count(), 0);
+
+    // A data file inside a folder whose name ends in ".VYOP" has that folder as its package.
+    const QString package = MakePackage("Shouty.VYOP", kDoc);
+    mApp->HandleOpen(package + "/xml_data.vyo");
+    EXPECT_EQ(start->mOpenedFolders.last(), package);
+}
+
+TEST_F(OpenProject, AFailedReadLeavesNoEmptyNewWindowBehind)
+{
+    FakeProjectWindow* start = NewWindow();
+    start->mDirty = true;
+    mNextWindowFailsToOpen = true;
+    mApp->HandleOpen(MakePackage("Bad.vyop", kDoc));
+    EXPECT_EQ(mApp->MainWindows(), QList<ProjectWindow*>({ start }));
+    EXPECT_EQ(mApp->RecentItems().Count(), 0);
+}
+
+TEST_F(OpenProject, FileOpenAsksForTheProjectAndACancelDoesNothing)
+{
+    NewWindow();
+    mChooserAnswer.clear();
+    EXPECT_TRUE(mApp->_FileOpen_Action());
+    EXPECT_EQ(mChooserCalls, 1);
+    EXPECT_TRUE(mRequests.isEmpty());
+
+    mChooserAnswer = MakePackage("Chosen.vyop", kDoc);
+    mApp->_FileOpen_Action();
+    EXPECT_EQ(mApp->MainWindows().first()->GetProjectFolder(), mChooserAnswer);
+}
+
+TEST_F(OpenProject, OpenRecentOfAnOpenProjectOnlyBringsItForward)
+{
+    NewWindow();
+    const QString a = MakePackage("A.vyop", kDoc);
+    const QString b = MakePackage("B.vyop", kDoc);
+    mApp->HandleOpen(a);
+    mApp->HandleOpen(b);
+    ASSERT_EQ(mApp->RecentItems().GetFolderItem(0), b);
+    mApp->RecentItems().ChooseEntry(1);
+    EXPECT_EQ(mApp->GetTopMainWindow()->GetProjectFolder(), a);
+    EXPECT_EQ(mApp->RecentItems().GetFolderItem(0), b);
+    EXPECT_EQ(mApp->MainWindows().size(), 2);
+}

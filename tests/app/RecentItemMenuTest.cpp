@@ -1,0 +1,176 @@
+#include "app/MessageDialogs.h"
+#include "app/RecentItemMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QMenu>
+#include <QTemporaryDir>
+
+using namespace vy;
+
+namespace {
+class RecentItems : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mDir.isValid());
+        SetMessageDialogHandler([this](const MessageDialogRequest& request) {
+            mRequests << request;
+            return mAnswer;
+        });
+    }
+    void TearDown() override { SetMessageDialogHandler({}); }
+
+    QString Package(const QString& name)
+    {
+        QDir(mDir.path()).mkpath(name);
+        return QDir(mDir.path()).filePath(name);
+    }
+    QStringList Captions() const
+    {
+        QStringList list;
+        for (QAction* action : mMenu.actions())
+            list << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return list;
+    }
+
+    QTemporaryDir mDir;
+    QMenu mMenu;
+    QStringList mOpened;
+    RecentItemMenu mRecent { &mMenu, [this](const QString& path) { mOpened << path; } };
+    QList<MessageDialogRequest> mRequests;
+    MessageDialogResult mAnswer = MessageDialogResult::Action;
+};
+} // namespace
+
+TEST_F(RecentItems, TheStoredTextRoundTrips)
+{
+    const QString a = Package("Alps.vyop");
+    const QString b = Package("Coast & Hills.vyop");
+    mRecent.AddItem(a);
+    mRecent.AddItem(b);
+    const QString stored = mRecent.ItemsToString();
+    EXPECT_EQ(stored, b + QChar(u'\0') + a);
+
+    QMenu otherMenu;
+    RecentItemMenu other(&otherMenu, {});
+    other.ItemsFromString(stored);
+    EXPECT_EQ(other.ItemsToString(), stored);
+    EXPECT_EQ(other.GetFolderItem(0), b);
+    EXPECT_EQ(other.GetFolderItem(1), a);
+    EXPECT_EQ(other.GetFolderItem(2), QString());
+    EXPECT_EQ(other.GetFolderItem(-1), QString());
+
+    other.ItemsFromString(QString());
+    EXPECT_EQ(other.Count(), 0);
+    EXPECT_EQ(other.ItemsToString(), QString());
+}
+
+TEST_F(RecentItems, KeepsTheTenNewestAndMovesARepeatToTheTop)
+{
+    QStringList packages;
+    for (int i = 0; i < 11; ++i) {
+        packages << Package(QStringLiteral("Trip %1.vyop").arg(i));
+        mRecent.AddItem(packages.last());
+    }
+    ASSERT_EQ(mRecent.Count(), 10);
+    EXPECT_EQ(mRecent.GetFolderItem(0), packages.at(10));
+    EXPECT_EQ(mRecent.GetFolderItem(9), packages.at(1));
+
+    mRecent.AddItem(packages.at(5));
+    EXPECT_EQ(mRecent.Count(), 10);
+    EXPECT_EQ(mRecent.GetFolderItem(0), packages.at(5));
+    EXPECT_EQ(mRecent.GetFolderItem(1), packages.at(10));
+
+    // The same package reached through another path form is the same entry.
+    mRecent.AddItem(packages.at(10) + QStringLiteral("/../") + QFileInfo(packages.at(10)).fileName());
+    EXPECT_EQ(mRecent.Count(), 10);
+    EXPECT_EQ(mRecent.GetFolderItem(1), packages.at(5));
+
+    // A missing item is not added.
+    mRecent.AddItem(mDir.filePath("Gone.vyop"));
+    EXPECT_EQ(mRecent.GetFolderItem(0), packages.at(10));
+}
+
+TEST_F(RecentItems, LoadingKeepsEveryExistingPathAsStored)
+{
+    const QString a = Package("A.vyop");
+    QStringList pieces;
+    for (int i = 0; i < 12; ++i)
+        pieces << a;
+    pieces << mDir.filePath("Missing.vyop") << QString();
+    mRecent.ItemsFromString(pieces.join(QChar(u'\0')));
+    // No limit and no duplicate test on loading; missing and empty pieces are dropped.
+    EXPECT_EQ(mRecent.Count(), 12);
+    mRecent.AddItem(a);
+    EXPECT_EQ(mRecent.Count(), 1);
+}
+
+TEST_F(RecentItems, TheSubmenuListsTheEntriesThenClearMenu)
+{
+    EXPECT_TRUE(Captions().isEmpty());
+    mRecent.AddItem(Package("Rome.vyop"));
+    mRecent.AddItem(Package("Bread & Butter.tour.vyop"));
+    EXPECT_EQ(Captions(), QStringList({ "Bread && Butter.tour", "Rome", "-", "Clear Menu" }));
+
+    mMenu.actions().last()->trigger();
+    EXPECT_EQ(mRecent.Count(), 0);
+    EXPECT_TRUE(Captions().isEmpty());
+}
+
+TEST_F(RecentItems, CaptionsLoseOnlyTheLastExtension)
+{
+    struct Case
+    {
+        const char* name;
+        const char* caption;
+    };
+    const Case cases[] = {
+        { "Trip.vyop", "Trip" },
+        { "a.b.c", "a.b" },
+        { ".vyop", "" },
+        { "NoDot", "NoDot" },
+        { "R&D.vyop", "R&&D" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RecentItemMenu::CaptionFor(QString::fromUtf8(c.name)), QString::fromUtf8(c.caption)) << c.name;
+    EXPECT_EQ(RecentItemMenu::FindLastDotPosition("a.b.c"), 4);
+    EXPECT_EQ(RecentItemMenu::FindLastDotPosition("abc"), 0);
+}
+
+TEST_F(RecentItems, ChoosingAnEntryOpensItsPackage)
+{
+    const QString a = Package("Lake.vyop");
+    mRecent.AddItem(a);
+    mMenu.actions().first()->trigger();
+    EXPECT_EQ(mOpened, QStringList({ a }));
+    EXPECT_TRUE(mRequests.isEmpty());
+}
+
+TEST_F(RecentItems, AMissingEntryIsDroppedAndASearchOffered)
+{
+    const QString a = Package("Lake.vyop");
+    const QString b = Package("River.vyop");
+    mRecent.AddItem(a);
+    mRecent.AddItem(b);
+    QDir(b).removeRecursively();
+
+    mAnswer = MessageDialogResult::Cancel;
+    mRecent.ChooseEntry(0);
+    ASSERT_EQ(mRequests.size(), 1);
+    EXPECT_EQ(mRequests.at(0).mMessage,
+        QStringLiteral("Voyent Zozovo Vor couldn't find \"River.vyop\".  Would you like to search for it?"));
+    EXPECT_EQ(mRequests.at(0).mActionCaption, QStringLiteral("Search"));
+    EXPECT_EQ(mRequests.at(0).mCancelCaption, QStringLiteral("Don't Search"));
+    EXPECT_EQ(mRecent.Count(), 1);
+    EXPECT_TRUE(mOpened.isEmpty());
+
+    // "Search" lets the user choose a project.
+    QDir(a).removeRecursively();
+    mAnswer = MessageDialogResult::Action;
+    mRecent.ChooseEntry(0);
+    EXPECT_EQ(mRecent.Count(), 0);
+    EXPECT_EQ(mOpened, QStringList({ QString() }));
+}
