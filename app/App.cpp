@@ -11,6 +11,7 @@
 #include "app/SplashWindow.h"
 #include "app/WindowMenuItem.h"
 #include "platform/AssertReporter.h"
+#include "platform/UserMessage.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -39,20 +40,24 @@ App::App(WindowFactory factory, QObject* parent)
     , mMenuBar(std::make_unique<MainMenuBar>())
 {
     gApp = this;
-    mRecentItems = std::make_unique<RecentItemMenu>(mMenuBar->FileOpenRecent(), [this](const QString& path) {
-        HandleOpen(path);
-    });
+    mRecentItems = std::make_unique<RecentItemMenu>(
+        mMenuBar->FileOpenRecent(), [this](const QString& path) { HandleOpen(path); });
     _ApplicationAddMenuHandlers();
     if (QMenu* windowMenu = mMenuBar->WindowMenu())
         connect(windowMenu, &QMenu::aboutToShow, this, &App::UpdateWindowMenu);
-    // Failed internal checks show their message box, and the program goes on.
+    // Failed internal checks and the plain notices of code without widgets
+    // show their message box, and the program goes on.
     SetAssertHandler([](const QString& message) { ShowMessageBox(message); });
+    SetUserMessageHandler([](const QString& message) { ShowMessageBox(message); });
+    SetWindowServices(this);
     if (qApp)
         connect(qApp, &QCoreApplication::aboutToQuit, this, &App::Event_Close);
 }
 
 App::~App()
 {
+    SetWindowServices(nullptr);
+    SetUserMessageHandler({});
     SetAssertHandler({});
     delete mLauncher;
     QList<QPointer<QWidget>> widgets;
@@ -194,7 +199,7 @@ QString App::GetCandidateWindowName(int n)
     return n > 1 ? base + u' ' + QString::number(n) : base;
 }
 
-QString App::FindUniqueWindowName() const
+QString App::FindUniqueWindowName()
 {
     for (int n = 1;; ++n) {
         const QString candidate = GetCandidateWindowName(n);
@@ -295,6 +300,32 @@ void App::RemoveWindow(QWidget* window)
             if (mQuitPending)
                 Quit();
         });
+}
+
+void App::RemoveWindow(MainWindow* window)
+{
+    for (const auto& entry : mMainWindows)
+        if (entry->mWindow->Wraps(window)) {
+            RemoveWindow(const_cast<QWidget*>(entry->mKey));
+            return;
+        }
+}
+
+void App::AddRecentItem(const QString& packagePath)
+{
+    mRecentItems->AddItem(packagePath);
+}
+
+void App::InstallMenuBar(QMainWindow* window, const QList<QPair<QString, MenuHandler>>& handlers)
+{
+    mMenuBar->InstallOn(window);
+    for (const auto& [name, handler] : handlers)
+        mMenuBar->AddWindowMenuHandler(window, name, handler);
+}
+
+void App::UpdateFormatMenuItems()
+{
+    // TEMP until the video-format registry lands.
 }
 
 ProjectWindow* App::FindWindow(const QWidget* widget) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/WindowServices.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -24,7 +26,7 @@ class WindowMenuItem;
 // mirrors them, the shared menus and their application commands, opening
 // projects, Open Recent, the preferences, and the report of errors that no
 // handler caught. One exists while the program runs; App::Instance() reaches it.
-class App : public QObject
+class App : public QObject, public WindowServices
 {
     Q_OBJECT
 public:
@@ -65,12 +67,13 @@ public:
     ProjectWindow* HandleNew(bool loadDefaultContent);
     // A project window is closing: its entry and menu item go.
     void RemoveWindow(QWidget* window);
+    void RemoveWindow(MainWindow* window) override;
     // The front-most project window, or nullptr.
     ProjectWindow* GetTopMainWindow() const;
     // The registered project window of a widget, or nullptr.
     ProjectWindow* FindWindow(const QWidget* widget) const;
     // The first untitled name that no open project window has.
-    QString FindUniqueWindowName() const;
+    QString FindUniqueWindowName() override;
     static QString GetCandidateWindowName(int n);
 
     // Opens the project at a package folder or data file; empty lets the user
@@ -79,6 +82,11 @@ public:
     void SetProjectChooser(ProjectChooser chooser) { mProjectChooser = std::move(chooser); }
     // True when another window than the given one has the package open.
     bool IsProjectOpenElsewhere(const QString& folder, const QWidget* except) const;
+
+    // What a project window asks of the application.
+    void AddRecentItem(const QString& packagePath) override;
+    void InstallMenuBar(QMainWindow* window, const QList<QPair<QString, MenuHandler>>& handlers) override;
+    void UpdateFormatMenuItems() override;
 
     MainMenuBar& MenuBar() const { return *mMenuBar; }
     RecentItemMenu& RecentItems() const { return *mRecentItems; }

@@ -1,14 +1,16 @@
 #include "app/ErrorReport.h"
 
 #include "app/Version.h"
+#include "model/Globals.h"
+#include "persistence/AssertMessages.h"
 
 #include <QRegularExpression>
 #include <QSysInfo>
 
-#include <cxxabi.h>
-#include <execinfo.h>
 #include <any>
 #include <cstdlib>
+#include <cxxabi.h>
+#include <execinfo.h>
 #include <functional>
 #include <memory>
 #include <new>
@@ -20,11 +22,7 @@
 namespace vy::ErrorReport {
 
 namespace {
-// TEMP until the model's constant lands.
-QString SupportAddress()
-{
-    return QStringLiteral("support@voyent.example");
-}
+using AssertMessages::SupportAddress;
 const QString kLineEnd = QStringLiteral("\n");
 
 // One frame of backtrace_symbols ("binary(mangled+0x12) [0x...]") as a
@@ -76,7 +74,7 @@ QString UnhandledExceptionMessage(const QString& code, const QStringList& stack)
     const QString separator = kLineEnd + QStringLiteral("- ");
     return QStringLiteral("Internal Error: Please send an email to ") + SupportAddress()
         + QStringLiteral(" describing what happened.  Please also include the following code:  APP-UHE-") + code
-        + kLineEnd + separator + stack.mid(0, 11).join(separator);
+        + kLineEnd + separator + Globals::JoinN(stack, separator, 10);
 }
 
 QStringList CurrentStack()

@@ -1,12 +1,12 @@
 #include "app/ProjectFiles.h"
 
 #include "app/FileTypes.h"
-#include "platform/MacRoman.h"
+#include "persistence/FolderItemExtensions.h"
+#include "persistence/UberTextInputStream.h"
+#include "persistence/XMLToolbox.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace vy::ProjectFiles {
 
@@ -52,8 +52,9 @@ bool LocateProject(const QString& item, QString& dataFile, QString& projectFolde
     }
     dataFile = info.absoluteFilePath();
     const QFileInfo parent(info.absolutePath());
-    projectFolder
-        = VoyentFileTypes::VoyentEffectProject().Matches(parent.fileName()) ? parent.absoluteFilePath() : QString();
+    const bool inPackage = FolderItemExtensions::IsAFileType(
+        parent.absoluteFilePath(), VoyentFileTypes::VoyentEffectProject().mExtensions);
+    projectFolder = inPackage ? parent.absoluteFilePath() : QString();
     return true;
 }
 
@@ -61,44 +62,23 @@ bool ReadDataFile(const QString& dataFile, QString& text)
 {
     if (QFileInfo(dataFile).isDir())
         return false;
-    QFile file(dataFile);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::shared_ptr<UberTextInputStream> stream = UberTextInputStream::OpenFile(dataFile);
+    if (!stream)
         return false;
-    text = DecodeTextFile(file.readAll());
+    text = stream->ReadAll();
     return true;
 }
 
 QString CutRootElement(const QString& text, bool& found)
 {
-    // TEMP until the XML toolkit lands.
-    static const QRegularExpression start(QStringLiteral("<VoyentEffectDoc[\\n\\t\\r >]"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression end(QStringLiteral("</VoyentEffectDoc[\\n\\t\\r >]"),
-        QRegularExpression::CaseInsensitiveOption);
-    QString region;
-    const QRegularExpressionMatch s = start.match(text);
-    if (s.hasMatch()) {
-        const qsizetype close = text.indexOf(u'>', s.capturedStart());
-        const QRegularExpressionMatch e = end.match(text, close + 1);
-        if (close >= 0 && e.hasMatch())
-            region = text.mid(close + 1, e.capturedStart() - close - 1);
-    }
+    const QString region = XMLToolbox::GetXMLTagRegion(text, RootElementName());
     found = !region.isEmpty();
     return found ? region : text;
 }
 
-QString IdentityPath(const QString& path)
-{
-    if (path.isEmpty())
-        return {};
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-}
-
 bool SamePath(const QString& a, const QString& b)
 {
-    return !a.isEmpty() && !b.isEmpty() && IdentityPath(a) == IdentityPath(b);
+    return !a.isEmpty() && FolderItemExtensions::Equals(a, b);
 }
 
 } // namespace vy::ProjectFiles

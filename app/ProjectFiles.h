@@ -32,9 +32,8 @@ bool ReadDataFile(const QString& dataFile, QString& text);
 // is returned, so that as much as possible of a damaged file is read.
 QString CutRootElement(const QString& text, bool& found);
 
-// A path's identity: canonical (links resolved) and case-sensitive; the
-// cleaned absolute path for an item that does not exist.
-QString IdentityPath(const QString& path);
+// Whether two paths name the same item: canonical (links resolved) and
+// case-sensitive. False when either is empty.
 bool SamePath(const QString& a, const QString& b);
 
 } // namespace ProjectFiles

@@ -6,6 +6,8 @@ class QWidget;
 
 namespace vy {
 
+class MainWindow;
+
 // What the application object needs of one project window: its registry entry,
 // its name, whether it can take an opened project, and the open itself. The
 // project window is wrapped in one of these when the application creates it;
@@ -19,6 +21,8 @@ public:
 
     // The top-level widget; nullptr once it is gone.
     virtual QWidget* Widget() const = 0;
+    // True when this wraps that project window.
+    virtual bool Wraps(const MainWindow* window) const = 0;
 
     // The name without decorations: the untitled name or the package's display name.
     virtual QString CoreWindowName() const = 0;

@@ -18,8 +18,7 @@ RecentItemMenu::RecentItemMenu(QMenu* submenu, Opener opener, QObject* parent)
     : QObject(parent)
     , mSubmenu(submenu)
     , mOpener(std::move(opener))
-{
-}
+{ }
 
 RecentItemMenu::~RecentItemMenu() = default;
 

@@ -54,8 +54,7 @@ TerminationSignal::~TerminationSignal()
 void TerminationSignal::Drain()
 {
     char buffer[16];
-    while (::read(gSignalPipe[0], buffer, sizeof buffer) > 0) {
-    }
+    while (::read(gSignalPipe[0], buffer, sizeof buffer) > 0) { }
     emit Received();
 }
 

@@ -7,8 +7,7 @@ namespace vy {
 
 VoyentApplication::VoyentApplication(int& argc, char** argv)
     : QApplication(argc, argv)
-{
-}
+{ }
 
 bool VoyentApplication::notify(QObject* receiver, QEvent* event)
 {

@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libyuv-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth ffmpeg
+  xvfb xauth x11-utils ffmpeg
   fonts-dejavu-core
 )
 

@@ -42,8 +42,8 @@ QString QueryValue(const QUrl& url, const QString& key)
 
 TEST(ErrorReport, TheMessageShowsTheCodeAndAtMostElevenStackLines)
 {
-    EXPECT_EQ(ErrorReport::UnhandledExceptionMessage("NIL", Lines(3)),
-        kHead + "NIL\n\n- frame 0\n- frame 1\n- frame 2");
+    EXPECT_EQ(
+        ErrorReport::UnhandledExceptionMessage("NIL", Lines(3)), kHead + "NIL\n\n- frame 0\n- frame 1\n- frame 2");
     EXPECT_EQ(ErrorReport::UnhandledExceptionMessage("UNK", {}), kHead + "UNK\n\n- ");
 
     const QString twenty = ErrorReport::UnhandledExceptionMessage("MEM", Lines(20));
@@ -78,9 +78,10 @@ TEST(ErrorReport, ExceptionKindsMapToTheirCodes)
 
 TEST(ErrorReport, TheTitleNamesProgramVersionAndPlatform)
 {
-    static const QRegularExpression form(QStringLiteral("^Voyent Zozovo Vor v2\\.9\\.1 \\(Linux( \\d+\\.\\d+\\.\\d+)?\\)$"));
-    EXPECT_TRUE(form.match(ErrorReport::GetAppAndPlatformString()).hasMatch()) << qPrintable(
-        ErrorReport::GetAppAndPlatformString());
+    static const QRegularExpression form(
+        QStringLiteral("^Voyent Zozovo Vor v2\\.9\\.1 \\(Linux( \\d+\\.\\d+\\.\\d+)?\\)$"));
+    EXPECT_TRUE(form.match(ErrorReport::GetAppAndPlatformString()).hasMatch())
+        << qPrintable(ErrorReport::GetAppAndPlatformString());
     EXPECT_EQ(ErrorReport::GetPlatformString(), QStringLiteral("Linux"));
 }
 

@@ -28,6 +28,7 @@ public:
     ~FakeProjectWindow() override;
 
     QWidget* Widget() const override { return mWidget; }
+    bool Wraps(const MainWindow*) const override { return false; }
     QString CoreWindowName() const override { return mCoreWindowName; }
     QString Title() const override { return mCoreWindowName; }
     bool GetDirtyFlag() const override { return mDirty; }

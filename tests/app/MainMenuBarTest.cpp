@@ -28,7 +28,8 @@ TEST(MainMenuBar, BuildsTheFiveMenusWithTheirItemsInOrder)
     for (QMenu* menu : bar.Menus())
         menus << menu->objectName() + u'|' + menu->title();
     EXPECT_EQ(menus,
-        QStringList({ "FileMenu|&File", "EditMenu|&Edit", "FormatMenu|F&ormat", "WindowMenu|Window", "HelpMenu|Help" }));
+        QStringList(
+            { "FileMenu|&File", "EditMenu|&Edit", "FormatMenu|F&ormat", "WindowMenu|Window", "HelpMenu|Help" }));
 
     EXPECT_EQ(Items(bar.Menu("FileMenu")),
         QStringList({ "FileNew|&New|Ctrl+N", "FileOpen|Open...|Ctrl+O", "FileOpenRecent|Open Recent|",
@@ -44,9 +45,9 @@ TEST(MainMenuBar, BuildsTheFiveMenusWithTheirItemsInOrder)
             "FormatRemoveCustomFormat|Remove Cutsom Format...|" }));
     EXPECT_TRUE(bar.WindowMenu()->actions().isEmpty());
     EXPECT_EQ(Items(bar.Menu("HelpMenu")),
-        QStringList({ "HelpTheVoyentEffectHelp|User Guide|Ctrl+?",
-            "HelpTheVoyentEffectOnTheWeb|Voyent Effect On The Web|", "HelpTechSupport|Email Tech Support...|",
-            "AboutVoyentEffect|&About Voyent Effect...|" }));
+        QStringList(
+            { "HelpTheVoyentEffectHelp|User Guide|Ctrl+?", "HelpTheVoyentEffectOnTheWeb|Voyent Effect On The Web|",
+                "HelpTechSupport|Email Tech Support...|", "AboutVoyentEffect|&About Voyent Effect...|" }));
 
     // The places filled at run time are empty submenus when built.
     for (QMenu* sub : { bar.FileOpenRecent(), bar.FormatEditCustomFormat(), bar.FormatRemoveCustomFormat() }) {

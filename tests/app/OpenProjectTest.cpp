@@ -99,8 +99,8 @@ TEST_F(OpenProject, TheSamePackageNeverOpensTwice)
     ASSERT_TRUE(QFile::link(package, mDir.filePath("Link.vyop")));
 
     // The package itself, its data file, a path with "..", a link to it.
-    const QStringList ways = { package, package + "/xml_data.vyo", package + "/../Alps.vyop/",
-        mDir.filePath("Link.vyop") };
+    const QStringList ways
+        = { package, package + "/xml_data.vyo", package + "/../Alps.vyop/", mDir.filePath("Link.vyop") };
     for (const QString& way : ways) {
         mApp->HandleOpen(way);
         EXPECT_EQ(first->mOpenedTexts.size(), 1) << qPrintable(way);

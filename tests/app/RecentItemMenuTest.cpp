@@ -1,5 +1,5 @@
-#include "app/MessageDialogs.h"
 #include "app/RecentItemMenu.h"
+#include "app/MessageDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,12 @@
 #include "app/MainMenuBar.h"
+#include "app/RecentItemMenu.h"
 #include "app/WindowMenuItem.h"
 #include "tests/app/AppFixture.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 
 using namespace vy;
 using namespace vy::test;
@@ -174,4 +177,23 @@ TEST_F(WindowRegistry, FormatChangesReachTheWindowsThatUseTheFormat)
     mApp->VideoFormatAltered(QStringLiteral("NTSC"), QStringLiteral("720p"));
     EXPECT_EQ(a->GetVideoFormatName(), QStringLiteral("720p"));
     EXPECT_EQ(b->GetVideoFormatName(), QStringLiteral("PAL"));
+}
+
+TEST_F(WindowRegistry, AProjectWindowGetsTheSharedMenusAndItsOwnHandlers)
+{
+    ASSERT_EQ(GetWindowServices(), mApp.get());
+    QMainWindow window;
+    int saves = 0;
+    GetWindowServices()->InstallMenuBar(&window, { { QStringLiteral("FileSave"), [&] {
+                                                        ++saves;
+                                                        return true;
+                                                    } } });
+    ASSERT_TRUE(window.menuBar());
+    EXPECT_EQ(window.menuBar()->actions().size(), 5);
+    EXPECT_EQ(window.menuBar()->actions().at(0)->menu(), mApp->MenuBar().Menu(QStringLiteral("FileMenu")));
+    EXPECT_TRUE(mApp->MenuBar().Dispatch(QStringLiteral("FileSave"), &window));
+    EXPECT_EQ(saves, 1);
+    // Saving files a package in Open Recent through the same services.
+    GetWindowServices()->AddRecentItem(mDir.path());
+    EXPECT_EQ(mApp->RecentItems().GetFolderItem(0), mDir.path());
 }
