@@ -273,3 +273,19 @@ TEST(AdvancedSlider, LeavingTheFieldAppliesTypedTextAtOnce)
     other->setFocus();
     EXPECT_EQ(spy.count(), 1);
 }
+
+TEST(AdvancedSlider, AnOwnerFillingItBeforeItIsShownGetsItsRange)
+{
+    // Windows fill their controls from the model before they are shown.
+    AdvancedSlider s;
+    s.mMinimum = 0;
+    s.mMaximum = 500;
+    s.mMaximumText = "No Fade";
+    s.SetValue(300);
+    EXPECT_EQ(s.Value(), 300);
+    EXPECT_EQ(s.EditPart()->text(), "300");
+    s.show();
+    EXPECT_EQ(s.Value(), 300);
+    EXPECT_EQ(s.SliderPart()->maximum(), 500);
+    EXPECT_EQ(s.mMaximumText, "No Fade");
+}
