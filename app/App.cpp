@@ -10,6 +10,9 @@
 #include "app/RecentItemMenu.h"
 #include "app/SplashWindow.h"
 #include "app/WindowMenuItem.h"
+#include "movie/VideoFormatRegistry.h"
+#include "persistence/Prefs.h"
+#include "persistence/vyoPrefs.h"
 #include "platform/AssertReporter.h"
 #include "platform/UserMessage.h"
 
@@ -38,8 +41,12 @@ App::App(WindowFactory factory, QObject* parent)
     : QObject(parent)
     , mWindowFactory(std::move(factory))
     , mMenuBar(std::make_unique<MainMenuBar>())
+    , mCustomVideoFormats(std::make_unique<VideoFormatRegistry>())
 {
     gApp = this;
+    mCustomVideoFormats->SetMenuUpdater([this] { UpdateFormatMenuItems(); });
+    mCustomVideoFormats->SetFormatAlteredHandler(
+        [this](const QString& oldName, const QString& newName) { VideoFormatAltered(oldName, newName); });
     mRecentItems = std::make_unique<RecentItemMenu>(
         mMenuBar->FileOpenRecent(), [this](const QString& path) { HandleOpen(path); });
     _ApplicationAddMenuHandlers();
@@ -71,6 +78,7 @@ App::~App()
     for (const QPointer<QWidget>& widget : widgets)
         delete widget.data();
     mRecentItems.reset();
+    mCustomVideoFormats.reset();
     mMenuBar.reset();
     if (gApp == this)
         gApp = nullptr;
@@ -174,13 +182,21 @@ bool App::Event_UnhandledException(const std::exception_ptr& error, const QStrin
 
 void App::LoadPreferences()
 {
-    // TEMP until the preferences store lands: nothing is read yet.
-    mRecentItems->ItemsFromString(QString());
+    Prefs::LoadPreferences();
+    mCustomVideoFormats->LoadCustomVideoFormats(Prefs::GetDictionary(QStringLiteral("CustomFormats"), nullptr, false));
+    mRecentItems->ItemsFromString(Prefs::GetString(QStringLiteral("RecentItems"), QString(), false));
+    vyoPrefs::SetDefaultPreferences();
 }
 
 void App::SavePreferences()
 {
-    // TEMP until the preferences store lands.
+    Prefs::Set(QStringLiteral("RecentItems"), true, mRecentItems->ItemsToString());
+    Prefs::SavePreferences();
+}
+
+VideoFormatRegistry& App::Formats()
+{
+    return *mCustomVideoFormats;
 }
 
 // ---- Window registry and Window menu ----------------------------------------
@@ -325,7 +341,51 @@ void App::InstallMenuBar(QMainWindow* window, const QList<QPair<QString, MenuHan
 
 void App::UpdateFormatMenuItems()
 {
-    // TEMP until the video-format registry lands.
+    static const char* const kCustomEntry = "vyCustomFormatEntry";
+    QMenu* formatMenu = mMenuBar->FormatMenu();
+    QMenu* editMenu = mMenuBar->FormatEditCustomFormat();
+    QMenu* removeMenu = mMenuBar->FormatRemoveCustomFormat();
+    // An entry's own action may be running this rebuild: delete the old ones later.
+    auto drop = [](QMenu* menu, QAction* action) {
+        menu->removeAction(action);
+        action->deleteLater();
+    };
+    for (QAction* action : formatMenu->actions())
+        if (action->property(kCustomEntry).toBool())
+            drop(formatMenu, action);
+    for (QMenu* sub : { editMenu, removeMenu })
+        for (QAction* action : sub->actions())
+            drop(sub, action);
+
+    QAction* firstBuiltIn = formatMenu->actions().value(0);
+    for (const VideoFormatPtr& format : mCustomVideoFormats->MenuEntryFormats()) {
+        const QString caption = VideoFormatRegistry::MenuCaptionForName(format->Name());
+        const QString name = format->Name();
+
+        auto* use = new QAction(caption, formatMenu);
+        use->setProperty(kCustomEntry, true);
+        use->setCheckable(true);
+        connect(use, &QAction::triggered, this, [this, name] {
+            if (ProjectWindow* window = GetTopMainWindow())
+                window->SetVideoFormat(name);
+        });
+        formatMenu->insertAction(firstBuiltIn, use);
+
+        auto* edit = new QAction(caption, editMenu);
+        connect(edit, &QAction::triggered, this, [this, name] { EditCustomFormat(name); });
+        editMenu->addAction(edit);
+
+        auto* remove = new QAction(caption, removeMenu);
+        connect(remove, &QAction::triggered, this,
+            [this, format] { mCustomVideoFormats->RemoveFormatEntryChosen(format); });
+        removeMenu->addAction(remove);
+    }
+}
+
+void App::EditCustomFormat(const QString& name)
+{
+    // TEMP until the custom-format dialog lands.
+    Q_UNUSED(name);
 }
 
 ProjectWindow* App::FindWindow(const QWidget* widget) const
@@ -560,7 +620,7 @@ bool App::_HelpTechSupport_Action()
 
 bool App::_FormatAddCustomFormat_Action()
 {
-    // TEMP: the custom-format dialog.
+    EditCustomFormat(QString());
     return false;
 }
 

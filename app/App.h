@@ -17,6 +17,7 @@ class QWidget;
 namespace vy {
 
 class LauncherWindow;
+class VideoFormatRegistry;
 class MainMenuBar;
 class ProjectWindow;
 class RecentItemMenu;
@@ -88,6 +89,15 @@ public:
     void InstallMenuBar(QMainWindow* window, const QList<QPair<QString, MenuHandler>>& handlers) override;
     void UpdateFormatMenuItems() override;
 
+    // The video formats: the built-in ones and the user's custom ones.
+    VideoFormatRegistry& Formats();
+
+    // At start-up: reads the preferences file, the custom formats and Open
+    // Recent, and sets the defaults. At quit: stores Open Recent and writes
+    // the preferences file.
+    void LoadPreferences();
+    void SavePreferences();
+
     MainMenuBar& MenuBar() const { return *mMenuBar; }
     RecentItemMenu& RecentItems() const { return *mRecentItems; }
 
@@ -114,8 +124,6 @@ private:
     struct Entry;
 
     void _ApplicationAddMenuHandlers();
-    void LoadPreferences();
-    void SavePreferences();
     QString ChooseProject();
     ProjectWindow* GetMainWindowForDocument(bool& created);
     bool IsProjectAlreadyOpen(const QString& item);
@@ -124,11 +132,14 @@ private:
     void UpdateWindowMenu();
     void UpdateLauncher();
     QList<ProjectWindow*> FrontToBack() const;
+    // The custom-format dialog on a format (empty name: a new format).
+    void EditCustomFormat(const QString& name);
 
     WindowFactory mWindowFactory;
     ProjectChooser mProjectChooser;
     std::unique_ptr<MainMenuBar> mMenuBar;
     std::unique_ptr<RecentItemMenu> mRecentItems;
+    std::unique_ptr<VideoFormatRegistry> mCustomVideoFormats;
     std::vector<std::unique_ptr<Entry>> mMainWindows;
     // Project windows, front-most first, as the user activates them.
     QList<QPointer<QWidget>> mStacking;

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/Version.h"
+#include "app/resources/StockPictures.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -62,8 +63,7 @@ void SplashWindow::Layout()
     setWindowTitle(QString());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     setFixedSize(600, 450);
-    // TEMP until the stock pictures land: "The Voyent Effect Splash.jpg".
-    mBackdrop = QPixmap();
+    SetBackdrop(TheVoyentEffectSplash());
 }
 
 void SplashWindow::_CreateControls0()
@@ -124,7 +124,7 @@ void SplashWindow::_CreateControls0()
 
 void SplashWindow::Event_Open()
 {
-    // TEMP until the stock pictures land: "VYOKPro.jpg".
+    SetBackdrop(VYOKPro());
     setFixedSize(600, 400);
     const App* app = App::Instance();
     if (!app || !app->mProductUpAndRunning)
@@ -149,6 +149,13 @@ QString SplashWindow::CreditsText()
         + QStringLiteral("Made with Qt and FFmpeg.\n\n")
         + QStringLiteral("The built-in maps are drawn with the Generic Mapping Tools from the public-domain "
                          "GSHHG coastlines and the Digital Chart of the World borders.");
+}
+
+void SplashWindow::SetBackdrop(const PicturePtr& picture)
+{
+    // Without its picture the window has no backdrop; everything else works.
+    mBackdrop = picture ? QPixmap::fromImage(picture->ToArgb()) : QPixmap();
+    update();
 }
 
 QLabel* SplashWindow::Labels(int index) const

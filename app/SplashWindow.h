@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Picture.h"
+
 #include <QDialog>
 #include <QPixmap>
 
@@ -48,6 +50,7 @@ private:
     void _CreateControls0();
     void Event_Open();
     void AutoHideTimer_Action();
+    void SetBackdrop(const PicturePtr& picture);
 
     QPixmap mBackdrop;
     QStackedWidget* mSplashPanel = nullptr;

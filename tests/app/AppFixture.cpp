@@ -1,5 +1,7 @@
 #include "tests/app/AppFixture.h"
 
+#include "persistence/Prefs.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,9 @@ namespace vy::test {
 void AppFixture::SetUp()
 {
     ASSERT_TRUE(mDir.isValid());
+    // The preferences file lives in the test's own folder.
+    Prefs::Reset();
+    Prefs::SetBaseFolder(mDir.filePath(QStringLiteral("config")));
     SetMessageDialogHandler([this](const MessageDialogRequest& request) {
         mRequests << request;
         return mAnswer;
@@ -29,6 +34,8 @@ void AppFixture::TearDown()
 {
     mApp.reset();
     SetMessageDialogHandler({});
+    Prefs::Reset();
+    Prefs::SetBaseFolder(QString());
     // Widgets handed to deleteLater go now, before the next test.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the real program under a virtual X server, waits for its window,
 # asks it to quit with SIGTERM (which it treats like File > Quit) and checks
-# that it ended cleanly.
+# that it ended cleanly, writing its preferences on the way out.
 # Usage: run_smoke.sh <voyent-binary>
 set -u
 
@@ -66,4 +66,10 @@ if [ "$result" -ne 0 ]; then
   exit "$result"
 fi
 
+prefs="$XDG_CONFIG_HOME/Voyent Zozovo Vor prefs/preferences"
+if ! grep -q "Version" "$prefs" 2>/dev/null; then
+  echo "smoke: quitting did not write $prefs" >&2
+  cat "$SMOKE_LOG" >&2 2>/dev/null
+  exit 6
+fi
 echo "smoke: started, showed its window and quit cleanly"
