@@ -3,11 +3,9 @@
 #include "model/Foreground.h"
 #include "model/GraphicsExtensions.h"
 #include "model/PreviewHost.h"
+#include "model/RasterShapes.h"
 #include "platform/RealToInt.h"
 
-#include <QPainter>
-#include <QPen>
-#include <QTransform>
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -18,19 +16,14 @@ const double kCanvasPi = std::bit_cast<double>(uint64_t(0x400921FB54442D24));
 
 namespace {
 
-// Trail lines end square at both points: consecutive legs then meet without
-// a second layer of see-through trail at every joint, and a way point that is
-// switched off leaves no dot behind.
+// Trail lines end square at the points (in their masks): consecutive legs then
+// meet without a second layer of see-through trail at every joint, and a way
+// point that is switched off leaves no dot behind.
 //
-// Colour is painted this much wider than the mask, without smoothing, so the
-// smoothed edges of the mask fade the trail colour itself instead of a colour
-// washed toward the overlay's white.
+// Colour is painted this much wider (and longer) than the mask, without
+// smoothing, so the smoothed edges of the mask fade the trail colour itself
+// instead of a colour washed toward the overlay's white.
 constexpr double kColourBleed = 2.0;
-
-QRect BoundsOf(const QRectF& r)
-{
-    return r.toAlignedRect().adjusted(-1, -1, 1, 1);
-}
 
 QColor Grey(int level)
 {
@@ -67,18 +60,7 @@ PicturePtr NewImageToHoldRotation(int w, int h, double angle)
 
 void RotateInto(const QImage& source, double angle, QImage& target)
 {
-    GraphicsExtensions::ClearRectHack(target);
-    if (source.isNull() || target.isNull())
-        return;
-    QPainter p(&target);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
-    // Clockwise on the screen (y down): x' = x c - y s, y' = x s + y c.
-    p.setTransform(QTransform(c, s, -s, c, double(RealToInt(double(target.width()) / 2.0)),
-        double(RealToInt(double(target.height()) / 2.0))));
-    p.drawImage(QPointF(-double(source.width()) / 2.0, -double(source.height()) / 2.0), source);
+    RasterShapes::TurnImage(source, angle, target);
 }
 
 PicturePtr RotateImage(const Picture& picture, double angle, PicturePtr target)
@@ -178,20 +160,13 @@ void DrawTrailNoFade(Foreground& overlay, const LegEnds& leg, const TrailStyle& 
         return;
     const QPointF from(double(overlay.mOriginX) + leg.x1, double(overlay.mOriginY) + leg.y1);
     const QPointF to(double(overlay.mOriginX) + x, double(overlay.mOriginY) + y);
-    {
-        QPainter p(&overlay.mImage->Image());
-        p.setPen(QPen(QColor::fromRgb(style.color), lineWidth + kColourBleed, Qt::SolidLine, Qt::SquareCap));
-        p.drawLine(from, to);
-    }
-    {
-        QPainter p(&overlay.mImage->Mask());
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(QPen(Grey(LineMaskGrey(style.opacity)), lineWidth, Qt::SolidLine, Qt::FlatCap));
-        p.drawLine(from, to);
-    }
-    // The colour's square ends reach furthest at their corners.
-    const double reach = (lineWidth + kColourBleed) / 2.0 * M_SQRT2 + 1.0;
-    overlay.MarkDirty(BoundsOf(QRectF(from, to).normalized().adjusted(-reach, -reach, reach, reach)));
+    const double colourWidth = lineWidth + kColourBleed;
+    const QRect colour = RasterShapes::FillLine(
+        overlay.mImage->Image(), from, to, colourWidth, kColourBleed / 2.0, style.color, RasterShapes::Edge::Solid);
+    const int grey = LineMaskGrey(style.opacity);
+    const QRect mask = RasterShapes::FillLine(
+        overlay.mImage->Mask(), from, to, lineWidth, 0.0, qRgb(grey, grey, grey), RasterShapes::Edge::Smooth);
+    overlay.MarkDirty(colour.united(mask));
 }
 
 void DrawWayPoint(Foreground& overlay, int px, int py, QRgb color, double diameter)
@@ -200,21 +175,12 @@ void DrawWayPoint(Foreground& overlay, int px, int py, QRgb color, double diamet
         return;
     const QPointF centre(double(overlay.mOriginX) + px, double(overlay.mOriginY) + py);
     const double r = diameter / 2.0;
-    {
-        QPainter p(&overlay.mImage->Image());
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgb(color));
-        p.drawEllipse(centre, r + kColourBleed / 2.0, r + kColourBleed / 2.0);
-    }
-    {
-        QPainter p(&overlay.mImage->Mask());
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::black); // a way point shows fully, whatever the trail's opacity
-        p.drawEllipse(centre, r, r);
-    }
-    const double reach = r + kColourBleed;
-    overlay.MarkDirty(BoundsOf(QRectF(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach)));
+    const QRect colour = RasterShapes::FillDisc(
+        overlay.mImage->Image(), centre, r + kColourBleed / 2.0, color, RasterShapes::Edge::Solid);
+    // A way point shows fully, whatever the trail's opacity.
+    const QRect mask
+        = RasterShapes::FillDisc(overlay.mImage->Mask(), centre, r, qRgb(0, 0, 0), RasterShapes::Edge::Smooth);
+    overlay.MarkDirty(colour.united(mask));
 }
 
 PicturePtr TurnIcon(const Picture& image, double angle)

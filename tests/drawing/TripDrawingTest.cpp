@@ -295,7 +295,7 @@ TEST(TripDrawing, LineTrailCarriesTheLineGreyInTheMask)
     EXPECT_EQ(Level(overlay.mImage->MaskOrNull(), 80, 25), 255); // beyond the vehicle
     EXPECT_EQ(overlay.mImage->Image().pixel(30, 25), qRgb(0, 0, 200));
     // Its box is all the overlay clears and lays over.
-    EXPECT_TRUE(overlay.DirtyRect().contains(QRect(6, 21, 58, 8)));
+    EXPECT_TRUE(overlay.DirtyRect().contains(QRect(9, 21, 52, 8)));
     EXPECT_LT(overlay.DirtyRect().width(), 80);
 }
 

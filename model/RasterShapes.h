@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QPointF>
+#include <QRect>
+#include <QRgb>
+
+class QImage;
+
+namespace vy {
+
+// The few shapes a frame is made of, drawn straight into 32-bit colour or
+// 8-bit grey images, row by row over only the pixels the shape touches.
+//
+// QPainter (Qt 6.4) hands every shape that spans more than about a hundred
+// rows, and every turned image, to a thread pool; at dozens of such calls per
+// frame the hand-overs cost more than the drawing. These draw on the calling
+// thread, give the same result on every machine, and report the box they
+// touched so the overlay can work on that box alone.
+namespace RasterShapes {
+
+// How a shape meets the image: Smooth blends its edge by coverage (masks);
+// Solid sets every pixel the shape touches at all (colour laid under a smooth
+// mask, so the mask alone shapes the edge).
+enum class Edge { Smooth, Solid };
+
+// A straight band of the width from a to b with square-cut ends, grown at
+// both ends by extend. Returns the box of pixels touched (may be empty).
+QRect FillLine(QImage& image, QPointF a, QPointF b, double width, double extend, QRgb value, Edge edge);
+
+// A filled circle of the radius centred on c.
+QRect FillDisc(QImage& image, QPointF c, double radius, QRgb value, Edge edge);
+
+// Paints target white, then draws source turned by angle (radians, clockwise
+// on the screen) about its centre, with that centre at target's pixel
+// (int(width / 2.0), int(height / 2.0)). Bilinear sampling; outside the
+// source counts as white, so edges fade into the white around them. Source
+// and target are both Format_RGB32 or both Format_Grayscale8.
+void TurnImage(const QImage& source, double angle, QImage& target);
+
+} // namespace RasterShapes
+} // namespace vy
