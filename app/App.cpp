@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/AppFormatHost.h"
 #include "app/ErrorReport.h"
 #include "app/LauncherWindow.h"
 #include "app/MainMenuBar.h"
@@ -11,6 +12,7 @@
 #include "app/SplashWindow.h"
 #include "app/WindowMenuItem.h"
 #include "movie/VideoFormatRegistry.h"
+#include "movie/widgets/CustomFormatWindow.h"
 #include "persistence/Prefs.h"
 #include "persistence/vyoPrefs.h"
 #include "platform/AssertReporter.h"
@@ -42,6 +44,7 @@ App::App(WindowFactory factory, QObject* parent)
     , mWindowFactory(std::move(factory))
     , mMenuBar(std::make_unique<MainMenuBar>())
     , mCustomVideoFormats(std::make_unique<VideoFormatRegistry>())
+    , mFormatHost(std::make_unique<AppFormatHost>(*this))
 {
     gApp = this;
     mCustomVideoFormats->SetMenuUpdater([this] { UpdateFormatMenuItems(); });
@@ -384,8 +387,7 @@ void App::UpdateFormatMenuItems()
 
 void App::EditCustomFormat(const QString& name)
 {
-    // TEMP until the custom-format dialog lands.
-    Q_UNUSED(name);
+    CustomFormatWindow::AddEditFormat(*mFormatHost, nullptr, name);
 }
 
 ProjectWindow* App::FindWindow(const QWidget* widget) const
@@ -471,7 +473,7 @@ void App::UpdateLauncher()
 void App::VideoFormatAltered(const QString& oldName, const QString& newName)
 {
     for (ProjectWindow* window : MainWindows())
-        if (window->GetVideoFormatName() == oldName)
+        if (window->GetVideoFormatName().compare(oldName, Qt::CaseInsensitive) == 0)
             window->SetVideoFormat(newName);
 }
 

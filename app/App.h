@@ -16,6 +16,7 @@ class QWidget;
 
 namespace vy {
 
+class AppFormatHost;
 class LauncherWindow;
 class VideoFormatRegistry;
 class MainMenuBar;
@@ -140,6 +141,7 @@ private:
     std::unique_ptr<MainMenuBar> mMenuBar;
     std::unique_ptr<RecentItemMenu> mRecentItems;
     std::unique_ptr<VideoFormatRegistry> mCustomVideoFormats;
+    std::unique_ptr<AppFormatHost> mFormatHost;
     std::vector<std::unique_ptr<Entry>> mMainWindows;
     // Project windows, front-most first, as the user activates them.
     QList<QPointer<QWidget>> mStacking;

@@ -1,12 +1,18 @@
 #include "app/MainMenuBar.h"
 #include "app/RecentItemMenu.h"
+#include "controls/ActionCancelButtons.h"
 #include "movie/VideoFormatRegistry.h"
+#include "movie/widgets/CustomFormatWindow.h"
 #include "persistence/Prefs.h"
 #include "tests/app/AppFixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QTimer>
 
 using namespace vy;
 using namespace vy::test;
@@ -115,4 +121,27 @@ TEST_F(AppPreferences, ACustomFormatEntryAppliesToTheFrontWindowAndRemovingItMov
     EXPECT_EQ(mApp->MenuBar().FormatMenu()->actions().size(), 8);
     EXPECT_TRUE(mApp->MenuBar().FormatRemoveCustomFormat()->actions().isEmpty());
     EXPECT_FALSE(Prefs::GetDictionary("CustomFormats")->HasKey("Postcard"));
+}
+
+TEST_F(AppPreferences, AddCustomFormatWithoutAWindowFilesTheFormatAndLeavesWindowsAlone)
+{
+    mApp->LoadPreferences();
+    FakeProjectWindow* window = NewWindow();
+    QString shownName;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<CustomFormatWindow*>(widget); dialog && dialog->isVisible()) {
+                shownName = dialog->NameField()->text();
+                dialog->NameField()->setText(QStringLiteral("Postcard"));
+                dialog->WidthField()->setText(QStringLiteral("640"));
+                dialog->HeightField()->setText(QStringLiteral("480"));
+                dialog->FPSField()->setText(QStringLiteral("30"));
+                dialog->ActionCancelButtons1()->ActionButton()->click();
+            }
+    });
+    EXPECT_FALSE(mApp->MenuBar().Dispatch(QStringLiteral("FormatAddCustomFormat"), nullptr));
+    EXPECT_EQ(shownName, QStringLiteral("Custom Format"));
+    ASSERT_TRUE(mApp->Formats().VideoFormatNameExists(QStringLiteral("Postcard"), false));
+    EXPECT_EQ(Captions(mApp->MenuBar().FormatMenu()).first(), QStringLiteral("Postcard"));
+    EXPECT_EQ(window->GetVideoFormatName(), QStringLiteral("NTSC"));
 }
