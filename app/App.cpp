@@ -2,6 +2,7 @@
 
 #include "app/AppFormatHost.h"
 #include "app/ErrorReport.h"
+#include "app/HelpWindow.h"
 #include "app/LauncherWindow.h"
 #include "app/MainMenuBar.h"
 #include "app/MessageDialogs.h"
@@ -604,7 +605,10 @@ bool App::_AboutVoyentEffect_Action()
 
 bool App::_HelpTheVoyentEffectHelp_Action()
 {
-    // TEMP: the user guide window.
+    HelpWindow* help = HelpWindow::Instance();
+    help->show();
+    help->raise();
+    help->activateWindow();
     return false;
 }
 
