@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <memory>
 
 namespace vy {
@@ -50,6 +51,25 @@ public:
 
     // The route point the user last selected, or nullptr.
     virtual std::shared_ptr<Point> GetCurrentPoint() const = 0;
+
+    // What the frame loop and the movie document ask besides; harmless
+    // defaults, so a canvas that does not render needs none of them.
+    //
+    // The frame loop's newest frame. The canvas keeps the pointer (no copy;
+    // the loop draws the next frame into the same picture only after this
+    // returns, on the same thread) and shows it at its next repaint: it
+    // should repaint at screen rate, not once per call.
+    virtual void ShowFrame(const std::shared_ptr<Picture>& frame) { }
+    // Shows the finished movie file in the file manager 100 ms from now.
+    virtual void RevealFileSoon(const QString& path) { }
+    // The current point becomes none.
+    virtual void ClearCurrentPoint() { }
+    // Insert mode off (the trip panel updates its buttons).
+    virtual void TurnOffAddPointMode() { mInsertMode = 0; }
+    // A project's own backdrop picture was read into the backdrop: it is the
+    // user's map from now on, so a format change refits it rather than
+    // replacing it with the built-in map.
+    virtual void ProjectBackdropLoaded() { }
 
     // A length in frame pixels as preview pixels: n x view width / frame width,
     // 64-bit product, truncated. Both axes use the width ratio.

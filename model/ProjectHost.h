@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 namespace vy {
 
+class MovieHost;
 class PreviewHost;
 
 // What the model, the movie document and the editors ask of the project
@@ -22,6 +24,28 @@ public:
     virtual QString GetNextBackgroundFileID() = 0;
     // The window's preview canvas; nullptr while it does not exist.
     virtual PreviewHost* MovieView() const = 0;
+
+    // What the frame loop and the job runner ask of the window. They do
+    // nothing here, so a window or a test that does not render needs none.
+    //
+    // The window's movie document (FxMovie), or nullptr.
+    virtual std::shared_ptr<MovieHost> GetMovieDocument() const { return nullptr; }
+    // Suspends the canvas's own painting and mouse editing; shows the
+    // progress bar with that maximum (value 0) when show is set.
+    virtual void RenderProgressShow(bool show, int maximum) { }
+    // One frame more: advances the bar and, now and then, lets pending events
+    // (a Stop click, a close) run.
+    virtual void RenderProgressUpdate() { }
+    // Hides the bar and lets the canvas paint and edit again.
+    virtual void RenderProgressHide() { }
+    // Moves the timeline's play head to the frame (hidden when last).
+    virtual void FinishedRenderingFrame(int frame, bool last) { }
+    // While a job runs: the editing controls are disabled and Play shows Stop.
+    virtual void DisableControlsForPlayBack() { }
+    virtual void ReEnableControls() { }
+    // The trip panel shows the movie's current trip segment; the timeline
+    // and the canvas are redrawn (the selection of layers changed).
+    virtual void TripSegmentChanged() { }
 };
 
 } // namespace vy

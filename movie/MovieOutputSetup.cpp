@@ -172,7 +172,7 @@ QString MovieOutputSetup::CouldntCreateMessage(int errorCode, const QString& fil
     return message;
 }
 
-std::unique_ptr<FrameWriter> MovieOutputSetup::SetupOutput(int exportType)
+std::unique_ptr<FrameWriter> MovieOutputSetup::SetupOutput(int exportType, bool forceDialog)
 {
     if (exportType == kExportImageSequence) {
         const QString folder = GetImageSequenceFolder();
@@ -190,7 +190,7 @@ std::unique_ptr<FrameWriter> MovieOutputSetup::SetupOutput(int exportType)
 
     // "Pick another file" goes round again, with the save dialog and, for
     // compressed movies, the compression dialog.
-    for (bool forceDialog = false;; forceDialog = true) {
+    for (;; forceDialog = true) {
         const QString path = GetMovieFile(forceDialog);
         if (path.isEmpty())
             return nullptr;

@@ -44,8 +44,9 @@ public:
     std::function<bool(const QString& folder)> mFolderIsWritable;
 
     // Asks what it must and opens the writer. Null when the export must not
-    // go on (the user cancelled, or a message was already shown).
-    std::unique_ptr<FrameWriter> SetupOutput(int exportType);
+    // go on (the user cancelled, or a message was already shown). With
+    // forceDialog a movie's file is chosen in the save dialog.
+    std::unique_ptr<FrameWriter> SetupOutput(int exportType, bool forceDialog = false);
 
     // The folder that holds the project package, else "Movies" beside the
     // Documents folder, else the desktop's videos folder, else the program's folder.

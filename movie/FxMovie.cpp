@@ -1,0 +1,550 @@
+#include "movie/FxMovie.h"
+
+#include "model/BackgroundSegment.h"
+#include "model/Globals.h"
+#include "model/Icon.h"
+#include "model/Layer.h"
+#include "model/MapKeySegment.h"
+#include "model/Point.h"
+#include "model/PreviewHost.h"
+#include "model/ProjectHost.h"
+#include "model/TripSegment.h"
+#include "movie/FrameWriter.h"
+#include "movie/ImageSequenceWriter.h"
+#include "movie/MovieOutputSetup.h"
+#include "movie/VideoFormat.h"
+#include "persistence/DictionaryExtensions.h"
+#include "persistence/UberWriteable.h"
+#include "persistence/XMLToolbox.h"
+#include "platform/NumberText.h"
+#include "platform/RealToInt.h"
+#include "platform/UserMessage.h"
+
+#include <QFileInfo>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+
+namespace vy {
+
+namespace {
+int ClampLead(int64_t frames)
+{
+    return int(std::clamp<int64_t>(frames, 0, FxMovie::kMaxLeadFrames));
+}
+
+// Sets a flag for as long as it lives, whatever way the scope is left.
+class ScopedFlag
+{
+public:
+    explicit ScopedFlag(bool& flag)
+        : mFlag(flag)
+    {
+        mFlag = true;
+    }
+    ~ScopedFlag() { mFlag = false; }
+    ScopedFlag(const ScopedFlag&) = delete;
+    ScopedFlag& operator=(const ScopedFlag&) = delete;
+
+private:
+    bool& mFlag;
+};
+} // namespace
+
+FxMovie::FxMovie(Token)
+{ }
+
+FxMovie::~FxMovie() = default;
+
+std::shared_ptr<FxMovie> FxMovie::Create(ProjectHost* window)
+{
+    auto movie = std::make_shared<FxMovie>(Token {});
+    movie->mMainWindow = window;
+    movie->hackBackSegmentInDisjointLayer = true;
+    // The layer's name is made unique among the user layers, of which there
+    // are none yet, so it stays as given.
+    movie->hackBackLayer = std::make_shared<Layer>(std::weak_ptr<MovieHost>(movie), QStringLiteral("Background Layer"));
+    movie->hackBackSegment = BackgroundSegment::Create(movie->hackBackLayer);
+    movie->mMapKeySegment = MapKeySegment::Create(movie->hackBackLayer);
+    return movie;
+}
+
+bool FxMovie::RefuseWhileRendering() const
+{
+    return mRendering;
+}
+
+// ---- Frame counts --------------------------------------------------------
+
+int FxMovie::CalculateMovieFrameCount()
+{
+    int64_t total = 0;
+    for (const std::shared_ptr<LayerSegment>& segment : GetAllLayerSegments(true))
+        total = std::max<int64_t>(total, int64_t(segment->mStartFrame) + segment->CalculateNumFrames());
+    return ClampToInt(total);
+}
+
+int FxMovie::GetTotalFrameCount()
+{
+    return ClampToInt(int64_t(GetLeadInFrames(true)) + CalculateMovieFrameCount() + GetLeadOutFrames(true));
+}
+
+// ---- Selection -----------------------------------------------------------
+
+bool FxMovie::IsLayerSelected(int index) const
+{
+    if (index < 0 || index >= int(mLayers.size()))
+        return false;
+    return mLayers[size_t(index)]->mSelected;
+}
+
+int FxMovie::GetSelectionCount() const
+{
+    return int(std::count_if(
+        mLayers.begin(), mLayers.end(), [](const std::shared_ptr<Layer>& layer) { return layer->mSelected; }));
+}
+
+int FxMovie::GetFirstSelectedLayer() const
+{
+    for (size_t i = 0; i < mLayers.size(); ++i)
+        if (mLayers[i]->mSelected)
+            return int(i);
+    return 0;
+}
+
+void FxMovie::SetSelectedLayer(int index, bool force)
+{
+    if (RefuseWhileRendering())
+        return;
+    if (!force && IsLayerSelected(index) && GetSelectionCount() == 1)
+        return;
+    for (size_t i = 0; i < mLayers.size(); ++i)
+        mLayers[i]->mSelected = int(i) == index;
+    if (PreviewHost* view = MovieView()) {
+        view->ClearCurrentPoint();
+        view->TurnOffAddPointMode();
+    }
+    if (mMainWindow)
+        mMainWindow->TripSegmentChanged();
+}
+
+// ---- Collecting queries --------------------------------------------------
+
+namespace {
+// The user layers in the asked order.
+std::vector<std::shared_ptr<Layer>> Ordered(const std::vector<std::shared_ptr<Layer>>& layers, int direction)
+{
+    std::vector<std::shared_ptr<Layer>> ordered(layers);
+    if (direction != 0)
+        std::reverse(ordered.begin(), ordered.end());
+    return ordered;
+}
+} // namespace
+
+std::vector<std::shared_ptr<LayerSegment>> FxMovie::GetAllLayerSegments(bool enabledOnly) const
+{
+    std::vector<std::shared_ptr<LayerSegment>> result;
+    for (const auto& layer : mLayers) {
+        if (enabledOnly && !layer->Enabled())
+            continue;
+        for (const auto& segment : layer->mSegmentList)
+            if (segment)
+                result.push_back(segment);
+    }
+    return result;
+}
+
+std::vector<std::shared_ptr<LayerSegment>> FxMovie::GetSelectedLayerSegments(bool enabledOnly) const
+{
+    std::vector<std::shared_ptr<LayerSegment>> result;
+    for (const auto& layer : mLayers) {
+        if (!layer->mSelected || (enabledOnly && !layer->Enabled()))
+            continue;
+        for (const auto& segment : layer->mSegmentList)
+            if (segment && segment->mSelected)
+                result.push_back(segment);
+    }
+    return result;
+}
+
+std::shared_ptr<TripSegment> FxMovie::GetCurrentTripSegment() const
+{
+    for (const auto& layer : mLayers) {
+        if (!layer->mSelected)
+            continue;
+        for (const auto& segment : layer->mSegmentList)
+            if (auto trip = std::dynamic_pointer_cast<TripSegment>(segment); trip && trip->mSelected)
+                return trip;
+    }
+    return nullptr;
+}
+
+std::vector<std::shared_ptr<TripSegment>> FxMovie::GetAllTripSegments(int direction, bool enabledOnly) const
+{
+    std::vector<std::shared_ptr<TripSegment>> result;
+    for (const auto& layer : Ordered(mLayers, direction)) {
+        if (enabledOnly && !layer->Enabled())
+            continue;
+        for (const auto& segment : layer->mSegmentList)
+            if (auto trip = std::dynamic_pointer_cast<TripSegment>(segment))
+                result.push_back(trip);
+    }
+    return result;
+}
+
+std::vector<std::shared_ptr<Point>> FxMovie::GetAllTripSegmentPoints(int direction, bool enabledOnly) const
+{
+    std::vector<std::shared_ptr<Point>> result;
+    for (const auto& trip : GetAllTripSegments(direction, enabledOnly))
+        result.insert(result.end(), trip->mPoints.begin(), trip->mPoints.end());
+    return result;
+}
+
+std::vector<std::shared_ptr<Point>> FxMovie::GetSelectedTripSegmentPoints(bool enabledOnly) const
+{
+    std::vector<std::shared_ptr<Point>> result;
+    for (const auto& segment : GetSelectedLayerSegments(enabledOnly))
+        if (auto trip = std::dynamic_pointer_cast<TripSegment>(segment))
+            result.insert(result.end(), trip->mPoints.begin(), trip->mPoints.end());
+    return result;
+}
+
+std::vector<std::shared_ptr<Point>> FxMovie::MergePointArrays(
+    const std::vector<std::shared_ptr<Point>>& first, const std::vector<std::shared_ptr<Point>>& second)
+{
+    std::vector<std::shared_ptr<Point>> result(first);
+    result.insert(result.end(), second.begin(), second.end());
+    return result;
+}
+
+void FxMovie::GetLegEndPoints(const DictionaryPtr& selectedLegEndPoints, const DictionaryPtr& otherLegEndPoints) const
+{
+    Globals::Assert(selectedLegEndPoints != nullptr, QStringLiteral("selectedLegEndPoints is nil"));
+    Globals::Assert(otherLegEndPoints != nullptr, QStringLiteral("otherLegEndPoints is nil"));
+    Globals::Assert(
+        !selectedLegEndPoints || selectedLegEndPoints->Count() == 0, QStringLiteral("selectedLegEndPoints non empty"));
+    Globals::Assert(
+        !otherLegEndPoints || otherLegEndPoints->Count() == 0, QStringLiteral("otherLegEndPoints non empty"));
+    for (const auto& layer : mLayers) {
+        for (const auto& segment : layer->mSegmentList) {
+            auto trip = std::dynamic_pointer_cast<TripSegment>(segment);
+            if (!trip)
+                continue;
+            const std::vector<int>& legs = trip->GetLegList();
+            const QList<int> keys(legs.begin(), legs.end());
+            // AddIntKeys reports a missing dictionary itself.
+            DictionaryExtensions::AddIntKeys(
+                layer->mSelected && trip->mSelected ? selectedLegEndPoints : otherLegEndPoints, keys);
+        }
+    }
+}
+
+// ---- Layers --------------------------------------------------------------
+
+void FxMovie::InsertLayer(std::shared_ptr<Layer> layer, int index)
+{
+    if (RefuseWhileRendering())
+        return;
+    if (!layer) {
+        layer = std::make_shared<Layer>(std::weak_ptr<MovieHost>(shared_from_this()), QStringLiteral("Voyent Layer"));
+        const std::shared_ptr<TripSegment> trip = TripSegment::Create(layer);
+        trip->CreatePoints(2, MovieView());
+    }
+    if (index < 0 || index > int(mLayers.size()))
+        mLayers.push_back(std::move(layer));
+    else
+        mLayers.insert(mLayers.begin() + index, std::move(layer));
+}
+
+void FxMovie::LoadDefaultStartingPoints()
+{
+    if (RefuseWhileRendering())
+        return;
+    hackBackSegmentInDisjointLayer = true;
+    AddLayer(nullptr);
+    SetSelectedLayer(int(mLayers.size()) - 1, false);
+}
+
+// ---- Lead-in and lead-out ------------------------------------------------
+
+namespace {
+double CurrentFPS(const PreviewHost* view)
+{
+    // The rate of a video format is always above 0; a missing canvas reads NTSC's.
+    return view && view->mTargetFPS > 0 ? view->mTargetFPS : 29.97;
+}
+} // namespace
+
+double FxMovie::GetLeadInTimeSeconds() const
+{
+    return mLeadInFrames / CurrentFPS(MovieView());
+}
+
+double FxMovie::GetLeadOutTimeSeconds() const
+{
+    return mLeadOutFrames / CurrentFPS(MovieView());
+}
+
+void FxMovie::SetLeadInTimeSeconds(double seconds)
+{
+    if (RefuseWhileRendering())
+        return;
+    mLeadInFrames = ClampLead(RealToInt(seconds * CurrentFPS(MovieView())));
+}
+
+void FxMovie::SetLeadOutTimeSeconds(double seconds)
+{
+    if (RefuseWhileRendering())
+        return;
+    mLeadOutFrames = ClampLead(RealToInt(seconds * CurrentFPS(MovieView())));
+}
+
+void FxMovie::SetLeadFrames(int leadIn, int leadOut)
+{
+    if (RefuseWhileRendering())
+        return;
+    mLeadInFrames = ClampLead(leadIn);
+    mLeadOutFrames = ClampLead(leadOut);
+}
+
+// ---- Project data file ---------------------------------------------------
+
+bool FxMovie::HandleSave(UberWriteable& writer)
+{
+    using namespace XMLToolbox;
+    writer.WriteLine(MakeXMLEmptyTag(
+        xmlTag_Settings(), xmlParam_leadInFrames(), mLeadInFrames, xmlParam_leadOutFrames(), mLeadOutFrames));
+    bool ok = true;
+    if (hackBackSegmentInDisjointLayer && hackBackLayer)
+        ok = hackBackLayer->HandleSave(writer) && ok;
+    for (const auto& layer : mLayers)
+        ok = layer->HandleSave(writer) && ok;
+    return ok;
+}
+
+void FxMovie::HandleOpen(const QString& text)
+{
+    using namespace XMLToolbox;
+    if (RefuseWhileRendering())
+        return;
+    // The first Settings tag of the text: the document's own, which comes
+    // before every layer in the files we write.
+    const QString tag = GetXMLTag(text, xmlTag_Settings());
+    if (!tag.isEmpty()) {
+        // Leads from a file are frame counts; nonsense is cut to what a render can take.
+        mLeadInFrames = ClampLead(RealToInt(Val(GetXMLParamString(tag, xmlParam_leadInFrames(), QString()))));
+        mLeadOutFrames = ClampLead(RealToInt(Val(GetXMLParamString(tag, xmlParam_leadOutFrames(), QString()))));
+    }
+    // Emptied in place: the map key lists this very array.
+    mLayers.clear();
+
+    int pos = 0;
+    QString region = GetXMLTagRegion(text, Layer::xmlTag(), pos, true);
+    if (!region.isEmpty() && hackBackSegmentInDisjointLayer && hackBackLayer) {
+        const PicturePtr backdrop = hackBackSegment ? hackBackSegment->mFrameBackdrop : nullptr;
+        const qint64 before = backdrop ? backdrop->Image().cacheKey() : 0;
+        hackBackLayer->HandleOpen(region);
+        // The project brought its own map: a later format change must refit
+        // it, not put the built-in map in its place.
+        if (backdrop && backdrop->Image().cacheKey() != before)
+            if (PreviewHost* view = MovieView())
+                view->ProjectBackdropLoaded();
+    }
+    for (;;) {
+        region = GetXMLTagRegion(text, Layer::xmlTag(), pos, true);
+        if (region.isEmpty())
+            break;
+        auto layer = std::make_shared<Layer>(std::weak_ptr<MovieHost>(shared_from_this()));
+        layer->HandleOpen(region);
+        AddLayer(layer);
+    }
+}
+
+// ---- Output setup --------------------------------------------------------
+
+PicturePtr FxMovie::GetCompressionTestIconImage() const
+{
+    for (const auto& trip : GetAllTripSegments(1, true))
+        if (trip->mIcon)
+            return trip->mIcon->GetImage();
+    return nullptr;
+}
+
+PicturePtr FxMovie::GetCompressionTestImage() const
+{
+    const PicturePtr backdrop = hackBackSegment ? hackBackSegment->mFrameBackdrop : nullptr;
+    if (!backdrop)
+        return nullptr;
+    PicturePtr test = Picture::Create(backdrop->Width(), backdrop->Height(), Qt::black);
+    if (!test)
+        return nullptr;
+    QPainter g(&test->Image());
+    g.drawImage(0, 0, backdrop->Image());
+    if (const PicturePtr icon = GetCompressionTestIconImage()) {
+        const int x = RealToInt((backdrop->Width() - icon->Width()) / 2.0);
+        const int y = RealToInt((backdrop->Height() - icon->Height()) / 2.0);
+        g.drawImage(x, y, icon->ToArgb());
+    }
+    return test;
+}
+
+bool FxMovie::SetupQTTrack(bool render, bool forceDialog)
+{
+    if (!render) {
+        mWriter.reset();
+        return true;
+    }
+    PreviewHost* view = MovieView();
+    const PicturePtr backdrop = hackBackSegment ? hackBackSegment->mFrameBackdrop : nullptr;
+    if (!view || !backdrop || !mOutputHost) {
+        Globals::Assert(false, QStringLiteral("SetupQTTrack: no canvas, backdrop or output dialogs"));
+        return false;
+    }
+    // Sizes and rates from files were checked when read; a render checks again.
+    if (!VideoFormat::IsValidSize(backdrop->Width(), backdrop->Height())
+        || !VideoFormat::IsValidFPS(view->mTargetFPS)) {
+        ShowUserMessage(QStringLiteral("A movie of %1 x %2 pixels at %3 frames per second cannot be made.")
+                            .arg(backdrop->Width())
+                            .arg(backdrop->Height())
+                            .arg(RealToText(view->mTargetFPS)));
+        return false;
+    }
+    MovieOutputSetup setup(*mOutputHost);
+    setup.mProjectFolder = mMainWindow ? mMainWindow->GetProjectFolder() : QString();
+    if (!mDocumentsFolderOverride.isEmpty())
+        setup.mDocumentsFolder = mDocumentsFolderOverride;
+    if (!mUserMoviesFolderOverride.isEmpty())
+        setup.mUserMoviesFolder = mUserMoviesFolderOverride;
+    setup.mWidth = backdrop->Width();
+    setup.mHeight = backdrop->Height();
+    setup.mFPS = view->mTargetFPS;
+    setup.mTestPicture = [this] {
+        const PicturePtr test = GetCompressionTestImage();
+        return test ? test->Image() : QImage();
+    };
+    mWriter = setup.SetupOutput(view->mExportType, forceDialog);
+    return mWriter != nullptr;
+}
+
+// ---- Frame loop ----------------------------------------------------------
+
+void FxMovie::DrawFrame(int frame, Picture& picture)
+{
+    if (hackBackSegmentInDisjointLayer) {
+        if (hackBackSegment)
+            hackBackSegment->LayerIthFrameOverImage(frame, picture);
+        if (mMapKeySegment)
+            mMapKeySegment->LayerIthFrameOverImage(frame, picture);
+    }
+    // The count is read again at every step, as nothing may change it meanwhile anyway.
+    for (size_t l = 0; l < mLayers.size(); ++l) {
+        const std::shared_ptr<Layer> layer = mLayers[l];
+        if (!layer || !layer->Enabled())
+            continue;
+        for (size_t s = 0; s < layer->mSegmentList.size(); ++s)
+            if (const std::shared_ptr<LayerSegment> segment = layer->mSegmentList[s])
+                segment->LayerIthFrameOverImage(frame, picture);
+    }
+}
+
+bool FxMovie::AddFrameToMovie(const PicturePtr& frame, QString& failure)
+{
+    if (PreviewHost* view = MovieView())
+        view->ShowFrame(frame);
+    if (mWriter && !mWriter->AppendFrame(frame->Image())) {
+        failure = mWriter->ErrorText();
+        return false;
+    }
+    return true;
+}
+
+void FxMovie::RenderMovie(bool render)
+{
+    if (mRendering || !mMainWindow || !MovieView())
+        return;
+    const PicturePtr backdrop = hackBackSegment ? hackBackSegment->mFrameBackdrop : nullptr;
+    if (!backdrop) {
+        Globals::Assert(false, QStringLiteral("RenderMovie: the backdrop has no picture"));
+        return;
+    }
+    const ScopedFlag rendering(mRendering);
+    const int total = CalculateMovieFrameCount();
+    const PicturePtr picture = Picture::Create(backdrop->Width(), backdrop->Height(), Qt::black);
+    if (!picture) {
+        ShowUserMessage(QStringLiteral("There is not enough memory to render the movie."));
+        return;
+    }
+    // Without an output nothing is drawn and nothing needs restoring.
+    if (!SetupQTTrack(render, false))
+        return;
+
+    const int64_t first = -int64_t(GetLeadInFrames(render));
+    const int64_t last = int64_t(total) + GetLeadOutFrames(render);
+    mMainWindow->RenderProgressShow(render, ClampToInt(std::llabs(first) + last));
+
+    QString failure;
+    bool failed = false;
+    std::exception_ptr thrown;
+    try {
+        for (int64_t i = first; i <= last; ++i) {
+            const int frame = int(i);
+            DrawFrame(frame, *picture);
+            if (!AddFrameToMovie(picture, failure)) {
+                failed = true;
+                break;
+            }
+            ProjectHost* window = mMainWindow;
+            if (!window)
+                break;
+            window->FinishedRenderingFrame(frame, i >= total);
+            // Pending events run in here: a Stop, or the window closing.
+            window->RenderProgressUpdate();
+            PreviewHost* view = MovieView();
+            if (!mMainWindow || !view)
+                break;
+            if (view->mCancelRequested) {
+                mMainWindow->FinishedRenderingFrame(frame, true);
+                break;
+            }
+        }
+    } catch (...) {
+        // Whatever went wrong, the window gets its controls back and a
+        // half-written movie does not stay behind; then the error is reported.
+        failed = true;
+        thrown = std::current_exception();
+    }
+    RenderCleanup(failed, failure);
+    if (mMainWindow)
+        mMainWindow->RenderProgressHide();
+    if (thrown)
+        std::rethrow_exception(thrown);
+    if (!failure.isEmpty())
+        ShowUserMessage(failure);
+}
+
+void FxMovie::RenderCleanup(bool failed, QString& failure)
+{
+    PreviewHost* view = MovieView();
+    if (view) {
+        view->Update(false);
+        view->mCancelRequested = false;
+    }
+    if (!mWriter)
+        return;
+    const bool sequence = dynamic_cast<ImageSequenceWriter*>(mWriter.get()) != nullptr;
+    // A Stop keeps what was made, like a complete export; a failure removes
+    // the movie (a picture folder keeps the pictures written before it).
+    const bool finished = failed ? (mWriter->Cancel(), false) : mWriter->Finish();
+    if (!finished && failure.isEmpty() && !mWriter->ErrorText().isEmpty())
+        failure = mWriter->ErrorText();
+    if (!sequence && !failure.isEmpty())
+        failure = QStringLiteral("Voyent Zozovo Vor could not write the movie file %1.\n%2")
+                      .arg(QFileInfo(mWriter->OutputPath()).fileName(), failure);
+    if (finished && !sequence && view)
+        view->RevealFileSoon(mWriter->OutputPath());
+    mWriter.reset();
+}
+
+} // namespace vy

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "model/MovieHost.h"
+#include "platform/Dictionary.h"
+#include "platform/Picture.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace vy {
+
+class BackgroundSegment;
+class FrameWriter;
+class Layer;
+class LayerSegment;
+class MapKeySegment;
+class MovieOutputHost;
+class Point;
+class ProjectHost;
+class TripSegment;
+class UberWriteable;
+
+// The movie document of one project window: the user layers, the fixed
+// background layer (backdrop and map key), the lead-in and lead-out, the
+// queries the views ask, and the frame loop that plays the movie in the
+// preview or exports it.
+//
+// Made with Create (layers keep a weak reference to their movie). The window
+// that owns it detaches itself (SetMainWindow(nullptr)) before it goes.
+class FxMovie : public MovieHost, public std::enable_shared_from_this<FxMovie>
+{
+public:
+    static std::shared_ptr<FxMovie> Create(ProjectHost* window);
+    ~FxMovie() override;
+    FxMovie(const FxMovie&) = delete;
+    FxMovie& operator=(const FxMovie&) = delete;
+
+    // Leads longer than an hour at the highest frame rate are cut to it.
+    static constexpr int kMaxLeadFrames = 3600 * 240;
+
+    // MovieHost.
+    const std::vector<std::shared_ptr<Layer>>& Layers() const override { return mLayers; }
+    ProjectHost* GetProjectHost() const override { return mMainWindow; }
+    std::shared_ptr<BackgroundSegment> GetBackgroundSegment() const override { return hackBackSegment; }
+    std::shared_ptr<MapKeySegment> GetMapKeySegment() const override { return mMapKeySegment; }
+
+    void SetMainWindow(ProjectHost* window) { mMainWindow = window; }
+    // The dialogs an export asks through; without them an export cannot start.
+    void SetOutputHost(MovieOutputHost* host) { mOutputHost = host; }
+
+    // The frame loop: a preview (render false) of frames 0 to the last into
+    // the canvas, or an export (render true) of the lead-in, the movie and
+    // the lead-out to the output kind the canvas holds. Returns when done.
+    void RenderMovie(bool render);
+    // True while the frame loop runs; the model must not change meanwhile.
+    bool IsRendering() const { return mRendering; }
+
+    // Frame counts.
+    int CalculateMovieFrameCount();
+    int GetTotalFrameCount();
+
+    // Selection.
+    void SetSelectedLayer(int index, bool force);
+    bool IsLayerSelected(int index) const;
+    int GetSelectionCount() const;
+    int GetFirstSelectedLayer() const;
+
+    // Collecting queries (new arrays of the document's own objects).
+    // direction 0: first layer to last; any other value: last to first.
+    std::vector<std::shared_ptr<LayerSegment>> GetSelectedLayerSegments(bool enabledOnly) const;
+    std::shared_ptr<TripSegment> GetCurrentTripSegment() const;
+    std::vector<std::shared_ptr<TripSegment>> GetAllTripSegments(int direction, bool enabledOnly) const;
+    std::vector<std::shared_ptr<LayerSegment>> GetAllLayerSegments(bool enabledOnly) const;
+    std::vector<std::shared_ptr<Point>> GetAllTripSegmentPoints(int direction, bool enabledOnly) const;
+    std::vector<std::shared_ptr<Point>> GetSelectedTripSegmentPoints(bool enabledOnly) const;
+    static std::vector<std::shared_ptr<Point>> MergePointArrays(
+        const std::vector<std::shared_ptr<Point>>& first, const std::vector<std::shared_ptr<Point>>& second);
+    // Frames where legs begin or end: of the selected trip, and of the others.
+    void GetLegEndPoints(const DictionaryPtr& selectedLegEndPoints, const DictionaryPtr& otherLegEndPoints) const;
+    std::shared_ptr<BackgroundSegment> GetOnlyBackgroundSegment() const { return hackBackSegment; }
+
+    // Layers.
+    // A null layer inserts a default one ("Voyent Layer" with a two-point
+    // trip). index -1 appends; indexes beyond the list append too.
+    void InsertLayer(std::shared_ptr<Layer> layer, int index);
+    void AddLayer(std::shared_ptr<Layer> layer) { InsertLayer(std::move(layer), -1); }
+    // The content of a new project: one default layer, selected.
+    void LoadDefaultStartingPoints();
+
+    // Lead-in and lead-out, kept in frames; seconds at the canvas's rate.
+    double GetLeadInTimeSeconds() const;
+    double GetLeadOutTimeSeconds() const;
+    void SetLeadInTimeSeconds(double seconds);
+    void SetLeadOutTimeSeconds(double seconds);
+    int GetLeadInFrames(bool leadFrames) const { return leadFrames ? mLeadInFrames : 0; }
+    int GetLeadOutFrames(bool leadFrames) const { return leadFrames ? mLeadOutFrames : 0; }
+    // Sets the frame counts directly, clamped to 0 .. kMaxLeadFrames.
+    void SetLeadFrames(int leadIn, int leadOut);
+
+    // The document's share of the project data file. False when a picture
+    // of a segment could not be written (the save must then fail).
+    bool HandleSave(UberWriteable& writer);
+    void HandleOpen(const QString& text);
+    static QString xmlTag_Settings() { return QStringLiteral("Settings"); }
+    static QString xmlParam_leadInFrames() { return QStringLiteral("leadInFrames"); }
+    static QString xmlParam_leadOutFrames() { return QStringLiteral("leadOutFrames"); }
+
+    // Output setup of an export (the dialogs it needs, the writer).
+    bool SetupQTTrack(bool render, bool forceDialog);
+    // The backdrop with, in its middle, the icon of the last enabled layer's
+    // first trip that has one: what the compression dialog shows.
+    PicturePtr GetCompressionTestImage() const;
+    PicturePtr GetCompressionTestIconImage() const;
+
+    // Public for the window and the tests.
+    bool hackBackSegmentInDisjointLayer = true;
+    std::shared_ptr<Layer> hackBackLayer;
+    std::shared_ptr<BackgroundSegment> hackBackSegment;
+    std::shared_ptr<MapKeySegment> mMapKeySegment;
+
+    // Tests and benchmarks may set where the output setup looks for its
+    // folders (see MovieOutputSetup); empty keeps the user's folders.
+    QString mDocumentsFolderOverride;
+    QString mUserMoviesFolderOverride;
+
+    // Only Create makes one.
+    struct Token
+    {
+    };
+    explicit FxMovie(Token);
+
+private:
+    void DrawFrame(int frame, Picture& picture);
+    bool AddFrameToMovie(const PicturePtr& frame, QString& failure);
+    void RenderCleanup(bool failed, QString& failure);
+    // A job runs: the model stays as it is (reported to the caller as false).
+    bool RefuseWhileRendering() const;
+
+    std::vector<std::shared_ptr<Layer>> mLayers;
+    ProjectHost* mMainWindow = nullptr;
+    MovieOutputHost* mOutputHost = nullptr;
+    int mLeadInFrames = 0;
+    int mLeadOutFrames = 0;
+    // The output of the export in progress (movie file or picture folder).
+    std::unique_ptr<FrameWriter> mWriter;
+    bool mRendering = false;
+};
+
+} // namespace vy

@@ -1,0 +1,272 @@
+#include "movie/FxMovie.h"
+#include "model/BackgroundSegment.h"
+#include "model/Icon.h"
+#include "model/Layer.h"
+#include "model/MapKeySegment.h"
+#include "model/PackagePictures.h"
+#include "model/TripSegment.h"
+#include "tests/movie/MovieFakes.h"
+#include "tests/support/AssertRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace vy;
+using namespace vy::test;
+
+namespace {
+std::shared_ptr<Layer> NewLayer(FakeProjectWindow& w, const QString& name)
+{
+    auto layer = std::make_shared<Layer>(std::weak_ptr<MovieHost>(w.mMovie), name);
+    w.mMovie->AddLayer(layer);
+    return layer;
+}
+} // namespace
+
+TEST(FxMovie, ANewDocumentHasItsBackgroundLayerApartAndDefaultContentSelected)
+{
+    FakeProjectWindow w;
+    FxMovie& movie = *w.mMovie;
+    EXPECT_EQ(movie.hackBackLayer->mName, "Background Layer");
+    ASSERT_EQ(movie.hackBackLayer->mSegmentList.size(), 2u);
+    EXPECT_EQ(movie.hackBackLayer->mSegmentList[0], movie.hackBackSegment);
+    EXPECT_EQ(movie.hackBackLayer->mSegmentList[1], movie.mMapKeySegment);
+    EXPECT_TRUE(movie.Layers().empty());
+
+    movie.LoadDefaultStartingPoints();
+    ASSERT_EQ(movie.Layers().size(), 1u);
+    EXPECT_EQ(movie.Layers()[0]->mName, "Voyent Layer");
+    EXPECT_TRUE(movie.IsLayerSelected(0));
+    EXPECT_EQ(movie.GetFirstSelectedLayer(), 0);
+    const auto trip = movie.GetCurrentTripSegment();
+    ASSERT_TRUE(trip);
+    ASSERT_EQ(trip->mPoints.size(), 2u);
+    EXPECT_EQ(w.mTripSegmentChanged, 1);
+}
+
+TEST(FxMovie, DefaultLayerNamesAreMadeUnique)
+{
+    FakeProjectWindow w;
+    NewLayer(w, "Voyent Layer");
+    NewLayer(w, "Voyent Layer 3");
+    w.mMovie->AddLayer(nullptr);
+    EXPECT_EQ(w.mMovie->Layers().back()->mName, "Voyent Layer 2");
+
+    FakeProjectWindow lower;
+    NewLayer(lower, "voyent layer");
+    lower.mMovie->AddLayer(nullptr);
+    EXPECT_EQ(lower.mMovie->Layers().back()->mName, "Voyent Layer 2");
+}
+
+TEST(FxMovie, SelectionFollowsItsRules)
+{
+    FakeProjectWindow w;
+    for (const char* name : { "A", "B", "C" })
+        NewLayer(w, name);
+    FxMovie& movie = *w.mMovie;
+    movie.SetSelectedLayer(2, false);
+    EXPECT_EQ(w.mCanvas.mClearCurrentPoint, 1);
+    // Already the only selected layer: nothing happens.
+    movie.SetSelectedLayer(2, false);
+    EXPECT_EQ(w.mCanvas.mClearCurrentPoint, 1);
+    // Two selected (as read from a file): the same call does all its steps.
+    movie.Layers()[1]->mSelected = true;
+    movie.SetSelectedLayer(2, false);
+    EXPECT_EQ(w.mCanvas.mClearCurrentPoint, 2);
+    EXPECT_FALSE(movie.IsLayerSelected(1));
+    // An index beyond the list leaves none selected.
+    movie.SetSelectedLayer(5, false);
+    EXPECT_EQ(movie.GetSelectionCount(), 0);
+    EXPECT_EQ(movie.GetFirstSelectedLayer(), 0);
+    EXPECT_FALSE(movie.IsLayerSelected(-1));
+    EXPECT_FALSE(movie.IsLayerSelected(3));
+}
+
+TEST(FxMovie, QueriesVisitLayersInTheirOrderAndDirection)
+{
+    FakeProjectWindow w;
+    std::vector<std::shared_ptr<TripSegment>> trips;
+    for (const char* name : { "A", "B", "C" }) {
+        auto layer = NewLayer(w, name);
+        trips.push_back(TripSegment::Create(layer));
+        trips.push_back(TripSegment::Create(layer));
+    }
+    const auto backward = w.mMovie->GetAllTripSegments(1, false);
+    const std::vector<std::shared_ptr<TripSegment>> expected { trips[4], trips[5], trips[2], trips[3], trips[0],
+        trips[1] };
+    EXPECT_EQ(backward, expected);
+    EXPECT_EQ(w.mMovie->GetAllTripSegments(0, false), trips);
+
+    // A selected but disabled layer: its trip is current, but skipped by enabled-only queries.
+    w.mMovie->Layers()[1]->mSelected = true;
+    w.mMovie->Layers()[1]->SetEnabled(false);
+    EXPECT_EQ(w.mMovie->GetCurrentTripSegment(), trips[2]);
+    EXPECT_TRUE(w.mMovie->GetSelectedTripSegmentPoints(true).empty());
+    trips[2]->mSelected = trips[3]->mSelected = false;
+    EXPECT_EQ(w.mMovie->GetCurrentTripSegment(), nullptr);
+}
+
+TEST(FxMovie, FrameCountsTakeTheLatestEndOfEnabledLayers)
+{
+    FakeProjectWindow w;
+    EXPECT_EQ(w.mMovie->CalculateMovieFrameCount(), 0);
+    auto layer = NewLayer(w, "A");
+    RecordingSegment::Create(layer, 100, 50);
+    RecordingSegment::Create(layer, 0, 120);
+    EXPECT_EQ(w.mMovie->CalculateMovieFrameCount(), 150);
+    w.mMovie->SetLeadFrames(30, 15);
+    EXPECT_EQ(w.mMovie->GetTotalFrameCount(), 195);
+    EXPECT_EQ(w.mMovie->GetLeadInFrames(false), 0);
+    layer->SetEnabled(false);
+    EXPECT_EQ(w.mMovie->CalculateMovieFrameCount(), 0);
+
+    FakeProjectWindow early;
+    RecordingSegment::Create(NewLayer(early, "A"), -30, 20);
+    EXPECT_EQ(early.mMovie->CalculateMovieFrameCount(), 0);
+}
+
+TEST(FxMovie, LeadsAreFramesWhoseSecondsFollowTheRateAndStayInRange)
+{
+    FakeProjectWindow w(160, 90, 25);
+    w.mMovie->SetLeadInTimeSeconds(2.0);
+    EXPECT_EQ(w.mMovie->GetLeadInFrames(true), 50);
+    w.mCanvas.mTargetFPS = 30;
+    EXPECT_DOUBLE_EQ(w.mMovie->GetLeadInTimeSeconds(), 50.0 / 30.0);
+    EXPECT_EQ(w.mMovie->GetLeadInFrames(true), 50);
+    w.mMovie->SetLeadOutTimeSeconds(-4);
+    EXPECT_EQ(w.mMovie->GetLeadOutFrames(true), 0);
+    w.mMovie->SetLeadOutTimeSeconds(1e12);
+    EXPECT_EQ(w.mMovie->GetLeadOutFrames(true), FxMovie::kMaxLeadFrames);
+}
+
+TEST(FxMovie, LegEndsGoToTheSelectedOrTheOtherDictionary)
+{
+    FakeProjectWindow w;
+    auto a = NewLayer(w, "A");
+    auto b = NewLayer(w, "B");
+    auto tripA = TripSegment::Create(a);
+    auto tripB = TripSegment::Create(b);
+    tripA->CreatePoints(2, &w.mCanvas);
+    tripB->CreatePoints(2, &w.mCanvas);
+    a->mSelected = true;
+    w.mMovie->CalculateMovieFrameCount();
+    auto selected = std::make_shared<Dictionary>();
+    auto other = std::make_shared<Dictionary>();
+    w.mMovie->GetLegEndPoints(selected, other);
+    for (int frame : tripA->GetLegList())
+        EXPECT_TRUE(selected->HasKey(frame)) << frame;
+    for (int frame : tripB->GetLegList())
+        EXPECT_TRUE(other->HasKey(frame)) << frame;
+
+    AssertRecorder asserts;
+    w.mMovie->GetLegEndPoints(selected, nullptr);
+    EXPECT_TRUE(asserts.Messages().join("|").contains("otherLegEndPoints is nil"));
+    EXPECT_TRUE(asserts.Messages().join("|").contains("selectedLegEndPoints non empty"));
+}
+
+TEST(FxMovie, SettingsElementIsOneExactLineBeforeTheLayers)
+{
+    FakeProjectWindow w;
+    w.mMovie->SetLeadFrames(30, 15);
+    NewLayer(w, "A");
+    LineWriter out;
+    EXPECT_TRUE(w.mMovie->HandleSave(out));
+    ASSERT_GE(out.mLines.size(), 3);
+    EXPECT_EQ(out.mLines[0], "<Settings leadInFrames=\"30\" leadOutFrames=\"15\"/>");
+    EXPECT_TRUE(out.mLines[1].startsWith("<Layer name=\"Background Layer\"")) << out.mLines[1].toStdString();
+    EXPECT_EQ(out.mLines.filter(QRegularExpression("^<Layer ")).size(), 2);
+}
+
+TEST(FxMovie, ReadingTakesLeadsAndReplacesTheUserLayersInFileOrder)
+{
+    FakeProjectWindow source;
+    source.mMovie->SetLeadFrames(30, 15);
+    for (const char* name : { "A", "B", "C" })
+        NewLayer(source, name);
+    source.mMovie->Layers()[1]->mSelected = true;
+    source.mMovie->Layers()[2]->SetEnabled(false);
+    LineWriter out;
+    source.mMovie->HandleSave(out);
+    const QString text = out.mLines.join("\n");
+
+    FakeProjectWindow target;
+    target.mMovie->LoadDefaultStartingPoints(); // a layer that reading must remove
+    target.mMovie->HandleOpen(text);
+    EXPECT_EQ(target.mMovie->GetLeadInFrames(true), 30);
+    EXPECT_EQ(target.mMovie->GetLeadOutFrames(true), 15);
+    ASSERT_EQ(target.mMovie->Layers().size(), 3u);
+    const char* names[] = { "A", "B", "C" };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(target.mMovie->Layers()[size_t(i)]->mName, names[i]);
+    EXPECT_TRUE(target.mMovie->Layers()[1]->mSelected);
+    EXPECT_FALSE(target.mMovie->Layers()[2]->Enabled());
+    EXPECT_EQ(target.mMovie->GetFirstSelectedLayer(), 1);
+}
+
+TEST(FxMovie, LeadsFromTextFollowTheFirstSettingsTagAndAreClamped)
+{
+    struct Case
+    {
+        const char* text;
+        int leadIn;
+        int leadOut;
+    };
+    const Case cases[] = {
+        { "<Settings leadInFrames=\"12\"/>", 12, 0 },
+        // The document's own element missing: a layer's Settings reads 0 and 0.
+        { "<Layer name=\"x\">\n<Settings enabled=\"True\"/>\n</Layer>", 0, 0 },
+        // No Settings at all: the leads stay as they were.
+        { "", 7, 8 },
+        { "<Settings leadInFrames=\"-40\" leadOutFrames=\"99999999999\"/>", 0, FxMovie::kMaxLeadFrames },
+        { "<Settings leadInFrames=\"2.9x\" leadOutFrames=\"abc\"/>", 2, 0 },
+    };
+    for (const Case& c : cases) {
+        FakeProjectWindow w;
+        w.mMovie->SetLeadFrames(7, 8);
+        w.mMovie->HandleOpen(QString::fromUtf8(c.text));
+        EXPECT_EQ(w.mMovie->GetLeadInFrames(true), c.leadIn) << c.text;
+        EXPECT_EQ(w.mMovie->GetLeadOutFrames(true), c.leadOut) << c.text;
+    }
+}
+
+TEST(FxMovie, AProjectsOwnBackdropIsMarkedAsTheUsersMap)
+{
+    QTemporaryDir package;
+    QImage own(160, 90, QImage::Format_RGB32);
+    own.fill(Qt::red);
+    ASSERT_TRUE(PackagePictures::Save(package.path(), "backgrounds", "image_", "1", own));
+    const QString withPicture = "<Settings leadInFrames=\"0\" leadOutFrames=\"0\"/>\n"
+                                "<Layer name=\"Background Layer\" selected=\"False\">\n"
+                                "<Settings enabled=\"True\"/>\n"
+                                "<LayerSegment type=\"background\">\n<Settings startFrame=\"0\" fileID=\"1\"/>\n"
+                                "</LayerSegment>\n</Layer>";
+    FakeProjectWindow w;
+    w.mFolder = package.path();
+    w.mMovie->HandleOpen(withPicture);
+    EXPECT_EQ(w.mCanvas.mBackdropLoaded, 1);
+    EXPECT_EQ(w.mMovie->hackBackSegment->mFrameBackdrop->Image().pixelColor(80, 45), QColor(Qt::red));
+
+    FakeProjectWindow without;
+    without.mMovie->HandleOpen(QString(withPicture).replace("fileID=\"1\"", "fileID=\"\""));
+    EXPECT_EQ(without.mCanvas.mBackdropLoaded, 0);
+}
+
+TEST(FxMovie, CompressionTestPictureIsTheBackdropWithTheLastLayersIconInItsMiddle)
+{
+    FakeProjectWindow w;
+    auto first = TripSegment::Create(NewLayer(w, "A"));
+    auto last = TripSegment::Create(NewLayer(w, "B"));
+    auto icon = Picture::Create(20, 10, Qt::green);
+    last->mIcon = std::make_shared<Icon>(icon, 0.0);
+    EXPECT_EQ(w.mMovie->GetCompressionTestIconImage(), last->mIcon->GetImage());
+    const PicturePtr test = w.mMovie->GetCompressionTestImage();
+    ASSERT_TRUE(test);
+    EXPECT_EQ(test->Image().pixelColor(80, 45), QColor(Qt::green));
+    EXPECT_EQ(test->Image().pixelColor(5, 5), QColor(30, 90, 160));
+
+    last->mIcon.reset();
+    first->mIcon.reset();
+    EXPECT_EQ(w.mMovie->GetCompressionTestIconImage(), nullptr);
+}
