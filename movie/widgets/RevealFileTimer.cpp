@@ -1,0 +1,28 @@
+#include "movie/widgets/RevealFileTimer.h"
+
+#include "movie/widgets/RevealInFinder.h"
+
+namespace vy {
+
+RevealFileTimer::RevealFileTimer(QObject* parent)
+    : QTimer(parent)
+    , mRevealer(&RevealInFinder)
+{
+    setSingleShot(true);
+    setInterval(100);
+    connect(this, &QTimer::timeout, this, &RevealFileTimer::Event_Action);
+}
+
+void RevealFileTimer::RevealSoon(const QString& path)
+{
+    mFolderItem = path;
+    start();
+}
+
+void RevealFileTimer::Event_Action()
+{
+    if (!mFolderItem.isEmpty() && mRevealer)
+        mRevealer(mFolderItem);
+}
+
+} // namespace vy

@@ -1,0 +1,88 @@
+#include "model/PreviewHost.h"
+#include "model/ProjectHost.h"
+#include "movie/FxThread.h"
+#include "movie/widgets/FxThreadToggleButton.h"
+#include "movie/widgets/RevealFileTimer.h"
+#include "movie/widgets/RevealInFinder.h"
+#include "tests/support/AssertRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QUrl>
+#include <QWidget>
+
+using namespace vy;
+using namespace vy::test;
+
+namespace {
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> mUrls;
+public slots:
+    void Open(const QUrl& url) { mUrls << url; }
+};
+
+class ProjectWidget : public QWidget, public ProjectHost
+{
+public:
+    void SetDirtyFlag(bool) override { }
+    QString GetProjectFolder() const override { return {}; }
+    QString GetNextIconFileID() override { return "1"; }
+    QString GetNextBackgroundFileID() override { return "1"; }
+    PreviewHost* MovieView() const override { return nullptr; }
+};
+} // namespace
+
+TEST(RevealFileTimer, RevealsTheFileOnceAHundredMillisecondsLater)
+{
+    RevealFileTimer timer;
+    QStringList revealed;
+    timer.mRevealer = [&](const QString& path) { revealed << path; };
+    QElapsedTimer clock;
+    clock.start();
+    timer.RevealSoon("/tmp/a.mov");
+    QTest::qWait(50);
+    EXPECT_TRUE(revealed.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(revealed.size(), 1, 2000);
+    EXPECT_GE(clock.elapsed(), 100);
+    EXPECT_EQ(revealed.first(), "/tmp/a.mov");
+    QTest::qWait(250);
+    EXPECT_EQ(revealed.size(), 1); // once
+    EXPECT_FALSE(timer.isActive());
+}
+
+TEST(RevealInFinder, WithoutADesktopBusTheFolderIsOpened)
+{
+    // No session bus here (tests run headless); make sure of it before Qt first looks.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/voyent-test-bus");
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "Open");
+    RevealInFinder("/tmp/movies/Trip.mov");
+    QTRY_COMPARE_WITH_TIMEOUT(catcher.mUrls.size(), 1, 6000);
+    EXPECT_EQ(catcher.mUrls.first(), QUrl::fromLocalFile("/tmp/movies"));
+    QDesktopServices::unsetUrlHandler("file");
+}
+
+TEST(FxThreadToggleButton, MakesTheRunnerOnlyInAProjectWindow)
+{
+    ProjectWidget window;
+    auto* button = new FxThreadToggleButton(&window);
+    window.show();
+    EXPECT_NE(button->JobRunner(), nullptr);
+    EXPECT_EQ(button->text(), QString::fromUtf8("\u25B6"));
+
+    MessageRecorder messages;
+    QWidget plain;
+    auto* stray = new FxThreadToggleButton(&plain);
+    plain.show();
+    EXPECT_EQ(stray->JobRunner(), nullptr);
+    ASSERT_EQ(messages.Messages().size(), 1);
+    EXPECT_TRUE(messages.Messages().first().startsWith("Error: FXT-OPEN\n"));
+}
+
+#include "RevealTest.moc"
