@@ -318,6 +318,8 @@ void TripSegment::LayerIthFrameOverImage(int frame, Picture& picture)
         // A render that starts inside a leg has not seen its step 0.
         if (step == 0 || !IsLegPrepared(leg))
             PrepareLegForRendering(leg, true);
+        else
+            RotateIcon(); // turns again only when the vehicle was changed since
         RenderEffectFrame(picture, step, leg);
         return;
     }

@@ -58,6 +58,11 @@ struct Scenario
     Setup setup;
 };
 
+void PrintTo(const Scenario& scenario, std::ostream* os)
+{
+    *os << scenario.name;
+}
+
 class RenderStart : public testing::TestWithParam<Scenario>
 {
 };
@@ -158,6 +163,26 @@ TEST(FrameRendering, IconWithoutPictureDrawsNoVehicle)
     withoutIcon.FrameCount();
     for (int f = 0; f < end; f += 4)
         EXPECT_TRUE(SameImage(withEmptyIcon.DrawFrame(f), withoutIcon.DrawFrame(f))) << f;
+}
+
+TEST(FrameRendering, ANewVehicleShowsAtTheNextFrame)
+{
+    for (int fade : { 30, -1 }) {
+        DrawingScene changed;
+        Fading(changed);
+        changed.mTrip.mFadeLength = fade;
+        changed.FrameCount();
+        changed.DrawFrame(0);
+        changed.DrawFrame(1);
+        // A bigger vehicle, chosen between two renders that stop and start inside a leg.
+        changed.mTrip.mIcon = std::make_shared<Icon>(ArrowPicture(), nullptr, 32, 32, 0.4);
+        DrawingScene fresh;
+        Fading(fresh);
+        fresh.mTrip.mFadeLength = fade;
+        fresh.mTrip.mIcon = changed.mTrip.mIcon;
+        fresh.FrameCount();
+        EXPECT_TRUE(SameImage(changed.DrawFrame(2), fresh.DrawFrame(2))) << fade;
+    }
 }
 
 TEST(FrameRendering, LegsOfNoFramesDrawAsFinished)
