@@ -95,22 +95,6 @@ ColourTags TagsFor(Codec codec, int width, int height)
     return { primaries, transfer, height == 576 ? AVCOL_SPC_BT470BG : AVCOL_SPC_SMPTE170M, AVCOL_RANGE_MPEG };
 }
 
-// Quality 0..100 to each encoder's own scale (lower is better there).
-int X26xCrf(int quality)
-{
-    return std::clamp(int(std::lround(40.0 - quality * 0.25)), 0, 51);
-}
-
-int JpegQScale(int quality)
-{
-    return std::clamp(int(std::lround(2.0 + (100 - quality) * 0.29)), 2, 31);
-}
-
-int ProResQuant(int quality)
-{
-    return std::clamp(1 + (100 - quality) / 5, 1, 32);
-}
-
 // BGRA (QImage's RGB32 in memory) to the encoder's pixel format.
 class Converter
 {
@@ -281,11 +265,11 @@ struct MovWriter::Impl
         switch (settings.mCodec) {
         case Codec::H264:
             av_dict_set(&options, "preset", "veryfast", 0);
-            av_dict_set_int(&options, "crf", X26xCrf(settings.mQuality), 0);
+            av_dict_set_int(&options, "crf", MovWriter::X26xCrf(settings.mQuality), 0);
             break;
         case Codec::HEVC:
             av_dict_set(&options, "preset", "veryfast", 0);
-            av_dict_set_int(&options, "crf", X26xCrf(settings.mQuality), 0);
+            av_dict_set_int(&options, "crf", MovWriter::X26xCrf(settings.mQuality), 0);
             av_dict_set(&options, "x265-params", "log-level=error", 0);
             break;
         case Codec::ProRes422:
@@ -293,11 +277,11 @@ struct MovWriter::Impl
             av_dict_set(&options, "profile", "standard", 0);
             av_dict_set(&options, "vendor", "apl0", 0);
             c->flags |= AV_CODEC_FLAG_QSCALE;
-            c->global_quality = ProResQuant(settings.mQuality) * FF_QP2LAMBDA;
+            c->global_quality = MovWriter::ProResQuant(settings.mQuality) * FF_QP2LAMBDA;
             break;
         case Codec::MotionJPEG:
             c->flags |= AV_CODEC_FLAG_QSCALE;
-            c->global_quality = JpegQScale(settings.mQuality) * FF_QP2LAMBDA;
+            c->global_quality = MovWriter::JpegQScale(settings.mQuality) * FF_QP2LAMBDA;
             break;
         default:
             break;
@@ -352,7 +336,7 @@ struct MovWriter::Impl
         frame->pts = index;
         if (settings.mCodec == Codec::MotionJPEG)
             // The encoder reads the quantiser from every frame, not from its settings.
-            frame->quality = JpegQScale(settings.mQuality) * FF_QP2LAMBDA;
+            frame->quality = MovWriter::JpegQScale(settings.mQuality) * FF_QP2LAMBDA;
         return frame;
     }
 
@@ -428,6 +412,21 @@ MovWriter::~MovWriter()
 {
     if (d->open && !d->done)
         d->Abandon();
+}
+
+int MovWriter::X26xCrf(int quality)
+{
+    return std::clamp(int(std::lround(40.0 - quality * 0.25)), 0, 51);
+}
+
+int MovWriter::JpegQScale(int quality)
+{
+    return std::clamp(int(std::lround(2.0 + (100 - quality) * 0.29)), 2, 31);
+}
+
+int MovWriter::ProResQuant(int quality)
+{
+    return std::clamp(1 + (100 - quality) / 5, 1, 32);
 }
 
 void MovWriter::SetWorkerLimit(int workers)

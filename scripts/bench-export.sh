@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Export speed beside the ffmpeg command line. ExportBench renders the
+# default trip on the 1920 x 1080 map through the movie document's frame loop
+# into each output kind; the same frames, dumped as raw BGRA, go through the
+# ffmpeg command line with the same codec and settings. Prints frames per
+# second of both and their ratio, codec by codec, each pair run back to back
+# so both see the same machine load.
+#
+# Usage: scripts/bench-export.sh [build dir]   (default build/Release, built here)
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+dir="${1:-$root/build/Release}"
+if [ ! -f "$dir/build.ninja" ]; then
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build "$dir" --parallel "${JOBS:-4}" --target ExportBench >/dev/null
+bench="$dir/bench/ExportBench"
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$work}"
+
+# key=value pairs: frames, width, height, fps; crf, qscale, proresquant, keyint, preset
+eval "$("$bench" --dump="$work/frames.raw" | tr ' ' '\n')"
+eval "$("$bench" --settings | tr ' ' '\n')"
+size="${width}x${height}"
+
+# Our frames per second for one benchmark (items_per_second of its CSV row).
+ours_fps() {
+  "$bench" --benchmark_filter="^BM_$1/" --benchmark_format=json 2>/dev/null |
+    sed -n 's/.*"items_per_second": \([0-9.e+]*\).*/\1/p' | head -1
+}
+# The command line's frames per second encoding the dumped frames.
+cli_fps() {
+  local start end
+  start=$(date +%s.%N)
+  ffmpeg -v error -y -f rawvideo -pix_fmt bgr0 -s "$size" -r "$fps" -i "$work/frames.raw" "$@" "$work/cli.mov"
+  end=$(date +%s.%N)
+  awk -v f="$frames" -v s="$start" -v e="$end" 'BEGIN { printf "%.1f", f / (e - s) }'
+}
+
+echo "Export of $frames frames at $size, $fps fps; load average now: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores"
+printf '%-26s %10s %10s %7s %s\n' "kind" "ours fps" "base fps" "ratio" "goal"
+
+row() { # name ours base goal
+  awk -v n="$1" -v o="$2" -v b="$3" -v g="$4" 'BEGIN { printf "%-26s %10.1f %10.1f %6.2fx %s\n", n, o, b, o / b, g }'
+}
+
+c=$(cli_fps -c:v libx264 -preset "$preset" -crf "$crf" -g "$keyint" -pix_fmt yuv420p \
+      -color_primaries bt709 -color_trc bt709 -colorspace bt709)
+o=$(ours_fps Export_H264)
+row "H.264 vs ffmpeg" "$o" "$c" ">= 1.5x"
+
+c=$(cli_fps -c:v mjpeg -q:v "$qscale" -pix_fmt yuvj420p)
+o=$(ours_fps Export_MotionJPEG)
+row "Motion JPEG vs ffmpeg" "$o" "$c" ">= 1.5x"
+
+c=$(cli_fps -c:v prores_ks -profile:v standard -vendor apl0 -q:v "$proresquant" -pix_fmt yuv422p10le)
+o=$(ours_fps Export_ProRes422)
+row "ProRes 422 vs ffmpeg" "$o" "$c" ""
+
+c=$(cli_fps -c:v rawvideo -pix_fmt rgb24)
+o=$(ours_fps Export_Uncompressed)
+row "Uncompressed vs ffmpeg" "$o" "$c" ""
+
+b=$(ours_fps OneThreadDrawAndSaveJPEG)
+o=$(ours_fps Export_JPEGFolder)
+row "JPEG folder vs 1 thread" "$o" "$b" ">= 4x"
+
+d=$(ours_fps DrawOnly)
+printf '%-26s %10.1f   (drawing alone; must stay well above every export)\n' "draw only" "$d"
