@@ -1,0 +1,133 @@
+// How long one re-composition of the preview takes while a point is dragged:
+// a 1080p frame shown unscaled, ten trips of twenty points each.
+
+#include "model/BackgroundSegment.h"
+#include "model/Layer.h"
+#include "model/MapKeySegment.h"
+#include "model/MovieHost.h"
+#include "model/Point.h"
+#include "model/ProjectHost.h"
+#include "model/TripSegment.h"
+#include "model/VYLabel.h"
+#include "movie/VideoFormat.h"
+#include "movie/widgets/MovieControl.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace vy;
+
+namespace {
+
+class BenchWindow : public ProjectHost
+{
+public:
+    MovieControl* mCanvas = nullptr;
+    void SetDirtyFlag(bool) override { }
+    QString GetProjectFolder() const override { return {}; }
+    QString GetNextIconFileID() override { return QStringLiteral("1"); }
+    QString GetNextBackgroundFileID() override { return QStringLiteral("1"); }
+    PreviewHost* MovieView() const override { return mCanvas; }
+};
+
+class BenchMovie : public MovieHost
+{
+public:
+    ProjectHost* mWindow = nullptr;
+    std::vector<std::shared_ptr<Layer>> mLayers;
+    std::shared_ptr<Layer> mBackLayer;
+    std::shared_ptr<BackgroundSegment> mBackSegment;
+    std::shared_ptr<MapKeySegment> mMapKey;
+
+    const std::vector<std::shared_ptr<Layer>>& Layers() const override { return mLayers; }
+    ProjectHost* GetProjectHost() const override { return mWindow; }
+    std::shared_ptr<BackgroundSegment> GetBackgroundSegment() const override { return mBackSegment; }
+    std::shared_ptr<MapKeySegment> GetMapKeySegment() const override { return mMapKey; }
+};
+
+struct Scene
+{
+    BenchWindow window;
+    std::shared_ptr<BenchMovie> movie = std::make_shared<BenchMovie>();
+    MovieControl canvas;
+
+    Scene(int trips, int points, int fadeLength)
+    {
+        window.mCanvas = &canvas;
+        movie->mWindow = &window;
+        movie->mBackLayer = std::make_shared<Layer>(std::weak_ptr<MovieHost>(movie), QStringLiteral("Background"));
+        movie->mBackSegment = BackgroundSegment::Create(movie->mBackLayer);
+        movie->mMapKey = MapKeySegment::Create(movie->mBackLayer);
+        canvas.resize(1920, 1080);
+        canvas.Open(&window, movie);
+        canvas.SetVideoFormat(VideoFormat(QStringLiteral("1080p"), 1920, 1080, 24.0));
+        for (int t = 0; t < trips; ++t) {
+            auto layer = std::make_shared<Layer>(std::weak_ptr<MovieHost>(movie), QStringLiteral("Voyent Layer"));
+            movie->mLayers.push_back(layer);
+            auto trip = TripSegment::Create(layer);
+            trip->mFadeLength = fadeLength;
+            for (int i = 0; i < points; ++i) {
+                // A zigzag across the frame, each trip a band lower.
+                const int x = 60 + i * 1800 / points;
+                const int y = 80 + t * 95 + (i % 2) * 60;
+                trip->mPoints.push_back(Point::Create(trip, x, y));
+                trip->mPoints.back()->mLabel->mText = QStringLiteral("Stop %1").arg(i + 1);
+            }
+        }
+        movie->mLayers.front()->mSelected = true;
+        canvas.SetCurrentPoint(
+            std::dynamic_pointer_cast<TripSegment>(movie->mLayers.front()->mSegmentList.front())->mPoints[5]);
+        canvas.Update(false);
+    }
+};
+
+// One mouse movement of a drag: the point moves and the view is re-composed
+// with plain trails.
+void BM_DragRecomposition(benchmark::State& state)
+{
+    Scene scene(10, 20, int(state.range(0)));
+    auto point = scene.canvas.GetCurrentPoint();
+    int step = 0;
+    for (auto _ : state) {
+        scene.canvas.mOldX = point->x;
+        scene.canvas.mOldY = point->y;
+        scene.canvas.MovePoint((step++ % 2) ? 3 : -3, 0, false);
+    }
+}
+BENCHMARK(BM_DragRecomposition)
+    ->Arg(-1)
+    ->Arg(200)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The full re-composition after the release (faded trails where a trip fades).
+void BM_FullRecomposition(benchmark::State& state)
+{
+    Scene scene(10, 20, int(state.range(0)));
+    for (auto _ : state)
+        scene.canvas.Update(false);
+}
+BENCHMARK(BM_FullRecomposition)
+    ->Arg(-1)
+    ->Arg(200)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,720 @@
+#include "movie/widgets/MovieControl.h"
+
+#include "app/resources/StockPictures.h"
+#include "model/BackgroundSegment.h"
+#include "model/Globals.h"
+#include "model/Layer.h"
+#include "model/MapKeySegment.h"
+#include "model/MovieHost.h"
+#include "model/Point.h"
+#include "model/ProjectHost.h"
+#include "model/TripSegment.h"
+#include "model/VYLabel.h"
+#include "movie/BackdropFitting.h"
+#include "movie/VideoFormat.h"
+#include "movie/ViewMapping.h"
+#include "platform/RealToInt.h"
+#include "platform/UserMessage.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+#include <algorithm>
+#include <exception>
+
+namespace vy {
+
+namespace {
+
+const char* const kPrompt = "Click Here to Load the First Frame or Movie";
+const char* const kCustomMapWarning
+    = "The custom map you have chosen will need to be cropped or stretched in order to change video formats.  It is "
+      "recommended that you reload your custom map to reduce the cropping and stretching to a minimum.";
+
+int IndexOfPoint(const TripSegment& trip, const Point* point)
+{
+    if (!point)
+        return -1;
+    const auto it = std::find_if(trip.mPoints.begin(), trip.mPoints.end(),
+        [point](const std::shared_ptr<Point>& p) { return p.get() == point; });
+    return it == trip.mPoints.end() ? -1 : int(it - trip.mPoints.begin());
+}
+
+} // namespace
+
+MovieControl::MovieControl(QWidget* parent)
+    : QWidget(parent)
+{
+    // Every pixel comes from the back buffer.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+MovieControl::~MovieControl() = default;
+
+void MovieControl::Open(ProjectHost* window, const std::shared_ptr<MovieHost>& movie)
+{
+    mMainWindow = window;
+    mMovie = movie;
+    mBackdropOriginal = true;
+    SetVideoFormat(VideoFormat(QStringLiteral("NTSC"), 720, 480, 29.97));
+    mBackdropWrapsX = false;
+    mBackdropWrapsY = false;
+    update();
+}
+
+// ---------------------------------------------------------------------------
+// Composition
+
+std::shared_ptr<Point> MovieControl::GetCurrentPoint() const
+{
+    return mCurrentPoint.lock();
+}
+
+void MovieControl::Update(bool drag)
+{
+    Compose(drag);
+    update();
+    emit MovieChanged(drag);
+}
+
+bool MovieControl::EnsureBackBuffer()
+{
+    if (width() <= 0 || height() <= 0)
+        return false;
+    if (mBackBuffer.size() != size()) {
+        mBackBuffer = QImage(size(), QImage::Format_RGB32);
+        mBufferComposed = false;
+        if (mBackBuffer.isNull())
+            return false;
+        mBackBuffer.fill(Qt::black);
+    }
+    return true;
+}
+
+bool MovieControl::Compose(bool drag)
+{
+    if (!EnsureBackBuffer() || !GetBackdropImage())
+        return false;
+    CreateBlankForegroundPicture();
+    std::vector<std::shared_ptr<TripSegment>> trips;
+    for (std::shared_ptr<TripSegment>& trip : AllTripSegments(false, true))
+        if (trip->GetMovieControl() == this)
+            trips.push_back(std::move(trip));
+    const std::shared_ptr<MovieHost> movie = Movie();
+    const std::shared_ptr<MapKeySegment> mapKey = movie ? movie->GetMapKeySegment() : nullptr;
+    const std::shared_ptr<TripSegment> current = GetCurrentTripSegment();
+    PaintSerially([&] {
+        DrawBackground();
+        // Each leg is laid over the view on its own, so a later leg covers an
+        // earlier one; the overlay clears and lays only the box a leg drew into.
+        for (const std::shared_ptr<TripSegment>& trip : trips) {
+            const int legs = int(trip->mPoints.size()) - 1;
+            for (int leg = 0; leg < legs; ++leg) {
+                mForegroundPicture.MakePristine();
+                trip->PreviewEffect(*trip, leg, &mForegroundPicture, drag);
+                mForegroundPicture.DrawOnBackground(&mBackBuffer);
+            }
+        }
+        QPainter g(&mBackBuffer);
+        // In the edit view the map key lies over the trails, the points over both.
+        if (mapKey)
+            mapKey->PreviewEffect(g);
+        for (const std::shared_ptr<TripSegment>& trip : trips)
+            DrawPoints(g, *trip, trip == current);
+    });
+    mBufferComposed = true;
+    return true;
+}
+
+void MovieControl::PaintSerially(const std::function<void()>& paint)
+{
+    // Qt 6.4 splits every larger antialiased fill across its global thread
+    // pool and waits for the pieces: about a tenth of a millisecond per trail
+    // stroke or ring, far more than the drawing itself, and a drag redraws
+    // hundreds. Painting from inside a pool thread stays serial, so the whole
+    // composition runs on one pool thread while the event loop waits for it.
+    // It only reads the route and draws into the canvas's own pictures, and
+    // nothing else runs meanwhile.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (pool && !pool->contains(QThread::currentThread())) {
+        QSemaphore done;
+        std::exception_ptr failure;
+        const bool started = pool->tryStart([&] {
+            try {
+                paint();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            done.release();
+        });
+        if (started) {
+            done.acquire();
+            if (failure)
+                std::rethrow_exception(failure);
+            return;
+        }
+    }
+    paint();
+}
+
+void MovieControl::DrawBackground()
+{
+    const PicturePtr backdrop = GetBackdropImage();
+    if (!backdrop || backdrop->Image().isNull())
+        return;
+    const QImage& source = backdrop->Image();
+    const QImage* shown = &source;
+    if (source.size() != mBackBuffer.size()) {
+        // Scaling a whole frame is the costliest step of a redraw; the scaled
+        // copy is kept until the backdrop's pixels or the view's size change.
+        if (mScaledBackdrop.size() != mBackBuffer.size() || mScaledBackdropKey != source.cacheKey()) {
+            mScaledBackdrop = source.scaled(mBackBuffer.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            mScaledBackdropKey = source.cacheKey();
+        }
+        shown = &mScaledBackdrop;
+    }
+    QPainter g(&mBackBuffer);
+    g.setCompositionMode(QPainter::CompositionMode_Source);
+    g.drawImage(0, 0, *shown);
+}
+
+void MovieControl::CreateBlankForegroundPicture()
+{
+    TileSpan span;
+    for (const std::shared_ptr<Point>& point : AllTripSegmentPoints(false, false)) {
+        int column = 0;
+        int row = 0;
+        GetScreenNumForPoint(column, row, *point);
+        span.Include(column, row);
+    }
+    std::optional<OverlayGeometry> geometry = OverlayGeometryForSpan(span, width(), height());
+    if (!geometry) {
+        if (mRefusedSpan != span) {
+            mRefusedSpan = span;
+            ShowUserMessage(QStringLiteral("Some route points lie too far outside the map for their trails to be "
+                                           "shown in the preview. Only the trails on the map itself are shown."));
+        }
+        // Only the view itself: trails on other tiles are not shown.
+        geometry = OverlayGeometry { width(), height(), 0, 0 };
+    } else {
+        mRefusedSpan.reset();
+    }
+    Foreground& overlay = mForegroundPicture;
+    const bool sizeDiffers
+        = !overlay.mImage || overlay.mImage->Width() != geometry->width || overlay.mImage->Height() != geometry->height;
+    if (sizeDiffers) {
+        overlay.mImage = Picture::Create(geometry->width, geometry->height, Qt::white);
+        if (!overlay.mImage) {
+            geometry = OverlayGeometry { width(), height(), 0, 0 };
+            overlay.mImage = Picture::Create(width(), height(), Qt::white);
+        }
+    }
+    // The origin follows the span also when the size stays (tiles -1 and 0
+    // becoming 0 and 1 keep the size but move tile 0).
+    overlay.mOriginX = geometry->originX;
+    overlay.mOriginY = geometry->originY;
+    mOverlaySpan = span;
+}
+
+void MovieControl::DrawAllPoints(QPainter& g)
+{
+    const std::shared_ptr<TripSegment> current = GetCurrentTripSegment();
+    for (const std::shared_ptr<TripSegment>& trip : AllTripSegments(false, true))
+        DrawPoints(g, *trip, trip == current);
+}
+
+void MovieControl::DrawPoints(QPainter& g, TripSegment& trip, bool numbered)
+{
+    int number = 1;
+    for (const std::shared_ptr<Point>& point : trip.mPoints)
+        point->Draw(g, number++, true, numbered);
+}
+
+void MovieControl::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    if (mAnimationInProgress) {
+        // The frames of the running render stay on screen.
+        if (!mBackBuffer.isNull())
+            p.drawImage(0, 0, mBackBuffer);
+        return;
+    }
+    if (!GetBackdropImage()) {
+        p.fillRect(rect(), palette().window());
+        const QString prompt = QString::fromLatin1(kPrompt);
+        const int w = RealToInt(p.fontMetrics().horizontalAdvance(prompt));
+        const int x = RealToInt(width() / 2.0 - w / 2.0);
+        const int y = RealToInt(height() / 2.0);
+        p.drawText(x, y, prompt);
+        return;
+    }
+    if (!mBufferComposed || mBackBuffer.size() != size())
+        Compose(false);
+    if (!mBackBuffer.isNull())
+        p.drawImage(0, 0, mBackBuffer);
+}
+
+void MovieControl::ShowFrame(const Picture& frame)
+{
+    if (!EnsureBackBuffer() || frame.Image().isNull())
+        return;
+    {
+        QPainter g(&mBackBuffer);
+        g.setCompositionMode(QPainter::CompositionMode_Source);
+        if (frame.Image().size() == mBackBuffer.size()) {
+            g.drawImage(0, 0, frame.Image());
+        } else {
+            g.setRenderHint(QPainter::SmoothPixmapTransform);
+            g.drawImage(mBackBuffer.rect(), frame.Image());
+        }
+    }
+    mBufferComposed = false;
+    repaint();
+}
+
+void MovieControl::resizeEvent(QResizeEvent*)
+{
+    mBufferComposed = false;
+}
+
+// ---------------------------------------------------------------------------
+// View mapping
+
+void MovieControl::AdjustViewXYForPoint(int& x, int& y) const
+{
+    x = ViewToFrame(x, mTargetWidth, width());
+    y = ViewToFrame(y, mTargetHeight, height());
+}
+
+void MovieControl::LoadLinePointsForView(const TripSegment& trip, int& x1, int& y1, int& x2, int& y2, int leg) const
+{
+    trip.LoadLinePoints(x1, y1, x2, y2, leg);
+    AdjustPointXYForView(x1, y1);
+    AdjustPointXYForView(x2, y2);
+}
+
+void MovieControl::GetScreenNumForPoint(int& screenX, int& screenY, const Point& point) const
+{
+    PreviewHost::GetScreenNumForPoint(screenX, screenY, point.x, point.y);
+}
+
+int MovieControl::GetGlobalLeft() const
+{
+    return mapToGlobal(QPoint(0, 0)).x();
+}
+
+int MovieControl::GetGlobalTop() const
+{
+    return mapToGlobal(QPoint(0, 0)).y();
+}
+
+// ---------------------------------------------------------------------------
+// The movie document's queries
+
+std::vector<std::shared_ptr<TripSegment>> MovieControl::AllTripSegments(bool reverseLayers, bool enabledOnly) const
+{
+    std::vector<std::shared_ptr<TripSegment>> trips;
+    const std::shared_ptr<MovieHost> movie = Movie();
+    if (!movie)
+        return trips;
+    const auto& layers = movie->Layers();
+    const auto visit = [&](const std::shared_ptr<Layer>& layer) {
+        if (!layer || (enabledOnly && !layer->Enabled()))
+            return;
+        for (const auto& segment : layer->mSegmentList)
+            if (auto trip = std::dynamic_pointer_cast<TripSegment>(segment))
+                trips.push_back(std::move(trip));
+    };
+    if (reverseLayers)
+        std::for_each(layers.rbegin(), layers.rend(), visit);
+    else
+        std::for_each(layers.begin(), layers.end(), visit);
+    return trips;
+}
+
+std::vector<std::shared_ptr<Point>> MovieControl::AllTripSegmentPoints(bool reverseLayers, bool enabledOnly) const
+{
+    std::vector<std::shared_ptr<Point>> points;
+    for (const auto& trip : AllTripSegments(reverseLayers, enabledOnly))
+        points.insert(points.end(), trip->mPoints.begin(), trip->mPoints.end());
+    return points;
+}
+
+std::vector<std::shared_ptr<Point>> MovieControl::HitCandidates() const
+{
+    // The selected trips' points first, then every visible trip's, the layer
+    // drawn on top first; the selected ones thus appear twice.
+    std::vector<std::shared_ptr<Point>> points;
+    if (const std::shared_ptr<MovieHost> movie = Movie()) {
+        for (const auto& layer : movie->Layers()) {
+            if (!layer || !layer->mSelected || !layer->Enabled())
+                continue;
+            for (const auto& segment : layer->mSegmentList)
+                if (auto trip = std::dynamic_pointer_cast<TripSegment>(segment); trip && trip->mSelected)
+                    points.insert(points.end(), trip->mPoints.begin(), trip->mPoints.end());
+        }
+    }
+    const auto all = AllTripSegmentPoints(true, true);
+    points.insert(points.end(), all.begin(), all.end());
+    return points;
+}
+
+std::shared_ptr<TripSegment> MovieControl::GetCurrentTripSegment() const
+{
+    const std::shared_ptr<MovieHost> movie = Movie();
+    if (!movie)
+        return nullptr;
+    for (const auto& layer : movie->Layers()) {
+        if (!layer || !layer->mSelected)
+            continue;
+        for (const auto& segment : layer->mSegmentList)
+            if (auto trip = std::dynamic_pointer_cast<TripSegment>(segment); trip && trip->mSelected)
+                return trip;
+    }
+    return nullptr;
+}
+
+void MovieControl::SelectLayerOf(const TripSegment& trip)
+{
+    const std::shared_ptr<MovieHost> movie = Movie();
+    const std::shared_ptr<Layer> layer = trip.mLayer.lock();
+    if (!movie || !layer)
+        return;
+    bool onlySelected = layer->mSelected;
+    for (const auto& other : movie->Layers())
+        if (other != layer && other->mSelected)
+            onlySelected = false;
+    if (onlySelected)
+        return;
+    for (const auto& other : movie->Layers())
+        other->mSelected = other == layer;
+    ClearCurrentPoint();
+    TurnOffAddPointMode();
+}
+
+// ---------------------------------------------------------------------------
+// Point editing
+
+void MovieControl::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint pos = event->position().toPoint();
+    mPressTaken = Event_MouseDown(pos.x(), pos.y());
+}
+
+void MovieControl::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!mPressTaken || !(event->buttons() & Qt::LeftButton))
+        return;
+    const QPoint pos = event->position().toPoint();
+    Event_MouseDrag(pos.x(), pos.y(), event->modifiers() & Qt::ShiftModifier);
+}
+
+void MovieControl::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !mPressTaken)
+        return;
+    mPressTaken = false;
+    const QPoint pos = event->position().toPoint();
+    Event_MouseUp(pos.x(), pos.y());
+}
+
+bool MovieControl::Event_MouseDown(int x, int y)
+{
+    if (mAnimationInProgress)
+        return false;
+    mMouseDownX = x;
+    mMouseDownY = y;
+    AdjustViewXYForPoint(x, y);
+    if (mInsertMode >= 1) {
+        InsertPoint(x, y, true);
+        mNeedsFinalUpdate = true;
+        if (mInsertMode == 1)
+            TurnOffAddPointMode();
+    }
+    const int wrapWidth = GetWrapWidth();
+    const int wrapHeight = GetWrapHeight();
+    std::shared_ptr<Point> hit;
+    for (const std::shared_ptr<Point>& candidate : HitCandidates()) {
+        if (candidate->Contains(x, y, wrapWidth, wrapHeight)) {
+            hit = candidate;
+            break;
+        }
+    }
+    if (!hit) {
+        // The map key's title, also while the key is hidden.
+        if (const std::shared_ptr<MovieHost> movie = Movie())
+            if (const std::shared_ptr<MapKeySegment> mapKey = movie->GetMapKeySegment())
+                if (mapKey->mPosition && mapKey->mPosition->Contains(x, y, wrapWidth, wrapHeight))
+                    hit = mapKey->mPosition;
+    }
+    if (!hit) {
+        SetCurrentPoint(nullptr);
+        Update(false);
+        return false;
+    }
+    // A point stored on another tile of a wrapping map follows the mouse on
+    // its own tile.
+    mMouseOffsetX = hit->x - Globals::GetVisualXOrY(hit->x, wrapWidth);
+    mMouseOffsetY = hit->y - Globals::GetVisualXOrY(hit->y, wrapHeight);
+    mOldX = hit->x;
+    mOldY = hit->y;
+    SetCurrentPoint(hit);
+    mPreviousPoint.reset();
+    if (const std::shared_ptr<TripSegment> trip = GetCurrentTripSegment()) {
+        const int i = IndexOfPoint(*trip, hit.get()) - 1;
+        if (i >= 0 && i < int(trip->mPoints.size()))
+            mPreviousPoint = trip->mPoints[i];
+    }
+    Update(false);
+    return true;
+}
+
+void MovieControl::Event_MouseDrag(int x, int y, bool shift)
+{
+    if (x == mMouseDownX && y == mMouseDownY)
+        return;
+    AdjustViewXYForPoint(x, y);
+    if (shift) {
+        if (const std::shared_ptr<Point> previous = mPreviousPoint.lock()) {
+            // Slide along the horizontal or vertical line through the point
+            // before, whichever is nearer the mouse; a tie takes the vertical.
+            const int64_t dx = int64_t(x) - previous->x;
+            const int64_t dy = int64_t(y) - previous->y;
+            if (std::abs(dy) < std::abs(dx))
+                y = previous->y;
+            else
+                x = previous->x;
+        }
+    }
+    MovePointTo(x, y, true);
+}
+
+void MovieControl::Event_MouseUp(int x, int y)
+{
+    const bool moved = x != mMouseDownX || y != mMouseDownY;
+    AdjustViewXYForPoint(x, y);
+    const std::shared_ptr<Point> current = GetCurrentPoint();
+    if (current && !moved && current->mLabel && current->mLabel->Contains(x, y, GetWrapWidth(), GetWrapHeight())) {
+        current->mLabel->Edit();
+        return;
+    }
+    if (mNeedsFinalUpdate) {
+        mNeedsFinalUpdate = false;
+        Update(false);
+    } else {
+        emit MovieChanged(false);
+    }
+    emit MouseUp(x, y);
+}
+
+void MovieControl::InsertPoint(int x, int y, bool showPoint)
+{
+    const std::shared_ptr<TripSegment> trip = GetCurrentTripSegment();
+    if (!trip) {
+        QApplication::beep();
+        return;
+    }
+    std::shared_ptr<Point> anchor = GetCurrentPoint();
+    if (!anchor) {
+        if (trip->mPoints.empty()) {
+            QApplication::beep();
+            return;
+        }
+        anchor = trip->mPoints.back();
+    }
+    int screenX = 0;
+    int screenY = 0;
+    GetScreenNumForPoint(screenX, screenY, *anchor);
+    // Only a wrapping axis has other tiles to land on; on the other the new
+    // point stays on the map even when its anchor sits on the far edge.
+    if (!mBackdropWrapsX)
+        screenX = 0;
+    if (!mBackdropWrapsY)
+        screenY = 0;
+    const int px = ClampToInt(int64_t(mTargetWidth) * screenX + x);
+    const int py = ClampToInt(int64_t(mTargetHeight) * screenY + y);
+    const std::shared_ptr<Point> point = Point::Create(trip, px, py);
+    point->Constrain(mBackdropWrapsX ? -1 : mTargetWidth, mBackdropWrapsY ? -1 : mTargetHeight);
+    if (point->mLabel)
+        point->mLabel->mShowPoint = showPoint;
+    const int anchorIndex = IndexOfPoint(*trip, anchor.get());
+    if (anchorIndex >= 0)
+        trip->mPoints.insert(trip->mPoints.begin() + anchorIndex + 1, point);
+    else
+        trip->mPoints.push_back(point);
+    SetCurrentPoint(point);
+    if (mMainWindow)
+        mMainWindow->SetDirtyFlag(true);
+    emit EnableButtonsNeeded();
+}
+
+void MovieControl::MovePointTo(int x, int y, bool useOffset)
+{
+    MovePoint(ClampToInt(int64_t(x) - mOldX), ClampToInt(int64_t(y) - mOldY), useOffset);
+}
+
+void MovieControl::MovePoint(int dx, int dy, bool useOffset)
+{
+    if (mAnimationInProgress)
+        return;
+    const std::shared_ptr<Point> current = GetCurrentPoint();
+    if (!current || (dx == 0 && dy == 0)) {
+        mNeedsFinalUpdate = false;
+        return;
+    }
+    const int ox = useOffset ? mMouseOffsetX : 0;
+    const int oy = useOffset ? mMouseOffsetY : 0;
+    current->x = ClampToInt(int64_t(current->x) + dx + ox);
+    current->y = ClampToInt(int64_t(current->y) + dy + oy);
+    // The reference keeps the unclamped position, so after an overshoot the
+    // point trails the mouse by that overshoot.
+    mOldX = current->x;
+    mOldY = current->y;
+    current->Constrain(mBackdropWrapsX ? -1 : mTargetWidth, mBackdropWrapsY ? -1 : mTargetHeight);
+    if (mMainWindow)
+        mMainWindow->SetDirtyFlag(true);
+    Update(true);
+    mNeedsFinalUpdate = true;
+}
+
+void MovieControl::RemovePoint()
+{
+    const std::shared_ptr<TripSegment> trip = GetCurrentTripSegment();
+    if (!trip || trip->mPoints.size() < 3)
+        return;
+    const std::shared_ptr<Point> current = GetCurrentPoint();
+    if (!current) {
+        trip->mPoints.pop_back();
+    } else {
+        const int index = IndexOfPoint(*trip, current.get());
+        if (index >= 0)
+            trip->mPoints.erase(trip->mPoints.begin() + index);
+    }
+    SetCurrentPoint(nullptr);
+    Update(false);
+    emit EnableButtonsNeeded();
+}
+
+void MovieControl::SetCurrentPoint(const std::shared_ptr<Point>& point)
+{
+    int previousIndex = -1;
+    if (point) {
+        if (const std::shared_ptr<TripSegment> trip = point->GetTripSegment()) {
+            previousIndex = IndexOfPoint(*trip, GetCurrentPoint().get());
+            SelectLayerOf(*trip);
+        }
+    }
+    mCurrentPoint = point;
+    emit CurrentPointChanged(point, previousIndex);
+}
+
+void MovieControl::ClearCurrentPoint()
+{
+    mCurrentPoint.reset();
+}
+
+void MovieControl::ReversePoints()
+{
+    if (const std::shared_ptr<TripSegment> trip = GetCurrentTripSegment())
+        std::reverse(trip->mPoints.begin(), trip->mPoints.end());
+}
+
+void MovieControl::TurnOffAddPointMode()
+{
+    mInsertMode = 0;
+    emit EnableButtonsNeeded();
+}
+
+void MovieControl::CreatePoints(int count)
+{
+    ClearCurrentPoint();
+    if (const std::shared_ptr<TripSegment> trip = GetCurrentTripSegment())
+        trip->CreatePoints(count, this);
+}
+
+// ---------------------------------------------------------------------------
+// Backdrop and format
+
+PicturePtr MovieControl::GetBackdropImage() const
+{
+    const std::shared_ptr<MovieHost> movie = Movie();
+    if (!movie)
+        return nullptr;
+    const std::shared_ptr<BackgroundSegment> segment = movie->GetBackgroundSegment();
+    return segment ? segment->mFrameBackdrop : nullptr;
+}
+
+void MovieControl::SetBackdropImage(const PicturePtr& picture)
+{
+    const std::shared_ptr<MovieHost> movie = Movie();
+    if (!movie)
+        return;
+    if (const std::shared_ptr<BackgroundSegment> segment = movie->GetBackgroundSegment())
+        segment->mFrameBackdrop = picture;
+}
+
+bool MovieControl::AddStillFrame(const Picture& picture)
+{
+    const PicturePtr backdrop = GetBackdropImage();
+    if (!backdrop)
+        return false;
+    if (!vy::AddStillFrame(*backdrop, picture, mLetterBoxImage)) {
+        const QSize fitted = FitSizeForDestination(
+            picture.Width(), picture.Height(), backdrop->Width(), backdrop->Height(), mLetterBoxImage);
+        ShowUserMessage(QStringLiteral("The picture can't be fitted to the frame: it would have to be scaled to "
+                                       "%1 x %2 pixels.")
+                            .arg(fitted.width())
+                            .arg(fitted.height()));
+        return false;
+    }
+    return true;
+}
+
+bool MovieControl::SetVideoFormat(const VideoFormat& format)
+{
+    // Made first, so a size that cannot be had changes nothing.
+    const PicturePtr backdrop = Picture::Create(format.Width(), format.Height(), Qt::black);
+    if (!backdrop) {
+        ShowUserMessage(QStringLiteral("There is not enough memory for a frame of %1 x %2 pixels.")
+                            .arg(format.Width())
+                            .arg(format.Height()));
+        return false;
+    }
+    PicturePtr previous = GetBackdropImage();
+    if (!mBackdropOriginal)
+        ShowUserMessage(QString::fromLatin1(kCustomMapWarning));
+    else
+        previous = format.Width() > 720 ? USCanadaMexicoHD() : USCanadaMexicoNTSC();
+    const int oldWidth = mTargetWidth;
+    const int oldHeight = mTargetHeight;
+    const bool rescale = mHasFormat && oldWidth > 0 && oldHeight > 0;
+    mTargetFPS = format.FPS();
+    mTargetWidth = format.Width();
+    mTargetHeight = format.Height();
+    mHasFormat = true;
+    SetBackdropImage(backdrop);
+    if (previous)
+        AddStillFrame(*previous);
+    if (rescale)
+        AdjustPointsWithRatios(double(mTargetWidth) / double(oldWidth), double(mTargetHeight) / double(oldHeight));
+    mBufferComposed = false;
+    update();
+    return true;
+}
+
+void MovieControl::AdjustPointsWithRatios(double xRatio, double yRatio)
+{
+    // Every route point of every trip, hidden layers included; labels keep
+    // their offsets and the map key stays where it is.
+    for (const std::shared_ptr<Point>& point : AllTripSegmentPoints(true, false)) {
+        point->x = RealToInt(double(point->x) * xRatio);
+        point->y = RealToInt(double(point->y) * yRatio);
+    }
+}
+
+} // namespace vy

@@ -1,0 +1,183 @@
+#pragma once
+
+#include "model/Foreground.h"
+#include "model/PreviewHost.h"
+#include "movie/PreviewOverlayLayout.h"
+#include "platform/Picture.h"
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace vy {
+
+class MovieHost;
+class Point;
+class TripSegment;
+class VideoFormat;
+
+// The preview canvas of a project window: it shows the edit view of the map
+// (backdrop, every trip's trail, the map key, the route points) and is where
+// route points are inserted, selected and dragged. It also holds the state
+// the window, the frame loop and the editors share (PreviewHost).
+//
+// The view is composed into a back buffer of the canvas's size and painted
+// from it, so while frames are played or exported the canvas keeps showing
+// the last frame whenever Qt asks it to repaint.
+class MovieControl : public QWidget, public PreviewHost
+{
+    Q_OBJECT
+
+public:
+    explicit MovieControl(QWidget* parent = nullptr);
+    ~MovieControl() override;
+
+    // Set-up: takes the project window and its movie document, applies
+    // "NTSC" with the built-in map, and gives the movie a lead-in and a
+    // lead-out of one second each.
+    void Open(ProjectHost* window, const std::shared_ptr<MovieHost>& movie);
+
+    // Shared state beyond PreviewHost's.
+    // The backdrop is the built-in map (a format change swaps it silently).
+    bool mBackdropOriginal = false;
+    // Fit mode for a backdrop of another size: true letter box, false zoom.
+    bool mLetterBoxImage = false;
+    // Frame-pixel reference of the current point for the next relative move.
+    int mOldX = 0;
+    int mOldY = 0;
+    // A full redraw is owed at the next mouse release.
+    bool mNeedsFinalUpdate = false;
+
+    // PreviewHost.
+    int ViewWidth() const override { return width(); }
+    int ViewHeight() const override { return height(); }
+    ProjectHost* GetProjectHost() const override { return mMainWindow; }
+    void Update(bool drag) override;
+    std::shared_ptr<Point> GetCurrentPoint() const override;
+
+    // Drawing.
+    void DrawAllPoints(QPainter& g);
+    void DrawPoints(QPainter& g, TripSegment& trip, bool numbered);
+    void AnimationBeginning() { mAnimationInProgress = true; }
+    void AnimationEnding() { mAnimationInProgress = false; }
+    int GetSelectionDurationInFrames() const { return 1; }
+    // The composed view, as painted.
+    const QImage& BackBuffer() const { return mBackBuffer; }
+    // Shows a finished frame of a playback or export, scaled to the canvas;
+    // it stays on screen until the edit view is composed again.
+    void ShowFrame(const Picture& frame);
+
+    // View pixels to frame pixels, each axis by its own ratio.
+    void AdjustViewXYForPoint(int& x, int& y) const;
+    void LoadLinePointsForView(const TripSegment& trip, int& x1, int& y1, int& x2, int& y2, int leg) const;
+    using PreviewHost::GetScreenNumForPoint;
+    void GetScreenNumForPoint(int& screenX, int& screenY, const Point& point) const;
+    int GetGlobalLeft() const;
+    int GetGlobalTop() const;
+    std::shared_ptr<TripSegment> GetCurrentTripSegment() const;
+    ProjectHost* GetMainWindow() const { return mMainWindow; }
+
+    // Point editing.
+    void InsertPoint(int x, int y, bool showPoint);
+    void MovePointTo(int x, int y, bool useOffset);
+    void MovePoint(int dx, int dy, bool useOffset);
+    void RemovePoint();
+    void SetCurrentPoint(const std::shared_ptr<Point>& point);
+    void ClearCurrentPoint();
+    void ReversePoints();
+    void TurnOffAddPointMode();
+    void CreatePoints(int count);
+
+    // Backdrop and format.
+    PicturePtr GetBackdropImage() const;
+    void SetBackdropImage(const PicturePtr& picture);
+    // Fits the picture into the backdrop in the current fit mode, in place.
+    // False, after a message, when the picture cannot be fitted.
+    bool AddStillFrame(const Picture& picture);
+    // Takes the format's frame size and rate, rebuilds the backdrop at that
+    // size (from the built-in map while mBackdropOriginal, else by refitting
+    // the user's map after a warning) and rescales every route point. False,
+    // after a message and with nothing changed, when no backdrop of that size
+    // can be made.
+    bool SetVideoFormat(const VideoFormat& format);
+
+    // The mouse handlers, in frame terms (x, y in view pixels).
+    bool Event_MouseDown(int x, int y);
+    void Event_MouseDrag(int x, int y, bool shift);
+    void Event_MouseUp(int x, int y);
+
+    // The overlay the trails of the edit view are drawn into.
+    Foreground& ForegroundPicture() { return mForegroundPicture; }
+    void CreateBlankForegroundPicture();
+
+signals:
+    // A press on a point was released (frame pixels), unless it opened the
+    // label editor. The window takes the keyboard focus back.
+    void MouseUp(int x, int y);
+    // The current point was set; index is the former current point's index
+    // in the new point's trip, or -1.
+    void CurrentPointChanged(std::shared_ptr<vy::Point> point, int index);
+    // The trip panel must renew its buttons (after an insertion, a removal,
+    // or the end of insert mode).
+    void EnableButtonsNeeded();
+    // The timeline must recompute its range and redraw its rows, with the
+    // leg-end lines while a point is dragged.
+    void MovieChanged(bool showLegEnds);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    // Composes the edit view into the back buffer; false when there is no
+    // backdrop (nothing drawn).
+    bool Compose(bool drag);
+    bool EnsureBackBuffer();
+    // Runs the painting of a composition without Qt's per-fill threading.
+    static void PaintSerially(const std::function<void()>& paint);
+    void DrawBackground();
+    void AdjustPointsWithRatios(double xRatio, double yRatio);
+
+    // The movie document's queries.
+    std::shared_ptr<MovieHost> Movie() const { return mMovie.lock(); }
+    std::vector<std::shared_ptr<TripSegment>> AllTripSegments(bool reverseLayers, bool enabledOnly) const;
+    std::vector<std::shared_ptr<Point>> AllTripSegmentPoints(bool reverseLayers, bool enabledOnly) const;
+    std::vector<std::shared_ptr<Point>> HitCandidates() const;
+    void SelectLayerOf(const TripSegment& trip);
+
+    ProjectHost* mMainWindow = nullptr;
+    std::weak_ptr<MovieHost> mMovie;
+    std::weak_ptr<Point> mCurrentPoint;
+    std::weak_ptr<Point> mPreviousPoint;
+    int mMouseOffsetX = 0;
+    int mMouseOffsetY = 0;
+    int mMouseDownX = -1;
+    int mMouseDownY = -1;
+    // The press was taken, so its drags and release reach the handlers.
+    bool mPressTaken = false;
+    // A format has been applied, so the next one rescales the points.
+    bool mHasFormat = false;
+
+    Foreground mForegroundPicture;
+    // The tile span the overlay was last sized for, and the span whose
+    // overlay could not be made (reported once).
+    std::optional<TileSpan> mOverlaySpan;
+    std::optional<TileSpan> mRefusedSpan;
+
+    QImage mBackBuffer;
+    // The back buffer shows the current edit view (not a frame of a render).
+    bool mBufferComposed = false;
+    // The backdrop scaled to the view, kept while neither changes.
+    QImage mScaledBackdrop;
+    qint64 mScaledBackdropKey = 0;
+};
+
+} // namespace vy

@@ -1,0 +1,163 @@
+#include "PreviewFixture.h"
+
+#include "model/Foreground.h"
+#include "tests/support/AssertRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+using namespace vy;
+using namespace vy::test;
+
+namespace {
+
+struct OverlayCase
+{
+    int viewWidth, viewHeight;
+    bool wrapsX;
+    std::vector<QPoint> points;
+    QSize size;
+    QPoint origin;
+};
+
+class OverlaySizing : public testing::TestWithParam<OverlayCase>
+{
+};
+
+QSize OverlaySize(MovieControl& canvas)
+{
+    const PicturePtr& image = canvas.ForegroundPicture().mImage;
+    return image ? QSize(image->Width(), image->Height()) : QSize();
+}
+
+QPoint OverlayOrigin(MovieControl& canvas)
+{
+    return { canvas.ForegroundPicture().mOriginX, canvas.ForegroundPicture().mOriginY };
+}
+
+// A uniform backdrop, so anything drawn over it stands out.
+void PlainBackdrop(PreviewWorld& world, QColor colour)
+{
+    world.mCanvas.GetBackdropImage()->Image().fill(colour);
+}
+
+} // namespace
+
+TEST_P(OverlaySizing, TheOverlayHoldsEveryTileOfTheRouteInViewPixels)
+{
+    const OverlayCase c = GetParam();
+    PreviewWorld world(c.viewWidth, c.viewHeight);
+    world.mCanvas.mBackdropWrapsX = c.wrapsX;
+    world.AddTrip(c.points);
+    world.mCanvas.Update(false);
+    EXPECT_EQ(OverlaySize(world.mCanvas), c.size);
+    EXPECT_EQ(OverlayOrigin(world.mCanvas), c.origin);
+}
+
+INSTANTIATE_TEST_SUITE_P(Preview, OverlaySizing,
+    testing::Values(
+        // Points on the frame only: one view, origin (0, 0).
+        OverlayCase { 720, 480, false, { { 100, 100 }, { 600, 400 } }, { 720, 480 }, { 0, 0 } },
+        // Tiles -1, 0 and 1 across.
+        OverlayCase { 720, 480, true, { { -100, 240 }, { 50, 240 }, { 800, 240 } }, { 2160, 480 }, { 720, 0 } },
+        // The same in a half-size canvas: pieces of the canvas's size.
+        OverlayCase { 360, 240, true, { { -100, 240 }, { 50, 240 }, { 800, 240 } }, { 1080, 240 }, { 360, 0 } },
+        // A point clamped onto the right edge of a map that does not wrap lies on tile 1.
+        OverlayCase { 720, 480, false, { { 100, 100 }, { 720, 100 } }, { 1440, 480 }, { 0, 0 } },
+        // Above the frame.
+        OverlayCase { 720, 480, false, { { 100, -5 }, { 100, 100 } }, { 720, 960 }, { 0, 480 } }));
+
+TEST(PreviewDrawing, AHiddenLayersPointWidensTheOverlay)
+{
+    PreviewWorld world;
+    world.AddTrip({ { 100, 100 }, { 200, 200 } });
+    world.AddTrip({ { -50, 100 }, { 200, 200 } });
+    world.mMovie->mLayers[1]->SetEnabled(false);
+    world.mCanvas.Update(false);
+    EXPECT_EQ(OverlaySize(world.mCanvas), QSize(1440, 480));
+    EXPECT_EQ(OverlayOrigin(world.mCanvas), QPoint(720, 0));
+}
+
+TEST(PreviewDrawing, TheOverlayOriginFollowsTheTilesAlsoWhenItsSizeStays)
+{
+    PreviewWorld world;
+    world.mCanvas.mBackdropWrapsX = true;
+    auto trip = world.AddTrip({ { -100, 240 }, { 50, 240 } }); // tiles -1 and 0
+    world.mCanvas.Update(false);
+    EXPECT_EQ(OverlayOrigin(world.mCanvas), QPoint(720, 0));
+    trip->mPoints[0]->x = 800; // tiles 0 and 1: the same size, tile 0 now at the left
+    world.mCanvas.Update(false);
+    EXPECT_EQ(OverlaySize(world.mCanvas), QSize(1440, 480));
+    EXPECT_EQ(OverlayOrigin(world.mCanvas), QPoint(0, 0));
+}
+
+TEST(PreviewDrawing, RoutePointsTooFarOffTheMapShowOnlyTheFrameAndAreReportedOnce)
+{
+    MessageRecorder messages;
+    PreviewWorld world;
+    world.mCanvas.mBackdropWrapsX = true;
+    auto trip = world.AddTrip({ { -2000000000, 240 }, { 50, 240 } });
+    world.mCanvas.Update(false);
+    world.mCanvas.Update(true);
+    EXPECT_EQ(OverlaySize(world.mCanvas), QSize(720, 480));
+    EXPECT_EQ(OverlayOrigin(world.mCanvas), QPoint(0, 0));
+    EXPECT_EQ(messages.Messages().size(), 1);
+    trip->mPoints[0]->x = -100;
+    world.mCanvas.Update(false);
+    EXPECT_EQ(OverlaySize(world.mCanvas), QSize(1440, 480));
+}
+
+TEST(PreviewDrawing, TheViewIsComposedAtTheCanvasSizeWithTrailsAndPoints)
+{
+    PreviewWorld world(360, 240);
+    PlainBackdrop(world, Qt::darkGreen);
+    auto trip = world.AddTrip({ { 100, 240 }, { 600, 240 } });
+    trip->mColor = QColor(Qt::red);
+    trip->mOpacity = 100;
+    QSignalSpy timeline(&world.mCanvas, &MovieControl::MovieChanged);
+    world.mCanvas.Update(false);
+    const QImage& view = world.mCanvas.BackBuffer();
+    ASSERT_EQ(view.size(), QSize(360, 240));
+    EXPECT_EQ(view.pixel(20, 20), QColor(Qt::darkGreen).rgb()); // backdrop stretched
+    // The trail runs along view y 120 from x 50 to 300.
+    EXPECT_NE(view.pixel(175, 120), QColor(Qt::darkGreen).rgb());
+    EXPECT_EQ(view.pixel(175, 200), QColor(Qt::darkGreen).rgb());
+    // The points' rings.
+    EXPECT_NE(view.pixel(50 - 8, 120), QColor(Qt::darkGreen).rgb());
+    ASSERT_EQ(timeline.count(), 1);
+    EXPECT_FALSE(timeline.last().at(0).toBool());
+    world.mCanvas.Update(true);
+    EXPECT_TRUE(timeline.last().at(0).toBool());
+}
+
+TEST(PreviewDrawing, ALegAcrossTheWrapShowsAtBothEdges)
+{
+    PreviewWorld world;
+    PlainBackdrop(world, Qt::darkGreen);
+    world.mCanvas.mBackdropWrapsX = true;
+    auto trip = world.AddTrip({ { -100, 240 }, { 50, 240 } });
+    trip->mColor = QColor(Qt::red);
+    trip->mOpacity = 100;
+    world.mCanvas.Update(false);
+    const QImage& view = world.mCanvas.BackBuffer();
+    const QRgb green = QColor(Qt::darkGreen).rgb();
+    EXPECT_NE(view.pixel(680, 240), green); // from x = 620 to the right edge
+    EXPECT_NE(view.pixel(30, 240), green); // from the left edge to x = 50
+    EXPECT_EQ(view.pixel(300, 240), green);
+}
+
+TEST(PreviewDrawing, DuringARenderTheCanvasKeepsShowingTheLastFrame)
+{
+    PreviewWorld world;
+    world.AddTrip({ { 100, 100 }, { 600, 400 } });
+    world.mCanvas.Update(false);
+    world.mCanvas.AnimationBeginning();
+    auto frame = Picture::Create(720, 480, Qt::magenta);
+    world.mCanvas.ShowFrame(*frame);
+    // Exposure repaints from the buffer: the frame, not the edit view.
+    EXPECT_EQ(world.mCanvas.grab().toImage().pixel(100, 100), QColor(Qt::magenta).rgb());
+    world.mCanvas.AnimationEnding();
+    world.mCanvas.Update(false);
+    EXPECT_NE(world.mCanvas.BackBuffer().pixel(360, 10), QColor(Qt::magenta).rgb());
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "model/BackgroundSegment.h"
+#include "model/Layer.h"
+#include "model/MapKeySegment.h"
+#include "model/MovieHost.h"
+#include "model/Point.h"
+#include "model/ProjectHost.h"
+#include "model/TripSegment.h"
+#include "model/VYLabel.h"
+#include "movie/widgets/MovieControl.h"
+
+#include <QMouseEvent>
+#include <QPoint>
+#include <QTest>
+#include <memory>
+#include <vector>
+
+namespace vy::test {
+
+// A project window around a preview canvas.
+class PreviewWindow : public ProjectHost
+{
+public:
+    MovieControl* mCanvas = nullptr;
+    bool mDirty = false;
+
+    void SetDirtyFlag(bool dirty) override { mDirty = dirty; }
+    QString GetProjectFolder() const override { return {}; }
+    QString GetNextIconFileID() override { return QStringLiteral("1"); }
+    QString GetNextBackgroundFileID() override { return QStringLiteral("1"); }
+    PreviewHost* MovieView() const override { return mCanvas; }
+};
+
+// A movie document: background layer (backdrop, map key) and user layers.
+class PreviewMovie : public MovieHost, public std::enable_shared_from_this<PreviewMovie>
+{
+public:
+    ProjectHost* mWindow = nullptr;
+    std::vector<std::shared_ptr<Layer>> mLayers;
+    std::shared_ptr<Layer> mBackLayer;
+    std::shared_ptr<BackgroundSegment> mBackSegment;
+    std::shared_ptr<MapKeySegment> mMapKey;
+
+    static std::shared_ptr<PreviewMovie> Create(ProjectHost* window)
+    {
+        auto movie = std::make_shared<PreviewMovie>();
+        movie->mWindow = window;
+        movie->mBackLayer
+            = std::make_shared<Layer>(std::weak_ptr<MovieHost>(movie), QStringLiteral("Background Layer"));
+        movie->mBackSegment = BackgroundSegment::Create(movie->mBackLayer);
+        movie->mMapKey = MapKeySegment::Create(movie->mBackLayer);
+        return movie;
+    }
+
+    const std::vector<std::shared_ptr<Layer>>& Layers() const override { return mLayers; }
+    ProjectHost* GetProjectHost() const override { return mWindow; }
+    std::shared_ptr<BackgroundSegment> GetBackgroundSegment() const override { return mBackSegment; }
+    std::shared_ptr<MapKeySegment> GetMapKeySegment() const override { return mMapKey; }
+};
+
+// A shown canvas of the given size in a window with its movie, opened as a
+// project window opens it ("NTSC", the built-in map).
+struct PreviewWorld
+{
+    PreviewWindow mWindow;
+    std::shared_ptr<PreviewMovie> mMovie = PreviewMovie::Create(&mWindow);
+    MovieControl mCanvas;
+
+    explicit PreviewWorld(int viewWidth = 720, int viewHeight = 480)
+    {
+        mWindow.mCanvas = &mCanvas;
+        mCanvas.resize(viewWidth, viewHeight);
+        mCanvas.Open(&mWindow, mMovie);
+        mCanvas.show();
+        (void)QTest::qWaitForWindowExposed(&mCanvas);
+    }
+    PreviewWorld(const PreviewWorld&) = delete;
+    PreviewWorld& operator=(const PreviewWorld&) = delete;
+
+    // A new layer holding one trip with points at the frame positions.
+    std::shared_ptr<TripSegment> AddTrip(const std::vector<QPoint>& points, bool selected = true)
+    {
+        auto layer = std::make_shared<Layer>(std::weak_ptr<MovieHost>(mMovie), QStringLiteral("Voyent Layer"));
+        mMovie->mLayers.push_back(layer);
+        auto trip = TripSegment::Create(layer);
+        for (const QPoint& p : points)
+            trip->mPoints.push_back(Point::Create(trip, p.x(), p.y()));
+        if (selected)
+            for (const auto& other : mMovie->mLayers)
+                other->mSelected = other == layer;
+        return trip;
+    }
+
+    // Mouse input in view pixels, as the window system delivers it.
+    void Press(int x, int y, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::mousePress(&mCanvas, Qt::LeftButton, modifiers, QPoint(x, y));
+    }
+    void Release(int x, int y) { QTest::mouseRelease(&mCanvas, Qt::LeftButton, {}, QPoint(x, y)); }
+    void Drag(int x, int y, Qt::KeyboardModifiers modifiers = {})
+    {
+        // QTest's move carries no modifiers; the Shift state comes with the event.
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, y), QPointF(mCanvas.mapToGlobal(QPoint(x, y))), Qt::NoButton,
+            Qt::LeftButton, modifiers);
+        QCoreApplication::sendEvent(&mCanvas, &move);
+    }
+    void Click(int x, int y)
+    {
+        Press(x, y);
+        Release(x, y);
+    }
+};
+
+} // namespace vy::test
