@@ -4,11 +4,11 @@
 #include "model/BackgroundSegment.h"
 #include "model/Layer.h"
 #include "model/MapKeySegment.h"
-#include "model/MovieHost.h"
 #include "model/Point.h"
 #include "model/ProjectHost.h"
 #include "model/TripSegment.h"
 #include "model/VYLabel.h"
+#include "movie/FxMovie.h"
 #include "movie/VideoFormat.h"
 #include "movie/widgets/MovieControl.h"
 
@@ -27,6 +27,8 @@ class BenchWindow : public ProjectHost
 {
 public:
     MovieControl* mCanvas = nullptr;
+    std::shared_ptr<FxMovie> mMovie;
+    std::shared_ptr<MovieHost> GetMovieDocument() const override { return mMovie; }
     void SetDirtyFlag(bool) override { }
     QString GetProjectFolder() const override { return {}; }
     QString GetNextIconFileID() override { return QStringLiteral("1"); }
@@ -34,40 +36,22 @@ public:
     PreviewHost* MovieView() const override { return mCanvas; }
 };
 
-class BenchMovie : public MovieHost
-{
-public:
-    ProjectHost* mWindow = nullptr;
-    std::vector<std::shared_ptr<Layer>> mLayers;
-    std::shared_ptr<Layer> mBackLayer;
-    std::shared_ptr<BackgroundSegment> mBackSegment;
-    std::shared_ptr<MapKeySegment> mMapKey;
-
-    const std::vector<std::shared_ptr<Layer>>& Layers() const override { return mLayers; }
-    ProjectHost* GetProjectHost() const override { return mWindow; }
-    std::shared_ptr<BackgroundSegment> GetBackgroundSegment() const override { return mBackSegment; }
-    std::shared_ptr<MapKeySegment> GetMapKeySegment() const override { return mMapKey; }
-};
-
 struct Scene
 {
     BenchWindow window;
-    std::shared_ptr<BenchMovie> movie = std::make_shared<BenchMovie>();
+    std::shared_ptr<FxMovie> movie = FxMovie::Create(&window);
     MovieControl canvas;
 
     Scene(int trips, int points, int fadeLength)
     {
         window.mCanvas = &canvas;
-        movie->mWindow = &window;
-        movie->mBackLayer = std::make_shared<Layer>(std::weak_ptr<MovieHost>(movie), QStringLiteral("Background"));
-        movie->mBackSegment = BackgroundSegment::Create(movie->mBackLayer);
-        movie->mMapKey = MapKeySegment::Create(movie->mBackLayer);
+        window.mMovie = movie;
         canvas.resize(1920, 1080);
-        canvas.Open(&window, movie);
+        canvas.Open(&window);
         canvas.SetVideoFormat(VideoFormat(QStringLiteral("1080p"), 1920, 1080, 24.0));
         for (int t = 0; t < trips; ++t) {
             auto layer = std::make_shared<Layer>(std::weak_ptr<MovieHost>(movie), QStringLiteral("Voyent Layer"));
-            movie->mLayers.push_back(layer);
+            movie->AddLayer(layer);
             auto trip = TripSegment::Create(layer);
             trip->mFadeLength = fadeLength;
             for (int i = 0; i < points; ++i) {
@@ -78,9 +62,9 @@ struct Scene
                 trip->mPoints.back()->mLabel->mText = QStringLiteral("Stop %1").arg(i + 1);
             }
         }
-        movie->mLayers.front()->mSelected = true;
+        movie->Layers().front()->mSelected = true;
         canvas.SetCurrentPoint(
-            std::dynamic_pointer_cast<TripSegment>(movie->mLayers.front()->mSegmentList.front())->mPoints[5]);
+            std::dynamic_pointer_cast<TripSegment>(movie->Layers().front()->mSegmentList.front())->mPoints[5]);
         canvas.Update(false);
     }
 };

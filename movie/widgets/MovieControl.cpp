@@ -5,14 +5,15 @@
 #include "model/Globals.h"
 #include "model/Layer.h"
 #include "model/MapKeySegment.h"
-#include "model/MovieHost.h"
 #include "model/Point.h"
 #include "model/ProjectHost.h"
 #include "model/TripSegment.h"
 #include "model/VYLabel.h"
 #include "movie/BackdropFitting.h"
+#include "movie/FxMovie.h"
 #include "movie/VideoFormat.h"
 #include "movie/ViewMapping.h"
+#include "movie/widgets/RevealFileTimer.h"
 #include "platform/RealToInt.h"
 #include "platform/UserMessage.h"
 
@@ -54,15 +55,27 @@ MovieControl::MovieControl(QWidget* parent)
 
 MovieControl::~MovieControl() = default;
 
-void MovieControl::Open(ProjectHost* window, const std::shared_ptr<MovieHost>& movie)
+void MovieControl::Open(ProjectHost* window)
 {
     mMainWindow = window;
-    mMovie = movie;
+    mMovie = window ? std::dynamic_pointer_cast<FxMovie>(window->GetMovieDocument()) : nullptr;
     mBackdropOriginal = true;
+    if (!mRevealFileTimer)
+        mRevealFileTimer = new RevealFileTimer(this);
     SetVideoFormat(VideoFormat(QStringLiteral("NTSC"), 720, 480, 29.97));
     mBackdropWrapsX = false;
     mBackdropWrapsY = false;
+    if (const std::shared_ptr<FxMovie> movie = Movie()) {
+        movie->SetLeadInTimeSeconds(1.0);
+        movie->SetLeadOutTimeSeconds(1.0);
+    }
     update();
+}
+
+void MovieControl::RevealFileSoon(const QString& path)
+{
+    if (mRevealFileTimer)
+        mRevealFileTimer->RevealSoon(path);
 }
 
 // ---------------------------------------------------------------------------
@@ -99,13 +112,14 @@ bool MovieControl::Compose(bool drag)
     if (!EnsureBackBuffer() || !GetBackdropImage())
         return false;
     CreateBlankForegroundPicture();
+    const std::shared_ptr<FxMovie> movie = Movie();
     std::vector<std::shared_ptr<TripSegment>> trips;
-    for (std::shared_ptr<TripSegment>& trip : AllTripSegments(false, true))
+    for (std::shared_ptr<TripSegment>& trip : movie->GetAllTripSegments(0, true))
         if (trip->GetMovieControl() == this)
             trips.push_back(std::move(trip));
-    const std::shared_ptr<MovieHost> movie = Movie();
-    const std::shared_ptr<MapKeySegment> mapKey = movie ? movie->GetMapKeySegment() : nullptr;
-    const std::shared_ptr<TripSegment> current = GetCurrentTripSegment();
+    const std::shared_ptr<MapKeySegment> mapKey
+        = movie->hackBackSegmentInDisjointLayer ? movie->mMapKeySegment : nullptr;
+    const std::shared_ptr<TripSegment> current = movie->GetCurrentTripSegment();
     PaintSerially([&] {
         DrawBackground();
         // Each leg is laid over the view on its own, so a later leg covers an
@@ -125,6 +139,7 @@ bool MovieControl::Compose(bool drag)
         for (const std::shared_ptr<TripSegment>& trip : trips)
             DrawPoints(g, *trip, trip == current);
     });
+    mShownFrame.reset();
     mBufferComposed = true;
     return true;
 }
@@ -183,8 +198,11 @@ void MovieControl::DrawBackground()
 
 void MovieControl::CreateBlankForegroundPicture()
 {
+    const std::shared_ptr<FxMovie> movie = Movie();
+    if (!movie)
+        return;
     TileSpan span;
-    for (const std::shared_ptr<Point>& point : AllTripSegmentPoints(false, false)) {
+    for (const std::shared_ptr<Point>& point : movie->GetAllTripSegmentPoints(0, false)) {
         int column = 0;
         int row = 0;
         GetScreenNumForPoint(column, row, *point);
@@ -221,8 +239,11 @@ void MovieControl::CreateBlankForegroundPicture()
 
 void MovieControl::DrawAllPoints(QPainter& g)
 {
-    const std::shared_ptr<TripSegment> current = GetCurrentTripSegment();
-    for (const std::shared_ptr<TripSegment>& trip : AllTripSegments(false, true))
+    const std::shared_ptr<FxMovie> movie = Movie();
+    if (!movie)
+        return;
+    const std::shared_ptr<TripSegment> current = movie->GetCurrentTripSegment();
+    for (const std::shared_ptr<TripSegment>& trip : movie->GetAllTripSegments(0, true))
         DrawPoints(g, *trip, trip == current);
 }
 
@@ -236,8 +257,13 @@ void MovieControl::DrawPoints(QPainter& g, TripSegment& trip, bool numbered)
 void MovieControl::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    if (mShownFrame && !mShownFrame->Image().isNull()) {
+        // The newest frame of the render stays on screen until the edit view
+        // is composed again.
+        p.drawImage(rect(), mShownFrame->Image());
+        return;
+    }
     if (mAnimationInProgress) {
-        // The frames of the running render stay on screen.
         if (!mBackBuffer.isNull())
             p.drawImage(0, 0, mBackBuffer);
         return;
@@ -257,22 +283,12 @@ void MovieControl::paintEvent(QPaintEvent*)
         p.drawImage(0, 0, mBackBuffer);
 }
 
-void MovieControl::ShowFrame(const Picture& frame)
+void MovieControl::ShowFrame(const std::shared_ptr<Picture>& frame)
 {
-    if (!EnsureBackBuffer() || frame.Image().isNull())
-        return;
-    {
-        QPainter g(&mBackBuffer);
-        g.setCompositionMode(QPainter::CompositionMode_Source);
-        if (frame.Image().size() == mBackBuffer.size()) {
-            g.drawImage(0, 0, frame.Image());
-        } else {
-            g.setRenderHint(QPainter::SmoothPixmapTransform);
-            g.drawImage(mBackBuffer.rect(), frame.Image());
-        }
-    }
-    mBufferComposed = false;
-    repaint();
+    // Kept, not copied: the frame loop draws the next frame into the same
+    // picture only after this call. Painted at the screen's pace.
+    mShownFrame = frame;
+    update();
 }
 
 void MovieControl::resizeEvent(QResizeEvent*)
@@ -312,87 +328,18 @@ int MovieControl::GetGlobalTop() const
 }
 
 // ---------------------------------------------------------------------------
-// The movie document's queries
-
-std::vector<std::shared_ptr<TripSegment>> MovieControl::AllTripSegments(bool reverseLayers, bool enabledOnly) const
-{
-    std::vector<std::shared_ptr<TripSegment>> trips;
-    const std::shared_ptr<MovieHost> movie = Movie();
-    if (!movie)
-        return trips;
-    const auto& layers = movie->Layers();
-    const auto visit = [&](const std::shared_ptr<Layer>& layer) {
-        if (!layer || (enabledOnly && !layer->Enabled()))
-            return;
-        for (const auto& segment : layer->mSegmentList)
-            if (auto trip = std::dynamic_pointer_cast<TripSegment>(segment))
-                trips.push_back(std::move(trip));
-    };
-    if (reverseLayers)
-        std::for_each(layers.rbegin(), layers.rend(), visit);
-    else
-        std::for_each(layers.begin(), layers.end(), visit);
-    return trips;
-}
-
-std::vector<std::shared_ptr<Point>> MovieControl::AllTripSegmentPoints(bool reverseLayers, bool enabledOnly) const
-{
-    std::vector<std::shared_ptr<Point>> points;
-    for (const auto& trip : AllTripSegments(reverseLayers, enabledOnly))
-        points.insert(points.end(), trip->mPoints.begin(), trip->mPoints.end());
-    return points;
-}
-
-std::vector<std::shared_ptr<Point>> MovieControl::HitCandidates() const
-{
-    // The selected trips' points first, then every visible trip's, the layer
-    // drawn on top first; the selected ones thus appear twice.
-    std::vector<std::shared_ptr<Point>> points;
-    if (const std::shared_ptr<MovieHost> movie = Movie()) {
-        for (const auto& layer : movie->Layers()) {
-            if (!layer || !layer->mSelected || !layer->Enabled())
-                continue;
-            for (const auto& segment : layer->mSegmentList)
-                if (auto trip = std::dynamic_pointer_cast<TripSegment>(segment); trip && trip->mSelected)
-                    points.insert(points.end(), trip->mPoints.begin(), trip->mPoints.end());
-        }
-    }
-    const auto all = AllTripSegmentPoints(true, true);
-    points.insert(points.end(), all.begin(), all.end());
-    return points;
-}
+// The movie document
 
 std::shared_ptr<TripSegment> MovieControl::GetCurrentTripSegment() const
 {
-    const std::shared_ptr<MovieHost> movie = Movie();
-    if (!movie)
-        return nullptr;
-    for (const auto& layer : movie->Layers()) {
-        if (!layer || !layer->mSelected)
-            continue;
-        for (const auto& segment : layer->mSegmentList)
-            if (auto trip = std::dynamic_pointer_cast<TripSegment>(segment); trip && trip->mSelected)
-                return trip;
-    }
-    return nullptr;
+    const std::shared_ptr<FxMovie> movie = Movie();
+    return movie ? movie->GetCurrentTripSegment() : nullptr;
 }
 
-void MovieControl::SelectLayerOf(const TripSegment& trip)
+bool MovieControl::EditingRefused() const
 {
-    const std::shared_ptr<MovieHost> movie = Movie();
-    const std::shared_ptr<Layer> layer = trip.mLayer.lock();
-    if (!movie || !layer)
-        return;
-    bool onlySelected = layer->mSelected;
-    for (const auto& other : movie->Layers())
-        if (other != layer && other->mSelected)
-            onlySelected = false;
-    if (onlySelected)
-        return;
-    for (const auto& other : movie->Layers())
-        other->mSelected = other == layer;
-    ClearCurrentPoint();
-    TurnOffAddPointMode();
+    const std::shared_ptr<FxMovie> movie = Movie();
+    return mAnimationInProgress || !movie || movie->IsRendering();
 }
 
 // ---------------------------------------------------------------------------
@@ -436,10 +383,17 @@ bool MovieControl::Event_MouseDown(int x, int y)
         if (mInsertMode == 1)
             TurnOffAddPointMode();
     }
+    const std::shared_ptr<FxMovie> movie = Movie();
+    if (!movie)
+        return false;
     const int wrapWidth = GetWrapWidth();
     const int wrapHeight = GetWrapHeight();
+    // The selected trips' points first, then every visible trip's, the layer
+    // drawn on top first; the selected ones thus appear twice.
+    const std::vector<std::shared_ptr<Point>> candidates
+        = FxMovie::MergePointArrays(movie->GetSelectedTripSegmentPoints(true), movie->GetAllTripSegmentPoints(1, true));
     std::shared_ptr<Point> hit;
-    for (const std::shared_ptr<Point>& candidate : HitCandidates()) {
+    for (const std::shared_ptr<Point>& candidate : candidates) {
         if (candidate->Contains(x, y, wrapWidth, wrapHeight)) {
             hit = candidate;
             break;
@@ -447,10 +401,9 @@ bool MovieControl::Event_MouseDown(int x, int y)
     }
     if (!hit) {
         // The map key's title, also while the key is hidden.
-        if (const std::shared_ptr<MovieHost> movie = Movie())
-            if (const std::shared_ptr<MapKeySegment> mapKey = movie->GetMapKeySegment())
-                if (mapKey->mPosition && mapKey->mPosition->Contains(x, y, wrapWidth, wrapHeight))
-                    hit = mapKey->mPosition;
+        if (const std::shared_ptr<MapKeySegment>& mapKey = movie->mMapKeySegment)
+            if (mapKey->mPosition && mapKey->mPosition->Contains(x, y, wrapWidth, wrapHeight))
+                hit = mapKey->mPosition;
     }
     if (!hit) {
         SetCurrentPoint(nullptr);
@@ -514,6 +467,8 @@ void MovieControl::Event_MouseUp(int x, int y)
 
 void MovieControl::InsertPoint(int x, int y, bool showPoint)
 {
+    if (EditingRefused())
+        return;
     const std::shared_ptr<TripSegment> trip = GetCurrentTripSegment();
     if (!trip) {
         QApplication::beep();
@@ -560,7 +515,7 @@ void MovieControl::MovePointTo(int x, int y, bool useOffset)
 
 void MovieControl::MovePoint(int dx, int dy, bool useOffset)
 {
-    if (mAnimationInProgress)
+    if (EditingRefused())
         return;
     const std::shared_ptr<Point> current = GetCurrentPoint();
     if (!current || (dx == 0 && dy == 0)) {
@@ -584,6 +539,8 @@ void MovieControl::MovePoint(int dx, int dy, bool useOffset)
 
 void MovieControl::RemovePoint()
 {
+    if (EditingRefused())
+        return;
     const std::shared_ptr<TripSegment> trip = GetCurrentTripSegment();
     if (!trip || trip->mPoints.size() < 3)
         return;
@@ -606,7 +563,15 @@ void MovieControl::SetCurrentPoint(const std::shared_ptr<Point>& point)
     if (point) {
         if (const std::shared_ptr<TripSegment> trip = point->GetTripSegment()) {
             previousIndex = IndexOfPoint(*trip, GetCurrentPoint().get());
-            SelectLayerOf(*trip);
+            // Its layer becomes the only selected one (nothing happens when it
+            // already is); the document clears the current point meanwhile.
+            if (const std::shared_ptr<FxMovie> movie = Movie()) {
+                const auto& layers = movie->Layers();
+                const std::shared_ptr<Layer> layer = trip->mLayer.lock();
+                const auto it = std::find(layers.begin(), layers.end(), layer);
+                if (layer && it != layers.end())
+                    movie->SetSelectedLayer(int(it - layers.begin()), false);
+            }
         }
     }
     mCurrentPoint = point;
@@ -620,6 +585,8 @@ void MovieControl::ClearCurrentPoint()
 
 void MovieControl::ReversePoints()
 {
+    if (EditingRefused())
+        return;
     if (const std::shared_ptr<TripSegment> trip = GetCurrentTripSegment())
         std::reverse(trip->mPoints.begin(), trip->mPoints.end());
 }
@@ -632,6 +599,8 @@ void MovieControl::TurnOffAddPointMode()
 
 void MovieControl::CreatePoints(int count)
 {
+    if (EditingRefused())
+        return;
     ClearCurrentPoint();
     if (const std::shared_ptr<TripSegment> trip = GetCurrentTripSegment())
         trip->CreatePoints(count, this);
@@ -642,20 +611,17 @@ void MovieControl::CreatePoints(int count)
 
 PicturePtr MovieControl::GetBackdropImage() const
 {
-    const std::shared_ptr<MovieHost> movie = Movie();
-    if (!movie)
+    const std::shared_ptr<FxMovie> movie = Movie();
+    if (!movie || !movie->hackBackSegment)
         return nullptr;
-    const std::shared_ptr<BackgroundSegment> segment = movie->GetBackgroundSegment();
-    return segment ? segment->mFrameBackdrop : nullptr;
+    return movie->hackBackSegment->mFrameBackdrop;
 }
 
 void MovieControl::SetBackdropImage(const PicturePtr& picture)
 {
-    const std::shared_ptr<MovieHost> movie = Movie();
-    if (!movie)
-        return;
-    if (const std::shared_ptr<BackgroundSegment> segment = movie->GetBackgroundSegment())
-        segment->mFrameBackdrop = picture;
+    const std::shared_ptr<FxMovie> movie = Movie();
+    if (movie && movie->hackBackSegment)
+        movie->hackBackSegment->mFrameBackdrop = picture;
 }
 
 bool MovieControl::AddStillFrame(const Picture& picture)
@@ -677,6 +643,8 @@ bool MovieControl::AddStillFrame(const Picture& picture)
 
 bool MovieControl::SetVideoFormat(const VideoFormat& format)
 {
+    if (const std::shared_ptr<FxMovie> movie = Movie(); movie && movie->IsRendering())
+        return false;
     // Made first, so a size that cannot be had changes nothing.
     const PicturePtr backdrop = Picture::Create(format.Width(), format.Height(), Qt::black);
     if (!backdrop) {
@@ -711,7 +679,10 @@ void MovieControl::AdjustPointsWithRatios(double xRatio, double yRatio)
 {
     // Every route point of every trip, hidden layers included; labels keep
     // their offsets and the map key stays where it is.
-    for (const std::shared_ptr<Point>& point : AllTripSegmentPoints(true, false)) {
+    const std::shared_ptr<FxMovie> movie = Movie();
+    if (!movie)
+        return;
+    for (const std::shared_ptr<Point>& point : movie->GetAllTripSegmentPoints(1, false)) {
         point->x = RealToInt(double(point->x) * xRatio);
         point->y = RealToInt(double(point->y) * yRatio);
     }

@@ -6,6 +6,7 @@
 #include "platform/Picture.h"
 
 #include <QImage>
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -16,7 +17,8 @@ class QPainter;
 
 namespace vy {
 
-class MovieHost;
+class FxMovie;
+class RevealFileTimer;
 class Point;
 class TripSegment;
 class VideoFormat;
@@ -40,7 +42,7 @@ public:
     // Set-up: takes the project window and its movie document, applies
     // "NTSC" with the built-in map, and gives the movie a lead-in and a
     // lead-out of one second each.
-    void Open(ProjectHost* window, const std::shared_ptr<MovieHost>& movie);
+    void Open(ProjectHost* window);
 
     // Shared state beyond PreviewHost's.
     // The backdrop is the built-in map (a format change swaps it silently).
@@ -52,6 +54,8 @@ public:
     int mOldY = 0;
     // A full redraw is owed at the next mouse release.
     bool mNeedsFinalUpdate = false;
+    // Shows a finished movie file 100 ms after the frame loop closed it.
+    RevealFileTimer* mRevealFileTimer = nullptr;
 
     // PreviewHost.
     int ViewWidth() const override { return width(); }
@@ -59,6 +63,11 @@ public:
     ProjectHost* GetProjectHost() const override { return mMainWindow; }
     void Update(bool drag) override;
     std::shared_ptr<Point> GetCurrentPoint() const override;
+    void ShowFrame(const std::shared_ptr<Picture>& frame) override;
+    void RevealFileSoon(const QString& path) override;
+    void ClearCurrentPoint() override;
+    void TurnOffAddPointMode() override;
+    void ProjectBackdropLoaded() override { mBackdropOriginal = false; }
 
     // Drawing.
     void DrawAllPoints(QPainter& g);
@@ -68,9 +77,6 @@ public:
     int GetSelectionDurationInFrames() const { return 1; }
     // The composed view, as painted.
     const QImage& BackBuffer() const { return mBackBuffer; }
-    // Shows a finished frame of a playback or export, scaled to the canvas;
-    // it stays on screen until the edit view is composed again.
-    void ShowFrame(const Picture& frame);
 
     // View pixels to frame pixels, each axis by its own ratio.
     void AdjustViewXYForPoint(int& x, int& y) const;
@@ -88,9 +94,7 @@ public:
     void MovePoint(int dx, int dy, bool useOffset);
     void RemovePoint();
     void SetCurrentPoint(const std::shared_ptr<Point>& point);
-    void ClearCurrentPoint();
     void ReversePoints();
-    void TurnOffAddPointMode();
     void CreatePoints(int count);
 
     // Backdrop and format.
@@ -146,15 +150,12 @@ private:
     void DrawBackground();
     void AdjustPointsWithRatios(double xRatio, double yRatio);
 
-    // The movie document's queries.
-    std::shared_ptr<MovieHost> Movie() const { return mMovie.lock(); }
-    std::vector<std::shared_ptr<TripSegment>> AllTripSegments(bool reverseLayers, bool enabledOnly) const;
-    std::vector<std::shared_ptr<Point>> AllTripSegmentPoints(bool reverseLayers, bool enabledOnly) const;
-    std::vector<std::shared_ptr<Point>> HitCandidates() const;
-    void SelectLayerOf(const TripSegment& trip);
+    std::shared_ptr<FxMovie> Movie() const { return mMovie.lock(); }
+    // The route may not change while frames are played or exported.
+    bool EditingRefused() const;
 
     ProjectHost* mMainWindow = nullptr;
-    std::weak_ptr<MovieHost> mMovie;
+    std::weak_ptr<FxMovie> mMovie;
     std::weak_ptr<Point> mCurrentPoint;
     std::weak_ptr<Point> mPreviousPoint;
     int mMouseOffsetX = 0;
@@ -173,6 +174,9 @@ private:
     std::optional<TileSpan> mRefusedSpan;
 
     QImage mBackBuffer;
+    // The newest frame of the running playback or export, shown in place of
+    // the edit view until the view is composed again.
+    std::shared_ptr<Picture> mShownFrame;
     // The back buffer shows the current edit view (not a frame of a render).
     bool mBufferComposed = false;
     // The backdrop scaled to the view, kept while neither changes.

@@ -53,8 +53,8 @@ TEST(PointEditing, PressSelectsThePointItsLayerAndRaisesTheEvents)
     world.Click(200, 300);
     EXPECT_EQ(world.mCanvas.GetCurrentPoint(), second->mPoints[1]);
     EXPECT_EQ(world.mCanvas.GetCurrentTripSegment(), second);
-    EXPECT_FALSE(world.mMovie->mLayers[0]->mSelected);
-    EXPECT_TRUE(world.mMovie->mLayers[1]->mSelected);
+    EXPECT_FALSE(world.mMovie->Layers()[0]->mSelected);
+    EXPECT_TRUE(world.mMovie->Layers()[1]->mSelected);
     ASSERT_EQ(mouseUp.count(), 1);
     EXPECT_EQ(mouseUp.last().at(0).toInt(), 200);
     EXPECT_EQ(mouseUp.last().at(1).toInt(), 300);
@@ -81,12 +81,12 @@ TEST(PointEditing, SelectedTripWinsOverOthersAndTheTopLayerOverLowerOnes)
     auto bottom = world.AddTrip({ { 100, 100 }, { 400, 400 } }, false);
     auto top = world.AddTrip({ { 102, 100 }, { 400, 300 } }, false);
     auto selected = world.AddTrip({ { 500, 100 }, { 104, 100 } }, false);
-    world.mMovie->mLayers[2]->mSelected = true;
+    world.mMovie->Layers()[2]->mSelected = true;
     world.Click(100, 100);
     EXPECT_EQ(world.mCanvas.GetCurrentPoint(), selected->mPoints[1]);
 
     // Without a selected trip at the spot, the layer drawn on top wins.
-    world.mMovie->mLayers[2]->SetEnabled(false);
+    world.mMovie->Layers()[2]->SetEnabled(false);
     world.Click(650, 450);
     world.Click(100, 100);
     EXPECT_EQ(world.mCanvas.GetCurrentPoint(), top->mPoints[0]);
@@ -97,13 +97,13 @@ TEST(PointEditing, PointsOfHiddenLayersCannotBeHitButTheMapKeyTitleCan)
 {
     PreviewWorld world;
     auto hidden = world.AddTrip({ { 100, 100 }, { 200, 200 } });
-    world.mMovie->mLayers[0]->SetEnabled(false);
+    world.mMovie->Layers()[0]->SetEnabled(false);
     world.Click(100, 100);
     EXPECT_EQ(world.mCanvas.GetCurrentPoint(), nullptr);
 
-    auto& title = world.mMovie->mMapKey->mPosition;
+    auto& title = world.mMovie->mMapKeySegment->mPosition;
     ASSERT_TRUE(title);
-    world.mMovie->mMapKey->mEnabled = false;
+    world.mMovie->mMapKeySegment->mEnabled = false;
     world.Click(title->x, title->y);
     EXPECT_EQ(world.mCanvas.GetCurrentPoint(), title);
     (void)hidden;
@@ -254,7 +254,7 @@ TEST(PointEditing, InsertIntoATripWithoutPointsOrWithoutATripChangesNothing)
     auto trip = world.AddTrip({});
     world.mCanvas.InsertPoint(10, 10, true);
     EXPECT_TRUE(trip->mPoints.empty());
-    world.mMovie->mLayers[0]->mSelected = false;
+    world.mMovie->Layers()[0]->mSelected = false;
     world.mCanvas.InsertPoint(10, 10, true);
     EXPECT_TRUE(trip->mPoints.empty());
     EXPECT_FALSE(world.mWindow.mDirty);

@@ -1,6 +1,7 @@
 #include "PreviewFixture.h"
 
 #include "model/Foreground.h"
+#include "movie/widgets/RevealFileTimer.h"
 #include "tests/support/AssertRecorder.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +74,7 @@ TEST(PreviewDrawing, AHiddenLayersPointWidensTheOverlay)
     PreviewWorld world;
     world.AddTrip({ { 100, 100 }, { 200, 200 } });
     world.AddTrip({ { -50, 100 }, { 200, 200 } });
-    world.mMovie->mLayers[1]->SetEnabled(false);
+    world.mMovie->Layers()[1]->SetEnabled(false);
     world.mCanvas.Update(false);
     EXPECT_EQ(OverlaySize(world.mCanvas), QSize(1440, 480));
     EXPECT_EQ(OverlayOrigin(world.mCanvas), QPoint(720, 0));
@@ -154,10 +155,22 @@ TEST(PreviewDrawing, DuringARenderTheCanvasKeepsShowingTheLastFrame)
     world.mCanvas.Update(false);
     world.mCanvas.AnimationBeginning();
     auto frame = Picture::Create(720, 480, Qt::magenta);
-    world.mCanvas.ShowFrame(*frame);
+    world.mCanvas.ShowFrame(frame);
     // Exposure repaints from the buffer: the frame, not the edit view.
     EXPECT_EQ(world.mCanvas.grab().toImage().pixel(100, 100), QColor(Qt::magenta).rgb());
     world.mCanvas.AnimationEnding();
     world.mCanvas.Update(false);
     EXPECT_NE(world.mCanvas.BackBuffer().pixel(360, 10), QColor(Qt::magenta).rgb());
+}
+
+TEST(PreviewDrawing, AFinishedMovieIsRevealedShortlyAfterTheFrameLoopClosesIt)
+{
+    PreviewWorld world;
+    ASSERT_NE(world.mCanvas.mRevealFileTimer, nullptr);
+    QStringList revealed;
+    world.mCanvas.mRevealFileTimer->mRevealer = [&revealed](const QString& path) { revealed << path; };
+    world.mCanvas.RevealFileSoon(QStringLiteral("/movies/Trip.mov"));
+    EXPECT_TRUE(revealed.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&revealed] { return !revealed.isEmpty(); }, 2000));
+    EXPECT_EQ(revealed, QStringList { QStringLiteral("/movies/Trip.mov") });
 }

@@ -3,11 +3,11 @@
 #include "model/BackgroundSegment.h"
 #include "model/Layer.h"
 #include "model/MapKeySegment.h"
-#include "model/MovieHost.h"
 #include "model/Point.h"
 #include "model/ProjectHost.h"
 #include "model/TripSegment.h"
 #include "model/VYLabel.h"
+#include "movie/FxMovie.h"
 #include "movie/widgets/MovieControl.h"
 
 #include <QMouseEvent>
@@ -23,6 +23,7 @@ class PreviewWindow : public ProjectHost
 {
 public:
     MovieControl* mCanvas = nullptr;
+    std::shared_ptr<FxMovie> mMovie;
     bool mDirty = false;
 
     void SetDirtyFlag(bool dirty) override { mDirty = dirty; }
@@ -30,33 +31,7 @@ public:
     QString GetNextIconFileID() override { return QStringLiteral("1"); }
     QString GetNextBackgroundFileID() override { return QStringLiteral("1"); }
     PreviewHost* MovieView() const override { return mCanvas; }
-};
-
-// A movie document: background layer (backdrop, map key) and user layers.
-class PreviewMovie : public MovieHost, public std::enable_shared_from_this<PreviewMovie>
-{
-public:
-    ProjectHost* mWindow = nullptr;
-    std::vector<std::shared_ptr<Layer>> mLayers;
-    std::shared_ptr<Layer> mBackLayer;
-    std::shared_ptr<BackgroundSegment> mBackSegment;
-    std::shared_ptr<MapKeySegment> mMapKey;
-
-    static std::shared_ptr<PreviewMovie> Create(ProjectHost* window)
-    {
-        auto movie = std::make_shared<PreviewMovie>();
-        movie->mWindow = window;
-        movie->mBackLayer
-            = std::make_shared<Layer>(std::weak_ptr<MovieHost>(movie), QStringLiteral("Background Layer"));
-        movie->mBackSegment = BackgroundSegment::Create(movie->mBackLayer);
-        movie->mMapKey = MapKeySegment::Create(movie->mBackLayer);
-        return movie;
-    }
-
-    const std::vector<std::shared_ptr<Layer>>& Layers() const override { return mLayers; }
-    ProjectHost* GetProjectHost() const override { return mWindow; }
-    std::shared_ptr<BackgroundSegment> GetBackgroundSegment() const override { return mBackSegment; }
-    std::shared_ptr<MapKeySegment> GetMapKeySegment() const override { return mMapKey; }
+    std::shared_ptr<MovieHost> GetMovieDocument() const override { return mMovie; }
 };
 
 // A shown canvas of the given size in a window with its movie, opened as a
@@ -64,14 +39,15 @@ public:
 struct PreviewWorld
 {
     PreviewWindow mWindow;
-    std::shared_ptr<PreviewMovie> mMovie = PreviewMovie::Create(&mWindow);
+    std::shared_ptr<FxMovie> mMovie = FxMovie::Create(&mWindow);
     MovieControl mCanvas;
 
     explicit PreviewWorld(int viewWidth = 720, int viewHeight = 480)
     {
         mWindow.mCanvas = &mCanvas;
+        mWindow.mMovie = mMovie;
         mCanvas.resize(viewWidth, viewHeight);
-        mCanvas.Open(&mWindow, mMovie);
+        mCanvas.Open(&mWindow);
         mCanvas.show();
         (void)QTest::qWaitForWindowExposed(&mCanvas);
     }
@@ -82,12 +58,12 @@ struct PreviewWorld
     std::shared_ptr<TripSegment> AddTrip(const std::vector<QPoint>& points, bool selected = true)
     {
         auto layer = std::make_shared<Layer>(std::weak_ptr<MovieHost>(mMovie), QStringLiteral("Voyent Layer"));
-        mMovie->mLayers.push_back(layer);
+        mMovie->AddLayer(layer);
         auto trip = TripSegment::Create(layer);
         for (const QPoint& p : points)
             trip->mPoints.push_back(Point::Create(trip, p.x(), p.y()));
         if (selected)
-            for (const auto& other : mMovie->mLayers)
+            for (const auto& other : mMovie->Layers())
                 other->mSelected = other == layer;
         return trip;
     }

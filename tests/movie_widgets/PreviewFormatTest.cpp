@@ -67,8 +67,8 @@ TEST(PreviewFormat, AFormatChangeRescalesEveryRoutePointAndSwapsTheBuiltInMap)
     PreviewWorld world;
     auto shown = world.AddTrip({ { 360, 240 }, { -100, 50 } });
     auto hidden = world.AddTrip({ { 719, 479 }, { 0, 0 } });
-    world.mMovie->mLayers[1]->SetEnabled(false);
-    const QPoint title = At(world.mMovie->mMapKey->mPosition);
+    world.mMovie->Layers()[1]->SetEnabled(false);
+    const QPoint title = At(world.mMovie->mMapKeySegment->mPosition);
     shown->mPoints[0]->mLabel->mOffsetY = 25;
 
     ASSERT_TRUE(world.mCanvas.SetVideoFormat(HD720()));
@@ -79,7 +79,7 @@ TEST(PreviewFormat, AFormatChangeRescalesEveryRoutePointAndSwapsTheBuiltInMap)
     EXPECT_EQ(At(shown->mPoints[0]), QPoint(640, 360));
     EXPECT_EQ(At(shown->mPoints[1]), QPoint(-177, 75));
     EXPECT_EQ(At(hidden->mPoints[0]), QPoint(1278, 718)); // hidden layers too
-    EXPECT_EQ(At(world.mMovie->mMapKey->mPosition), title); // the map key stays
+    EXPECT_EQ(At(world.mMovie->mMapKeySegment->mPosition), title); // the map key stays
     EXPECT_EQ(shown->mPoints[0]->mLabel->mOffsetY, 25); // labels keep their offsets
     EXPECT_EQ(world.mCanvas.GetBackdropImage()->Image(), StockFitted(USCanadaMexicoHD(), 1280, 720));
     EXPECT_FALSE(messages.Any()); // the built-in map is swapped silently
