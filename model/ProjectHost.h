@@ -24,6 +24,11 @@ public:
     virtual QString GetNextBackgroundFileID() = 0;
     // The window's preview canvas; nullptr while it does not exist.
     virtual PreviewHost* MovieView() const = 0;
+    // Sets the preview's insert-point mode (0 off, 1 one point, 2 every
+    // click) and its mouse cursor to match. No redraw, no change mark.
+    virtual void ChangeInsertPointMode(int mode) = 0;
+    // Renews the movie's total duration text under the preview.
+    virtual void SetMovieLengthText() = 0;
 
     // What the frame loop and the job runner ask of the window. They do
     // nothing here, so a window or a test that does not render needs none.

@@ -48,6 +48,8 @@ public:
     QString GetNextIconFileID() override { return QString::number(++mIconFileID); }
     QString GetNextBackgroundFileID() override { return QString::number(++mBackgroundFileID); }
     PreviewHost* MovieView() const override { return const_cast<FakePreview*>(&mPreview); }
+    void ChangeInsertPointMode(int mode) override { mPreview.mInsertMode = mode; }
+    void SetMovieLengthText() override { }
     // What a save does first.
     void BeginSave(const QString& folder)
     {

@@ -86,6 +86,8 @@ public:
     QString GetNextBackgroundFileID() override { return QString::number(++mBackgroundFileID); }
     PreviewHost* MovieView() const override { return const_cast<FakeCanvas*>(&mCanvas); }
     std::shared_ptr<MovieHost> GetMovieDocument() const override { return mMovie; }
+    void ChangeInsertPointMode(int mode) override { mCanvas.mInsertMode = mode; }
+    void SetMovieLengthText() override { }
 
     void RenderProgressShow(bool show, int maximum) override
     {
