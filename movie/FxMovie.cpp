@@ -258,6 +258,13 @@ void FxMovie::InsertLayer(std::shared_ptr<Layer> layer, int index)
         mLayers.insert(mLayers.begin() + index, std::move(layer));
 }
 
+void FxMovie::RemoveLayerAt(int index)
+{
+    if (RefuseWhileRendering() || index < 0 || index >= int(mLayers.size()))
+        return;
+    mLayers.erase(mLayers.begin() + index);
+}
+
 void FxMovie::LoadDefaultStartingPoints()
 {
     if (RefuseWhileRendering())

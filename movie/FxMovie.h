@@ -85,6 +85,9 @@ public:
     // trip). index -1 appends; indexes beyond the list append too.
     void InsertLayer(std::shared_ptr<Layer> layer, int index);
     void AddLayer(std::shared_ptr<Layer> layer) { InsertLayer(std::move(layer), -1); }
+    // Takes the layer at index out of the list (the timeline's remove, clear
+    // and reorder commands); nothing for an index outside it.
+    void RemoveLayerAt(int index);
     // The content of a new project: one default layer, selected.
     void LoadDefaultStartingPoints();
 

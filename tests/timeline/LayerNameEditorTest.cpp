@@ -1,0 +1,115 @@
+#include "timeline/LayerNameEditor.h"
+
+#include "model/Layer.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vy;
+
+namespace {
+
+class LayerNameEditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mWindow.resize(300, 100);
+        mField = new LayerNameEditor(&mWindow);
+        mOther = new QLineEdit(&mWindow);
+        mOther->setGeometry(10, 60, 100, 22);
+        mWindow.show();
+        QApplication::setActiveWindow(&mWindow);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&mWindow));
+        mLayer = std::make_shared<Layer>(std::weak_ptr<MovieHost>(), QStringLiteral("Coast"));
+        mField->setGeometry(22, 10, 98, 18);
+    }
+
+    void Open()
+    {
+        mField->SetLayer(mLayer);
+        mField->StartEdit();
+    }
+
+    QWidget mWindow;
+    LayerNameEditor* mField = nullptr;
+    QLineEdit* mOther = nullptr;
+    std::shared_ptr<Layer> mLayer;
+};
+
+} // namespace
+
+TEST_F(LayerNameEditorTest, StartShowsTheNameSelectedWithTheFocus)
+{
+    EXPECT_FALSE(mField->isVisible());
+    Open();
+    EXPECT_TRUE(mField->isVisible());
+    EXPECT_EQ(mField->text(), "Coast");
+    EXPECT_EQ(mField->selectedText(), "Coast");
+    EXPECT_TRUE(mField->font().bold());
+    EXPECT_TRUE(mField->hasFocus());
+}
+
+TEST_F(LayerNameEditorTest, ReturnAndEnterCommitWithoutTypingALineBreak)
+{
+    for (Qt::Key key : { Qt::Key_Return, Qt::Key_Enter }) {
+        Open();
+        QSignalSpy committed(mField, &LayerNameEditor::EditCommitted);
+        QTest::keyClicks(mField, "Bay");
+        QTest::keyClick(mField, key);
+        EXPECT_EQ(mLayer->mName, "Bay");
+        EXPECT_FALSE(mField->isVisible());
+        EXPECT_EQ(committed.count(), 1) << "one commit, although hiding took the focus";
+        EXPECT_FALSE(mField->EditedLayer());
+        mLayer->mName = "Coast";
+    }
+}
+
+TEST_F(LayerNameEditorTest, EscapeDoesNotCancelAndLosingTheFocusCommits)
+{
+    Open();
+    QTest::keyClicks(mField, "Harbour");
+    QTest::keyClick(mField, Qt::Key_Escape);
+    EXPECT_TRUE(mField->isVisible());
+    EXPECT_EQ(mLayer->mName, "Coast");
+    mOther->setFocus();
+    EXPECT_EQ(mLayer->mName, "Harbour");
+    EXPECT_FALSE(mField->isVisible());
+}
+
+TEST_F(LayerNameEditorTest, NamesAreStoredExactlyAsTyped)
+{
+    for (const QString& typed : { QString(), QStringLiteral("  spaced  "), QStringLiteral("Coast") }) {
+        Open();
+        mField->setText(typed);
+        mField->CommitEdit();
+        EXPECT_EQ(mLayer->mName, typed);
+    }
+}
+
+TEST_F(LayerNameEditorTest, ACommitWithoutAnOpenEditStillReportsAndStoresNothing)
+{
+    QSignalSpy committed(mField, &LayerNameEditor::EditCommitted);
+    mField->CommitEdit();
+    EXPECT_EQ(committed.count(), 1);
+    Open();
+    mField->setText("Once");
+    mField->CommitEdit();
+    mLayer->mName = "Changed since";
+    mField->CommitEdit();
+    EXPECT_EQ(mLayer->mName, "Changed since") << "a second commit stores nothing";
+    EXPECT_EQ(committed.count(), 3);
+    EXPECT_FALSE(mField->LastCommitRenamed());
+}
+
+TEST_F(LayerNameEditorTest, ALayerThatIsGoneTakesNoName)
+{
+    Open();
+    mField->setText("Lost");
+    mLayer.reset();
+    mField->CommitEdit();
+    EXPECT_FALSE(mField->isVisible());
+}

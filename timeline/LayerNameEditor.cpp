@@ -1,0 +1,84 @@
+#include "timeline/LayerNameEditor.h"
+
+#include "model/Layer.h"
+
+#include <QKeyEvent>
+
+namespace vy {
+
+LayerNameEditor::LayerNameEditor(QWidget* parent)
+    : QLineEdit(parent)
+{
+    QFont small = font();
+    small.setPointSize(9);
+    small.setBold(false);
+    setFont(small);
+    setFrame(true);
+    setTextMargins(0, 0, 0, 0);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Text, Qt::black);
+    colours.setColor(QPalette::Base, Qt::white);
+    setPalette(colours);
+    setGeometry(-30, 0, 18, 22);
+    hide();
+}
+
+void LayerNameEditor::SetLayer(const std::shared_ptr<Layer>& layer)
+{
+    mLayer = layer;
+}
+
+void LayerNameEditor::StartEdit()
+{
+    const std::shared_ptr<Layer> layer = mLayer.lock();
+    if (!layer)
+        return;
+    setText(layer->mName);
+    QFont bold = font();
+    bold.setBold(true);
+    setFont(bold);
+    show();
+    raise();
+    selectAll();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void LayerNameEditor::CommitEdit()
+{
+    if (mCommitting)
+        return;
+    mCommitting = true;
+    mLastCommitRenamed = false;
+    if (const std::shared_ptr<Layer> layer = mLayer.lock()) {
+        mLastCommitRenamed = layer->mName != text();
+        layer->mName = text();
+    }
+    mLayer.reset();
+    hide();
+    emit EditCommitted();
+    if (QWidget* holder = window())
+        holder->update();
+    mCommitting = false;
+}
+
+void LayerNameEditor::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        CommitEdit();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void LayerNameEditor::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // Only an open edit commits on losing the focus: a hidden field loses it
+    // too, and that is no edit of the user's.
+    if (isVisible() || !mLayer.expired())
+        CommitEdit();
+}
+
+} // namespace vy
