@@ -34,6 +34,8 @@ public:
     QString GetNextIconFileID() override { return QStringLiteral("1"); }
     QString GetNextBackgroundFileID() override { return QStringLiteral("1"); }
     PreviewHost* MovieView() const override { return mCanvas; }
+    void ChangeInsertPointMode(int) override { }
+    void SetMovieLengthText() override { }
 };
 
 struct Scene

@@ -32,6 +32,12 @@ public:
     QString GetNextBackgroundFileID() override { return QStringLiteral("1"); }
     PreviewHost* MovieView() const override { return mCanvas; }
     std::shared_ptr<MovieHost> GetMovieDocument() const override { return mMovie; }
+    void ChangeInsertPointMode(int mode) override
+    {
+        if (mCanvas)
+            mCanvas->mInsertMode = mode;
+    }
+    void SetMovieLengthText() override { }
 };
 
 // A shown canvas of the given size in a window with its movie, opened as a

@@ -35,6 +35,8 @@ public:
     QString GetNextIconFileID() override { return "1"; }
     QString GetNextBackgroundFileID() override { return "1"; }
     PreviewHost* MovieView() const override { return nullptr; }
+    void ChangeInsertPointMode(int) override { }
+    void SetMovieLengthText() override { }
 };
 } // namespace
 
