@@ -8,6 +8,7 @@
 #include "model/PreviewHost.h"
 #include "model/ProjectHost.h"
 #include "movie/FxMovie.h"
+#include "movie/widgets/MovieControl.h"
 #include "platform/Dictionary.h"
 #include "platform/RealToInt.h"
 #include "timeline/LayerNameEditor.h"
@@ -175,6 +176,9 @@ void EffectView::Bind(ProjectHost* window, const std::shared_ptr<FxMovie>& movie
 {
     mMainWindow = window;
     mMovie = movie;
+    // The canvas tells the timeline after every recomposition and release.
+    if (auto* canvas = dynamic_cast<MovieControl*>(Preview()))
+        connect(canvas, &MovieControl::MovieChanged, this, &EffectView::MovieChanged, Qt::UniqueConnection);
     mPlayHeadVisible = false;
     UpdateVScroller();
     UpdateTimeLineScrollBar();

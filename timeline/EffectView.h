@@ -30,9 +30,9 @@ class TimelineCanvas;
 //
 // Use: create it with its parent (design size 735 x 100; it lays out its
 // controls for any size), set mTickScale, then Bind it to the project window
-// and the movie document. The window forwards the preview's redraws to
-// MovieChanged, redraws the view with Refresh when the selection of layers
-// changed, shows the play head during a render (SetPlayHeadVisible,
+// and the movie document; Bind has the window's preview canvas report its
+// redraws to MovieChanged. The window calls Refresh when the selection of
+// layers changed, shows the play head during a render (SetPlayHeadVisible,
 // MovePlayHeadToFrame), sets MapKeyToggle from a loaded project and calls
 // UpdateVScroller after loading one.
 class EffectView : public QWidget
