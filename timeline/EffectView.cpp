@@ -1,6 +1,7 @@
 #include "timeline/EffectView.h"
 
 #include "app/resources/StockPictures.h"
+#include "model/Globals.h"
 #include "model/GraphicsExtensions.h"
 #include "model/Layer.h"
 #include "model/LayerSegment.h"
@@ -174,6 +175,8 @@ EffectView::EffectView(QWidget* parent)
 
 void EffectView::Bind(ProjectHost* window, const std::shared_ptr<FxMovie>& movie)
 {
+    // Without its project window the view draws only its ruler and outline.
+    Globals::Assert(window != nullptr, QStringLiteral("EffectView Must be placed on a MainWindow"));
     mMainWindow = window;
     mMovie = movie;
     // The canvas tells the timeline after every recomposition and release.
@@ -394,6 +397,9 @@ void EffectView::MovieChanged(bool showLegEnds)
 
 void EffectView::Refresh()
 {
+    // A project read into the window brings its own layers.
+    if (mMainWindow && !mMovie.expired())
+        EnableLayerButtons();
     update();
     mEffectViewCanvas->update();
     mTimeLine->update();

@@ -10,7 +10,7 @@ LayerNameEditor::LayerNameEditor(QWidget* parent)
     : QLineEdit(parent)
 {
     QFont small = font();
-    small.setPointSize(9);
+    small.setPixelSize(9);
     small.setBold(false);
     setFont(small);
     setFrame(true);

@@ -1,5 +1,6 @@
 #include "TimelineFixture.h"
 
+#include "tests/support/AssertRecorder.h"
 #include "timeline/TimelineCanvas.h"
 
 #include <QApplication>
@@ -176,4 +177,16 @@ TEST_F(TimelineTest, ResizingFollowsTheRowsThatFit)
     mView->resize(979, 124);
     EXPECT_EQ(mView->EffectViewCanvas()->height(), 100);
     EXPECT_EQ(mView->VScroller()->minimum(), 0);
+}
+
+TEST(EffectView, OutsideAProjectWindowItReportsAndDrawsNoRows)
+{
+    AssertRecorder asserts;
+    EffectView view;
+    view.Bind(nullptr, nullptr);
+    EXPECT_EQ(asserts.Messages().size(), 1);
+    EXPECT_TRUE(asserts.Messages().value(0).contains("EffectView Must be placed on a MainWindow"));
+    EXPECT_FALSE(view.LayerControlBox_MouseDown(10, 70));
+    view.AddLayerButton_Action();
+    view.MovieChanged(true);
 }

@@ -160,3 +160,14 @@ TEST_F(TimelineTest, LayerCommandsAreRefusedWhileAJobRuns)
     EXPECT_FALSE(mWindow.mDirty);
     EXPECT_EQ(confirm.mAsked, 0);
 }
+
+TEST_F(TimelineTest, RemoveAndClearFollowTheLayersAtEveryRefresh)
+{
+    mView->Refresh();
+    EXPECT_FALSE(mView->RemoveLayerButton()->isEnabled());
+    EXPECT_FALSE(mView->ClearLayersButton()->isEnabled());
+    AddTripLayer("Read from a file");
+    mView->Refresh();
+    EXPECT_TRUE(mView->RemoveLayerButton()->isEnabled());
+    EXPECT_TRUE(mView->ClearLayersButton()->isEnabled());
+}
