@@ -9,7 +9,6 @@
 #include "model/PreviewHost.h"
 #include "model/ProjectHost.h"
 #include "movie/FxMovie.h"
-#include "movie/widgets/MovieControl.h"
 #include "platform/Dictionary.h"
 #include "platform/RealToInt.h"
 #include "timeline/LayerNameEditor.h"
@@ -179,9 +178,6 @@ void EffectView::Bind(ProjectHost* window, const std::shared_ptr<FxMovie>& movie
     Globals::Assert(window != nullptr, QStringLiteral("EffectView Must be placed on a MainWindow"));
     mMainWindow = window;
     mMovie = movie;
-    // The canvas tells the timeline after every recomposition and release.
-    if (auto* canvas = dynamic_cast<MovieControl*>(Preview()))
-        connect(canvas, &MovieControl::MovieChanged, this, &EffectView::MovieChanged, Qt::UniqueConnection);
     mPlayHeadVisible = false;
     UpdateVScroller();
     UpdateTimeLineScrollBar();

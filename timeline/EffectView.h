@@ -30,8 +30,8 @@ class TimelineCanvas;
 //
 // Use: create it with its parent (design size 735 x 100; it lays out its
 // controls for any size), set mTickScale, then Bind it to the project window
-// and the movie document; Bind has the window's preview canvas report its
-// redraws to MovieChanged. The window calls Refresh when the selection of
+// and the movie document. The window connects its preview canvas's
+// MovieChanged signal to MovieChanged, calls Refresh when the selection of
 // layers changed, shows the play head during a render (SetPlayHeadVisible,
 // MovePlayHeadToFrame), sets MapKeyToggle from a loaded project and calls
 // UpdateVScroller after loading one.

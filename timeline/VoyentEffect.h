@@ -34,10 +34,10 @@ class TripSegment;
 // Bind it to the project window, the window's preview canvas and the movie
 // document; Bind fills it, renews its buttons and has the canvas renew them
 // after every insertion or removal of a point, the end of insert mode and a
-// change of the current point (the window calls EnableButtons itself on
-// Escape). The window's TripSegmentChanged, which the movie document calls
-// when the selected layer changes, calls the panel's. Install the icon
-// chooser with SetIconChooser.
+// change of the current point (the window need not connect those; it calls
+// EnableButtons itself on Escape). The window's TripSegmentChanged, which
+// the movie document calls when the selected layer changes, calls the
+// panel's. Install the icon chooser with SetIconChooser.
 class VoyentEffect : public EffectWindow
 {
     Q_OBJECT
