@@ -414,6 +414,11 @@ MovWriter::~MovWriter()
         d->Abandon();
 }
 
+bool MovWriter::EncoderAvailable(CompressionSettings::Codec codec)
+{
+    return avcodec_find_encoder_by_name(ChooseEncoder(codec).encoder) != nullptr;
+}
+
 int MovWriter::X26xCrf(int quality)
 {
     return std::clamp(int(std::lround(40.0 - quality * 0.25)), 0, 51);

@@ -31,6 +31,9 @@ public:
     // 0.01 of 23.976, 29.97 and 59.94, otherwise the rate as an exact fraction.
     static void ContainerFrameRate(double fps, int& numerator, int& denominator);
 
+    // Whether this system's FFmpeg has the codec's encoder.
+    static bool EncoderAvailable(CompressionSettings::Codec codec);
+
     // Quality 0..100 on the encoders' own scales (lower is better there):
     // the x264/x265 constant rate factor, the JPEG quantiser, the ProRes quantiser.
     static int X26xCrf(int quality);

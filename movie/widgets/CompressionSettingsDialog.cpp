@@ -1,6 +1,7 @@
 #include "movie/widgets/CompressionSettingsDialog.h"
 
 #include "controls/ActionCancelButtons.h"
+#include "movie/MovWriter.h"
 #include "persistence/Prefs.h"
 
 #include <QComboBox>
@@ -52,7 +53,9 @@ CompressionSettingsDialog::CompressionSettingsDialog(const QImage& testPicture, 
     for (CompressionSettings::Codec codec : CompressionSettings::AllCodecs()) {
         mCodecMenu->addItem(CompressionSettings::CodecName(codec), int(codec));
         QString why;
-        if (!CompressionSettings::CodecCanEncodeSize(codec, width, height, &why)) {
+        if (!MovWriter::EncoderAvailable(codec))
+            why = QStringLiteral("This system's FFmpeg has no %1 encoder.").arg(CompressionSettings::CodecName(codec));
+        if (!why.isEmpty() || !CompressionSettings::CodecCanEncodeSize(codec, width, height, &why)) {
             if (items)
                 items->item(mCodecMenu->count() - 1)->setEnabled(false);
             notes << why;
@@ -122,7 +125,8 @@ void CompressionSettingsDialog::UpdateControls()
     mKeyFrameLabel->setEnabled(keys);
     mKeyFrameField->setEnabled(keys);
     mKeyFrameUnit->setEnabled(keys);
-    mOKCancelButtons->ActionButton()->setEnabled(CompressionSettings::CodecCanEncodeSize(codec, mWidth, mHeight));
+    mOKCancelButtons->ActionButton()->setEnabled(
+        MovWriter::EncoderAvailable(codec) && CompressionSettings::CodecCanEncodeSize(codec, mWidth, mHeight));
 }
 
 CompressionSettings CompressionSettingsDialog::RememberedSettings(int width, int height)
@@ -130,8 +134,8 @@ CompressionSettings CompressionSettingsDialog::RememberedSettings(int width, int
     CompressionSettings s = Prefs::HasKey(kPreferenceKey)
         ? CompressionSettings::FromDictionary(Prefs::GetDictionary(kPreferenceKey))
         : CompressionSettings();
-    // A codec that cannot take this frame size gives way to one that can.
-    if (!CompressionSettings::CodecCanEncodeSize(s.mCodec, width, height))
+    // A codec that cannot take this frame size, or is missing here, gives way to one that can.
+    if (!CompressionSettings::CodecCanEncodeSize(s.mCodec, width, height) || !MovWriter::EncoderAvailable(s.mCodec))
         s.mCodec = CompressionSettings::Codec::MotionJPEG;
     return s;
 }

@@ -105,6 +105,7 @@ TEST(MovWriter, EveryCodecWritesAMovieThatProbesRight)
     QTemporaryDir dir;
     const int frames = 13;
     for (const Case& c : cases) {
+        EXPECT_TRUE(MovWriter::EncoderAvailable(c.codec)) << c.name;
         const QString path = dir.filePath(QStringLiteral("%1.mov").arg(c.name));
         QString error;
         ASSERT_TRUE(WriteMovie(path, 160, 90, 29.97, With(c.codec), frames, &error))
