@@ -8,4 +8,12 @@ dir="$root/build/$type"
 if [ ! -f "$dir/build.ninja" ]; then
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type"
 fi
+# Qt's moc code generation can miss a newly added Q_OBJECT class in a build
+# folder made before it; start those generated files afresh when the set changes.
+stamp="$dir/.qobject-headers"
+current="$(cd "$root" && grep -rl --include='*.h' 'Q_OBJECT' platform persistence model movie controls window app timeline editors browser 2>/dev/null | sort | md5sum)"
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" != "$current" ]; then
+  find "$dir" -name '*_autogen' -type d -prune -exec rm -rf {} +
+fi
+echo "$current" > "$stamp"
 cmake --build "$dir" --parallel "$(nproc)" ${1:+--target "$@"}

@@ -1,5 +1,7 @@
 #include "window/WindowServices.h"
 
+#include "movie/VideoFormatRegistry.h"
+
 namespace vy {
 
 namespace {
@@ -9,6 +11,14 @@ WindowServices* gServices = nullptr;
 WindowServices* GetWindowServices()
 {
     return gServices;
+}
+
+VideoFormatRegistry& WindowFormats()
+{
+    if (gServices)
+        return gServices->Formats();
+    static VideoFormatRegistry builtIns;
+    return builtIns;
 }
 
 void SetWindowServices(WindowServices* services)

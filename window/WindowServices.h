@@ -10,6 +10,7 @@ class QMainWindow;
 namespace vy {
 
 class MainWindow;
+class VideoFormatRegistry;
 
 // What a project window asks of the application object. The application
 // implements it and registers itself with SetWindowServices at start-up; the
@@ -32,9 +33,14 @@ public:
     virtual void InstallMenuBar(QMainWindow* window, const QList<QPair<QString, MenuHandler>>& handlers) = 0;
     // The Format menu's custom entries changed.
     virtual void UpdateFormatMenuItems() = 0;
+    // The application's video formats (built-in and custom).
+    virtual VideoFormatRegistry& Formats() = 0;
 };
 
 WindowServices* GetWindowServices();
+// The application's formats, or a registry of the built-in ones while no
+// application is set up (tools and tests that make a window on its own).
+VideoFormatRegistry& WindowFormats();
 void SetWindowServices(WindowServices* services);
 
 } // namespace vy

@@ -1,4 +1,6 @@
 #include "app/App.h"
+#include "app/MainWindowProjectWindow.h"
+#include "window/MainWindow.h"
 #include "app/ProjectWindow.h"
 #include "app/TerminationSignal.h"
 #include "app/Version.h"
@@ -13,7 +15,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(vy::GetVersionString());
     QGuiApplication::setDesktopFileName(QStringLiteral("voyent"));
 
-    vy::App app([]() -> std::unique_ptr<vy::ProjectWindow> { return nullptr; });
+    vy::App app([]() -> std::unique_ptr<vy::ProjectWindow> { return std::make_unique<vy::MainWindowProjectWindow>(); });
 
     // A request to end the program quits it like File > Quit.
     vy::TerminationSignal termination;

@@ -1,0 +1,215 @@
+#include "window/MainWindow.h"
+
+#include "model/Layer.h"
+#include "model/Point.h"
+#include "model/TripSegment.h"
+#include "movie/FxMovie.h"
+#include "movie/MovieOutputHost.h"
+#include "movie/widgets/MovieControl.h"
+#include "persistence/Prefs.h"
+#include "tests/support/AssertRecorder.h"
+#include "window/SaveChangesDialog.h"
+#include "window/WindowGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+using namespace vy;
+
+namespace {
+QStringList ReadLines(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString DataText(const QString& package)
+{
+    QFile f(package + "/xml_data.vyo");
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QString all = QString::fromUtf8(f.readAll());
+    // The content of the root element, as the application hands it to a window.
+    const int start = all.indexOf('>', all.indexOf("<VoyentEffectDoc")) + 1;
+    const int end = all.lastIndexOf("</VoyentEffectDoc>");
+    return all.mid(start, end - start);
+}
+
+// Answers the export's questions without dialogs.
+class ScriptedOutput : public MovieOutputHost
+{
+public:
+    QString mMovieFile;
+    QStringList mMessages;
+    QString AskMovieFile(const QString&, const QString&) override { return mMovieFile; }
+    QString AskImageSequenceFolder(const QString&, const QString&) override { return {}; }
+    bool AskReplaceExisting(const QString&) override { return true; }
+    bool AskCompressionSettings(const QImage&, int, int, CompressionSettings&) override { return true; }
+    bool AskPickAnotherFile(const QString& message, const QString&) override
+    {
+        mMessages << message;
+        return false;
+    }
+    void ShowMessage(const QString& text) override { mMessages << text; }
+};
+} // namespace
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mPrefs.isValid() && mDir.isValid());
+        Prefs::SetBaseFolder(mPrefs.path());
+        Prefs::Reset();
+        Prefs::Set(QStringLiteral("VideoFormat"), true, QStringLiteral("NTSC"));
+    }
+    void TearDown() override { SaveChangesDialog::SetAnswerForTests({}); }
+
+    std::unique_ptr<MainWindow> NewWindow()
+    {
+        auto w = std::make_unique<MainWindow>();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->mMovie->LoadDefaultStartingPoints();
+        w->SetDirtyFlag(false);
+        return w;
+    }
+
+    QTemporaryDir mPrefs;
+    QTemporaryDir mDir;
+    test::MessageRecorder mMessages;
+};
+
+TEST_F(MainWindowTest, ANewWindowIsCleanUntitledAndSizedToItsFormat)
+{
+    MainWindow w;
+    // On a screen large enough for NTSC the window is 1000 x 645 around a 720 x 480 preview.
+    const auto fit
+        = vy::WindowGeometry::FitToScreen(720, 480, 280, 165, QGuiApplication::primaryScreen()->availableGeometry());
+    EXPECT_EQ(w.centralWidget()->size(), QSize(fit.windowWidth, fit.windowHeight));
+    EXPECT_EQ(w.MovieView()->size(), QSize(fit.previewWidth, fit.previewHeight));
+    EXPECT_FALSE(w.GetDirtyFlag());
+    EXPECT_TRUE(w.GetProjectFolder().isEmpty());
+    EXPECT_EQ(w.GetVideoFormatName(), "NTSC");
+    EXPECT_TRUE(w.EffectViewer()->isVisibleTo(&w));
+}
+
+TEST_F(MainWindowTest, SavesAPackageAndReopensItIntoAnotherWindow)
+{
+    auto w = NewWindow();
+    w->SetVideoFormat(QStringLiteral("PAL"));
+    const QString package = mDir.path() + "/Trip";
+    ASSERT_TRUE(w->HandleSave(package));
+    const QString saved = package + ".vyop";
+    EXPECT_EQ(w->GetProjectFolder(), saved);
+    EXPECT_FALSE(w->GetDirtyFlag());
+    EXPECT_EQ(w->mCoreWindowName, "Trip.vyop");
+
+    const QStringList lines = ReadLines(saved + "/xml_data.vyo");
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines[0], "<?xml version=\"1.0\"?>");
+    EXPECT_EQ(lines[1], "<VoyentEffectDoc version=\"2.9.1\">");
+    EXPECT_EQ(lines[2], "<Format width=\"720\" height=\"576\" fps=\"25\">PAL</Format>");
+    EXPECT_EQ(lines.last(), "</VoyentEffectDoc>");
+    EXPECT_TRUE(QFile::exists(saved + "/backgrounds/image_1.bmp"));
+    EXPECT_TRUE(QFile::exists(saved + "/icons/icon_1.bmp"));
+    EXPECT_TRUE(QFile::exists(saved + "/icons/mask_1.bmp"));
+
+    Prefs::Set(QStringLiteral("VideoFormat"), true, QStringLiteral("NTSC"));
+    auto other = NewWindow();
+    ASSERT_EQ(other->GetVideoFormatName(), "NTSC");
+    other->HandleOpen(saved, DataText(saved));
+    EXPECT_EQ(other->GetVideoFormatName(), "PAL");
+    EXPECT_FALSE(other->GetDirtyFlag());
+    EXPECT_EQ(other->MovieView()->mTargetWidth, 720);
+    EXPECT_EQ(other->MovieView()->mTargetHeight, 576);
+    ASSERT_EQ(other->mMovie->Layers().size(), w->mMovie->Layers().size());
+    auto trip = other->mMovie->GetCurrentTripSegment();
+    ASSERT_TRUE(trip);
+    EXPECT_EQ(trip->mPoints.size(), w->mMovie->GetCurrentTripSegment()->mPoints.size());
+
+    // Saved again, it writes the same text.
+    const QString again = mDir.path() + "/Again.vyop";
+    ASSERT_TRUE(other->HandleSave(again));
+    EXPECT_EQ(ReadLines(again + "/xml_data.vyo"), lines);
+}
+
+TEST_F(MainWindowTest, AFailedSaveKeepsTheOldPackageAndTheWindowChanged)
+{
+    auto w = NewWindow();
+    const QString package = mDir.path() + "/Keep.vyop";
+    ASSERT_TRUE(w->HandleSave(package));
+    const QStringList before = ReadLines(package + "/xml_data.vyo");
+
+    w->SetDirtyFlag(true);
+    // A place that cannot be written, even by root: below a plain file.
+    QFile blocker(mDir.path() + "/blocker");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_FALSE(w->HandleSave(mDir.path() + "/blocker/Trip.vyop"));
+    EXPECT_TRUE(mMessages.Any());
+    EXPECT_TRUE(w->GetDirtyFlag());
+    EXPECT_EQ(w->GetProjectFolder(), package);
+    EXPECT_EQ(ReadLines(package + "/xml_data.vyo"), before);
+}
+
+TEST_F(MainWindowTest, ClosingAChangedWindowAsksFirst)
+{
+    auto w = NewWindow();
+    w->show();
+    w->SetDirtyFlag(true);
+    SaveChangesDialog::SetAnswerForTests([] { return SaveChangesDialog::Answer::Cancel; });
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->GetDirtyFlag());
+    SaveChangesDialog::SetAnswerForTests([] { return SaveChangesDialog::Answer::DontSave; });
+    EXPECT_TRUE(w->close());
+}
+
+TEST_F(MainWindowTest, EditsMarkTheWindowChanged)
+{
+    auto w = NewWindow();
+    w->SetVideoFormat(QStringLiteral("NTSC"));
+    EXPECT_TRUE(w->GetDirtyFlag());
+}
+
+TEST_F(MainWindowTest, ExportsFromTheGenerateMovieButton)
+{
+    if (QProcess::execute("ffprobe", { "-version" }) != 0)
+        GTEST_SKIP() << "ffprobe is not installed";
+    auto w = NewWindow();
+    ScriptedOutput output;
+    // An untitled project's movie goes to the Movies folder, named after the window.
+    w->mMovie->mUserMoviesFolderOverride = mDir.path();
+    w->mMovie->SetOutputHost(&output);
+    w->mMovie->SetLeadFrames(2, 1);
+    w->mAskOutFormat = [] { return 1; }; // uncompressed: no compression dialog
+    w->show();
+    w->GenerateMovieButton_Action();
+    ASSERT_TRUE(output.mMessages.isEmpty()) << output.mMessages.join('\n').toStdString();
+    const QStringList movies = QDir(mDir.path()).entryList({ "*.mov" });
+    ASSERT_EQ(movies.size(), 1);
+    output.mMovieFile = mDir.filePath(movies.first());
+    EXPECT_FALSE(w->IsJobRunning());
+    EXPECT_TRUE(w->GenerateMovieButton()->isEnabled());
+
+    QProcess probe;
+    probe.start("ffprobe",
+        { "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+            "stream=width,height,nb_read_frames", "-of", "csv=p=0", output.mMovieFile });
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    const QStringList fields = QString::fromUtf8(probe.readAllStandardOutput()).trimmed().split(',');
+    ASSERT_EQ(fields.size(), 3);
+    EXPECT_EQ(fields[0], "720");
+    EXPECT_EQ(fields[1], "480");
+    EXPECT_EQ(fields[2].toInt(), 2 + w->mMovie->CalculateMovieFrameCount() + 1 + 1);
+}

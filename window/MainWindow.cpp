@@ -1,0 +1,807 @@
+#include "window/MainWindow.h"
+
+#include "app/resources/StockPictures.h"
+#include "model/Globals.h"
+#include "model/MapKeySegment.h"
+#include "model/Point.h"
+#include "model/TripSegment.h"
+#include "model/VYLabel.h"
+#include "movie/FxMovie.h"
+#include "movie/FxThread.h"
+#include "movie/VideoFormat.h"
+#include "movie/VideoFormatRegistry.h"
+#include "movie/widgets/FitImageDialog.h"
+#include "movie/widgets/FxThreadToggleButton.h"
+#include "movie/widgets/MovieControl.h"
+#include "movie/widgets/MovieOutputDialogs.h"
+#include "movie/widgets/OptionsWindow.h"
+#include "movie/widgets/OutFormatWindow.h"
+#include "persistence/FolderItemExtensions.h"
+#include "persistence/Prefs.h"
+#include "persistence/UberWriteable.h"
+#include "persistence/XMLToolbox.h"
+#include "platform/NumberText.h"
+#include "platform/RealToInt.h"
+#include "platform/UserMessage.h"
+#include "window/ProjectPackageWriter.h"
+#include "window/SaveChangesDialog.h"
+#include "window/WindowGeometry.h"
+#include "window/WindowServices.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+
+namespace vy {
+
+namespace {
+const QString kPlayCaption = QString::fromUtf8("\u25B6");
+const QString kStopCaption = QString::fromUtf8("\u25A0");
+const QString kDefaultPackageName = QStringLiteral("My Voyent Zozovo Vorject.vyop");
+const QString kCouldNotCreate
+    = QStringLiteral("Couldn't create the file.  Check to see that the file isn't locked or otherwise in use");
+// Pending events run during a job at most every 9 ticks of 1/60 s.
+constexpr qint64 kEventIntervalMs = 8 * 1000 / 60;
+} // namespace
+
+MainWindow::MainWindow()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    mMovie = FxMovie::Create(this);
+    mOutputDialogs = std::make_unique<MovieOutputDialogs>(this);
+    mMovie->SetOutputHost(mOutputDialogs.get());
+
+    setWindowTitle(QStringLiteral("Voyent Zozovo Vor[*]"));
+    setMinimumSize(680, 600);
+    setMaximumSize(32000, 32000);
+    if (WindowServices* services = GetWindowServices()) {
+        services->InstallMenuBar(this,
+            {
+                { QStringLiteral("FormatNTSC"), [this] { return _FormatNTSC_Action(); } },
+                { QStringLiteral("FormatPAL"), [this] { return _FormatPAL_Action(); } },
+                { QStringLiteral("Format720p"), [this] { return _Format720p_Action(); } },
+                { QStringLiteral("Format1080p"), [this] { return _Format1080p_Action(); } },
+                { QStringLiteral("EditLeadInOut"), [this] { return _EditLeadInOut_Action(); } },
+                { QStringLiteral("FileSaveAs"), [this] { return _FileSaveAs_Action(); } },
+                { QStringLiteral("FileSave"), [this] { return _FileSave_Action(); } },
+                { QStringLiteral("FileCloseWindow"), [this] { return _FileCloseWindow_Action(); } },
+            });
+    }
+    CreateControls();
+    SetContentSize(1000, 533);
+
+    // The controls' own opening: the preview takes the window and "NTSC".
+    mMovieView->Open(this, mMovie);
+    mMovie->SetLeadInTimeSeconds(1.0);
+    mMovie->SetLeadOutTimeSeconds(1.0);
+    Event_Open();
+}
+
+MainWindow::~MainWindow()
+{
+    // The document outlives nothing that points back at this window.
+    if (mMovie)
+        mMovie->SetMainWindow(nullptr);
+}
+
+void MainWindow::CreateControls()
+{
+    mContent = new QWidget(this);
+    setCentralWidget(mContent);
+
+    mEffectGroup = new QGroupBox(mContent);
+    mEffectGroup->setGeometry(738, 8, 254, 487);
+    mEffectPanel = new QStackedWidget(mEffectGroup);
+    mEffectPanel->setGeometry(4, 4, 246, 479);
+    // The trip panel's place; the panel itself fills it.
+    mVoyent = new QWidget;
+    mVoyent->setFocusPolicy(Qt::NoFocus);
+    mEffectPanel->addWidget(mVoyent);
+    mEffectPanel->addWidget(new QWidget);
+    mEffectPanel->setCurrentIndex(0);
+
+    mMovieView = new MovieControl(mContent);
+    mMovieView->setGeometry(9, 9, 720, 480);
+    mMovieView->setFocusPolicy(Qt::StrongFocus);
+    connect(mMovieView, &MovieControl::MouseUp, this, [this](int, int) { setFocus(); });
+
+    mLoadBackdropButton = new QPushButton(QStringLiteral("Change Map"), mContent);
+    mLoadBackdropButton->setGeometry(8, 500, 122, 20);
+    connect(mLoadBackdropButton, &QPushButton::clicked, this, &MainWindow::LoadBackdropButton_Action);
+
+    mPlayMovieButton = new FxThreadToggleButton(mContent);
+    mPlayMovieButton->setText(kPlayCaption);
+    mPlayMovieButton->setGeometry(300, 500, 122, 20);
+    connect(mPlayMovieButton, &QPushButton::clicked, this, &MainWindow::PlayMovieButton_Action);
+
+    mGenerateMovieButton = new QPushButton(QStringLiteral("Generate Movie"), mContent);
+    mGenerateMovieButton->setGeometry(608, 500, 122, 20);
+    connect(mGenerateMovieButton, &QPushButton::clicked, this, &MainWindow::GenerateMovieButton_Action);
+
+    // The timeline's place.
+    mEffectViewer = new QWidget(mContent);
+    mEffectViewer->setGeometry(9, 532, 979, 100);
+    mEffectViewer->setAutoFillBackground(true);
+    QPalette pal = mEffectViewer->palette();
+    pal.setColor(QPalette::Window, QColor(0xEC, 0xEC, 0xEC));
+    mEffectViewer->setPalette(pal);
+    mEffectViewer->hide();
+
+    mRenderProgress = new QProgressBar(mContent);
+    mRenderProgress->setGeometry(741, 504, 246, 20);
+    mRenderProgress->setRange(0, 100);
+    mRenderProgress->setValue(0);
+    mRenderProgress->setTextVisible(false);
+    mRenderProgress->hide();
+
+    mMovieLengthText = new QLabel(QStringLiteral("total duration"), mContent);
+    mMovieLengthText->setGeometry(9, 631, 978, 20);
+    mMovieLengthText->setAlignment(Qt::AlignCenter);
+    QFont small = mMovieLengthText->font();
+    small.setPointSize(10);
+    mMovieLengthText->setFont(small);
+    mMovieLengthText->hide();
+}
+
+QSize MainWindow::ContentSize() const
+{
+    return mContent ? mContent->size() : size();
+}
+
+void MainWindow::SetContentSize(int width, int height)
+{
+    // The sizes of the layout are the content area's; the menu bar sits above it.
+    const int extra = menuWidget() ? menuWidget()->sizeHint().height() : 0;
+    resize(width, height + extra);
+    if (mContent && mContent->size() != QSize(width, height))
+        mContent->resize(width, height);
+}
+
+void MainWindow::Event_Open()
+{
+    mEffectViewer->show();
+    mMovieLengthText->show();
+    SetContentSize(1000, 645);
+    mInitialExtraWindowWidth = ContentSize().width() - mMovieView->width();
+    mInitialExtraWindowHeight = ContentSize().height() - mMovieView->height();
+    mMinEffectHeight = mEffectGroup->height();
+    mVideoFormat.clear();
+    SetVideoFormat(Prefs::GetString(QStringLiteral("VideoFormat"), QString(), false));
+    setFocus();
+    SetDirtyFlag(false);
+}
+
+// ---------------------------------------------------------------------------
+// Unsaved changes, folder and picture numbers
+
+void MainWindow::SetDirtyFlag(bool dirty)
+{
+    mDirtyFlag = dirty;
+    setWindowModified(dirty);
+}
+
+QString MainWindow::GetProjectFolder() const
+{
+    return mSavingInto.isEmpty() ? mProjectFolder : mSavingInto;
+}
+
+QString MainWindow::GetNextIconFileID()
+{
+    return QString::number(++mIconFileID);
+}
+
+QString MainWindow::GetNextBackgroundFileID()
+{
+    return QString::number(++mBackgroundFileID);
+}
+
+std::shared_ptr<MovieHost> MainWindow::GetMovieDocument() const
+{
+    return mMovie;
+}
+
+void MainWindow::TripSegmentChanged()
+{
+    if (mMovieView)
+        mMovieView->Update(false);
+}
+
+// ---------------------------------------------------------------------------
+// Saving
+
+QString MainWindow::SuggestedSaveName() const
+{
+    return mProjectFolder.isEmpty() ? kDefaultPackageName : QFileInfo(mProjectFolder).fileName();
+}
+
+bool MainWindow::HandleSave(const QString& folder)
+{
+    if (RefuseWhileBusy())
+        return false;
+    QString target = folder;
+    bool asked = false;
+    if (target.isEmpty()) {
+        const QString start = mProjectFolder.isEmpty()
+            ? QDir::home().filePath(kDefaultPackageName)
+            : QFileInfo(mProjectFolder).absolutePath() + QLatin1Char('/') + SuggestedSaveName();
+        target = mAskSavePackage
+            ? mAskSavePackage(start)
+            : QFileDialog::getSaveFileName(this, QStringLiteral("Save As"), start,
+                QStringLiteral("Voyent Zozovo Vorject (*.vyop)"), nullptr, QFileDialog::DontConfirmOverwrite);
+        if (target.isEmpty())
+            return false;
+        asked = true;
+    }
+    target = FolderItemExtensions::GetFolderItemWithExtension(target, QStringLiteral(".vyop"));
+    const QString canonicalTarget = QFileInfo(target).absoluteFilePath();
+
+    // Save As onto another existing item asks first; the window's own package does not.
+    if (asked && QFileInfo::exists(canonicalTarget)
+        && QFileInfo(canonicalTarget).canonicalFilePath() != QFileInfo(mProjectFolder).canonicalFilePath()) {
+        const auto answer = QMessageBox::question(this, QStringLiteral("Save As"),
+            QStringLiteral("\"%1\" already exists. Do you want to replace it?").arg(QFileInfo(target).fileName()),
+            QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
+        if (answer != QMessageBox::Yes)
+            return false;
+    }
+
+    ProjectPackageWriter writer;
+    if (!writer.Begin(canonicalTarget)) {
+        ShowUserMessage(writer.ErrorText());
+        return false;
+    }
+    mSavingInto = writer.StagingFolder();
+    mBackgroundFileID = 0;
+    mIconFileID = 0;
+    const auto format = GetVideoFormat();
+    const bool written = writer.WriteDataFile([&](UberWriteable& out) {
+        out.WriteLine(QStringLiteral("<?xml version=\"1.0\"?>"));
+        out.WriteLine(XMLToolbox::MakeXMLTag(QStringLiteral("VoyentEffectDoc"), QStringLiteral("version"),
+            QCoreApplication::applicationVersion().trimmed().isEmpty()
+                ? QStringLiteral("2.9.1")
+                : QCoreApplication::applicationVersion().trimmed()));
+        out.WriteLine(XMLToolbox::MakeXMLTag(QStringLiteral("Format"), QStringLiteral("width"), format->Width(),
+                          QStringLiteral("height"), format->Height(), QStringLiteral("fps"), format->FPS())
+            + XMLToolbox::XMLEncode(mVideoFormat) + XMLToolbox::MakeXMLEndTag(QStringLiteral("Format")));
+        const bool movieOk = mMovie->HandleSave(out);
+        out.WriteLine(XMLToolbox::MakeXMLEndTag(QStringLiteral("VoyentEffectDoc")));
+        return movieOk;
+    });
+    mSavingInto.clear();
+    if (!written || !writer.Commit()) {
+        ShowUserMessage(writer.ErrorText().isEmpty() ? kCouldNotCreate : writer.ErrorText());
+        return false;
+    }
+    SetProjectFolder(canonicalTarget);
+    if (WindowServices* services = GetWindowServices())
+        services->AddRecentItem(canonicalTarget);
+    SetDirtyFlag(false);
+    return true;
+}
+
+void MainWindow::SetProjectFolder(const QString& folder)
+{
+    mProjectFolder = folder;
+    if (folder.isEmpty()) {
+        WindowServices* services = GetWindowServices();
+        SetWindowName(services ? services->FindUniqueWindowName() : QStringLiteral("Untitled"));
+        setWindowFilePath(QString());
+    } else {
+        SetWindowName(QFileInfo(folder).fileName());
+        setWindowFilePath(folder);
+    }
+}
+
+void MainWindow::SetWindowName(const QString& name)
+{
+    mCoreWindowName = name;
+    setWindowTitle(name + QStringLiteral("[*]"));
+}
+
+// ---------------------------------------------------------------------------
+// Opening
+
+bool MainWindow::HandleOpen(const QString& folder, const QString& text)
+{
+    if (mJobRunning)
+        return false;
+    mDirtyOnLoad = false;
+    SetProjectFolder(folder);
+
+    const QString name = XMLToolbox::XMLDecode(XMLToolbox::GetXMLTagRegion(text, QStringLiteral("Format")));
+    if (!name.isEmpty()) {
+        LoadCustomVideoFormat(name, text);
+        SetVideoFormat(name);
+    }
+    mMovie->HandleOpen(text);
+    mMovie->SetSelectedLayer(mMovie->GetFirstSelectedLayer(), true);
+    mMovieView->Update(false);
+    SetMovieLengthText();
+    update();
+    SetDirtyFlag(mDirtyOnLoad);
+    return true;
+}
+
+void MainWindow::LoadCustomVideoFormat(const QString& name, const QString& text)
+{
+    VideoFormatRegistry& formats = WindowFormats();
+    if (formats.VideoFormatNameExists(name, true))
+        return;
+    const QString tag = XMLToolbox::GetXMLTag(text, QStringLiteral("Format"));
+    const int width = RealToInt(XMLToolbox::GetXMLParamNumber(tag, QStringLiteral("width"), 720));
+    const int height = RealToInt(XMLToolbox::GetXMLParamNumber(tag, QStringLiteral("height"), 480));
+    const int fps = RealToInt(XMLToolbox::GetXMLParamNumber(tag, QStringLiteral("fps"), 29));
+    // A format from a file is checked like one typed into the custom-format dialog.
+    if (!VideoFormat::IsValidSize(width, height) || !VideoFormat::IsValidFPS(fps)) {
+        ShowUserMessage(QStringLiteral("The project's video format \"%1\" (%2x%3 at %4 frames per second) is not "
+                                       "usable; the window keeps its current format.")
+                            .arg(name)
+                            .arg(width)
+                            .arg(height)
+                            .arg(fps));
+        return;
+    }
+    formats.AddOrAlterCustomVideoFormat(VideoFormat::Create(name, width, height, fps));
+    if (WindowServices* services = GetWindowServices())
+        services->UpdateFormatMenuItems();
+}
+
+// ---------------------------------------------------------------------------
+// Video format and insert mode
+
+void MainWindow::SetVideoFormat(const QString& name)
+{
+    if (auto format = WindowFormats().GetNamedVideoFormat(name))
+        SetVideoFormat(*format);
+}
+
+void MainWindow::SetVideoFormat(const VideoFormat& format)
+{
+    if (RefuseWhileBusy())
+        return;
+    if (!mMovieView->SetVideoFormat(format))
+        return;
+    FitToBestScreen(format.Width(), format.Height());
+    mVideoFormat = format.Name();
+    Prefs::Set(QStringLiteral("VideoFormat"), false, mVideoFormat);
+    SetDirtyFlag(true);
+    SetMovieLengthText();
+}
+
+std::shared_ptr<VideoFormat> MainWindow::GetVideoFormat() const
+{
+    return WindowFormats().GetNamedVideoFormat(mVideoFormat);
+}
+
+void MainWindow::ChangeInsertPointMode(int mode)
+{
+    if (mode >= 1) {
+        if (const auto cursor = NewPointCursor())
+            mMovieView->setCursor(*cursor);
+    } else {
+        mMovieView->setCursor(Qt::ArrowCursor);
+    }
+    mMovieView->mInsertMode = mode;
+}
+
+bool MainWindow::_FormatNTSC_Action()
+{
+    SetVideoFormat(QStringLiteral("NTSC"));
+    return false;
+}
+
+bool MainWindow::_FormatPAL_Action()
+{
+    SetVideoFormat(QStringLiteral("PAL"));
+    return false;
+}
+
+bool MainWindow::_Format720p_Action()
+{
+    SetVideoFormat(QStringLiteral("720p"));
+    return false;
+}
+
+bool MainWindow::_Format1080p_Action()
+{
+    SetVideoFormat(QStringLiteral("1080p"));
+    return false;
+}
+
+bool MainWindow::_EditLeadInOut_Action()
+{
+    if (RefuseWhileBusy())
+        return false;
+    OptionsWindow options(this, mMovieView->mTargetFPS, mMovie->GetLeadInFrames(true), mMovie->GetLeadOutFrames(true),
+        mMovieView->mBackdropWrapsX, mMovieView->mBackdropWrapsY);
+    if (options.exec() == QDialog::Accepted) {
+        mMovie->SetLeadFrames(options.LeadInFrames(), options.LeadOutFrames());
+        mMovieView->mBackdropWrapsX = options.WrapsX();
+        mMovieView->mBackdropWrapsY = options.WrapsY();
+        mMovieView->Update(false);
+        SetMovieLengthText();
+        SetDirtyFlag(true);
+    }
+    return false;
+}
+
+bool MainWindow::_FileSaveAs_Action()
+{
+    return HandleSave(QString());
+}
+
+bool MainWindow::_FileSave_Action()
+{
+    HandleSave(mProjectFolder);
+    return true;
+}
+
+bool MainWindow::_FileCloseWindow_Action()
+{
+    close();
+    return false;
+}
+
+void MainWindow::UpdateCheckmarkInFormatMenu()
+{
+    // The menu bar's check marks follow the format; the shared menu bar
+    // calls back through the application when it shows the Format menu.
+}
+
+// ---------------------------------------------------------------------------
+// Sizing
+
+void MainWindow::FitToBestScreen(int width, int height)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const int index = FindScreen();
+    const QRect available = index < screens.size() ? screens[index]->availableGeometry() : QRect(0, 0, 4096, 4096);
+    const auto fit
+        = WindowGeometry::FitToScreen(width, height, mInitialExtraWindowWidth, mInitialExtraWindowHeight, available);
+    mMovieView->resize(fit.previewWidth, fit.previewHeight);
+    setMinimumSize(0, 0);
+    SetContentSize(fit.windowWidth, fit.windowHeight);
+    // A resize set in code may not reach resizeEvent before we measure; settle the layout twice.
+    AdjustToNewSize();
+    AdjustToNewSize();
+    setMinimumSize(size());
+    const QPoint pos = WindowGeometry::KeepOnScreen(frameGeometry(), available);
+    if (pos != frameGeometry().topLeft())
+        move(pos);
+}
+
+void MainWindow::AdjustToNewSize()
+{
+    if (!mContent || !mMovieView)
+        return;
+    WindowGeometry::Layout l;
+    l.windowWidth = mContent->width();
+    l.windowHeight = mContent->height();
+    // The effect group keeps its distance to the right edge.
+    mEffectGroup->move(l.windowWidth - 262, mEffectGroup->y());
+    l.effectGroup = mEffectGroup->geometry();
+    l.preview = mMovieView->size();
+    l.playButton = mPlayMovieButton->size();
+    l.minEffectHeight = mMinEffectHeight;
+    WindowGeometry::AdjustToNewSize(l, 9);
+    mMovieView->move(l.previewPos);
+    mLoadBackdropButton->move(mLoadBackdropButton->x(), l.buttonRowTop);
+    mPlayMovieButton->move(l.playButtonLeft, l.buttonRowTop);
+    mGenerateMovieButton->move(l.effectGroup.x() - 130, l.buttonRowTop);
+    mRenderProgress->move(l.effectGroup.x() + 3, l.progressTop);
+    mEffectGroup->resize(mEffectGroup->width(), l.effectGroupHeight);
+    mEffectPanel->resize(mEffectPanel->width(), l.effectGroupHeight - 8);
+    mEffectViewer->setGeometry(l.timeline);
+    mMovieLengthText->setGeometry(l.timeline.x(), l.lengthTextTop, l.timeline.width(), 20);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    UberWindow::resizeEvent(event);
+    AdjustToNewSize();
+}
+
+// ---------------------------------------------------------------------------
+// Jobs: playback and export
+
+bool MainWindow::RefuseWhileBusy()
+{
+    // Nothing may change the model while a job draws it.
+    if (!mJobRunning)
+        return false;
+    QApplication::beep();
+    return true;
+}
+
+void MainWindow::RunJob(bool render)
+{
+    FxThread* runner = mPlayMovieButton->JobRunner();
+    if (!runner) {
+        QApplication::beep(); // the window has not opened yet
+        return;
+    }
+    mJobRunning = true;
+    try {
+        runner->Run(FxThread::kRenderMovieJob, {render});
+    } catch (const std::exception& e) {
+        ShowUserMessage(QStringLiteral("The movie could not be finished: %1").arg(QString::fromUtf8(e.what())));
+    }
+    mJobRunning = false;
+    if (mCloseAfterJob) {
+        mCloseAfterJob = false;
+        close();
+    }
+}
+
+void MainWindow::PlayMovieButton_Action()
+{
+    if (mJobRunning) {
+        if (FxThread* runner = mPlayMovieButton->JobRunner())
+            runner->Stop();
+        return;
+    }
+    RunJob(false);
+}
+
+void MainWindow::GenerateMovieButton_Action()
+{
+    if (mJobRunning) {
+        QApplication::beep();
+        return;
+    }
+    int kind = -1;
+    if (mAskOutFormat) {
+        kind = mAskOutFormat();
+    } else {
+        OutFormatWindow dialog(this);
+        kind = dialog.GetOutFormat(this);
+    }
+    if (kind < 0)
+        return;
+    mMovieView->mExportType = kind;
+    RunJob(true);
+}
+
+void MainWindow::DisableControlsForPlayBack()
+{
+    mEffectPanel->setEnabled(false);
+    mLoadBackdropButton->setEnabled(false);
+    mGenerateMovieButton->setEnabled(false);
+    mEffectViewer->setEnabled(false);
+    QCoreApplication::processEvents();
+    mPlayMovieButton->setText(kStopCaption);
+}
+
+void MainWindow::ReEnableControls()
+{
+    mPlayMovieButton->setText(kPlayCaption);
+    mEffectViewer->setEnabled(true);
+    mEffectPanel->setEnabled(true);
+    mLoadBackdropButton->setEnabled(true);
+    mGenerateMovieButton->setEnabled(true);
+}
+
+void MainWindow::RenderProgressShow(bool show, int count)
+{
+    mMovieView->AnimationBeginning();
+    mEffectAnimationTicks.start();
+    if (show) {
+        mRenderProgress->setMaximum(std::max(count, 1));
+        mRenderProgress->setValue(0);
+        mRenderProgress->show();
+    }
+}
+
+void MainWindow::RenderProgressUpdate()
+{
+    // The last frame goes one past the maximum; the bar just stays full.
+    mRenderProgress->setValue(std::min(mRenderProgress->value() + 1, mRenderProgress->maximum()));
+    if (mEffectAnimationTicks.elapsed() > kEventIntervalMs) {
+        mEffectAnimationTicks.restart();
+        QCoreApplication::processEvents();
+    } else {
+        mMovieView->repaint();
+    }
+}
+
+void MainWindow::RenderProgressHide()
+{
+    mRenderProgress->hide();
+    mMovieView->AnimationEnding();
+}
+
+void MainWindow::FinishedRenderingFrame(int frame, bool isLast)
+{
+    Q_UNUSED(frame);
+    Q_UNUSED(isLast);
+    // The timeline's play head follows the frames once the timeline is in place.
+}
+
+void MainWindow::SetMovieLengthText()
+{
+    if (!mMovie || !mMovieView)
+        return;
+    mMovieLengthText->setText(WindowGeometry::MovieLengthText(mMovie->GetTotalFrameCount(), mMovieView->mTargetFPS));
+}
+
+// ---------------------------------------------------------------------------
+// Change Map
+
+void MainWindow::LoadBackdropButton_Action()
+{
+    if (RefuseWhileBusy())
+        return;
+    const QString notice = WindowFormats().GetVideoFormatNoticeString(mVideoFormat);
+    QString path;
+    if (mAskPictureFile) {
+        path = mAskPictureFile();
+    } else {
+        QFileDialog dialog(this, notice);
+        dialog.setWindowModality(Qt::WindowModal);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Load"));
+        dialog.setNameFilter(QStringLiteral("Image File (*.jpg *.jpeg *.bmp *.tif *.tiff *.gif *.png)"));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            path = dialog.selectedFiles().constFirst();
+    }
+    if (path.isEmpty())
+        return;
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    auto picture = Picture::FromImage(image);
+    if (!picture) {
+        ShowUserMessage(QStringLiteral("\"%1\" could not be read as a picture.").arg(QFileInfo(path).fileName()));
+        return;
+    }
+    if (picture->Width() != mMovieView->mTargetWidth || picture->Height() != mMovieView->mTargetHeight) {
+        const std::optional<bool> letterBox = mAskFitMode ? mAskFitMode() : FitImageDialog::ChooseFitMode(this, notice);
+        if (!letterBox)
+            return;
+        mMovieView->mLetterBoxImage = *letterBox;
+    }
+    mMovieView->mBackdropOriginal = false;
+    if (!mMovieView->AddStillFrame(*picture))
+        return;
+    mMovieView->Update(false);
+    SetDirtyFlag(true);
+}
+
+// ---------------------------------------------------------------------------
+// Window events
+
+void MainWindow::mousePressEvent(QMouseEvent* event)
+{
+    setFocus();
+    UberWindow::mousePressEvent(event);
+}
+
+bool MainWindow::Event_CancelClose()
+{
+    if (!GetDirtyFlag())
+        return false;
+    return !SaveChangesDialog::AskUser(*this);
+}
+
+void MainWindow::Event_Close()
+{
+    mClosed = true;
+    if (WindowServices* services = GetWindowServices())
+        services->RemoveWindow(this);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (mJobRunning) {
+        // The frame loop still holds this window: stop it, close once it has unwound.
+        if (FxThread* runner = mPlayMovieButton->JobRunner())
+            runner->Stop();
+        mCloseAfterJob = true;
+        event->ignore();
+        return;
+    }
+    if (Event_CancelClose()) {
+        event->ignore();
+        return;
+    }
+    Event_Close();
+    event->accept();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (!Event_KeyDown(event))
+        UberWindow::keyPressEvent(event);
+}
+
+bool MainWindow::Event_KeyDown(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Space) {
+        PlayMovieButton_Action();
+        return true;
+    }
+    if (mJobRunning)
+        return true; // nothing else may change the model while a job runs
+    const QString text = event->text().toLower();
+    if (text == QStringLiteral("i") || text == QStringLiteral("p")) {
+        QPoint pos = mMovieView->mapFromGlobal(QCursor::pos());
+        int x = pos.x(), y = pos.y();
+        if (!mMovieView->mBackdropWrapsX)
+            x = std::clamp(x, 0, mMovieView->width() - 1);
+        if (!mMovieView->mBackdropWrapsY)
+            y = std::clamp(y, 0, mMovieView->height() - 1);
+        mMovieView->AdjustViewXYForPoint(x, y);
+        mMovieView->InsertPoint(x, y, text == QStringLiteral("p"));
+        mMovieView->Update(false);
+        return true;
+    }
+    if (key == Qt::Key_Clear) {
+        if (auto trip = mMovie->GetCurrentTripSegment()) {
+            mMovieView->CreatePoints(2);
+            SetDirtyFlag(true);
+        }
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        ChangeInsertPointMode(0);
+        return true;
+    }
+    auto point = mMovieView->GetCurrentPoint();
+    if (!point)
+        return true;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (point->mLabel)
+            point->mLabel->Edit();
+    }
+    const int step = (event->modifiers() & Qt::ShiftModifier) ? 5 : 1;
+    mMovieView->mOldX = point->x;
+    mMovieView->mOldY = point->y;
+    int dx = 0, dy = 0;
+    switch (key) {
+    case Qt::Key_Left:
+        dx = -step;
+        break;
+    case Qt::Key_Right:
+        dx = step;
+        break;
+    case Qt::Key_Up:
+        dy = -step;
+        break;
+    case Qt::Key_Down:
+        dy = step;
+        break;
+    default:
+        break;
+    }
+    if (dx != 0 || dy != 0) {
+        if (event->modifiers() & Qt::AltModifier) {
+            if (point->mLabel) {
+                point->mLabel->Move(dx, dy, false);
+                SetDirtyFlag(true);
+            }
+        } else {
+            mMovieView->MovePoint(dx, dy, false);
+        }
+    }
+    if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
+        mMovieView->RemovePoint();
+        SetDirtyFlag(true);
+    }
+    return true;
+}
+
+} // namespace vy

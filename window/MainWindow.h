@@ -1,0 +1,170 @@
+#pragma once
+
+#include "model/ProjectHost.h"
+#include "movie/widgets/MovieControl.h"
+#include "window/UberWindow.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+
+namespace vy {
+
+class FxMovie;
+class FxThreadToggleButton;
+class MovieOutputDialogs;
+class VideoFormat;
+
+// The project window: one per open project. It owns the movie document and
+// lays out around it the preview canvas, the trip panel, the timeline, the
+// Change Map, Play and Generate Movie buttons, the render progress bar and the
+// total-duration line. Sizes are those of the window's content area.
+class MainWindow : public UberWindow, public ProjectHost
+{
+    Q_OBJECT
+public:
+    MainWindow();
+    ~MainWindow() override;
+
+    // The project's movie document, created with the window, never replaced.
+    std::shared_ptr<FxMovie> mMovie;
+    // The window's name without decoration (untitled name or package name).
+    QString mCoreWindowName;
+    // The unsaved-changes state a project load ends with.
+    bool mDirtyOnLoad = false;
+
+    // Controls.
+    QGroupBox* EffectGroup() const { return mEffectGroup; }
+    QStackedWidget* EffectPanel() const { return mEffectPanel; }
+    QWidget* Voyent() const { return mVoyent; }
+    MovieControl* MovieView() const override { return mMovieView; }
+    QPushButton* LoadBackdropButton() const { return mLoadBackdropButton; }
+    FxThreadToggleButton* PlayMovieButton() const { return mPlayMovieButton; }
+    QPushButton* GenerateMovieButton() const { return mGenerateMovieButton; }
+    QWidget* EffectViewer() const { return mEffectViewer; }
+    QProgressBar* RenderProgress() const { return mRenderProgress; }
+    QLabel* MovieLengthText() const { return mMovieLengthText; }
+
+    // ProjectHost.
+    void SetDirtyFlag(bool dirty) override;
+    void SetDirtyFlag() { SetDirtyFlag(true); }
+    bool GetDirtyFlag() const { return mDirtyFlag; }
+    QString GetProjectFolder() const override;
+    QString GetNextIconFileID() override;
+    QString GetNextBackgroundFileID() override;
+    std::shared_ptr<MovieHost> GetMovieDocument() const override;
+    void RenderProgressShow(bool show, int count) override;
+    void RenderProgressUpdate() override;
+    void RenderProgressHide() override;
+    void FinishedRenderingFrame(int frame, bool isLast) override;
+    void DisableControlsForPlayBack() override;
+    void ReEnableControls() override;
+    void TripSegmentChanged() override;
+
+    // Saving and opening.
+    // Saves into the package (asking for a place when it is empty). True
+    // when the project was written; on any failure the old package and the
+    // window's state are as they were.
+    bool HandleSave(const QString& folder);
+    void SetProjectFolder(const QString& folder);
+    void SetWindowName(const QString& name);
+    // Loads a project's text (the root element's content) from the package.
+    bool HandleOpen(const QString& folder, const QString& text);
+    void LoadCustomVideoFormat(const QString& name, const QString& text);
+    // The suggested name and the place a Save As starts from.
+    QString SuggestedSaveName() const;
+
+    // Video format and insert mode.
+    void SetVideoFormat(const QString& name);
+    void SetVideoFormat(const VideoFormat& format);
+    std::shared_ptr<VideoFormat> GetVideoFormat() const;
+    const QString& GetVideoFormatName() const { return mVideoFormat; }
+    void ChangeInsertPointMode(int mode);
+
+    // Jobs: playback (render false) or an export (render true).
+    bool IsJobRunning() const { return mJobRunning; }
+    void PlayMovieButton_Action();
+    void GenerateMovieButton_Action();
+    void LoadBackdropButton_Action();
+    void SetMovieLengthText();
+
+    // The window's menu commands, bound by item name.
+    bool _FormatNTSC_Action();
+    bool _FormatPAL_Action();
+    bool _Format720p_Action();
+    bool _Format1080p_Action();
+    bool _EditLeadInOut_Action();
+    bool _FileSaveAs_Action();
+    bool _FileSave_Action();
+    bool _FileCloseWindow_Action();
+
+    // Keys typed in the window that no control took.
+    bool Event_KeyDown(QKeyEvent* event);
+
+    // Asks where to save (a save dialog); empty when cancelled. Tests replace it.
+    std::function<QString(const QString& suggested)> mAskSavePackage;
+    // Asks for a backdrop picture file; empty when cancelled. Tests replace it.
+    std::function<QString()> mAskPictureFile;
+    // Asks how to fit a picture of another size: letter box or not; none when cancelled.
+    std::function<std::optional<bool>()> mAskFitMode;
+    // Asks for the output kind of a render (0, 1, 2; -1 cancelled).
+    std::function<int()> mAskOutFormat;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void CreateControls();
+    void Event_Open();
+    bool Event_CancelClose();
+    void Event_Close();
+    void AdjustToNewSize();
+    void FitToBestScreen(int width, int height);
+    void UpdateCheckmarkInFormatMenu();
+    void RunJob(bool render);
+    bool RefuseWhileBusy();
+    QSize ContentSize() const;
+    void SetContentSize(int width, int height);
+
+    QString mVideoFormat;
+    int mInitialExtraWindowWidth = 0;
+    int mInitialExtraWindowHeight = 0;
+    int mMinEffectHeight = 0;
+    bool mDirtyFlag = false;
+    int mIconFileID = 0;
+    QString mProjectFolder;
+    // While a save runs, the model writes its pictures here.
+    QString mSavingInto;
+    int mBackgroundFileID = 0;
+    QElapsedTimer mEffectAnimationTicks;
+    bool mJobRunning = false;
+    bool mCloseAfterJob = false;
+    bool mClosed = false;
+
+    QWidget* mContent = nullptr;
+    QGroupBox* mEffectGroup = nullptr;
+    QStackedWidget* mEffectPanel = nullptr;
+    QWidget* mVoyent = nullptr;
+    MovieControl* mMovieView = nullptr;
+    QPushButton* mLoadBackdropButton = nullptr;
+    FxThreadToggleButton* mPlayMovieButton = nullptr;
+    QPushButton* mGenerateMovieButton = nullptr;
+    QWidget* mEffectViewer = nullptr;
+    QProgressBar* mRenderProgress = nullptr;
+    QLabel* mMovieLengthText = nullptr;
+    std::unique_ptr<MovieOutputDialogs> mOutputDialogs;
+};
+
+} // namespace vy
