@@ -20,9 +20,11 @@
 #include "persistence/Prefs.h"
 #include "persistence/UberWriteable.h"
 #include "persistence/XMLToolbox.h"
+#include "platform/AssertReporter.h"
 #include "platform/NumberText.h"
 #include "platform/RealToInt.h"
 #include "platform/UserMessage.h"
+#include "timeline/EffectView.h"
 #include "window/ProjectPackageWriter.h"
 #include "window/SaveChangesDialog.h"
 #include "window/WindowGeometry.h"
@@ -44,6 +46,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QToolButton>
 
 namespace vy {
 
@@ -83,10 +86,9 @@ MainWindow::MainWindow()
     CreateControls();
     SetContentSize(1000, 533);
 
-    // The controls' own opening: the preview takes the window and "NTSC".
-    mMovieView->Open(this, mMovie);
-    mMovie->SetLeadInTimeSeconds(1.0);
-    mMovie->SetLeadOutTimeSeconds(1.0);
+    // The controls' own opening: the preview takes the window, "NTSC" and one-second leads.
+    mMovieView->Open(this);
+    mEffectViewer->Bind(this, mMovie);
     Event_Open();
 }
 
@@ -131,14 +133,11 @@ void MainWindow::CreateControls()
     mGenerateMovieButton->setGeometry(608, 500, 122, 20);
     connect(mGenerateMovieButton, &QPushButton::clicked, this, &MainWindow::GenerateMovieButton_Action);
 
-    // The timeline's place.
-    mEffectViewer = new QWidget(mContent);
+    mEffectViewer = new EffectView(mContent);
     mEffectViewer->setGeometry(9, 532, 979, 100);
-    mEffectViewer->setAutoFillBackground(true);
-    QPalette pal = mEffectViewer->palette();
-    pal.setColor(QPalette::Window, QColor(0xEC, 0xEC, 0xEC));
-    mEffectViewer->setPalette(pal);
+    mEffectViewer->mTickScale = 5;
     mEffectViewer->hide();
+    connect(mMovieView, &MovieControl::MovieChanged, mEffectViewer, &EffectView::MovieChanged);
 
     mRenderProgress = new QProgressBar(mContent);
     mRenderProgress->setGeometry(741, 504, 246, 20);
@@ -215,6 +214,8 @@ std::shared_ptr<MovieHost> MainWindow::GetMovieDocument() const
 
 void MainWindow::TripSegmentChanged()
 {
+    if (mEffectViewer)
+        mEffectViewer->Refresh();
     if (mMovieView)
         mMovieView->Update(false);
 }
@@ -328,6 +329,9 @@ bool MainWindow::HandleOpen(const QString& folder, const QString& text)
     }
     mMovie->HandleOpen(text);
     mMovie->SetSelectedLayer(mMovie->GetFirstSelectedLayer(), true);
+    mEffectViewer->UpdateVScroller();
+    if (auto mapKey = mMovie->GetMapKeySegment())
+        mEffectViewer->MapKeyToggle()->setChecked(mapKey->mEnabled);
     mMovieView->Update(false);
     SetMovieLengthText();
     update();
@@ -535,7 +539,7 @@ void MainWindow::RunJob(bool render)
     }
     mJobRunning = true;
     try {
-        runner->Run(FxThread::kRenderMovieJob, {render});
+        runner->Run(FxThread::kRenderMovieJob, { render });
     } catch (const std::exception& e) {
         ShowUserMessage(QStringLiteral("The movie could not be finished: %1").arg(QString::fromUtf8(e.what())));
     }
@@ -625,9 +629,16 @@ void MainWindow::RenderProgressHide()
 
 void MainWindow::FinishedRenderingFrame(int frame, bool isLast)
 {
-    Q_UNUSED(frame);
-    Q_UNUSED(isLast);
-    // The timeline's play head follows the frames once the timeline is in place.
+    if (!mEffectViewer) {
+        ReportAssertion(QStringLiteral("Internal Error: Please report the circumstances that led to the error along "
+                                       "with the code below.\rEffectViewer shouldn't be nil. Computer may be low "
+                                       "on memory, try a restart."));
+        return;
+    }
+    if (mEffectViewer->isVisible()) {
+        mEffectViewer->SetPlayHeadVisible(!isLast);
+        mEffectViewer->MovePlayHeadToFrame(frame);
+    }
 }
 
 void MainWindow::SetMovieLengthText()

@@ -19,6 +19,7 @@ class QStackedWidget;
 
 namespace vy {
 
+class EffectView;
 class FxMovie;
 class FxThreadToggleButton;
 class MovieOutputDialogs;
@@ -50,7 +51,7 @@ public:
     QPushButton* LoadBackdropButton() const { return mLoadBackdropButton; }
     FxThreadToggleButton* PlayMovieButton() const { return mPlayMovieButton; }
     QPushButton* GenerateMovieButton() const { return mGenerateMovieButton; }
-    QWidget* EffectViewer() const { return mEffectViewer; }
+    EffectView* EffectViewer() const { return mEffectViewer; }
     QProgressBar* RenderProgress() const { return mRenderProgress; }
     QLabel* MovieLengthText() const { return mMovieLengthText; }
 
@@ -88,14 +89,14 @@ public:
     void SetVideoFormat(const VideoFormat& format);
     std::shared_ptr<VideoFormat> GetVideoFormat() const;
     const QString& GetVideoFormatName() const { return mVideoFormat; }
-    void ChangeInsertPointMode(int mode);
+    void ChangeInsertPointMode(int mode) override;
 
     // Jobs: playback (render false) or an export (render true).
     bool IsJobRunning() const { return mJobRunning; }
     void PlayMovieButton_Action();
     void GenerateMovieButton_Action();
     void LoadBackdropButton_Action();
-    void SetMovieLengthText();
+    void SetMovieLengthText() override;
 
     // The window's menu commands, bound by item name.
     bool _FormatNTSC_Action();
@@ -161,7 +162,7 @@ private:
     QPushButton* mLoadBackdropButton = nullptr;
     FxThreadToggleButton* mPlayMovieButton = nullptr;
     QPushButton* mGenerateMovieButton = nullptr;
-    QWidget* mEffectViewer = nullptr;
+    EffectView* mEffectViewer = nullptr;
     QProgressBar* mRenderProgress = nullptr;
     QLabel* mMovieLengthText = nullptr;
     std::unique_ptr<MovieOutputDialogs> mOutputDialogs;

@@ -1,5 +1,7 @@
 #include "window/MainWindow.h"
 
+#include "timeline/EffectView.h"
+
 #include "model/Layer.h"
 #include "model/Point.h"
 #include "model/TripSegment.h"
