@@ -25,6 +25,7 @@
 #include "platform/RealToInt.h"
 #include "platform/UserMessage.h"
 #include "timeline/EffectView.h"
+#include "timeline/VoyentEffect.h"
 #include "window/ProjectPackageWriter.h"
 #include "window/SaveChangesDialog.h"
 #include "window/WindowGeometry.h"
@@ -89,6 +90,7 @@ MainWindow::MainWindow()
     // The controls' own opening: the preview takes the window, "NTSC" and one-second leads.
     mMovieView->Open(this);
     mEffectViewer->Bind(this, mMovie);
+    mVoyent->Bind(this, mMovieView, mMovie);
     Event_Open();
 }
 
@@ -108,8 +110,7 @@ void MainWindow::CreateControls()
     mEffectGroup->setGeometry(738, 8, 254, 487);
     mEffectPanel = new QStackedWidget(mEffectGroup);
     mEffectPanel->setGeometry(4, 4, 246, 479);
-    // The trip panel's place; the panel itself fills it.
-    mVoyent = new QWidget;
+    mVoyent = new VoyentEffect;
     mVoyent->setFocusPolicy(Qt::NoFocus);
     mEffectPanel->addWidget(mVoyent);
     mEffectPanel->addWidget(new QWidget);
@@ -214,6 +215,8 @@ std::shared_ptr<MovieHost> MainWindow::GetMovieDocument() const
 
 void MainWindow::TripSegmentChanged()
 {
+    if (mVoyent)
+        mVoyent->TripSegmentChanged();
     if (mEffectViewer)
         mEffectViewer->Refresh();
     if (mMovieView)
@@ -399,6 +402,11 @@ void MainWindow::ChangeInsertPointMode(int mode)
         mMovieView->setCursor(Qt::ArrowCursor);
     }
     mMovieView->mInsertMode = mode;
+}
+
+void MainWindow::SetIconChooser(IconChooser chooser)
+{
+    mVoyent->SetIconChooser(std::move(chooser));
 }
 
 bool MainWindow::_FormatNTSC_Action()
@@ -769,6 +777,7 @@ bool MainWindow::Event_KeyDown(QKeyEvent* event)
     }
     if (key == Qt::Key_Escape) {
         ChangeInsertPointMode(0);
+        mVoyent->EnableButtons();
         return true;
     }
     auto point = mMovieView->GetCurrentPoint();

@@ -2,6 +2,7 @@
 
 #include "model/ProjectHost.h"
 #include "movie/widgets/MovieControl.h"
+#include "timeline/TripIconHandOff.h"
 #include "window/UberWindow.h"
 
 #include <QElapsedTimer>
@@ -21,6 +22,7 @@ namespace vy {
 
 class EffectView;
 class FxMovie;
+class VoyentEffect;
 class FxThreadToggleButton;
 class MovieOutputDialogs;
 class VideoFormat;
@@ -46,7 +48,7 @@ public:
     // Controls.
     QGroupBox* EffectGroup() const { return mEffectGroup; }
     QStackedWidget* EffectPanel() const { return mEffectPanel; }
-    QWidget* Voyent() const { return mVoyent; }
+    VoyentEffect* Voyent() const { return mVoyent; }
     MovieControl* MovieView() const override { return mMovieView; }
     QPushButton* LoadBackdropButton() const { return mLoadBackdropButton; }
     FxThreadToggleButton* PlayMovieButton() const { return mPlayMovieButton; }
@@ -90,6 +92,8 @@ public:
     std::shared_ptr<VideoFormat> GetVideoFormat() const;
     const QString& GetVideoFormatName() const { return mVideoFormat; }
     void ChangeInsertPointMode(int mode) override;
+    // The trip panel's icon picker opens this chooser (the icon editor lives in another library).
+    void SetIconChooser(IconChooser chooser);
 
     // Jobs: playback (render false) or an export (render true).
     bool IsJobRunning() const { return mJobRunning; }
@@ -157,7 +161,7 @@ private:
     QWidget* mContent = nullptr;
     QGroupBox* mEffectGroup = nullptr;
     QStackedWidget* mEffectPanel = nullptr;
-    QWidget* mVoyent = nullptr;
+    VoyentEffect* mVoyent = nullptr;
     MovieControl* mMovieView = nullptr;
     QPushButton* mLoadBackdropButton = nullptr;
     FxThreadToggleButton* mPlayMovieButton = nullptr;
