@@ -23,8 +23,9 @@ std::unique_ptr<AdvancedSlider> MakeSlider(int minimum, int maximum, int ticks =
     s->mTickCount = ticks;
     s->mMaximumText = maxText;
     s->show();
-    // Let the start-up copy into the number field run.
-    QTest::qWait(150);
+    // Let the start-up copy into the number field run (however loaded the machine).
+    QTest::qWaitFor([&] { return !s->SliderChangedTimer()->isActive() && !s->EditChangedTimer()->isActive(); }, 5000);
+    QTest::qWait(20);
     return s;
 }
 
@@ -140,7 +141,7 @@ TEST(AdvancedSlider, SliderMovesReportAtOnceAndTheFieldFollowsLater)
     EXPECT_EQ(s->Value(), 22);
     EXPECT_EQ(Layout(*s).caption, "22");
     EXPECT_EQ(s->EditPart()->text(), "20");
-    QTest::qWait(150);
+    QTest::qWaitFor([&] { return s->EditPart()->text() == "22"; }, 5000);
     EXPECT_EQ(s->EditPart()->text(), "22");
     // Copying into the field is no keystroke.
     EXPECT_FALSE(s->EditChangedTimer()->isActive());
@@ -202,7 +203,7 @@ TEST(AdvancedSlider, SliderMovedWhileTypingStillAppliesThePendingText)
     Type(*s, "80");
     QTest::keyClick(s->SliderPart(), Qt::Key_Right);
     EXPECT_EQ(spy.count(), 1);
-    QTest::qWait(150);
+    QTest::qWaitFor([&] { return s->EditPart()->text() == "11"; }, 5000);
     EXPECT_EQ(s->EditPart()->text(), "11");
     // The field's text by then is the slider's value; applying it reports once more.
     EXPECT_TRUE(spy.wait(1000));
