@@ -149,7 +149,7 @@ void MainWindow::CreateControls()
 
     mMovieLengthText = new QLabel(QStringLiteral("total duration"), mContent);
     mMovieLengthText->setGeometry(9, 631, 978, 20);
-    mMovieLengthText->setAlignment(Qt::AlignCenter);
+    mMovieLengthText->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QFont small = mMovieLengthText->font();
     small.setPointSize(10);
     mMovieLengthText->setFont(small);
