@@ -39,9 +39,11 @@ public:
     explicit MovieControl(QWidget* parent = nullptr);
     ~MovieControl() override;
 
-    // Set-up: takes the project window and its movie document, applies
-    // "NTSC" with the built-in map, and gives the movie a lead-in and a
-    // lead-out of one second each.
+    // Set-up: takes the project window and its movie document (the window's
+    // GetMovieDocument, an FxMovie; its MovieView must already answer this
+    // canvas), applies "NTSC" with the built-in map, and gives the movie a
+    // lead-in and a lead-out of one second each. The window connects the
+    // signals below to its trip panel and timeline.
     void Open(ProjectHost* window);
 
     // Shared state beyond PreviewHost's.
