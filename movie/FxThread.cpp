@@ -13,7 +13,9 @@ FxThread::FxThread(ProjectHost* window)
 
 void FxThread::Run(int functionID, const QVariantList& arguments)
 {
-    if (!mMovieEditor)
+    // One job at a time: a second one started from an event handled inside
+    // the first would end by marking the runner idle while the first still runs.
+    if (!mMovieEditor || ThreadRunning())
         return;
     mFunctionID = functionID;
     mArguments = arguments;

@@ -20,7 +20,7 @@ public:
 
     // Runs the job. However the job ends, even by an exception (which then
     // passes on to the caller), the runner is idle again and the window's
-    // controls are enabled.
+    // controls are enabled. Refused while a job runs.
     void Run(int functionID, const QVariantList& arguments);
     // True while a job runs.
     bool ThreadRunning() const { return mFunctionID != 0; }

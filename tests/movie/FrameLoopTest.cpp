@@ -202,6 +202,7 @@ TEST(FrameLoop, NothingChangesTheModelWhileAJobRuns)
         if (frame != 1)
             return;
         running = runner.ThreadRunning();
+        runner.Run(FxThread::kRenderMovieJob, { true });
         world.window.mMovie->AddLayer(nullptr);
         world.window.mMovie->SetLeadFrames(99, 99);
         world.window.mMovie->SetSelectedLayer(0, true);
