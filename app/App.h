@@ -91,7 +91,7 @@ public:
     void UpdateFormatMenuItems() override;
 
     // The video formats: the built-in ones and the user's custom ones.
-    VideoFormatRegistry& Formats();
+    VideoFormatRegistry& Formats() override;
 
     // At start-up: reads the preferences file, the custom formats and Open
     // Recent, and sets the defaults. At quit: stores Open Recent and writes
