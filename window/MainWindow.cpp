@@ -59,6 +59,8 @@ const QString kCouldNotCreate
     = QStringLiteral("Couldn't create the file.  Check to see that the file isn't locked or otherwise in use");
 // Pending events run during a job at most every 9 ticks of 1/60 s.
 constexpr qint64 kEventIntervalMs = 8 * 1000 / 60;
+// About one screen refresh.
+constexpr qint64 kScreenIntervalMs = 16;
 } // namespace
 
 MainWindow::MainWindow()
@@ -610,6 +612,7 @@ void MainWindow::RenderProgressShow(bool show, int count)
 {
     mMovieView->AnimationBeginning();
     mEffectAnimationTicks.start();
+    mScreenRefresh.start();
     if (show) {
         mRenderProgress->setMaximum(std::max(count, 1));
         mRenderProgress->setValue(0);
@@ -623,8 +626,12 @@ void MainWindow::RenderProgressUpdate()
     mRenderProgress->setValue(std::min(mRenderProgress->value() + 1, mRenderProgress->maximum()));
     if (mEffectAnimationTicks.elapsed() > kEventIntervalMs) {
         mEffectAnimationTicks.restart();
+        mScreenRefresh.restart();
         QCoreApplication::processEvents();
-    } else {
+    } else if (!mScreenRefresh.isValid() || mScreenRefresh.elapsed() >= kScreenIntervalMs) {
+        // The preview shows the latest frame at screen rate, not every frame:
+        // scaling a large frame for the screen would slow the export down.
+        mScreenRefresh.restart();
         mMovieView->repaint();
     }
 }

@@ -154,6 +154,7 @@ private:
     QString mSavingInto;
     int mBackgroundFileID = 0;
     QElapsedTimer mEffectAnimationTicks;
+    QElapsedTimer mScreenRefresh;
     bool mJobRunning = false;
     bool mCloseAfterJob = false;
     bool mClosed = false;
