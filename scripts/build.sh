@@ -5,6 +5,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 type="${1:-RelWithDebInfo}"
 shift || true
 dir="$root/build/$type"
+# Let ccache reuse objects across checkouts of the project (a CI clone, a worktree).
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=true
 if [ ! -f "$dir/build.ninja" ]; then
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type"
 fi
