@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Starts the real program under a virtual X server, waits for its window,
-# asks it to quit with SIGTERM (which it treats like File > Quit) and checks
-# that it ended cleanly, writing its preferences on the way out.
+# Starts the real program under a virtual X server with a project package on
+# its command line, waits for the project's window, asks it to quit with
+# SIGTERM (which it treats like File > Quit) and checks that it ended cleanly,
+# writing its preferences (with the project in Open Recent) on the way out.
 # Usage: run_smoke.sh <voyent-binary>
 set -u
 
@@ -11,27 +12,31 @@ if ! command -v xvfb-run >/dev/null || ! command -v xwininfo >/dev/null; then
   exit 1
 fi
 
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# A copy, so that nothing the program does can touch the test data.
+cp -r "$here/../data/two_trips.vyop" "$work/"
 # A fresh home, so the user's own preferences are neither read nor changed.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 
-export SMOKE_BIN="$bin" SMOKE_LOG="$work/voyent.log"
+export SMOKE_BIN="$bin" SMOKE_LOG="$work/voyent.log" SMOKE_PROJECT="$work/two_trips.vyop"
 xvfb-run -a -s "-screen 0 1600x1200x24" bash -c '
-  "$SMOKE_BIN" >"$SMOKE_LOG" 2>&1 &
+  "$SMOKE_BIN" "$SMOKE_PROJECT" >"$SMOKE_LOG" 2>&1 &
   pid=$!
-  # Up to 20 s for a window of ours to be mapped.
+  # Up to 20 s for the project window, named after its package, to be mapped.
   found=""
   for _ in $(seq 1 100); do
     if ! kill -0 "$pid" 2>/dev/null; then break; fi
-    if xwininfo -root -tree 2>/dev/null | grep -q "\"Voyent Zozovo Vor"; then found=1; break; fi
+    if xwininfo -root -tree 2>/dev/null | grep -q "\"two_trips"; then found=1; break; fi
     sleep 0.2
   done
   if [ -z "$found" ]; then
-    echo "smoke: no window appeared" >&2
+    echo "smoke: no project window appeared" >&2
+    xwininfo -root -tree >&2
     kill -KILL "$pid" 2>/dev/null
     wait "$pid"; echo "smoke: exit status $?" >&2
     exit 2
@@ -67,9 +72,10 @@ if [ "$result" -ne 0 ]; then
 fi
 
 prefs="$XDG_CONFIG_HOME/Voyent Zozovo Vor prefs/preferences"
-if ! grep -q "Version" "$prefs" 2>/dev/null; then
-  echo "smoke: quitting did not write $prefs" >&2
+if ! grep -q "Version" "$prefs" 2>/dev/null || ! grep -q "two_trips.vyop" "$prefs"; then
+  echo "smoke: quitting did not write $prefs with the project in Open Recent" >&2
+  cat "$prefs" >&2 2>/dev/null
   cat "$SMOKE_LOG" >&2 2>/dev/null
   exit 6
 fi
-echo "smoke: started, showed its window and quit cleanly"
+echo "smoke: started, opened the project given to it, quit cleanly"
