@@ -1,6 +1,7 @@
 #include "window/MainWindow.h"
 
 #include "app/resources/StockPictures.h"
+#include "editors/IconChoiceWindow.h"
 #include "model/Globals.h"
 #include "model/MapKeySegment.h"
 #include "model/Point.h"
@@ -93,6 +94,14 @@ MainWindow::MainWindow()
     mMovieView->Open(this);
     mEffectViewer->Bind(this, mMovie);
     mVoyent->Bind(this, mMovieView, mMovie);
+    mVoyent->SetIconChooser([](QWidget* window, TripIconHandOff& handOff) {
+        const auto chosen
+            = IconChoiceWindow::ChooseIcon(window, handOff.mIcon, handOff.mTrailColor, handOff.mTrailWidth);
+        if (!chosen)
+            return false;
+        handOff.mIcon = *chosen;
+        return true;
+    });
     Event_Open();
 }
 
