@@ -1,0 +1,615 @@
+#include "editors/LabelEditor.h"
+
+#include "editors/LabelEditorPlacement.h"
+#include "model/Point.h"
+#include "model/PreviewHost.h"
+#include "model/ProjectHost.h"
+#include "model/VYLabel.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace vy {
+
+namespace {
+
+constexpr int kDesignedWidth = 394;
+constexpr int kDesignedHeight = 64;
+constexpr int kMinimumWidth = 370;
+constexpr int kLargestWindow = 32000;
+constexpr int kNoFocusDelayMs = 100;
+constexpr int kSwatchSize = 18;
+// Sizes the user may type into the size box.
+constexpr int kSmallestSize = 1;
+constexpr int kLargestSize = 999;
+// The size text is drawn at when a label's size is 0 (as the label draws it).
+constexpr int kDefaultPixelSize = 12;
+
+const QString kSystemFont = QStringLiteral("System");
+
+QPointer<LabelEditor>& CurrentEditor()
+{
+    static QPointer<LabelEditor> editor;
+    return editor;
+}
+
+LabelEditor::ColorChooser& Chooser()
+{
+    static LabelEditor::ColorChooser chooser;
+    return chooser;
+}
+
+bool ChooseWithDialog(QWidget* parent, const QString& prompt, QColor* color)
+{
+    const QColor chosen = QColorDialog::getColor(*color, parent, prompt);
+    if (!chosen.isValid())
+        return false;
+    *color = chosen;
+    return true;
+}
+
+// The preview canvas that shows the label (a widget, as the program's canvas is).
+QWidget* CanvasOf(const VYLabel& label)
+{
+    const std::shared_ptr<Point> anchor = label.mAnchorPoint.lock();
+    return anchor ? dynamic_cast<QWidget*>(anchor->GetMovieControl()) : nullptr;
+}
+
+// Labels break lines with CR; the text field with new paragraphs.
+QString ToFieldText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QChar(13), QChar(10));
+    return text;
+}
+
+QToolButton* MakeBevel(QWidget* parent, const QString& caption, const QString& help, bool toggle)
+{
+    auto* button = new QToolButton(parent);
+    button->setText(caption);
+    button->setToolTip(help);
+    button->setCheckable(toggle);
+    button->setAutoRaise(false);
+    // Clicking a button leaves the focus where it was (in the text field).
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+} // namespace
+
+void LabelEditor::Install()
+{
+    VYLabel::SetLabelEditorFactory(
+        [](const std::shared_ptr<VYLabel>& label) -> LabelEditorHost* { return new LabelEditor(label); });
+}
+
+LabelEditor* LabelEditor::Current()
+{
+    return CurrentEditor();
+}
+
+LabelEditor::ColorChooser LabelEditor::SetColorChooser(ColorChooser chooser)
+{
+    ColorChooser previous = std::move(Chooser());
+    Chooser() = std::move(chooser);
+    return previous;
+}
+
+LabelEditor::LabelEditor(const std::shared_ptr<VYLabel>& label)
+    : QWidget(nullptr,
+        Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+            | Qt::WindowMinimizeButtonHint)
+    , mLabel(label)
+{
+    setObjectName(QStringLiteral("LabelEditor"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString());
+    resize(kDesignedWidth, kDesignedHeight);
+    setMinimumSize(kMinimumWidth, kDesignedHeight);
+    setMaximumSize(kLargestWindow, kLargestWindow);
+    CurrentEditor() = this;
+
+    CreateControls();
+    Event_Open();
+
+    connect(qApp, &QApplication::focusChanged, this, &LabelEditor::FocusChanged);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &QWidget::close);
+    AssociateWithLabel(label);
+}
+
+LabelEditor::~LabelEditor()
+{
+    TellLabelClassClosed();
+}
+
+void LabelEditor::TellLabelClassClosed()
+{
+    if (mToldClosed)
+        return;
+    mToldClosed = true;
+    if (CurrentEditor() == this)
+        CurrentEditor() = nullptr;
+    VYLabel::LabelEditorClosed();
+}
+
+void LabelEditor::CreateControls()
+{
+    const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+
+    mLabelEdit = new QPlainTextEdit(this);
+    mLabelEdit->setObjectName(QStringLiteral("LabelEdit"));
+    // A one-pixel border and margin, so the field is its lines plus 4 pixels high.
+    mLabelEdit->setFrameStyle(QFrame::Box | QFrame::Plain);
+    mLabelEdit->setLineWidth(1);
+    mLabelEdit->document()->setDocumentMargin(1);
+    mLabelEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mLabelEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mLabelEdit->setFont(system);
+    QPalette palette = mLabelEdit->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    mLabelEdit->setPalette(palette);
+    mLabelEdit->installEventFilter(this);
+
+    mFontPop = new QComboBox(this);
+    mFontPop->setObjectName(QStringLiteral("FontPop"));
+    mFontPop->setToolTip(QStringLiteral("Font"));
+    FontPop_Open();
+
+    mSizeCombo = new QComboBox(this);
+    mSizeCombo->setObjectName(QStringLiteral("SizeCombo"));
+    mSizeCombo->setToolTip(QStringLiteral("Size"));
+    mSizeCombo->setEditable(true);
+    mSizeCombo->setInsertPolicy(QComboBox::NoInsert);
+    mSizeCombo->setCompleter(nullptr);
+    mSizeCombo->setValidator(new QIntValidator(kSmallestSize, kLargestSize, mSizeCombo));
+    mSizeCombo->addItems({ "9", "10", "11", "12", "13", "14", "18", "24", "36", "48", "64", "72", "96" });
+    mSizeCombo->setCurrentIndex(0);
+    mSizeCombo->installEventFilter(this);
+    mSizeCombo->lineEdit()->installEventFilter(this);
+
+    mColorButton = MakeBevel(this, QString(), QStringLiteral("Color"), false);
+    mColorButton->setIconSize(QSize(kSwatchSize, kSwatchSize));
+    SetFontColorButtonImage();
+
+    mBoldButton = MakeBevel(this, QStringLiteral("B"), QStringLiteral("Bold"), true);
+    QFont bold = system;
+    bold.setBold(true);
+    mBoldButton->setFont(bold);
+    mItalicButton = MakeBevel(this, QStringLiteral("I"), QStringLiteral("Italic"), true);
+    QFont italic = system;
+    italic.setItalic(true);
+    mItalicButton->setFont(italic);
+    mUnderlineButton = MakeBevel(this, QStringLiteral("U"), QStringLiteral("Underline"), true);
+    QFont underline = system;
+    underline.setUnderline(true);
+    mUnderlineButton->setFont(underline);
+
+    mNoFocusTimer = new QTimer(this);
+    mNoFocusTimer->setSingleShot(true);
+    mNoFocusTimer->setInterval(kNoFocusDelayMs);
+
+    mShowPointButton = MakeBevel(this, QString(QChar(0x2022)), QStringLiteral("Show Point"), true);
+    mShowPointButton->setFont(bold);
+    mShowPointButton->setChecked(true);
+    mAddReturnButton = MakeBevel(this, QString(QChar(0x23CE)), QString(), false);
+    QFont returnFont = system;
+    returnFont.setPointSize(13);
+    mAddReturnButton->setFont(returnFont);
+
+    setTabOrder(mLabelEdit, mFontPop);
+    setTabOrder(mFontPop, mSizeCombo);
+
+    connect(mLabelEdit, &QPlainTextEdit::textChanged, this, &LabelEditor::LabelEdit_TextChange);
+    connect(mFontPop, &QComboBox::currentIndexChanged, this, &LabelEditor::FontPop_Change);
+    connect(mSizeCombo, &QComboBox::editTextChanged, this, &LabelEditor::SizeCombo_TextChanged);
+    connect(mColorButton, &QToolButton::clicked, this, &LabelEditor::ColorButton_Action);
+    connect(mBoldButton, &QToolButton::clicked, this, &LabelEditor::BoldButton_Action);
+    connect(mItalicButton, &QToolButton::clicked, this, &LabelEditor::ItalicButton_Action);
+    connect(mUnderlineButton, &QToolButton::clicked, this, &LabelEditor::UnderlineButton_Action);
+    connect(mNoFocusTimer, &QTimer::timeout, this, &LabelEditor::NoFocusTimer_Action);
+    connect(mShowPointButton, &QToolButton::clicked, this, &LabelEditor::ShowPointButton_Action);
+    connect(mAddReturnButton, &QToolButton::clicked, this, &LabelEditor::AddReturnButton_Action);
+
+    // Places every control for the designed width.
+    resizeEvent(nullptr);
+}
+
+void LabelEditor::FontPop_Open()
+{
+    const QSignalBlocker quiet(mFontPop);
+    mFontPop->addItem(kSystemFont);
+    for (const QString& family : QFontDatabase::families()) {
+        if (!QFontDatabase::isPrivateFamily(family))
+            mFontPop->addItem(family);
+    }
+    mFontPop->setCurrentIndex(0);
+}
+
+void LabelEditor::Event_Open()
+{
+    // The label's size as the preview shows it, until the load sets the nominal one.
+    if (const std::shared_ptr<VYLabel> label = Label()) {
+        QFont font = mLabelEdit->font();
+        const int size = label->GetFontSize(true);
+        font.setPixelSize(std::clamp(size > 0 ? size : kDefaultPixelSize, kSmallestSize, kLargestSize));
+        mLabelEdit->setFont(font);
+    }
+    mLabelEdit->setFocus();
+}
+
+void LabelEditor::resizeEvent(QResizeEvent* event)
+{
+    if (event)
+        QWidget::resizeEvent(event);
+    // The text field follows all four edges, the font menu the left and right
+    // ones, the other controls the right edge.
+    const int dx = width() - kDesignedWidth;
+    mLabelEdit->setGeometry(2, 26, 390 + dx, std::max(height() - 28, 0));
+    mFontPop->setGeometry(2, 2, 187 + dx, 20);
+    mSizeCombo->setGeometry(192 + dx, 2, 44, 20);
+    mColorButton->setGeometry(240 + dx, 2, 22, 22);
+    mBoldButton->setGeometry(266 + dx, 2, 22, 22);
+    mItalicButton->setGeometry(292 + dx, 2, 22, 22);
+    mUnderlineButton->setGeometry(318 + dx, 2, 22, 22);
+    mShowPointButton->setGeometry(344 + dx, 2, 22, 22);
+    mAddReturnButton->setGeometry(369 + dx, 2, 22, 22);
+}
+
+void LabelEditor::AssociateWithLabel(const std::shared_ptr<VYLabel>& label)
+{
+    mInitialized = false;
+    mLabel = label;
+    if (!label) {
+        mInitialized = true;
+        return;
+    }
+
+    // Float over the project window that shows the label.
+    if (QWidget* canvas = CanvasOf(*label)) {
+        if (canvas->window() != parentWidget())
+            setParent(canvas->window(), windowFlags());
+    }
+
+    const int row = FindFontIndex(label->mFont);
+    mUnlistedFont = row < 0 ? label->mFont : QString();
+    mFontPop->setPlaceholderText(mUnlistedFont);
+    mFontPop->setCurrentIndex(row);
+    mSizeCombo->setEditText(QString::number(label->GetFontSize(false)));
+    mFontColor = label->mFontColor;
+    SetFontColorButtonImage();
+    mBoldButton->setChecked(label->mBold);
+    mItalicButton->setChecked(label->mItalic);
+    mUnderlineButton->setChecked(label->mUnderline);
+    mShowPointButton->setChecked(label->mShowPoint);
+    ApplyFieldFont();
+    mLabelEdit->setFocus();
+    mLabelEdit->setPlainText(ToFieldText(label->mText));
+    mLabelEdit->selectAll();
+    SetWindowPosition();
+    // The text field has the focus now; a loss of focus from before the load
+    // (the click on the label that led here) must not hide the editor.
+    mFocusRect = mLabelEdit;
+    mNoFocusTimer->stop();
+    mInitialized = true;
+}
+
+int LabelEditor::FindFontIndex(const QString& name) const
+{
+    if (name.isEmpty())
+        return 0;
+    for (int i = 0; i < mFontPop->count(); ++i) {
+        if (mFontPop->itemText(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString LabelEditor::FontName() const
+{
+    return mFontPop->currentIndex() >= 0 ? mFontPop->currentText() : mUnlistedFont;
+}
+
+bool LabelEditor::SizeFromBox(int* size) const
+{
+    QString text = mSizeCombo->currentText();
+    int position = 0;
+    if (mSizeCombo->validator()->validate(text, position) != QValidator::Acceptable)
+        return false;
+    bool ok = false;
+    *size = text.toInt(&ok);
+    return ok;
+}
+
+QFont LabelEditor::ControlsFont() const
+{
+    const QString name = FontName();
+    // A font that is not installed falls back to a similar one; its name is kept.
+    QFont font = name.isEmpty() || name.compare(kSystemFont, Qt::CaseInsensitive) == 0
+        ? QFontDatabase::systemFont(QFontDatabase::GeneralFont)
+        : QFont(name);
+    int size = 0;
+    if (!SizeFromBox(&size)) {
+        const std::shared_ptr<VYLabel> label = Label();
+        size = label ? label->GetFontSize(false) : 0;
+    }
+    font.setPixelSize(std::clamp(size > 0 ? size : kDefaultPixelSize, kSmallestSize, kLargestSize));
+    font.setBold(mBoldButton->isChecked());
+    font.setItalic(mItalicButton->isChecked());
+    font.setUnderline(mUnderlineButton->isChecked());
+    return font;
+}
+
+void LabelEditor::ApplyFieldFont()
+{
+    mLabelEdit->setFont(ControlsFont());
+}
+
+QString LabelEditor::FieldText() const
+{
+    QString text = mLabelEdit->toPlainText();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    text.replace(QChar(10), QChar(13));
+    text.replace(QChar::LineSeparator, QChar(13));
+    text.replace(QChar::ParagraphSeparator, QChar(13));
+    return text;
+}
+
+void LabelEditor::UpdateLabel()
+{
+    if (!mInitialized)
+        return;
+    const std::shared_ptr<VYLabel> label = Label();
+    if (!label)
+        return;
+    label->mText = FieldText();
+    label->mFont = FontName();
+    int size = 0;
+    label->SetFontSize(SizeFromBox(&size) ? size : label->GetFontSize(false));
+    label->mFontColor = mFontColor;
+    label->mBold = mBoldButton->isChecked();
+    label->mItalic = mItalicButton->isChecked();
+    label->mUnderline = mUnderlineButton->isChecked();
+    label->mShowPoint = mShowPointButton->isChecked();
+    label->Update();
+    SetDirtyFlag();
+}
+
+void LabelEditor::SetDirtyFlag()
+{
+    const std::shared_ptr<VYLabel> label = Label();
+    const std::shared_ptr<Point> anchor = label ? label->mAnchorPoint.lock() : nullptr;
+    PreviewHost* canvas = anchor ? anchor->GetMovieControl() : nullptr;
+    if (ProjectHost* window = canvas ? canvas->GetProjectHost() : nullptr)
+        window->SetDirtyFlag(true);
+}
+
+void LabelEditor::SetFontColorButtonImage()
+{
+    QPixmap swatch(kSwatchSize, kSwatchSize);
+    swatch.fill(mFontColor);
+    mColorButton->setIcon(QIcon(swatch));
+}
+
+void LabelEditor::SetWindowPosition()
+{
+    const int lines = LabelEditorPlacement::CountLines(FieldText());
+    const int windowHeight = LabelEditorPlacement::WindowHeight(QFontMetrics(ControlsFont()).lineSpacing(), lines);
+    setMinimumHeight(windowHeight);
+    setMaximumHeight(windowHeight);
+
+    QRect place(geometry().topLeft(), QSize(width(), windowHeight));
+    const std::shared_ptr<VYLabel> label = Label();
+    if (QWidget* canvas = label ? CanvasOf(*label) : nullptr) {
+        const QPoint origin = canvas->mapToGlobal(QPoint(0, 0));
+        QList<LabelEditorPlacement::Screen> screens;
+        for (const QScreen* screen : QGuiApplication::screens())
+            screens.append({ screen->geometry(), screen->availableGeometry() });
+        place.moveTopLeft(LabelEditorPlacement::Place(
+            label->GetBoxLeft() + origin.x(), label->GetBoxTop() + origin.y(), width(), windowHeight, screens));
+    }
+    setGeometry(place);
+    show();
+    if (!isActiveWindow()) {
+        raise();
+        activateWindow();
+    }
+}
+
+void LabelEditor::UpdateForLineCount()
+{
+    // The count seen last belongs to the run, not to a label or an editor.
+    static int oldLineCount = 1;
+    const int lines = LabelEditorPlacement::CountLines(FieldText());
+    if (lines != oldLineCount) {
+        SetWindowPosition();
+        mLabelEdit->verticalScrollBar()->setValue(0);
+    }
+    oldLineCount = lines;
+}
+
+bool LabelEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == mLabelEdit && LabelEdit_KeyDown(key->key(), key->modifiers()))
+            return true;
+        if ((watched == mSizeCombo || watched == mSizeCombo->lineEdit()) && SizeCombo_KeyDown(key->key()))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool LabelEditor::LabelEdit_KeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    // Alt (the Option key) or Ctrl types the character instead of acting.
+    const bool modifier = modifiers & (Qt::AltModifier | Qt::ControlModifier);
+    switch (key) {
+    case Qt::Key_Tab:
+        if (modifier)
+            mLabelEdit->insertPlainText(QStringLiteral("\t"));
+        else
+            mSizeCombo->setFocus(Qt::TabFocusReason);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (modifier)
+            mLabelEdit->insertPlainText(QStringLiteral("\n"));
+        else
+            hide();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool LabelEditor::SizeCombo_KeyDown(int key)
+{
+    if (key != Qt::Key_Tab)
+        return false;
+    mLabelEdit->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+void LabelEditor::LabelEdit_TextChange()
+{
+    UpdateForLineCount();
+    UpdateLabel();
+}
+
+void LabelEditor::FontPop_Change()
+{
+    ApplyFieldFont();
+    UpdateLabel();
+    SetWindowPosition();
+}
+
+void LabelEditor::SizeCombo_TextChanged()
+{
+    // Text that is not yet a size (an empty box while typing) writes nothing.
+    int size = 0;
+    if (!SizeFromBox(&size))
+        return;
+    ApplyFieldFont();
+    UpdateLabel();
+    SetWindowPosition();
+}
+
+void LabelEditor::ColorButton_Action()
+{
+    mInColorPicker = true;
+    const QString prompt = QStringLiteral("Select a font color");
+    QColor color = mFontColor;
+    const bool chosen = Chooser() ? Chooser()(this, prompt, &color) : ChooseWithDialog(this, prompt, &color);
+    if (chosen) {
+        mFontColor = QColor(color.rgb()); // 24-bit: the dialog's alpha is not kept
+        SetFontColorButtonImage();
+    }
+    mInColorPicker = false;
+    mLabelEdit->setFocus();
+    // Written also after a cancelled dialog.
+    UpdateLabel();
+}
+
+void LabelEditor::BoldButton_Action()
+{
+    ApplyFieldFont();
+    UpdateLabel();
+    SetWindowPosition();
+}
+
+void LabelEditor::ItalicButton_Action()
+{
+    ApplyFieldFont();
+    UpdateLabel();
+    SetWindowPosition();
+}
+
+void LabelEditor::UnderlineButton_Action()
+{
+    ApplyFieldFont();
+    UpdateLabel();
+    SetWindowPosition();
+}
+
+void LabelEditor::ShowPointButton_Action()
+{
+    UpdateLabel();
+}
+
+void LabelEditor::AddReturnButton_Action()
+{
+    mLabelEdit->insertPlainText(QStringLiteral("\n"));
+    UpdateForLineCount();
+    UpdateLabel();
+}
+
+bool LabelEditor::IsOwnWidget(const QWidget* widget) const
+{
+    // Also the font menu's list and the colour dialog, which are windows of their own.
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w == this)
+            return true;
+    }
+    return false;
+}
+
+void LabelEditor::FocusChanged(QWidget* old, QWidget* now)
+{
+    if (now && IsOwnWidget(now)) {
+        mFocusRect = now;
+        return;
+    }
+    if (old && IsOwnWidget(old)) {
+        mFocusRect = nullptr;
+        SetNoFocusTimer();
+    }
+}
+
+void LabelEditor::SetNoFocusTimer()
+{
+    if (!mInColorPicker)
+        mNoFocusTimer->start();
+}
+
+void LabelEditor::NoFocusTimer_Action()
+{
+    HideIfNoFocus();
+}
+
+void LabelEditor::HideIfNoFocus()
+{
+    if (NoFocusInWindow() && !mInColorPicker)
+        hide();
+}
+
+bool LabelEditor::NoFocusInWindow() const
+{
+    return mFocusRect.isNull();
+}
+
+void LabelEditor::closeEvent(QCloseEvent* event)
+{
+    // Closed by the user (or at quit): the label class forgets this editor
+    // and the next edit builds a new one.
+    event->accept();
+    TellLabelClassClosed();
+}
+
+} // namespace vy
