@@ -60,11 +60,6 @@ protected:
     LabelWorld mWorld;
 };
 
-QToolButton* Button(LabelEditor& editor, QToolButton* (LabelEditor::*which)() const)
-{
-    return (editor.*which)();
-}
-
 } // namespace
 
 TEST_F(LabelEditorTest, LoadsTheLabelWithoutWritingAndShowsAboveIt)
