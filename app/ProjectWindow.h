@@ -15,8 +15,9 @@ class MainWindow;
 class ProjectWindow
 {
 public:
-    // Disposes of the window with deleteLater: the application drops the
-    // wrapper while the window may still be inside its own close.
+    // The application drops the wrapper while the window may still be inside
+    // its own close: a wrapper never deletes its window at once (deleteLater,
+    // or a window that deletes itself on close).
     virtual ~ProjectWindow() = default;
 
     // The top-level widget; nullptr once it is gone.

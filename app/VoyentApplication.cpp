@@ -14,12 +14,17 @@ bool VoyentApplication::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        const QStringList stack = ErrorReport::CurrentStack();
-        if (App* app = App::Instance())
-            app->Event_UnhandledException(error, stack);
+        ReportCurrentException();
         return true;
     }
+}
+
+void VoyentApplication::ReportCurrentException()
+{
+    const std::exception_ptr error = std::current_exception();
+    const QStringList stack = ErrorReport::CurrentStack();
+    if (App* app = App::Instance())
+        app->Event_UnhandledException(error, stack);
 }
 
 } // namespace vy

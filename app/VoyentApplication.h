@@ -13,6 +13,10 @@ public:
     VoyentApplication(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // Inside a catch block: hands the exception being handled, with the call
+    // stack, to the application object's report.
+    static void ReportCurrentException();
 };
 
 } // namespace vy

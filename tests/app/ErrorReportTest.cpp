@@ -1,4 +1,5 @@
 #include "app/ErrorReport.h"
+#include "app/VoyentApplication.h"
 #include "tests/app/AppFixture.h"
 
 #include <gtest/gtest.h>
@@ -121,4 +122,16 @@ TEST_F(ErrorDialog, AnUnhandledExceptionIsShownAndHandled)
     EXPECT_EQ(mRequests.at(0).mTitle, ErrorReport::GetAppAndPlatformString());
     EXPECT_EQ(mRequests.at(0).mAlternateCaption, QStringLiteral("Report Error"));
     EXPECT_TRUE(mRequests.at(0).mCancelCaption.isEmpty());
+}
+
+TEST_F(ErrorDialog, AnExceptionEscapingAnEventHandlerIsReportedWithItsStack)
+{
+    try {
+        throw std::bad_weak_ptr();
+    } catch (...) {
+        VoyentApplication::ReportCurrentException();
+    }
+    ASSERT_EQ(mRequests.size(), 1);
+    EXPECT_TRUE(mRequests.at(0).mMessage.startsWith(kHead + "NIL\n\n- "));
+    EXPECT_TRUE(mRequests.at(0).mMessage.contains("AnExceptionEscapingAnEventHandlerIsReportedWithItsStack"));
 }
