@@ -71,6 +71,13 @@ QWidget* CanvasOf(const VYLabel& label)
     return anchor ? dynamic_cast<QWidget*>(anchor->GetMovieControl()) : nullptr;
 }
 
+bool AnimationRuns(const VYLabel& label)
+{
+    const std::shared_ptr<Point> anchor = label.mAnchorPoint.lock();
+    const PreviewHost* canvas = anchor ? anchor->GetMovieControl() : nullptr;
+    return canvas && canvas->mAnimationInProgress;
+}
+
 // Labels break lines with CR; the text field with new paragraphs.
 QString ToFieldText(QString text)
 {
@@ -378,6 +385,16 @@ void LabelEditor::UpdateLabel()
     const std::shared_ptr<VYLabel> label = Label();
     if (!label)
         return;
+    if (AnimationRuns(*label)) {
+        // A playback or export draws from the model: the change is refused,
+        // and the controls show the label as it is once this change is handled.
+        QApplication::beep();
+        QTimer::singleShot(0, this, [this, refused = mLabel] {
+            if (const std::shared_ptr<VYLabel> shown = refused.lock(); shown && shown == Label())
+                AssociateWithLabel(shown);
+        });
+        return;
+    }
     label->mText = FieldText();
     label->mFont = FontName();
     int size = 0;

@@ -27,7 +27,8 @@ class VYLabel;
 // reuses it (hidden, then shown above the next label) until the user closes
 // it; then it tells VYLabel::LabelEditorClosed, and the next Edit makes a new
 // one. It hides itself on Return or Enter and shortly after none of its
-// controls has the focus.
+// controls has the focus. While the label's preview plays or exports, changes
+// are refused with a beep and the controls show the label as it is.
 //
 // The label's preview canvas (the PreviewHost of its point) is expected to
 // be a QWidget: the editor finds its place on the screen through it and

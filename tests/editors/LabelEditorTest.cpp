@@ -416,3 +416,25 @@ TEST(LabelEditorPlacement, StaysOnTheUsableAreaOfTheScreenItOverlapsMost)
     EXPECT_EQ(FindScreen(QRect(1900, 0, 40, 10), screens), 0); // a tie goes to the first
     EXPECT_EQ(FindScreen(QRect(1900, 0, 41, 10), screens), 1);
 }
+
+TEST_F(LabelEditorTest, NothingIsWrittenWhileAPlaybackOrExportRuns)
+{
+    auto label = mWorld.AddLabel(100, 200, QStringLiteral("Still"));
+    LabelEditor* editor = Edit(label);
+    ASSERT_TRUE(editor);
+    mWorld.mWindow.mCanvas->mAnimationInProgress = true;
+    editor->BoldButton()->click();
+    QTest::keyClicks(editor->LabelEdit(), "x");
+    EXPECT_FALSE(label->mBold);
+    EXPECT_EQ(label->mText, "Still");
+    EXPECT_EQ(mWorld.mWindow.mCanvas->mRefreshes, 0);
+    EXPECT_EQ(mWorld.mWindow.mDirtyMarks, 0);
+    // The controls show the label again.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(editor->BoldButton()->isChecked());
+    EXPECT_EQ(editor->LabelEdit()->toPlainText(), "Still");
+
+    mWorld.mWindow.mCanvas->mAnimationInProgress = false;
+    editor->BoldButton()->click();
+    EXPECT_TRUE(label->mBold);
+}
