@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "editors/LabelEditor.h"
 #include "app/MainWindowProjectWindow.h"
 #include "window/MainWindow.h"
 #include "app/ProjectWindow.h"
@@ -16,6 +17,9 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("voyent"));
 
     vy::App app([]() -> std::unique_ptr<vy::ProjectWindow> { return std::make_unique<vy::MainWindowProjectWindow>(); });
+
+    // A click on a label (or Return on its point) opens the floating label editor.
+    vy::LabelEditor::Install();
 
     // A request to end the program quits it like File > Quit.
     vy::TerminationSignal termination;
