@@ -83,7 +83,7 @@ public:
     void HandleOpen(const QString& item);
     void SetProjectChooser(ProjectChooser chooser) { mProjectChooser = std::move(chooser); }
     // True when another window than the given one has the package open.
-    bool IsProjectOpenElsewhere(const QString& folder, const QWidget* except) const;
+    bool IsProjectOpenElsewhere(const QString& folder, const QWidget* except) const override;
 
     // What a project window asks of the application.
     void AddRecentItem(const QString& packagePath) override;

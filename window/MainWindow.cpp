@@ -273,6 +273,15 @@ bool MainWindow::HandleSave(const QString& folder)
             return false;
     }
 
+    // Two windows writing one package would overwrite each other's work.
+    if (WindowServices* services = GetWindowServices();
+        services && services->IsProjectOpenElsewhere(canonicalTarget, this)) {
+        ShowUserMessage(QStringLiteral("\"%1\" is open in another window. Please close it there first or save "
+                                       "under another name.")
+                            .arg(QFileInfo(canonicalTarget).fileName()));
+        return false;
+    }
+
     ProjectPackageWriter writer;
     if (!writer.Begin(canonicalTarget)) {
         ShowUserMessage(writer.ErrorText());

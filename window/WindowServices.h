@@ -6,6 +6,7 @@
 #include <functional>
 
 class QMainWindow;
+class QWidget;
 
 namespace vy {
 
@@ -35,6 +36,8 @@ public:
     virtual void UpdateFormatMenuItems() = 0;
     // The application's video formats (built-in and custom).
     virtual VideoFormatRegistry& Formats() = 0;
+    // True when a project window other than `except` has the package open.
+    virtual bool IsProjectOpenElsewhere(const QString& folder, const QWidget* except) const { return false; }
 };
 
 WindowServices* GetWindowServices();

@@ -7,11 +7,13 @@
 #include "model/TripSegment.h"
 #include "movie/FxMovie.h"
 #include "movie/MovieOutputHost.h"
+#include "movie/VideoFormatRegistry.h"
 #include "movie/widgets/MovieControl.h"
 #include "persistence/Prefs.h"
 #include "tests/support/AssertRecorder.h"
 #include "window/SaveChangesDialog.h"
 #include "window/WindowGeometry.h"
+#include "window/WindowServices.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +65,23 @@ public:
         return false;
     }
     void ShowMessage(const QString& text) override { mMessages << text; }
+};
+// An application whose other window has one package open.
+class FakeServices : public WindowServices
+{
+public:
+    QString mOpenElsewhere;
+    VideoFormatRegistry mFormats;
+    QString FindUniqueWindowName() override { return QStringLiteral("Untitled"); }
+    void RemoveWindow(MainWindow*) override { }
+    void AddRecentItem(const QString&) override { }
+    void InstallMenuBar(QMainWindow*, const QList<QPair<QString, MenuHandler>>&) override { }
+    void UpdateFormatMenuItems() override { }
+    VideoFormatRegistry& Formats() override { return mFormats; }
+    bool IsProjectOpenElsewhere(const QString& folder, const QWidget*) const override
+    {
+        return folder == mOpenElsewhere;
+    }
 };
 } // namespace
 
@@ -163,6 +182,21 @@ TEST_F(MainWindowTest, AFailedSaveKeepsTheOldPackageAndTheWindowChanged)
     EXPECT_TRUE(w->GetDirtyFlag());
     EXPECT_EQ(w->GetProjectFolder(), package);
     EXPECT_EQ(ReadLines(package + "/xml_data.vyo"), before);
+}
+
+TEST_F(MainWindowTest, SaveAsOntoAPackageOpenInAnotherWindowIsRefused)
+{
+    FakeServices services;
+    SetWindowServices(&services);
+    auto w = NewWindow();
+    services.mOpenElsewhere = mDir.path() + "/Shared.vyop";
+    w->SetDirtyFlag(true);
+    EXPECT_FALSE(w->HandleSave(services.mOpenElsewhere));
+    EXPECT_TRUE(mMessages.Any());
+    EXPECT_FALSE(QFile::exists(services.mOpenElsewhere));
+    EXPECT_TRUE(w->GetDirtyFlag());
+    EXPECT_TRUE(w->HandleSave(mDir.path() + "/Mine.vyop"));
+    SetWindowServices(nullptr);
 }
 
 TEST_F(MainWindowTest, ClosingAChangedWindowAsksFirst)
