@@ -42,6 +42,7 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -89,6 +90,12 @@ MainWindow::MainWindow()
     }
     CreateControls();
     SetContentSize(1000, 533);
+    // The menus are shared by every window: the front window checks its own format.
+    if (QMenu* format = FormatMenu())
+        connect(format, &QMenu::aboutToShow, this, [this] {
+            if (isActiveWindow())
+                UpdateCheckmarkInFormatMenu();
+        });
 
     // The controls' own opening: the preview takes the window, "NTSC" and one-second leads.
     mMovieView->Open(this);
@@ -487,10 +494,43 @@ bool MainWindow::_FileCloseWindow_Action()
     return false;
 }
 
+QMenu* MainWindow::FormatMenu() const
+{
+    if (!menuWidget())
+        return nullptr;
+    for (QAction* action : menuBar()->actions()) {
+        if (action->menu() && action->menu()->objectName() == QLatin1String("FormatMenu"))
+            return action->menu();
+    }
+    return nullptr;
+}
+
 void MainWindow::UpdateCheckmarkInFormatMenu()
 {
-    // The menu bar's check marks follow the format; the shared menu bar
-    // calls back through the application when it shows the Format menu.
+    QMenu* menu = FormatMenu();
+    if (!menu)
+        return;
+    const QList<QAction*> items = menu->actions();
+    for (QAction* item : items) {
+        if (!item->isSeparator() && !item->menu())
+            item->setCheckable(true);
+        item->setChecked(false);
+    }
+    static const char* const builtIns[][2]
+        = { { "NTSC", "FormatNTSC" }, { "PAL", "FormatPAL" }, { "720p", "Format720p" }, { "1080p", "Format1080p" } };
+    for (const auto& builtIn : builtIns) {
+        if (mVideoFormat.compare(QLatin1String(builtIn[0]), Qt::CaseInsensitive) == 0) {
+            for (QAction* item : items)
+                if (item->objectName() == QLatin1String(builtIn[1]))
+                    item->setChecked(true);
+            return;
+        }
+    }
+    // A custom format's entry carries its name as its caption.
+    const QString caption = VideoFormatRegistry::MenuCaptionForName(mVideoFormat);
+    for (QAction* item : items)
+        if (!item->isSeparator() && !item->menu() && item->text() == caption)
+            item->setChecked(true);
 }
 
 // ---------------------------------------------------------------------------

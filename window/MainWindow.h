@@ -14,6 +14,7 @@
 
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
@@ -92,6 +93,9 @@ public:
     std::shared_ptr<VideoFormat> GetVideoFormat() const;
     const QString& GetVideoFormatName() const { return mVideoFormat; }
     void ChangeInsertPointMode(int mode) override;
+    // Checks the Format menu's entry of the window's format (called before the menu shows).
+    void UpdateCheckmarkInFormatMenu();
+    QMenu* FormatMenu() const;
     // The trip panel's icon picker opens this chooser (the icon editor lives in another library).
     void SetIconChooser(IconChooser chooser);
 
@@ -137,7 +141,7 @@ private:
     void Event_Close();
     void AdjustToNewSize();
     void FitToBestScreen(int width, int height);
-    void UpdateCheckmarkInFormatMenu();
+
     void RunJob(bool render);
     bool RefuseWhileBusy();
     QSize ContentSize() const;

@@ -135,3 +135,23 @@ TEST_F(RealWindows, BrokenProjectsGiveTheirMessagesAndLeaveTheWindowAsItWas)
                        "as possible."));
     EXPECT_EQ(mApp->MainWindows().size(), 1);
 }
+
+TEST_F(RealWindows, TheFormatMenuChecksTheWindowsFormat)
+{
+    MainWindow* window = Real(mApp->HandleNew(true));
+    QMenu* format = mApp->MenuBar().FormatMenu();
+    ASSERT_TRUE(format);
+    auto checked = [format] {
+        QStringList names;
+        for (QAction* item : format->actions())
+            if (item->isChecked())
+                names << item->objectName();
+        return names;
+    };
+    window->SetVideoFormat(QStringLiteral("PAL"));
+    window->UpdateCheckmarkInFormatMenu();
+    EXPECT_EQ(checked(), QStringList{"FormatPAL"});
+    window->SetVideoFormat(QStringLiteral("Nowhere"));
+    window->UpdateCheckmarkInFormatMenu();
+    EXPECT_TRUE(checked().isEmpty());
+}
