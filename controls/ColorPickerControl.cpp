@@ -36,6 +36,11 @@ ColorPickerControl::ColorChooser ColorPickerControl::SetColorChooser(ColorChoose
     return previous;
 }
 
+bool ColorPickerControl::ChooseColor(QWidget* parent, const QString& prompt, QColor* color)
+{
+    return Chooser() ? Chooser()(parent, prompt, color) : ChooseWithDialog(parent, prompt, color);
+}
+
 void ColorPickerControl::SetColor(const QColor& color)
 {
     mColor = color;
@@ -51,7 +56,7 @@ void ColorPickerControl::Event_Action()
 {
     const QString prompt = QStringLiteral("Choose a color");
     QColor color = mColor;
-    const bool chosen = Chooser() ? Chooser()(this, prompt, &color) : ChooseWithDialog(this, prompt, &color);
+    const bool chosen = ChooseColor(this, prompt, &color);
     if (chosen)
         mColor = QColor(color.rgb()); // 24-bit: the dialog's alpha is not kept
     update();

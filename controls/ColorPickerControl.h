@@ -28,6 +28,9 @@ public:
     // chooser restores QColorDialog. Returns the previous chooser.
     using ColorChooser = std::function<bool(QWidget* parent, const QString& prompt, QColor* color)>;
     static ColorChooser SetColorChooser(ColorChooser chooser);
+    // Asks for a colour through that chooser (every colour choice of the
+    // program goes through here, so one test hook answers them all).
+    static bool ChooseColor(QWidget* parent, const QString& prompt, QColor* color);
 
 protected:
     void Event_Paint(QPainter& g) override;

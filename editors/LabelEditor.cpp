@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -47,21 +46,6 @@ QPointer<LabelEditor>& CurrentEditor()
 {
     static QPointer<LabelEditor> editor;
     return editor;
-}
-
-LabelEditor::ColorChooser& Chooser()
-{
-    static LabelEditor::ColorChooser chooser;
-    return chooser;
-}
-
-bool ChooseWithDialog(QWidget* parent, const QString& prompt, QColor* color)
-{
-    const QColor chosen = QColorDialog::getColor(*color, parent, prompt);
-    if (!chosen.isValid())
-        return false;
-    *color = chosen;
-    return true;
 }
 
 // The preview canvas that shows the label (a widget, as the program's canvas is).
@@ -113,9 +97,7 @@ LabelEditor* LabelEditor::Current()
 
 LabelEditor::ColorChooser LabelEditor::SetColorChooser(ColorChooser chooser)
 {
-    ColorChooser previous = std::move(Chooser());
-    Chooser() = std::move(chooser);
-    return previous;
+    return ColorPickerControl::SetColorChooser(std::move(chooser));
 }
 
 LabelEditor::LabelEditor(const std::shared_ptr<VYLabel>& label)
@@ -533,7 +515,7 @@ void LabelEditor::ColorButton_Action()
     mInColorPicker = true;
     const QString prompt = QStringLiteral("Select a font color");
     QColor color = mFontColor;
-    const bool chosen = Chooser() ? Chooser()(this, prompt, &color) : ChooseWithDialog(this, prompt, &color);
+    const bool chosen = ColorPickerControl::ChooseColor(this, prompt, &color);
     if (chosen) {
         mFontColor = QColor(color.rgb()); // 24-bit: the dialog's alpha is not kept
         SetFontColorButtonImage();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ColorPickerControl.h"
 #include "model/LabelEditorHost.h"
 
 #include <QColor>
@@ -80,10 +81,9 @@ public:
     QToolButton* ShowPointButton() const { return mShowPointButton; }
     QToolButton* AddReturnButton() const { return mAddReturnButton; }
 
-    // The modal colour dialog: true with the chosen colour in *color when the
-    // user confirmed. Tests replace it; an empty chooser restores
-    // QColorDialog. Returns the previous chooser.
-    using ColorChooser = std::function<bool(QWidget* parent, const QString& prompt, QColor* color)>;
+    // The modal colour dialog, shared with the colour picker control: tests
+    // replace it; an empty chooser restores QColorDialog. Returns the previous one.
+    using ColorChooser = ColorPickerControl::ColorChooser;
     static ColorChooser SetColorChooser(ColorChooser chooser);
 
 protected:
