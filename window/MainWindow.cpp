@@ -782,7 +782,6 @@ bool MainWindow::Event_CancelClose()
 
 void MainWindow::Event_Close()
 {
-    mClosed = true;
     if (WindowServices* services = GetWindowServices())
         services->RemoveWindow(this);
 }

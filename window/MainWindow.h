@@ -161,7 +161,6 @@ private:
     QElapsedTimer mScreenRefresh;
     bool mJobRunning = false;
     bool mCloseAfterJob = false;
-    bool mClosed = false;
 
     QWidget* mContent = nullptr;
     QGroupBox* mEffectGroup = nullptr;

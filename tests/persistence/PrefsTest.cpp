@@ -7,6 +7,8 @@
 #include "PrintQt.h"
 #include "tests/support/AssertRecorder.h"
 
+#include "tests/support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -40,18 +42,8 @@ protected:
     }
     QString FolderPath() const { return mDir.filePath("Voyent Zozovo Vor prefs"); }
     QString FilePath() const { return mDir.filePath("Voyent Zozovo Vor prefs/preferences"); }
-    void WriteFile(const QString& path, const QByteArray& bytes)
-    {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    QByteArray ReadFile(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    void WriteFile(const QString& path, const QByteArray& bytes) { ASSERT_TRUE(test::WriteFile(path, bytes)); }
+    static QByteArray ReadFile(const QString& path) { return test::ReadFile(path); }
     // What the application does at start and at quit.
     void Start()
     {

@@ -2,6 +2,8 @@
 
 #include "persistence/UberWriteable.h"
 
+#include "tests/support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,18 +13,11 @@
 using namespace vy;
 
 namespace {
+using test::ReadFile;
+
 void WriteFile(const QString& path, const QByteArray& bytes)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    ASSERT_TRUE(test::WriteFile(path, bytes));
 }
 
 // Stands for the model's writers: one picture into the staging folder, then lines.
