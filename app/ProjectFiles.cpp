@@ -1,6 +1,6 @@
 #include "app/ProjectFiles.h"
 
-#include "app/FileTypes.h"
+#include "persistence/FileTypes.h"
 #include "persistence/FolderItemExtensions.h"
 #include "persistence/UberTextInputStream.h"
 #include "persistence/XMLToolbox.h"

@@ -1,6 +1,6 @@
 #include "app/ProjectOpenDialog.h"
 
-#include "app/FileTypes.h"
+#include "persistence/FileTypes.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "app/Version.h"
-#include "app/resources/StockPictures.h"
+#include "stock/StockPictures.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -12,7 +12,7 @@
 //
 // scripts/bench-export.sh runs both beside the ffmpeg command line.
 
-#include "app/resources/StockPictures.h"
+#include "stock/StockPictures.h"
 #include "model/BackgroundSegment.h"
 #include "model/TripSegment.h"
 #include "movie/CompressionSettings.h"

@@ -1,6 +1,6 @@
 #include "editors/IconChoiceWindow.h"
 
-#include "app/resources/StockPictures.h"
+#include "stock/StockPictures.h"
 #include "controls/ActionCancelButtons.h"
 #include "controls/AdvancedSlider.h"
 #include "controls/IconPickerControl.h"

@@ -1,6 +1,6 @@
 #include "model/Icon.h"
 
-#include "app/resources/StockPictures.h"
+#include "stock/StockPictures.h"
 #include "model/Globals.h"
 #include "model/PackagePictures.h"
 #include "model/TripSegment.h"

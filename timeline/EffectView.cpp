@@ -1,6 +1,6 @@
 #include "timeline/EffectView.h"
 
-#include "app/resources/StockPictures.h"
+#include "stock/StockPictures.h"
 #include "model/Globals.h"
 #include "model/GraphicsExtensions.h"
 #include "model/Layer.h"

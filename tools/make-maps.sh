@@ -7,13 +7,13 @@
 #   US_Canada_Mexico.jpg   1920 x 1080 (wider formats)
 #
 # A development tool, not a build step: run it after changing the look and
-# commit the pictures it writes into app/resources/maps/.
+# commit the pictures it writes into stock/maps/.
 #   sudo apt-get install gmt gmt-gshhg-low gmt-dcw ghostscript
 #   tools/make-maps.sh [output folder]
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
-out=${1:-"$here/../app/resources/maps"}
+out=${1:-"$here/../stock/maps"}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 

@@ -1,6 +1,6 @@
 #include "window/MainWindow.h"
 
-#include "app/resources/StockPictures.h"
+#include "stock/StockPictures.h"
 #include "editors/IconChoiceWindow.h"
 #include "model/Globals.h"
 #include "model/MapKeySegment.h"

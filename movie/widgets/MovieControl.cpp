@@ -1,6 +1,6 @@
 #include "movie/widgets/MovieControl.h"
 
-#include "app/resources/StockPictures.h"
+#include "stock/StockPictures.h"
 #include "model/BackgroundSegment.h"
 #include "model/Globals.h"
 #include "model/Layer.h"

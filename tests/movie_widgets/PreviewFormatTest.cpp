@@ -1,6 +1,6 @@
 #include "PreviewFixture.h"
 
-#include "app/resources/StockPictures.h"
+#include "stock/StockPictures.h"
 #include "movie/BackdropFitting.h"
 #include "movie/VideoFormat.h"
 #include "tests/support/AssertRecorder.h"

@@ -1,4 +1,4 @@
-#include "app/resources/StockPictures.h"
+#include "stock/StockPictures.h"
 
 #include <QCursor>
 #include <QPixmap>

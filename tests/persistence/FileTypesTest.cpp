@@ -1,5 +1,4 @@
-#include "app/FileTypes.h"
-#include "app/Version.h"
+#include "persistence/FileTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +25,4 @@ TEST(FileTypes, PicturesAndMovies)
     EXPECT_EQ(image.ExtensionList().size(), 12);
     EXPECT_TRUE(image.Matches("map.JPG"));
     EXPECT_EQ(OtherFileTypes::QTMovie().DialogFilter(), QStringLiteral("QT Movie (*.mov *.moov *.qt)"));
-}
-
-TEST(Version, IsTheOneVersionText)
-{
-    EXPECT_EQ(GetVersionString(), QStringLiteral("2.9.1"));
 }

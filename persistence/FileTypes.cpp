@@ -1,4 +1,4 @@
-#include "app/FileTypes.h"
+#include "persistence/FileTypes.h"
 
 namespace vy {
 
