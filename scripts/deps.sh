@@ -9,6 +9,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libyuv-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils ffmpeg
+  dbus at-spi2-core python3-gi gir1.2-atspi-2.0 python3-xlib xdotool
   fonts-dejavu-core
 )
 

@@ -40,7 +40,7 @@ OptionsWindow::OptionsWindow(QWidget* window, double fps, int leadInFrames, int 
     setWindowTitle(QStringLiteral("Options..."));
     setFixedSize(284, 270);
     setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
-    setAttribute(Qt::WA_DeleteOnClose);
+    // Not deleted on close: its owner reads the values once exec() returns.
 
     mGroupBox2 = new QGroupBox(QStringLiteral("Map Options:"), this);
     mGroupBox2->setGeometry(14, 15, 250, 88);

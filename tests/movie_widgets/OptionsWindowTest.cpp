@@ -152,9 +152,9 @@ TEST(OptionsWindow, CancelAndEscapeCloseWithoutAccepting)
             o.dialog->ActionCancelButtons1()->CancelButton()->click();
         EXPECT_EQ(accepted.count(), 0);
         EXPECT_EQ(rejected.count(), 1);
-        // It deletes itself once closed.
+        // It stays for its owner to read after exec() has returned.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(o.dialog.isNull());
+        EXPECT_FALSE(o.dialog.isNull());
     }
 }
 

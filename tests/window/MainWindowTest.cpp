@@ -11,6 +11,9 @@
 #include "movie/widgets/MovieControl.h"
 #include "persistence/Prefs.h"
 #include "tests/support/AssertRecorder.h"
+#include "tests/support/DialogAnswer.h"
+#include "movie/widgets/OptionsWindow.h"
+#include "controls/ActionCancelButtons.h"
 #include "window/SaveChangesDialog.h"
 #include "window/WindowGeometry.h"
 #include "window/WindowServices.h"
@@ -18,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
@@ -248,4 +253,28 @@ TEST_F(MainWindowTest, ExportsFromTheGenerateMovieButton)
     EXPECT_EQ(fields[0], "720");
     EXPECT_EQ(fields[1], "480");
     EXPECT_EQ(fields[2].toInt(), 2 + w->mMovie->CalculateMovieFrameCount() + 1 + 1);
+}
+
+TEST_F(MainWindowTest, OptionsWritesTheLeadsOnOKAndChangesNothingOnCancel)
+{
+    auto w = NewWindow();
+    w->show();
+    const int leadIn = w->mMovie->GetLeadInFrames(true);
+    const QString duration = w->MovieLengthText()->text();
+    for (const bool ok : { false, true }) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        test::AnswerNextDialog([ok](QDialog* dialog) {
+            auto* options = qobject_cast<OptionsWindow*>(dialog);
+            ASSERT_TRUE(options);
+            options->LeadInField()->setText("3");
+            auto* buttons = options->ActionCancelButtons1();
+            (ok ? buttons->ActionButton() : buttons->CancelButton())->click();
+        });
+        // Through the window's menu command, as Edit > Options... runs it.
+        w->_EditLeadInOut_Action();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(w->mMovie->GetLeadInFrames(true), ok ? OptionsWindow::SecondsToFrames(3.0, w->MovieView()->mTargetFPS) : leadIn);
+        EXPECT_EQ(w->GetDirtyFlag(), ok);
+        EXPECT_EQ(w->MovieLengthText()->text() != duration, ok);
+    }
 }

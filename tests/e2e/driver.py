@@ -1,0 +1,409 @@
+"""Drives the real voyent executable as a person does, through the
+accessibility bus (AT-SPI) and real X input (xdotool).
+
+A scenario is a list of steps: (description, function, arguments...). Each
+step runs, then the program must still be alive and answer the bus. A step
+that fails stops the scenario, names the step and leaves a screenshot and
+the program's output in the output folder.
+
+Runs inside run_e2e.sh: under Xvfb, in a private D-Bus session, with a
+fresh HOME and XDG_CONFIG_HOME.
+"""
+
+import os
+import re
+import subprocess
+import sys
+import time
+import traceback
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+APP_NAME = "Voyent Zozovo Vor"
+TIMEOUT = float(os.environ.get("E2E_TIMEOUT", "20"))
+SLOW = os.environ.get("CI") == "true"
+
+
+class StepFailed(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise StepFailed(message)
+
+
+def wait_for(what, probe, timeout=TIMEOUT, interval=0.1):
+    """Polls probe() until it returns something true; fails naming what."""
+    end = time.time() + timeout
+    last_error = None
+    while time.time() < end:
+        try:
+            result = probe()
+            if result:
+                return result
+        except GLib.Error as e:  # a widget went away while being read
+            last_error = e
+        time.sleep(interval)
+    raise StepFailed("timed out waiting for %s%s" % (what, " (%s)" % last_error.message if last_error else ""))
+
+
+# ---- Reading the accessible tree ------------------------------------------
+
+
+def role(acc):
+    return acc.get_role_name()
+
+
+def name(acc):
+    return acc.get_name() or ""
+
+
+def children(acc):
+    out = []
+    for i in range(acc.get_child_count()):
+        child = acc.get_child_at_index(i)
+        if child is not None:
+            out.append(child)
+    return out
+
+
+def is_showing(acc):
+    states = acc.get_state_set()
+    return states.contains(Atspi.StateType.SHOWING) or states.contains(Atspi.StateType.VISIBLE)
+
+
+def is_enabled(acc):
+    return acc.get_state_set().contains(Atspi.StateType.ENABLED)
+
+
+def is_checked(acc):
+    return acc.get_state_set().contains(Atspi.StateType.CHECKED)
+
+
+def matches(acc, want_role, want_name):
+    if want_role and role(acc) != want_role:
+        return False
+    if want_name is None:
+        return True
+    n = name(acc)
+    if hasattr(want_name, "search"):
+        return bool(want_name.search(n))
+    return n == want_name
+
+
+def find_all(root, want_role=None, want_name=None, skip_menus=False):
+    found = []
+    stack = [root]
+    while stack:
+        acc = stack.pop()
+        try:
+            if matches(acc, want_role, want_name):
+                found.append(acc)
+            if skip_menus and role(acc) == "menu bar":
+                continue
+            stack.extend(reversed(children(acc)))
+        except GLib.Error:
+            continue
+    return found
+
+
+def find(root, want_role=None, want_name=None, skip_menus=False):
+    found = find_all(root, want_role, want_name, skip_menus)
+    return found[0] if found else None
+
+
+def text_of(acc):
+    t = acc.get_text_iface() if hasattr(acc, "get_text_iface") else acc
+    return Atspi.Text.get_text(acc, 0, Atspi.Text.get_character_count(acc))
+
+
+def extents(acc):
+    r = Atspi.Component.get_extents(acc, Atspi.CoordType.SCREEN)
+    return r.x, r.y, r.width, r.height
+
+
+def centre(acc):
+    x, y, w, h = extents(acc)
+    return x + w // 2, y + h // 2
+
+
+def dump(acc, depth=0, out=None):
+    out = out if out is not None else []
+    try:
+        out.append("%s%s %r" % ("  " * depth, role(acc), name(acc)))
+        for child in children(acc):
+            dump(child, depth + 1, out)
+    except GLib.Error:
+        pass
+    return out
+
+
+# ---- X input ----------------------------------------------------------------
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool"] + [str(a) for a in args], check=True, timeout=30)
+
+
+def click_at(x, y, button=1):
+    xdotool("mousemove", "--sync", x, y)
+    xdotool("click", button)
+
+
+def drag(x1, y1, x2, y2):
+    xdotool("mousemove", "--sync", x1, y1)
+    xdotool("mousedown", 1)
+    steps = 8
+    for i in range(1, steps + 1):
+        xdotool("mousemove", "--sync", x1 + (x2 - x1) * i // steps, y1 + (y2 - y1) * i // steps)
+        time.sleep(0.02)
+    xdotool("mouseup", 1)
+
+
+# ---- The program ------------------------------------------------------------
+
+
+class Program:
+    def __init__(self, binary, out_dir, env):
+        self.binary = binary
+        self.out_dir = out_dir
+        self.env = env
+        self.proc = None
+        self.log_path = os.path.join(out_dir, "voyent-output.txt")
+        self.runs = 0
+
+    def start(self, *args):
+        self.runs += 1
+        log = open(self.log_path, "a")
+        log.write("==== start %d: %s %s\n" % (self.runs, self.binary, " ".join(args)))
+        log.flush()
+        self.proc = subprocess.Popen([self.binary] + list(args), env=self.env, stdout=log, stderr=subprocess.STDOUT)
+        wait_for("the program on the accessibility bus", self.app)
+
+    def app(self):
+        desktop = Atspi.get_desktop(0)
+        for acc in children(desktop):
+            try:
+                if name(acc) == APP_NAME and acc.get_process_id() == self.proc.pid:
+                    return acc
+            except GLib.Error:
+                continue
+        return None
+
+    def alive(self):
+        return self.proc is not None and self.proc.poll() is None
+
+    def check_responsive(self):
+        if not self.alive():
+            raise StepFailed("the program ended (exit status %s)" % self.proc.returncode)
+        # A round trip through the program's event loop.
+        wait_for("the program to answer", lambda: self.app() is not None and self.app().get_child_count() >= 0, 10)
+
+    def wait_exit(self, timeout=TIMEOUT):
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise StepFailed("the program did not end within %d s" % timeout)
+
+    def kill(self):
+        if self.alive():
+            self.proc.kill()
+            self.proc.wait()
+
+    # ---- Windows ----------------------------------------------------------
+
+    def windows(self):
+        app = self.app()
+        return [w for w in children(app) if is_showing(w)] if app else []
+
+    def window(self, title, want_role=None, timeout=TIMEOUT):
+        """A shown top-level window (frame, dialog, message box) by title."""
+
+        def probe():
+            for w in self.windows():
+                if matches(w, want_role, title):
+                    return w
+            return None
+
+        return wait_for("window %r" % (title,), probe, timeout)
+
+    def no_window(self, title, timeout=TIMEOUT):
+        def probe():
+            return not any(matches(w, None, title) for w in self.windows())
+
+        wait_for("window %r to close" % (title,), probe, timeout)
+
+    def titles(self):
+        return [name(w) for w in self.windows()]
+
+    def x_window(self, title):
+        pattern = title.pattern if hasattr(title, "pattern") else "^" + re.escape(title) + r"\*?$"
+
+        def probe():
+            return subprocess.run(
+                ["xdotool", "search", "--onlyvisible", "--name", pattern], capture_output=True, text=True
+            ).stdout.split()
+
+        return int(wait_for("X window %r" % title, probe)[-1])
+
+    def close_box(self, title):
+        """What the window manager sends when the window's close box is clicked."""
+        from Xlib import X, display, protocol
+
+        d = display.Display()
+        win = d.create_resource_object("window", self.x_window(title))
+        protocols = d.intern_atom("WM_PROTOCOLS")
+        event = protocol.event.ClientMessage(
+            window=win, client_type=protocols, data=(32, [d.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0])
+        )
+        win.send_event(event, event_mask=X.NoEventMask)
+        d.flush()
+        d.close()
+        time.sleep(0.1)
+
+    def focus(self, title):
+        """Gives the X window with this title the keyboard focus (no window manager here)."""
+        xdotool("windowfocus", "--sync", self.x_window(title))
+        time.sleep(0.05)
+
+    # ---- Acting -----------------------------------------------------------
+
+    def fire(self, acc, action="Press"):
+        """Invokes an action without waiting for its reply: the action may
+        open a modal dialog, which answers only once it closes."""
+        names = [Atspi.Action.get_action_name(acc, i) for i in range(Atspi.Action.get_n_actions(acc))]
+        check(action in names, "%s %r has no %s action (has %s)" % (role(acc), name(acc), action, names))
+        Atspi.set_timeout(250, -1)
+        try:
+            Atspi.Action.do_action(acc, names.index(action))
+        except GLib.Error:
+            pass  # the reply comes once a modal dialog has closed
+        finally:
+            Atspi.set_timeout(8000, -1)
+        time.sleep(0.05)
+
+    def menu_item(self, window_title, path):
+        """The item at path (menu, item, sub-item...) of a window's menu bar."""
+        win = self.window(window_title)
+        bar = wait_for("the menu bar of %r" % window_title, lambda: find(win, "menu bar"))
+        acc = bar
+        for part in path:
+            acc = wait_for(
+                "menu item %r of %r" % (part, window_title),
+                lambda acc=acc: next(
+                    (c for c in find_all(acc, "menu item", part) if c.get_parent() is not None), None
+                ),
+            )
+        return acc
+
+    def menu_items(self, window_title, menu):
+        """Captions of the items of one menu, separators as None."""
+        top = self.menu_item(window_title, [menu])
+        popup = find(top, "popup menu")
+        out = []
+        for c in children(popup):
+            out.append(None if role(c) == "separator" else name(c))
+        return out
+
+    def menu(self, window_title, *path):
+        self.focus(window_title)
+        item = self.menu_item(window_title, path)
+        check(is_enabled(item), "menu item %s is disabled" % " > ".join(path))
+        self.fire(item)
+
+    def button(self, window, caption):
+        if isinstance(window, str):
+            window = self.window(window)
+        return wait_for(
+            "button %r in %r" % (caption, name(window)),
+            lambda: find(window, "push button", caption) or find(window, "radio button", caption)
+            or find(window, "check box", caption),
+        )
+
+    def press(self, window, caption):
+        acc = self.button(window, caption)
+        check(is_enabled(acc), "button %r is disabled" % caption)
+        if role(acc) in ("radio button", "check box"):
+            self.fire(acc, "Toggle")
+        else:
+            self.fire(acc)
+
+    def answer(self, title, caption):
+        """Presses a button of a dialog or message box and waits for it to close."""
+        win = self.window(title)
+        self.press(win, caption)
+        self.no_window(title)
+
+    def keys(self, window_title, *keys):
+        self.focus(window_title)
+        for k in keys:
+            xdotool("key", "--clearmodifiers", k)
+            time.sleep(0.05)
+
+    def type_into(self, field, text):
+        """Replaces a field's text by typing, as a person does."""
+        x, y = centre(field)
+        click_at(x, y)
+        xdotool("key", "ctrl+a")
+        xdotool("type", "--delay", 5, text)
+
+
+def screenshot(path):
+    display = os.environ.get("DISPLAY", ":0")
+    geometry = subprocess.run(["xdpyinfo", "-display", display], capture_output=True, text=True).stdout
+    m = re.search(r"dimensions:\s+(\d+x\d+)", geometry)
+    size = m.group(1) if m else "1280x1024"
+    subprocess.run(
+        ["ffmpeg", "-v", "error", "-y", "-f", "x11grab", "-video_size", size, "-i", display, "-frames:v", "1", path],
+        timeout=30,
+    )
+
+
+def run(scenario_name, steps, program, out_dir):
+    """Runs the steps in order; returns the process exit status."""
+    log = open(os.path.join(out_dir, "steps.txt"), "w")
+    started = time.time()
+    for number, step in enumerate(steps, 1):
+        title, action, args = step[0], step[1], step[2:]
+        t0 = time.time()
+        try:
+            action(program, *args)
+            if getattr(action, "ends_program", False):
+                pass
+            else:
+                program.check_responsive()
+        except Exception as e:  # noqa: BLE001 - any failure names its step
+            slug = re.sub(r"[^A-Za-z0-9]+", "-", title).strip("-")[:60]
+            shot = os.path.join(out_dir, "%02d-%s.png" % (number, slug))
+            try:
+                screenshot(shot)
+            except Exception:  # noqa: BLE001
+                pass
+            try:
+                with open(os.path.join(out_dir, "accessible-tree.txt"), "w") as f:
+                    app = program.app() if program.alive() else None
+                    f.write("\n".join(dump(app)) if app else "(program not on the bus)")
+            except Exception:  # noqa: BLE001
+                pass
+            program.kill()
+            detail = str(e) if isinstance(e, StepFailed) else traceback.format_exc()
+            message = "%s: FAILED at step %d \"%s\": %s" % (scenario_name, number, title, detail)
+            log.write(message + "\n")
+            print(message, file=sys.stderr)
+            print("screenshot: %s" % shot, file=sys.stderr)
+            print("program output: %s" % program.log_path, file=sys.stderr)
+            try:
+                with open(program.log_path) as f:
+                    print("--- program output ---\n" + f.read()[-4000:], file=sys.stderr)
+            except OSError:
+                pass
+            return 1
+        log.write("ok %2d  %5.1fs  %s\n" % (number, time.time() - t0, title))
+        log.flush()
+    program.kill()
+    print("%s: %d steps passed in %.0f s" % (scenario_name, len(steps), time.time() - started))
+    return 0
