@@ -2,21 +2,30 @@
 
 #include "platform/Picture.h"
 
+#include <QPoint>
 #include <QSize>
+#include <QTransform>
 
 namespace vy {
 
 // Fitting a picture of any size into the backdrop, which always has the frame
-// size of the current video format. Zoom fills the frame and crops the
-// overflow; letter box shows more of the picture and leaves black bands.
+// size of the current video format. Zoom always fills the frame and cuts the
+// overflow off equally on both sides; letter box always shows the whole
+// picture and leaves equal black bands on both sides.
 
-// The size the picture is scaled to, aspect ratio kept, before it is centred.
-// The side to match is chosen by the pixel differences, not by the scale
-// factors: zoom matches the width when the frame grows more across than down,
-// letter box when it grows less; equal growth matches the height in both
-// modes. The other side is the matched one times the ratio, truncated.
+// The size the picture is scaled to, aspect ratio kept, before it is centred:
+// scaled by the larger of the two scale factors (frame / picture, across and
+// down) to zoom, by the smaller one to letter-box. The side of that factor
+// matches the frame exactly (the height when both factors are equal); the
+// other side is the picture's scaled by the same factor, truncated.
 // An empty size for a picture without pixels.
 QSize FitSizeForDestination(
+    int sourceWidth, int sourceHeight, int destinationWidth, int destinationHeight, bool letterBox);
+
+// Where a fitted picture lands in the frame: a position in the picture, in
+// pixel edges (the centre of pixel x is x + 0.5), maps to the same place of
+// the picture in the frame. Identity for a picture without pixels.
+QTransform FitPlacementForDestination(
     int sourceWidth, int sourceHeight, int destinationWidth, int destinationHeight, bool letterBox);
 
 // The source scaled to FitSizeForDestination. nullptr when the picture would
@@ -27,6 +36,10 @@ PicturePtr ResizeSourceForDestination(const Picture& destination, const Picture&
 // on the destination's centre: an overflow is cut off half on each side, a
 // shortfall leaves a black band on each side.
 void CenterSourceOnDestination(Picture& destination, const Picture& source);
+
+// A frame position carried to where the transform puts the same place of the
+// map: the pixel's centre is mapped and rounded to the nearest pixel.
+QPoint MoveWithMap(const QTransform& oldToNew, int x, int y);
 
 // Resize then centre, in place: the backdrop keeps its size and identity.
 // False (backdrop unchanged) when the scaled picture is refused.

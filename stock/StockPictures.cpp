@@ -390,6 +390,19 @@ PicturePtr RenderStockPicture(const QString& name, int width, int height)
 VY_STOCK_PICTURES(VY_STOCK_ACCESSOR)
 #undef VY_STOCK_ACCESSOR
 
+// The frames tools/make-maps.sh draws the two maps in: the same heights of
+// land, the HD map wider east and west for its 16:9 frame. 10 and 4.44 km
+// per pixel on both axes, so neither map is stretched.
+MapArea USCanadaMexicoHDArea()
+{
+    return { -3866.667, 4666.667, -2800.0, 2000.0 };
+}
+
+MapArea USCanadaMexicoNTSCArea()
+{
+    return { -3200.0, 4000.0, -2800.0, 2000.0 };
+}
+
 std::shared_ptr<QCursor> NewPointCursor()
 {
     std::shared_ptr<QCursor>& cursor = CursorSlot();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Picture.h"
+#include "stock/MapArea.h"
 
 #include <QString>
 #include <memory>
@@ -28,9 +29,12 @@ PicturePtr TheVoyentEffectSplash();
 PicturePtr VYOKPro();
 
 // Built-in maps of the US, Canada and Mexico: 1920 x 1080 for formats wider
-// than 720 pixels, 720 x 480 for the others.
+// than 720 pixels, 720 x 480 for the others. The HD map shows the same
+// heights of land with more of it east and west; the areas say what each shows.
 PicturePtr USCanadaMexicoHD();
 PicturePtr USCanadaMexicoNTSC();
+MapArea USCanadaMexicoHDArea();
+MapArea USCanadaMexicoNTSCArea();
 
 // Layer column of the timeline: add / remove buttons (11 x 11) and the eye of a
 // shown / hidden layer (16 x 14) with their masks.

@@ -82,5 +82,8 @@ map() {
 
 # 720 x 480 (3:2) and 1920 x 1080 (16:9): the whole of the lower 48 states and
 # Mexico, Canada from Vancouver Island to Newfoundland and up to Hudson Bay.
+# The program knows these areas (USCanadaMexicoHDArea, USCanadaMexicoNTSCArea
+# in stock/StockPictures.cpp) to keep a route on its places when the format,
+# and with it the map, changes: change both together.
 map US_Canada_Mexico1.jpg 720 480 -3200 4000 -2800 2000 0.85 1200
 map US_Canada_Mexico.jpg 1920 1080 -3866.667 4666.667 -2800 2000 1.8 300

@@ -1,6 +1,5 @@
 #include "movie/widgets/MovieControl.h"
 
-#include "stock/StockPictures.h"
 #include "model/BackgroundSegment.h"
 #include "model/Globals.h"
 #include "model/Layer.h"
@@ -16,6 +15,7 @@
 #include "movie/widgets/RevealFileTimer.h"
 #include "platform/RealToInt.h"
 #include "platform/UserMessage.h"
+#include "stock/StockPictures.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -641,6 +641,25 @@ bool MovieControl::AddStillFrame(const Picture& picture)
     return true;
 }
 
+namespace {
+// The built-in map for frames of that width, and where its places lie in the
+// frame: the map is zoomed to fill the frame.
+PicturePtr BuiltInMap(int frameWidth)
+{
+    return frameWidth > 720 ? USCanadaMexicoHD() : USCanadaMexicoNTSC();
+}
+
+QTransform BuiltInMapInFrame(int frameWidth, int frameHeight)
+{
+    const bool hd = frameWidth > 720;
+    const MapArea area = hd ? USCanadaMexicoHDArea() : USCanadaMexicoNTSCArea();
+    const int mapWidth = hd ? 1920 : 720;
+    const int mapHeight = hd ? 1080 : 480;
+    return area.ToPicture(mapWidth, mapHeight)
+        * FitPlacementForDestination(mapWidth, mapHeight, frameWidth, frameHeight, false);
+}
+} // namespace
+
 bool MovieControl::SetVideoFormat(const VideoFormat& format)
 {
     if (const std::shared_ptr<FxMovie> movie = Movie(); movie && movie->IsRendering())
@@ -653,38 +672,58 @@ bool MovieControl::SetVideoFormat(const VideoFormat& format)
                             .arg(format.Height()));
         return false;
     }
-    PicturePtr previous = GetBackdropImage();
-    if (!mBackdropOriginal)
-        ShowUserMessage(QString::fromLatin1(kCustomMapWarning));
-    else
-        previous = format.Width() > 720 ? USCanadaMexicoHD() : USCanadaMexicoNTSC();
     const int oldWidth = mTargetWidth;
     const int oldHeight = mTargetHeight;
-    const bool rescale = mHasFormat && oldWidth > 0 && oldHeight > 0;
+    const bool movePoints = mHasFormat && oldWidth > 0 && oldHeight > 0;
+    const int newWidth = format.Width();
+    const int newHeight = format.Height();
+    // Where each place of the map goes from the old frame to the new one; the
+    // route points go with their places.
+    QTransform oldToNew;
+    PicturePtr previous = GetBackdropImage();
+    if (!mBackdropOriginal) {
+        ShowUserMessage(QString::fromLatin1(kCustomMapWarning));
+        if (previous)
+            oldToNew = FitPlacementForDestination(
+                previous->Width(), previous->Height(), newWidth, newHeight, mLetterBoxImage);
+        else if (movePoints)
+            oldToNew = QTransform::fromScale(double(newWidth) / oldWidth, double(newHeight) / oldHeight);
+    } else {
+        // The two built-in maps show different areas; both are in kilometres
+        // of one projection, which carries a place from one to the other.
+        previous = BuiltInMap(newWidth);
+        if (movePoints)
+            oldToNew = BuiltInMapInFrame(oldWidth, oldHeight).inverted() * BuiltInMapInFrame(newWidth, newHeight);
+    }
     mTargetFPS = format.FPS();
-    mTargetWidth = format.Width();
-    mTargetHeight = format.Height();
+    mTargetWidth = newWidth;
+    mTargetHeight = newHeight;
     mHasFormat = true;
     SetBackdropImage(backdrop);
-    if (previous)
-        AddStillFrame(*previous);
-    if (rescale)
-        AdjustPointsWithRatios(double(mTargetWidth) / double(oldWidth), double(mTargetHeight) / double(oldHeight));
+    if (previous) {
+        if (mBackdropOriginal)
+            vy::AddStillFrame(*backdrop, *previous, false); // the built-in map always fills the frame
+        else
+            AddStillFrame(*previous);
+    }
+    if (movePoints)
+        AdjustPointsToMap(oldToNew);
     mBufferComposed = false;
     update();
     return true;
 }
 
-void MovieControl::AdjustPointsWithRatios(double xRatio, double yRatio)
+void MovieControl::AdjustPointsToMap(const QTransform& oldToNew)
 {
-    // Every route point of every trip, hidden layers included; labels keep
-    // their offsets and the map key stays where it is.
+    // Every route point of every trip, hidden layers and points off the frame
+    // included; labels keep their offsets and the map key stays where it is.
     const std::shared_ptr<FxMovie> movie = Movie();
     if (!movie)
         return;
     for (const std::shared_ptr<Point>& point : movie->GetAllTripSegmentPoints(1, false)) {
-        point->x = RealToInt(double(point->x) * xRatio);
-        point->y = RealToInt(double(point->y) * yRatio);
+        const QPoint moved = MoveWithMap(oldToNew, point->x, point->y);
+        point->x = moved.x();
+        point->y = moved.y();
     }
 }
 

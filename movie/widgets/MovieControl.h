@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QTransform>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -107,9 +108,9 @@ public:
     bool AddStillFrame(const Picture& picture);
     // Takes the format's frame size and rate, rebuilds the backdrop at that
     // size (from the built-in map while mBackdropOriginal, else by refitting
-    // the user's map after a warning) and rescales every route point. False,
-    // after a message and with nothing changed, when no backdrop of that size
-    // can be made.
+    // the user's map after a warning) and moves every route point with its
+    // place on the map. False, after a message and with nothing changed, when
+    // no backdrop of that size can be made.
     bool SetVideoFormat(const VideoFormat& format);
 
     // The mouse handlers, in frame terms (x, y in view pixels).
@@ -150,7 +151,8 @@ private:
     // Runs the painting of a composition without Qt's per-fill threading.
     static void PaintSerially(const std::function<void()>& paint);
     void DrawBackground();
-    void AdjustPointsWithRatios(double xRatio, double yRatio);
+    // Moves every route point to where the transform takes its place.
+    void AdjustPointsToMap(const QTransform& oldToNew);
 
     std::shared_ptr<FxMovie> Movie() const { return mMovie.lock(); }
     // The route may not change while frames are played or exported.

@@ -38,6 +38,10 @@ TEST_P(FittingTable, ScalesCropsAndBandsAsTheTableSays)
 {
     const FitCase c = GetParam();
     EXPECT_EQ(FitSizeForDestination(c.srcW, c.srcH, 720, 480, c.letterBox), QSize(c.fitW, c.fitH));
+    // The placement takes the picture's corners to the scaled picture's.
+    const QTransform placement = FitPlacementForDestination(c.srcW, c.srcH, 720, 480, c.letterBox);
+    EXPECT_EQ(placement.map(QPointF(0, 0)), QPointF(c.left, c.top));
+    EXPECT_EQ(placement.map(QPointF(c.srcW, c.srcH)), QPointF(c.left + c.fitW, c.top + c.fitH));
 
     auto backdrop = Picture::Create(720, 480, Qt::white);
     const QImage* before = &backdrop->Image();
@@ -73,10 +77,11 @@ INSTANTIATE_TEST_SUITE_P(Frame720x480, FittingTable,
         FitCase { 1000, 500, false, 960, 480, -120, 0 }, FitCase { 1000, 500, true, 720, 360, 0, 60 },
         // 640 x 480: zoom cuts 30 top and bottom, letter box leaves 40-pixel bands.
         FitCase { 640, 480, false, 720, 540, 0, -30 }, FitCase { 640, 480, true, 640, 480, 40, 0 },
-        // Equal growth matches the height in both modes.
-        FitCase { 960, 720, false, 640, 480, 40, 0 }, FitCase { 960, 720, true, 640, 480, 40, 0 },
-        // The side is chosen by pixel differences, not scale factors.
-        FitCase { 100, 50, false, 720, 360, 0, 60 }, FitCase { 100, 50, true, 960, 480, -120, 0 }));
+        // 960 x 720 (factors 0.75 across, 0.67 down): zoom fills the frame
+        // and cuts 30 off top and bottom, letter box shows it all with bands of 40.
+        FitCase { 960, 720, false, 720, 540, 0, -30 }, FitCase { 960, 720, true, 640, 480, 40, 0 },
+        // 100 x 50 (7.2 across, 9.6 down): zoom cuts 120 at each side, letter box bands 60.
+        FitCase { 100, 50, false, 960, 480, -120, 0 }, FitCase { 100, 50, true, 720, 360, 0, 60 }));
 
 TEST(BackdropFitting, PictureOfTheFrameSizeIsCopiedOneToOneInEitherMode)
 {

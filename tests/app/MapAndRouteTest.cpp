@@ -1,0 +1,141 @@
+#include "app/App.h"
+#include "app/MainMenuBar.h"
+#include "app/MainWindowProjectWindow.h"
+#include "app/MessageDialogs.h"
+#include "model/Point.h"
+#include "model/TripSegment.h"
+#include "movie/FxMovie.h"
+#include "movie/VideoFormat.h"
+#include "movie/VideoFormatRegistry.h"
+#include "movie/widgets/MovieControl.h"
+#include "persistence/Prefs.h"
+#include "window/MainWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace vy;
+
+namespace {
+// Project windows of the application, as the user drives them: the Format
+// menu, the Change Map button.
+class MapAndRoute : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mDir.isValid());
+        Prefs::Reset();
+        Prefs::SetBaseFolder(mDir.filePath("config"));
+        SetMessageDialogHandler([this](const MessageDialogRequest& request) {
+            mMessages << request.mMessage;
+            return MessageDialogResult::Action;
+        });
+        mApp = std::make_unique<App>(
+            []() -> std::unique_ptr<ProjectWindow> { return std::make_unique<MainWindowProjectWindow>(); });
+        mApp->LoadPreferences();
+        mWindow = static_cast<MainWindowProjectWindow*>(mApp->HandleNew(true))->Window();
+    }
+    void TearDown() override
+    {
+        mApp.reset();
+        SetMessageDialogHandler({});
+        Prefs::Reset();
+        Prefs::SetBaseFolder(QString());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The Format menu's entry of a custom format.
+    void CustomFormatEntry(const QString& name)
+    {
+        for (QAction* item : mApp->MenuBar().FormatMenu()->actions())
+            if (item->text() == name) {
+                item->trigger();
+                return;
+            }
+        ADD_FAILURE() << "no Format menu entry " << qPrintable(name);
+    }
+    // A picture file of that size with no black in it.
+    QString PictureFile(int width, int height)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, qRgb(60 + x * 190 / width, 60 + y * 190 / height, 120));
+        const QString path = mDir.filePath(QStringLiteral("map_%1x%2.png").arg(width).arg(height));
+        EXPECT_TRUE(image.save(path));
+        return path;
+    }
+    const QImage& Backdrop() const { return mWindow->MovieView()->GetBackdropImage()->Image(); }
+
+    QTemporaryDir mDir;
+    std::unique_ptr<App> mApp;
+    MainWindow* mWindow = nullptr;
+    QStringList mMessages;
+};
+
+bool Black(QRgb pixel)
+{
+    return (pixel & 0xFFFFFF) == 0;
+}
+} // namespace
+
+TEST_F(MapAndRoute, ChangeMapZoomFillsTheFrameAndLetterBoxShowsTheWholePicture)
+{
+    // A 3000 x 2000 map in 1080p: zoom scales by 0.64 (1920 x 1280, 100 cut
+    // off above and below), letter box by 0.54 (1620 x 1080, bands of 150).
+    mApp->MenuBar().Dispatch(QStringLiteral("Format1080p"), mWindow);
+    ASSERT_EQ(Backdrop().size(), QSize(1920, 1080));
+    const QString path = PictureFile(3000, 2000);
+    mWindow->mAskPictureFile = [path] { return path; };
+
+    mWindow->mAskFitMode = [] { return std::optional<bool>(false); };
+    mWindow->LoadBackdropButton()->click();
+    for (const QPoint corner : { QPoint(0, 0), QPoint(1919, 0), QPoint(0, 1079), QPoint(1919, 1079) })
+        EXPECT_FALSE(Black(Backdrop().pixel(corner))) << "zoom fills the frame";
+
+    mWindow->mAskFitMode = [] { return std::optional<bool>(true); };
+    mWindow->LoadBackdropButton()->click();
+    EXPECT_TRUE(Black(Backdrop().pixel(149, 540)));
+    EXPECT_TRUE(Black(Backdrop().pixel(1770, 540)));
+    EXPECT_FALSE(Black(Backdrop().pixel(150, 0))) << "letter box shows the top edge";
+    EXPECT_FALSE(Black(Backdrop().pixel(1769, 1079))) << "and the bottom edge";
+    EXPECT_TRUE(mWindow->GetDirtyFlag());
+}
+
+TEST_F(MapAndRoute, AFlightToFloridaStillEndsInFloridaAfterTheFormatMenu)
+{
+    // Denver to Orlando on the built-in map of NTSC.
+    const std::shared_ptr<TripSegment> trip = mWindow->mMovie->GetCurrentTripSegment();
+    ASSERT_TRUE(trip);
+    trip->mPoints[0]->x = 260; // 105 W, 39.7 N
+    trip->mPoints[0]->y = 190;
+    trip->mPoints[1]->x = 483; // 81.4 W, 28.5 N
+    trip->mPoints[1]->y = 301;
+    const auto water = [](QRgb pixel) { return qBlue(pixel) > qRed(pixel) + 30; };
+    ASSERT_FALSE(water(Backdrop().pixel(483, 301)));
+
+    mApp->Formats().AddOrAlterCustomVideoFormat(VideoFormat::Create(QStringLiteral("Square"), 800, 800, 30));
+    mApp->UpdateFormatMenuItems();
+    mApp->MenuBar().Dispatch(QStringLiteral("Format1080p"), mWindow);
+    EXPECT_EQ(Backdrop().size(), QSize(1920, 1080));
+    EXPECT_FALSE(water(Backdrop().pixel(trip->mPoints[1]->x, trip->mPoints[1]->y))) << "1080p";
+    CustomFormatEntry(QStringLiteral("Square"));
+    EXPECT_EQ(Backdrop().size(), QSize(800, 800));
+    EXPECT_FALSE(water(Backdrop().pixel(trip->mPoints[1]->x, trip->mPoints[1]->y))) << "Square";
+    mApp->MenuBar().Dispatch(QStringLiteral("FormatPAL"), mWindow);
+    EXPECT_EQ(Backdrop().size(), QSize(720, 576));
+    EXPECT_FALSE(water(Backdrop().pixel(trip->mPoints[1]->x, trip->mPoints[1]->y))) << "PAL";
+    // In PAL (the NTSC map at 1.2 times, 72 cut off each side) the pixels'
+    // centres go to (483.5 x 1.2 - 72, 301.5 x 1.2) and (260.5 x 1.2 - 72, 190.5 x 1.2).
+    EXPECT_NEAR(trip->mPoints[1]->x, 508, 1);
+    EXPECT_NEAR(trip->mPoints[1]->y, 361, 1);
+    EXPECT_NEAR(trip->mPoints[0]->x, 240, 1);
+    EXPECT_NEAR(trip->mPoints[0]->y, 228, 1);
+    EXPECT_TRUE(mMessages.isEmpty()) << qPrintable(mMessages.join('\n'));
+}
