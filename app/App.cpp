@@ -12,16 +12,23 @@
 #include "app/RecentItemMenu.h"
 #include "app/SplashWindow.h"
 #include "app/WindowMenuItem.h"
+#include "browser/FolderItemBrowser.h"
+#include "browser/SpecialFolder.h"
 #include "movie/VideoFormatRegistry.h"
 #include "movie/widgets/CustomFormatWindow.h"
+#include "persistence/FileTypes.h"
 #include "persistence/Prefs.h"
 #include "persistence/vyoPrefs.h"
 #include "platform/AssertReporter.h"
 #include "platform/UserMessage.h"
+#include "stock/StockPictures.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
@@ -484,7 +491,31 @@ QString App::ChooseProject()
 {
     if (mProjectChooser)
         return mProjectChooser();
+    if (OptionKeyHeld())
+        return BrowseForProject();
     return ProjectOpenDialog::AskForProject(QApplication::activeWindow());
+}
+
+bool App::OptionKeyHeld()
+{
+    // The modifiers of the key press or click that chose Open, or those held now.
+    const Qt::KeyboardModifiers held = QGuiApplication::keyboardModifiers() | QGuiApplication::queryKeyboardModifiers();
+    return held.testFlag(Qt::AltModifier);
+}
+
+QString App::BrowseForProject()
+{
+    QStringList recent;
+    for (int index = 0; index < mRecentItems->Count(); ++index)
+        recent << mRecentItems->GetFolderItem(index);
+    FolderItemBrowser browser(recent, QApplication::activeWindow());
+    browser.AddRegisteredFileType(VoyentFileTypes::VoyentEffectProject(), vyop_image());
+    browser.AddRegisteredFileType(VoyentFileTypes::VoyentEffectFile(), vyop_image());
+    // Many Linux desktops have no desktop folder: start at home then.
+    QString start = SpecialFolder::Desktop();
+    if (!QFileInfo(start).isDir())
+        start = QDir::homePath();
+    return browser.AskUserForFolderItem(start);
 }
 
 void App::HandleOpen(const QString& chosen)

@@ -126,6 +126,9 @@ private:
 
     void _ApplicationAddMenuHandlers();
     QString ChooseProject();
+    // Alt held with Open: the program's own browser in place of the standard dialog.
+    static bool OptionKeyHeld();
+    QString BrowseForProject();
     ProjectWindow* GetMainWindowForDocument(bool& created);
     bool IsProjectAlreadyOpen(const QString& item);
     void BringToFront(QWidget* window);

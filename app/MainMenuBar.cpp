@@ -37,6 +37,10 @@ void MainMenuBar::Untitled0()
             { "UntitledItem", "-", "", ItemKind::Plain, false },
             { "FileQuit", "Quit", "Cmd+Q", ItemKind::Quit, false },
         });
+    // Open with Alt held uses the program's own browser; Alt+Ctrl+O reaches the same item.
+    if (QAction* open = Item(QStringLiteral("FileOpen")))
+        open->setShortcuts(
+            { ShortcutFromText(QStringLiteral("Cmd+O")), ShortcutFromText(QStringLiteral("Option+Cmd+O")) });
 }
 
 void MainMenuBar::Untitled2()

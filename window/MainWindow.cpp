@@ -1,6 +1,6 @@
 #include "window/MainWindow.h"
 
-#include "stock/StockPictures.h"
+#include "browser/WindowExtensions.h"
 #include "editors/IconChoiceWindow.h"
 #include "model/Globals.h"
 #include "model/MapKeySegment.h"
@@ -17,6 +17,7 @@
 #include "movie/widgets/MovieOutputDialogs.h"
 #include "movie/widgets/OptionsWindow.h"
 #include "movie/widgets/OutFormatWindow.h"
+#include "persistence/FileTypes.h"
 #include "persistence/FolderItemExtensions.h"
 #include "persistence/Prefs.h"
 #include "persistence/UberWriteable.h"
@@ -25,6 +26,7 @@
 #include "platform/NumberText.h"
 #include "platform/RealToInt.h"
 #include "platform/UserMessage.h"
+#include "stock/StockPictures.h"
 #include "timeline/EffectView.h"
 #include "timeline/VoyentEffect.h"
 #include "window/ProjectPackageWriter.h"
@@ -208,7 +210,7 @@ void MainWindow::Event_Open()
 void MainWindow::SetDirtyFlag(bool dirty)
 {
     mDirtyFlag = dirty;
-    setWindowModified(dirty);
+    WindowExtensions::UpdateDirtyWindowUI(this, dirty);
 }
 
 QString MainWindow::GetProjectFolder() const
@@ -329,11 +331,10 @@ void MainWindow::SetProjectFolder(const QString& folder)
     if (folder.isEmpty()) {
         WindowServices* services = GetWindowServices();
         SetWindowName(services ? services->FindUniqueWindowName() : QStringLiteral("Untitled"));
-        setWindowFilePath(QString());
     } else {
         SetWindowName(QFileInfo(folder).fileName());
-        setWindowFilePath(folder);
     }
+    WindowExtensions::SetProxyIcon(this, folder, VoyentFileTypes::VoyentEffectProject());
 }
 
 void MainWindow::SetWindowName(const QString& name)

@@ -4,17 +4,27 @@
 #include "app/MessageDialogs.h"
 #include "app/RecentItemMenu.h"
 #include "app/WindowMenuItem.h"
+#include "browser/FolderItemBrowser.h"
+#include "browser/SpecialFolder.h"
+#include "browser/UberButton.h"
+#include "controls/ActionCancelButtons.h"
 #include "persistence/Prefs.h"
+#include "tests/support/TestFiles.h"
 #include "window/MainWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 using namespace vy;
 
@@ -150,8 +160,94 @@ TEST_F(RealWindows, TheFormatMenuChecksTheWindowsFormat)
     };
     window->SetVideoFormat(QStringLiteral("PAL"));
     window->UpdateCheckmarkInFormatMenu();
-    EXPECT_EQ(checked(), QStringList{"FormatPAL"});
+    EXPECT_EQ(checked(), QStringList { "FormatPAL" });
     window->SetVideoFormat(QStringLiteral("Nowhere"));
     window->UpdateCheckmarkInFormatMenu();
     EXPECT_TRUE(checked().isEmpty());
+}
+
+TEST_F(RealWindows, AltCtrlOOpensTheBrowserAndTheChosenPackageOpens)
+{
+    const QString package = SavedPackage("Alps.vyop");
+    Real(mApp->MainWindows().first())->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    MainWindow* window = Real(mApp->HandleNew(true));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    QString startFolder;
+    QStringList listedInPackage;
+    QTimer::singleShot(0, [&] {
+        auto* browser = qobject_cast<FolderItemBrowser*>(QApplication::activeModalWidget());
+        if (!browser)
+            return;
+        startFolder = browser->GetCurrentFolder();
+        // The recent project is among the favourites: it lists the package's own items.
+        for (QAction* action : browser->FavoritesMenu()->actions())
+            if (action->text() == package)
+                action->trigger();
+        for (int row = 0; row < browser->FolderView()->topLevelItemCount(); ++row)
+            listedInPackage << browser->FolderView()->topLevelItem(row)->text(0);
+        // Up to the folder that holds it, where the package is chosen whole.
+        QTest::mouseClick(browser->UpFolderButton(), Qt::LeftButton);
+        const auto rows = browser->FolderView()->findItems("Alps.vyop", Qt::MatchExactly);
+        if (!rows.isEmpty())
+            browser->FolderView()->setCurrentItem(rows.first());
+        browser->ActionCancelButtons1()->ActionButton()->click();
+        if (browser->isVisible())
+            browser->reject();
+    });
+    QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);
+
+    const QString desktop = SpecialFolder::Desktop();
+    EXPECT_EQ(startFolder, QFileInfo(desktop).isDir() ? desktop : QDir::homePath());
+    listedInPackage.sort();
+    EXPECT_EQ(listedInPackage, QStringList({ "backgrounds", "icons", "xml_data.vyo" }));
+    EXPECT_TRUE(mMessages.isEmpty()) << qPrintable(mMessages.join('\n'));
+    EXPECT_EQ(window->GetProjectFolder(), package);
+    EXPECT_EQ(window->windowFilePath(), package);
+    EXPECT_FALSE(window->isWindowModified());
+}
+
+TEST_F(RealWindows, CtrlOWithoutAltKeepsTheStandardDialog)
+{
+    MainWindow* window = Real(mApp->HandleNew(true));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        shown = dialog->metaObject()->className();
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(shown, QStringLiteral("vy::ProjectOpenDialog"));
+}
+
+TEST_F(RealWindows, TheModifiedMarkerFollowsTheChangedFlag)
+{
+    MainWindow* window = Real(mApp->HandleNew(true));
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_TRUE(window->windowFilePath().isEmpty());
+    EXPECT_FALSE(window->windowIcon().isNull());
+    window->SetDirtyFlag(true);
+    EXPECT_TRUE(window->isWindowModified());
+
+    const QString package = mDir.filePath("Marked.vyop");
+    window->mAskSavePackage = [package](const QString&) { return package; };
+    ASSERT_TRUE(mApp->MenuBar().Dispatch(QStringLiteral("FileSaveAs"), window));
+    EXPECT_FALSE(window->GetDirtyFlag());
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(window->windowFilePath(), package);
+
+    window->SetDirtyFlag(true);
+    EXPECT_TRUE(window->isWindowModified());
+    // A save that fails keeps the marker with the flag.
+    ASSERT_TRUE(QDir(package).removeRecursively());
+    ASSERT_TRUE(vy::test::WriteFile(package, "a plain file in the way"));
+    window->mAskSavePackage = [package](const QString&) { return package; };
+    mApp->MenuBar().Dispatch(QStringLiteral("FileSave"), window);
+    EXPECT_EQ(window->isWindowModified(), window->GetDirtyFlag());
 }

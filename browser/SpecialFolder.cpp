@@ -1,0 +1,71 @@
+#include "browser/SpecialFolder.h"
+
+#include "browser/FolderReader.h"
+#include "browser/PlatformError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace vy {
+
+namespace {
+// Bookmarks files are a few lines; anything far larger is not one.
+constexpr qint64 kMaxBookmarksBytes = 1 << 20;
+} // namespace
+
+QString SpecialFolder::Documents()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QString SpecialFolder::SharedDocuments()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::PublicShareLocation);
+}
+
+QString SpecialFolder::Desktop()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+}
+
+QString SpecialFolder::Favorites()
+{
+    for (const QString& file : BookmarkFiles()) {
+        if (!QFileInfo(file).isFile())
+            continue;
+        try {
+            for (const QString& folder : BookmarkedFolders(FolderReader::ReadTextFile(file, kMaxBookmarksBytes)))
+                if (QFileInfo(folder).isDir())
+                    return folder;
+        } catch (const PlatformError&) {
+            // An unreadable bookmarks file is as good as none.
+        }
+    }
+    return {};
+}
+
+QStringList SpecialFolder::BookmarkedFolders(const QByteArray& bookmarksText)
+{
+    QStringList folders;
+    for (const QByteArray& rawLine : bookmarksText.split('\n')) {
+        const QByteArray line = rawLine.trimmed();
+        const int space = line.indexOf(' ');
+        const QUrl url = QUrl::fromEncoded(space < 0 ? line : line.left(space), QUrl::StrictMode);
+        if (url.isValid() && url.isLocalFile()) {
+            const QString path = QDir::cleanPath(url.toLocalFile());
+            if (QDir::isAbsolutePath(path))
+                folders << path;
+        }
+    }
+    return folders;
+}
+
+QStringList SpecialFolder::BookmarkFiles()
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return { config + QStringLiteral("/gtk-3.0/bookmarks"), QDir::homePath() + QStringLiteral("/.gtk-bookmarks") };
+}
+
+} // namespace vy
