@@ -495,31 +495,26 @@ void FolderItemBrowser::UpFolderButton_Action()
 
 void FolderItemBrowser::LastFolderButton_Action()
 {
-    if (mFolderStackBack.isEmpty())
-        return;
-    const QString target = mFolderStackBack.takeLast();
-    const QString current = GetCurrentFolder();
-    if (!current.isEmpty())
-        mFolderStackForward.append(current);
-    if (!ShowFolder(target, true)) {
-        // A folder that is gone leaves the history; the one on show stays where it was.
-        if (!current.isEmpty())
-            mFolderStackForward.removeLast();
-        EnableNavButtons();
-    }
+    StepThroughHistory(mFolderStackBack, mFolderStackForward);
 }
 
 void FolderItemBrowser::NextFolderButton_Action()
 {
-    if (mFolderStackForward.isEmpty())
+    StepThroughHistory(mFolderStackForward, mFolderStackBack);
+}
+
+void FolderItemBrowser::StepThroughHistory(QStringList& from, QStringList& to)
+{
+    if (from.isEmpty())
         return;
-    const QString target = mFolderStackForward.takeLast();
+    const QString target = from.takeLast();
     const QString current = GetCurrentFolder();
     if (!current.isEmpty())
-        mFolderStackBack.append(current);
+        to.append(current);
     if (!ShowFolder(target, true)) {
+        // A folder that is gone leaves the history; the one on show stays where it was.
         if (!current.isEmpty())
-            mFolderStackBack.removeLast();
+            to.removeLast();
         EnableNavButtons();
     }
 }

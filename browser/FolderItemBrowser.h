@@ -99,6 +99,8 @@ private:
     void ShowFolderPop(const QString& folder);
     void ShowFolderList(const QList<QFileInfo>& items);
     void EnableNavButtons();
+    // Back (from the back history to the forward one) or Forward (the other way round).
+    void StepThroughHistory(QStringList& from, QStringList& to);
     bool IncludeItemInList(const QFileInfo& item) const;
     bool IsRegisteredItem(const QFileInfo& item) const;
     const UberFileType* GetItemsRegisteredFileType(const QFileInfo& item) const;
