@@ -22,6 +22,7 @@
 #include "platform/AssertReporter.h"
 #include "platform/UserMessage.h"
 #include "stock/StockPictures.h"
+#include "window/ProjectPackageWriter.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -525,6 +526,13 @@ void App::HandleOpen(const QString& chosen)
         return;
     if (IsProjectAlreadyOpen(item))
         return;
+
+    // What an interrupted save left beside the package goes first (and a
+    // package it left set aside comes back).
+    if (const QFileInfo chosenInfo(item); chosenInfo.isFile())
+        ProjectPackageWriter::RemoveStaleStaging(chosenInfo.absolutePath());
+    else
+        ProjectPackageWriter::RemoveStaleStaging(chosenInfo.absoluteFilePath());
 
     QString dataFile;
     QString projectFolder;

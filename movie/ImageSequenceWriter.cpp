@@ -1,11 +1,15 @@
 #include "movie/ImageSequenceWriter.h"
 
 #include "movie/FramePipeline.h"
+#include "platform/CheckedFile.h"
 #include "platform/NumberText.h"
+#include "platform/SystemErrorText.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
+
+#include <cerrno>
 
 namespace vy {
 
@@ -44,16 +48,25 @@ bool ImageSequenceWriter::Open()
     }
     const QDir dir(mFolder);
     const int workers = FramePipeline::DefaultWorkerCount(mWorkerLimit > 0 ? mWorkerLimit : 16);
+    mIdentity = FileIdentity::Of(mFolder);
     auto work = [dir](int, int64_t index, const QImage& image, QString& error) -> FramePipeline::ResultPtr {
-        const QString path = dir.filePath(FileNameForIndex(index));
-        QImageWriter writer(path, "jpg");
-        writer.setQuality(100);
-        if (!writer.write(image)) {
-            error = QStringLiteral("Failed to save frame ") + FormatHash(double(index)) + QStringLiteral("\n")
-                + writer.errorString();
-            return nullptr;
+        // The JPEG writer can report success for a file the disk cut short;
+        // the checked file decides, and removes a frame that is not whole.
+        CheckedFile file(dir.filePath(FileNameForIndex(index)), CheckedFile::Mode::Direct);
+        QString why;
+        if (file.Open()) {
+            QImageWriter writer(&file, "jpg");
+            writer.setQuality(100);
+            if (writer.write(image) && file.Finish())
+                return std::make_unique<FramePipeline::Result>();
+            why = file.Failed() ? file.ErrorText() : writer.errorString();
+            file.Discard();
+        } else {
+            why = file.ErrorText();
         }
-        return std::make_unique<FramePipeline::Result>();
+        error = QStringLiteral("Failed to save frame ") + FormatHash(double(index)) + QStringLiteral("\n") + why
+            + QLatin1Char('.');
+        return nullptr;
     };
     mPipeline = std::make_unique<FramePipeline>(
         mWidth, mHeight, workers, FramePipeline::DefaultCapacity(mWidth, mHeight, workers), std::move(work));
@@ -102,6 +115,14 @@ bool ImageSequenceWriter::Finish()
         return false;
     }
     mDone = true;
+    // Pictures written into a folder that was removed meanwhile are gone with it.
+    if (const auto status = mIdentity.Check(mFolder); status != FileIdentity::Status::Same) {
+        mError = QStringLiteral("The pictures could not be kept.\n")
+            + (status == FileIdentity::Status::Gone ? SystemErrorText(ENOENT)
+                                                    : FileIdentity::Explain(status, mFolder, QStringLiteral("folder")))
+            + QLatin1Char('.');
+        return false;
+    }
     return true;
 }
 

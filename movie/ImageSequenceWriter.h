@@ -1,6 +1,7 @@
 #pragma once
 
 #include "movie/FrameWriter.h"
+#include "platform/FileIdentity.h"
 
 #include <memory>
 
@@ -10,10 +11,11 @@ class FramePipeline;
 
 // A folder of JPEG pictures "000000.jpg", "000001.jpg", ... at quality 100,
 // numbered in the order the frames come. Pictures are compressed and written
-// by several worker threads at once. When picture n cannot be written, the
-// export stops with its number; pictures 0 to n - 1 stay and any later ones
-// that a worker had already written are removed, so the folder never holds a
-// sequence with a gap.
+// by several worker threads at once, each checked whole once written. When
+// picture n cannot be written, the export stops with its number and the
+// cause; its partial file is removed, pictures 0 to n - 1 stay and any later
+// ones that a worker had already written are removed, so the folder never
+// holds a sequence with a gap or a cut-short picture.
 class ImageSequenceWriter : public FrameWriter
 {
 public:
@@ -42,6 +44,7 @@ private:
     void Fail();
 
     QString mFolder;
+    FileIdentity mIdentity;
     int mWidth;
     int mHeight;
     int mWorkerLimit = 0;

@@ -1,6 +1,8 @@
 #include "movie/MovWriter.h"
 
 #include "movie/FramePipeline.h"
+#include "platform/FileIdentity.h"
+#include "platform/SystemErrorText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -60,6 +62,9 @@ EncoderChoice ChooseEncoder(Codec codec)
 
 QString AvErrorText(int error)
 {
+    // System errors (a full disk, a folder gone) in the words the program uses everywhere.
+    if (error < 0 && error > -4096)
+        return SystemErrorText(-error);
     char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(error, buffer, sizeof buffer);
     return QString::fromLocal8Bit(buffer);
@@ -192,6 +197,8 @@ struct MovWriter::Impl
     int frameBytes = 0;
     std::unique_ptr<FramePipeline> pipeline;
     bool fileCreated = false;
+    // The file as created, to tell at the end that it is still there.
+    FileIdentity identity;
     bool headerWritten = false;
     bool open = false;
     bool done = false;
@@ -539,6 +546,7 @@ bool MovWriter::Open()
         return false;
     }
     m.fileCreated = true;
+    m.identity = FileIdentity::Of(m.path);
     result = avformat_write_header(m.format, nullptr);
     if (result < 0) {
         m.Fail(QStringLiteral("The movie file could not be written (%1).").arg(AvErrorText(result)), 0);
@@ -658,6 +666,16 @@ bool MovWriter::Finish()
     result = avio_closep(&m.format->pb);
     if (result < 0) {
         m.Fail(QStringLiteral("The movie file could not be closed (%1).").arg(AvErrorText(result)));
+        m.Abandon();
+        return false;
+    }
+    // Writes into a file whose folder was removed meanwhile all succeed;
+    // the movie must still be where it was written.
+    if (const auto status = m.identity.Check(m.path); status != FileIdentity::Status::Same) {
+        m.Fail(QStringLiteral("The movie file could not be finished (%1).")
+                   .arg(FileIdentity::Explain(status, m.path, QStringLiteral("movie file"))));
+        // Whatever now stands under that name is not ours to remove.
+        m.fileCreated = false;
         m.Abandon();
         return false;
     }

@@ -1,9 +1,10 @@
 #include "persistence/FolderItemExtensions.h"
 
+#include "platform/CheckedFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace vy::FolderItemExtensions {
 
@@ -83,10 +84,10 @@ bool Equals(const QString& a, const QString& b)
 std::shared_ptr<QIODevice> CreateTextFileWithCreator(const QString& item, const QString& creator, QString* errorText)
 {
     Q_UNUSED(creator);
-    auto file = std::make_shared<QSaveFile>(item);
-    if (!file->open(QIODevice::WriteOnly)) {
+    auto file = std::make_shared<CheckedFile>(item);
+    if (!file->Open()) {
         if (errorText)
-            *errorText = file->errorString();
+            *errorText = file->ErrorText();
         return nullptr;
     }
     return file;
@@ -115,16 +116,19 @@ bool SaveAsBMP(const QString& item, const QImage& image, QString* errorText)
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     if (rgb.isNull())
         return fail(QStringLiteral("Not enough memory to save the picture."));
-    QSaveFile file(item);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
+    CheckedFile file(item);
+    if (!file.Open())
+        return fail(file.ErrorText());
     QImageWriter writer(&file, "bmp");
+    // The writer may report success for a file the disk did not take whole;
+    // the file's own checks decide.
     if (!writer.write(rgb)) {
-        file.cancelWriting();
-        return fail(writer.errorString());
+        const QString why = file.Failed() ? file.ErrorText() : writer.errorString();
+        file.Discard();
+        return fail(why);
     }
-    if (!file.commit())
-        return fail(file.errorString());
+    if (!file.Finish())
+        return fail(file.ErrorText());
     return true;
 }
 

@@ -42,7 +42,7 @@ bool IsAFileType(const QString& item, const QStringList& extensions);
 // names are. False when b is empty.
 bool Equals(const QString& a, const QString& b);
 
-// Opens a new text file for writing through QSaveFile, to be wrapped in an
+// Opens a new text file for writing as a CheckedFile, to be wrapped in an
 // UberTextOutputStream: nothing replaces the item until that is committed.
 // nullptr (and errorText) when the file cannot be created. Linux files carry
 // no creator code, so `creator` is accepted for the callers' sake and unused.
@@ -50,10 +50,11 @@ std::shared_ptr<QIODevice> CreateTextFileWithCreator(
     const QString& item, const QString& creator, QString* errorText = nullptr);
 
 // Writes a picture's colour pixels (without its mask) as a BMP file, replacing
-// a file of that name only once the new one is complete. Masks travel as
+// a file of that name only once the new one is complete and checked whole. Masks travel as
 // pictures of their own: save Picture::Mask() to the mask file with the
-// QImage form. False (and errorText) when nothing usable was written, also
-// for a missing or empty picture.
+// QImage form. False (and errorText: the cause in plain words, such as "The
+// disk is full") when nothing usable was written, also for a missing or
+// empty picture.
 bool SaveAsBMP(const QString& item, const PicturePtr& picture, QString* errorText = nullptr);
 bool SaveAsBMP(const QString& item, const QImage& image, QString* errorText = nullptr);
 

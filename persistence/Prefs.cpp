@@ -3,6 +3,7 @@
 #include "persistence/AssertMessages.h"
 #include "persistence/vyoPrefs.h"
 #include "platform/AssertReporter.h"
+#include "platform/CheckedFile.h"
 #include "platform/MacRoman.h"
 #include "platform/Picture.h"
 
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QList>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace vy::Prefs {
@@ -127,17 +127,15 @@ bool SavePreferences(QString* errorText)
     const QString path = GetPrefsFile(true);
     if (path.isEmpty())
         return fail(QStringLiteral("The preferences folder could not be made."));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
+    CheckedFile file(path);
+    if (!file.Open())
+        return fail(file.ErrorText());
     const QByteArray bytes = GetXML().toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
+    if (file.write(bytes) != bytes.size() || !file.Finish()) {
+        const QString why = file.ErrorText();
+        file.Discard();
         return fail(why);
     }
-    if (!file.commit())
-        return fail(file.errorString());
     return true;
 }
 

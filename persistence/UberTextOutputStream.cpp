@@ -1,6 +1,7 @@
 #include "persistence/UberTextOutputStream.h"
 
 #include "persistence/AssertMessages.h"
+#include "platform/CheckedFile.h"
 
 #include <QFileDevice>
 #include <QSaveFile>
@@ -20,7 +21,8 @@ UberTextOutputStream::~UberTextOutputStream()
     if (!mTOS)
         return;
     // A save file that was never committed is dropped with the device: the old
-    // file stays. QSaveFile must not be closed directly.
+    // file stays. QSaveFile must not be closed directly; a CheckedFile closed
+    // unfinished discards itself.
     if (qobject_cast<QSaveFile*>(mTOS.get()))
         return;
     if (mTOS->isOpen())
@@ -29,10 +31,10 @@ UberTextOutputStream::~UberTextOutputStream()
 
 std::shared_ptr<UberTextOutputStream> UberTextOutputStream::CreateFile(const QString& path, QString* errorText)
 {
-    auto file = std::make_shared<QSaveFile>(path);
-    if (!file->open(QIODevice::WriteOnly)) {
+    auto file = std::make_shared<CheckedFile>(path);
+    if (!file->Open()) {
         if (errorText)
-            *errorText = file->errorString();
+            *errorText = file->ErrorText();
         return nullptr;
     }
     return std::make_shared<UberTextOutputStream>(std::move(file));
@@ -59,12 +61,15 @@ void UberTextOutputStream::WriteBytes(const QByteArray& bytes)
         Fail(QStringLiteral("The file was written after it was finished."));
         return;
     }
+    auto* checked = dynamic_cast<CheckedFile*>(mTOS.get());
     if (!bytes.isEmpty() && mTOS->write(bytes) != bytes.size()) {
-        Fail(mTOS->errorString());
+        Fail(checked ? checked->ErrorText() : mTOS->errorString());
         return;
     }
     if (auto* file = qobject_cast<QFileDevice*>(mTOS.get()); file && !file->flush())
         Fail(file->errorString());
+    else if (checked && checked->Failed())
+        Fail(checked->ErrorText());
 }
 
 void UberTextOutputStream::WriteLine(const QString& text)
@@ -105,16 +110,29 @@ bool UberTextOutputStream::Commit()
         return !mFailed;
     mFinished = true;
     auto* saveFile = qobject_cast<QSaveFile*>(mTOS.get());
+    auto* checked = dynamic_cast<CheckedFile*>(mTOS.get());
     if (mFailed) {
         if (saveFile)
             saveFile->cancelWriting();
+        else if (checked)
+            checked->Discard();
         else if (mTOS->isOpen())
             mTOS->close();
         return false;
     }
+    if (checked) {
+        if (!checked->Finish())
+            Fail(checked->ErrorText());
+        return !mFailed;
+    }
     if (saveFile) {
-        if (!saveFile->commit())
+        // commit() alone can report success over a write that failed at close.
+        if (!saveFile->flush() || saveFile->error() != QFileDevice::NoError) {
             Fail(saveFile->errorString());
+            saveFile->cancelWriting();
+        } else if (!saveFile->commit()) {
+            Fail(saveFile->errorString());
+        }
         return !mFailed;
     }
     if (auto* file = qobject_cast<QFileDevice*>(mTOS.get())) {

@@ -11,8 +11,8 @@ namespace vy {
 // Writes the project data file as UTF-8 text, one WriteLine per line ("\n").
 //
 // Two ways to use it:
-// - CreateFile(path): the text goes to a QSaveFile. Nothing reaches `path`
-//   until Commit() succeeds, so a save can write its pictures first and commit
+// - CreateFile(path): the text goes to a CheckedFile. Nothing reaches `path`
+//   until Commit() succeeds and the file is checked whole, so a save can write its pictures first and commit
 //   the data file last; dropping the wrapper without Commit() discards what was
 //   written and leaves the old file as it was.
 // - The constructor with any open device (QFile, QBuffer, ...): plain mode;

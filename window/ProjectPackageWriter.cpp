@@ -1,32 +1,157 @@
 #include "window/ProjectPackageWriter.h"
 
 #include "persistence/UberTextOutputStream.h"
+#include "platform/CheckedFile.h"
+#include "platform/SaveStepHook.h"
+#include "platform/SystemErrorText.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vy {
 
 namespace {
-const QString kDataFile = QStringLiteral("xml_data.vyo");
 
-QStringList RelativeFiles(const QString& root)
+const QString kDataFile = QStringLiteral("xml_data.vyo");
+const QString kCouldNotCreate
+    = QStringLiteral("Couldn't create the file.  Check to see that the file isn't locked or otherwise in use");
+const QLatin1String kSaving("-saving-");
+const QLatin1String kReplaced("-replaced-");
+
+ProjectPackageWriter::TestOptions gTestOptions;
+
+QByteArray Native(const QString& path)
 {
-    QStringList files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    const QDir base(root);
-    while (it.hasNext())
-        files.append(base.relativeFilePath(it.next()));
-    return files;
+    return QFile::encodeName(path);
 }
+
+QString Join(const QString& folder, const QString& relative)
+{
+    return relative.isEmpty() ? folder : folder + QLatin1Char('/') + relative;
+}
+
+// A package reached through a link is saved where the link leads; a link
+// that leads nowhere gives an empty path.
+QString ResolvePackage(const QString& packagePath)
+{
+    const QFileInfo info(QFileInfo(packagePath).absoluteFilePath());
+    if (!info.isSymLink())
+        return QDir::cleanPath(info.absoluteFilePath());
+    return info.canonicalFilePath();
+}
+
+// ".<name>-saving-XXXXXX" and ".<name>-replaced-XXXXXX" beside the package.
+QRegularExpression LeftoverPattern(const QString& packageName)
+{
+    return QRegularExpression(QStringLiteral("^\\.%1-(saving|replaced)-[A-Za-z0-9]{6}$")
+                                  .arg(QRegularExpression::escape(packageName)));
+}
+
+// Makes an empty folder beside the package under a fresh hidden name of the
+// kind given and holds a lock on it, so that another instance tidying up
+// leaves it alone while this save uses it. False with errno set.
+bool MakeLockedFolder(const QString& package, QLatin1String kind, QString& path, int& lock)
+{
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const QFileInfo info(package);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString suffix;
+        for (int i = 0; i < 6; ++i)
+            suffix += QLatin1Char(kChars[QRandomGenerator::global()->bounded(int(sizeof kChars) - 1)]);
+        const QString candidate = info.absolutePath() + QStringLiteral("/.") + info.fileName() + kind + suffix;
+        // The user's umask decides the new folder's permissions, as for any folder made.
+        if (::mkdir(Native(candidate).constData(), 0777) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        lock = ::open(Native(candidate).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (lock >= 0)
+            ::flock(lock, LOCK_EX | LOCK_NB);
+        path = candidate;
+        return true;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+void Unlock(int& lock)
+{
+    if (lock >= 0)
+        ::close(lock);
+    lock = -1;
+}
+
+// Syncs a folder's list of names to the disk (files sync themselves).
+void SyncFolder(const QString& path)
+{
+    const int fd = ::open(Native(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+void SyncFolderTree(const QString& root)
+{
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(Native(root).toStdString(), ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_directory(ec) && !it->is_symlink(ec))
+            SyncFolder(QFile::decodeName(it->path().c_str()));
+    }
+    SyncFolder(root);
+}
+
+bool IsOwnFolder(const QString& relativePath)
+{
+    return relativePath == QLatin1String("icons") || relativePath == QLatin1String("backgrounds");
+}
+
+// Copies one item that cannot be linked, as itself: a file's bytes, a link's
+// target text, a pipe. False with errno set.
+bool CopyEntry(const QString& from, const QString& to, const struct stat& info)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path source = Native(from).toStdString(), target = Native(to).toStdString();
+    if (S_ISREG(info.st_mode))
+        fs::copy_file(source, target, fs::copy_options::none, ec);
+    else if (S_ISLNK(info.st_mode))
+        fs::copy_symlink(source, target, ec);
+    else if (S_ISFIFO(info.st_mode))
+        return ::mkfifo(Native(to).constData(), info.st_mode & 07777) == 0;
+    else
+        ec = std::make_error_code(std::errc::operation_not_supported);
+    if (ec)
+        errno = ec.value();
+    return !ec;
+}
+
 } // namespace
 
 ProjectPackageWriter::ProjectPackageWriter() = default;
-ProjectPackageWriter::~ProjectPackageWriter() = default;
+
+ProjectPackageWriter::~ProjectPackageWriter()
+{
+    DropStaging();
+}
+
+void ProjectPackageWriter::SetTestOptions(const TestOptions& options)
+{
+    gTestOptions = options;
+}
 
 bool ProjectPackageWriter::IsOwnMember(const QString& relativePath)
 {
@@ -39,14 +164,74 @@ bool ProjectPackageWriter::IsOwnMember(const QString& relativePath)
 bool ProjectPackageWriter::Fail(const QString& text)
 {
     mError = text;
-    mStaging.reset();
+    DropStaging();
     return false;
+}
+
+bool ProjectPackageWriter::FailSaving(int error)
+{
+    return Fail(QStringLiteral("The project could not be saved: %1.").arg(SystemErrorText(error)));
+}
+
+void ProjectPackageWriter::DropStaging()
+{
+    if (!mStaging.isEmpty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(Native(mStaging).toStdString(), ec);
+        mStaging.clear();
+    }
+    Unlock(mStagingLock);
+}
+
+void ProjectPackageWriter::RemoveOldPackage(const QString& path)
+{
+    // The data file first: a half-removed package must never look whole.
+    ::unlink(Native(path + QLatin1Char('/') + kDataFile).constData());
+    SaveStepHook::Reached("old data file removed");
+    std::error_code ec;
+    std::filesystem::remove_all(Native(path).toStdString(), ec);
+}
+
+void ProjectPackageWriter::RemoveStaleStaging(const QString& packagePath)
+{
+    const QString package = ResolvePackage(packagePath);
+    if (package.isEmpty())
+        return;
+    const QFileInfo info(package);
+    const QRegularExpression pattern = LeftoverPattern(info.fileName());
+    const QStringList names = QDir(info.absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!pattern.match(name).hasMatch())
+            continue;
+        const QString path = info.absolutePath() + QLatin1Char('/') + name;
+        // Only real folders, never what a link leads to; one a save holds is in use.
+        int lock = ::open(Native(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (lock < 0)
+            continue;
+        if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+            Unlock(lock);
+            continue;
+        }
+        struct stat packageInfo = {};
+        if (name.contains(kReplaced) && ::lstat(Native(package).constData(), &packageInfo) != 0 && errno == ENOENT
+            && QFileInfo(path + QLatin1Char('/') + kDataFile).isFile()
+            && ::rename(Native(path).constData(), Native(package).constData()) == 0) {
+            Unlock(lock);
+            continue;
+        }
+        RemoveOldPackage(path);
+        Unlock(lock);
+    }
 }
 
 bool ProjectPackageWriter::Begin(const QString& packagePath)
 {
     mError.clear();
-    mPackage = QFileInfo(packagePath).absoluteFilePath();
+    DropStaging();
+    mPackage = ResolvePackage(packagePath);
+    if (mPackage.isEmpty())
+        return Fail(QStringLiteral("\"%1\" is a link to an item that no longer exists; it was left alone.")
+                        .arg(QFileInfo(packagePath).fileName()));
     const QFileInfo target(mPackage);
     if (target.exists() && !target.isDir())
         return Fail(QStringLiteral("A file named \"%1\" is in the way; it was left alone.").arg(target.fileName()));
@@ -58,72 +243,186 @@ bool ProjectPackageWriter::Begin(const QString& packagePath)
     const QString parent = target.absolutePath();
     if (!QDir().mkpath(parent))
         return Fail(QStringLiteral("Couldn't create the folder \"%1\".").arg(parent));
-    // Staged beside the package, on the same file system, so the members can be renamed into place.
-    mStaging = std::make_unique<QTemporaryDir>(
-        parent + QStringLiteral("/.") + target.fileName() + QStringLiteral("-saving-XXXXXX"));
-    if (!mStaging->isValid())
-        return Fail(
-            QStringLiteral("Couldn't create the file.  Check to see that the file isn't locked or otherwise in use"));
+    RemoveStaleStaging(mPackage);
+    // Staged beside the package, on the same file system, so that one rename switches them.
+    if (!MakeLockedFolder(mPackage, kSaving, mStaging, mStagingLock))
+        return Fail(kCouldNotCreate + QStringLiteral("\n\n") + SystemErrorText(errno) + QLatin1Char('.'));
+    SaveStepHook::Reached("staging folder made");
     return true;
 }
 
 QString ProjectPackageWriter::StagingFolder() const
 {
-    return mStaging ? mStaging->path() : QString();
+    return mStaging;
 }
 
 bool ProjectPackageWriter::WriteDataFile(const std::function<bool(UberWriteable&)>& body)
 {
-    if (!mStaging)
+    if (mStaging.isEmpty())
         return Fail(QStringLiteral("The save was not started."));
     QString why;
-    auto out = UberTextOutputStream::CreateFile(mStaging->path() + QLatin1Char('/') + kDataFile, &why);
+    auto out = UberTextOutputStream::CreateFile(mStaging + QLatin1Char('/') + kDataFile, &why);
     if (!out)
-        return Fail(
-            QStringLiteral("Couldn't create the file.  Check to see that the file isn't locked or otherwise in use"));
+        return Fail(kCouldNotCreate + QStringLiteral("\n\n") + why + QLatin1Char('.'));
+    CheckedFile::ClearLastFailure();
     const bool bodyOk = body(*out);
     if (out->WriteError())
-        return Fail(QStringLiteral("The project could not be saved: %1").arg(out->ErrorText()));
-    if (!bodyOk)
-        return Fail(QStringLiteral("The project could not be saved: a picture could not be written."));
+        return Fail(QStringLiteral("The project could not be saved: %1.").arg(out->ErrorText()));
+    if (!bodyOk) {
+        const QString cause = CheckedFile::LastFailureText();
+        return Fail(QStringLiteral("The project could not be saved: %1.")
+                        .arg(cause.isEmpty() ? QStringLiteral("a picture could not be written") : cause));
+    }
     if (!out->Commit())
-        return Fail(QStringLiteral("The project could not be saved: %1").arg(out->ErrorText()));
+        return Fail(QStringLiteral("The project could not be saved: %1.").arg(out->ErrorText()));
+    return true;
+}
+
+bool ProjectPackageWriter::MakeStagedFolder(const QString& relativePath)
+{
+    const QString staged = Join(mStaging, relativePath);
+    struct stat info = {};
+    if (::lstat(Native(staged).constData(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return true;
+        errno = EEXIST;
+        return false;
+    }
+    const int slash = int(relativePath.lastIndexOf(QLatin1Char('/')));
+    if (slash > 0 && !MakeStagedFolder(relativePath.left(slash)))
+        return false;
+    struct stat old = {};
+    const mode_t mode
+        = ::lstat(Native(Join(mPackage, relativePath)).constData(), &old) == 0 ? (old.st_mode & 07777) : 0777;
+    if (::mkdir(Native(staged).constData(), 0700) != 0)
+        return false;
+    ::chmod(Native(staged).constData(), mode);
+    return true;
+}
+
+bool ProjectPackageWriter::KeepEntry(const QString& relativePath)
+{
+    const QString from = Join(mPackage, relativePath), to = Join(mStaging, relativePath);
+    struct stat info = {};
+    if (::lstat(Native(from).constData(), &info) != 0)
+        return errno == ENOENT; // gone meanwhile: nothing to keep
+    if (S_ISDIR(info.st_mode)) {
+        // The package's own folders are made by the save when it has pictures for them.
+        if (!IsOwnFolder(relativePath) && !MakeStagedFolder(relativePath))
+            return false;
+        return KeepForeignEntries(relativePath);
+    }
+    // Own members are the save's to replace; a link standing in for one of
+    // the package's folders is never followed, nor kept.
+    if (IsOwnMember(relativePath) || (S_ISLNK(info.st_mode) && IsOwnFolder(relativePath)))
+        return true;
+    const int slash = int(relativePath.lastIndexOf(QLatin1Char('/')));
+    if (slash > 0 && !MakeStagedFolder(relativePath.left(slash)))
+        return false;
+    if (!gTestOptions.noLinks && ::linkat(AT_FDCWD, Native(from).constData(), AT_FDCWD, Native(to).constData(), 0) == 0)
+        return true;
+    // A disk without links (FAT), a file of another user, too many links: a copy.
+    if (!gTestOptions.noLinks && errno == EEXIST)
+        return false;
+    return CopyEntry(from, to, info);
+}
+
+bool ProjectPackageWriter::KeepForeignEntries(const QString& relativeFolder)
+{
+    const QDir folder(Join(mPackage, relativeFolder));
+    const QStringList names = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const QString relative = relativeFolder.isEmpty() ? name : relativeFolder + QLatin1Char('/') + name;
+        const bool kept = KeepEntry(relative);
+        SaveStepHook::Reached("foreign entry kept");
+        if (!kept) {
+            const int error = errno;
+            mError = QStringLiteral("The project could not be saved: \"%1\" in the package could not be kept (%2).")
+                         .arg(relative, SystemErrorText(error));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ProjectPackageWriter::SwitchInTwoSteps()
+{
+    // Without the atomic exchange: the old package steps aside under a
+    // hidden name that the next opening puts back should the program stop
+    // between the two renames.
+    QString aside;
+    int asideLock = -1;
+    if (!MakeLockedFolder(mPackage, kReplaced, aside, asideLock))
+        return FailSaving(errno);
+    if (::rename(Native(mPackage).constData(), Native(aside).constData()) != 0) {
+        const int error = errno;
+        ::rmdir(Native(aside).constData());
+        Unlock(asideLock);
+        return FailSaving(error);
+    }
+    SaveStepHook::Reached("old package set aside");
+    if (::rename(Native(mStaging).constData(), Native(mPackage).constData()) != 0) {
+        const int error = errno;
+        ::rename(Native(aside).constData(), Native(mPackage).constData());
+        Unlock(asideLock);
+        return FailSaving(error);
+    }
+    Unlock(mStagingLock);
+    mStaging = aside;
+    mStagingLock = asideLock;
     return true;
 }
 
 bool ProjectPackageWriter::Commit()
 {
-    if (!mStaging)
+    if (mStaging.isEmpty())
         return Fail(QStringLiteral("The save was not started."));
-    QDir package(mPackage);
-    if (!QDir().mkpath(mPackage))
-        return Fail(QStringLiteral("Couldn't create the folder \"%1\".").arg(mPackage));
-
-    QStringList staged = RelativeFiles(mStaging->path());
-    // The data file goes last: until it is in place the package reads as before.
-    staged.removeAll(kDataFile);
-    staged.append(kDataFile);
-    for (const QString& rel : staged) {
-        const QString from = mStaging->path() + QLatin1Char('/') + rel;
-        const QString to = mPackage + QLatin1Char('/') + rel;
-        if (!QDir().mkpath(QFileInfo(to).absolutePath()))
-            return Fail(QStringLiteral("Couldn't create the folder \"%1\".").arg(QFileInfo(to).absolutePath()));
-        if (QFileInfo(to).isDir())
-            return Fail(QStringLiteral("\"%1\" is a folder; the project could not be saved.").arg(rel));
-        // rename() does not replace, so the old member goes just before its successor arrives.
-        if (QFileInfo::exists(to) && !QFile::remove(to))
-            return Fail(QStringLiteral("Couldn't replace \"%1\" in the project.").arg(rel));
-        if (!QFile::rename(from, to))
-            return Fail(QStringLiteral("Couldn't move \"%1\" into the project.").arg(rel));
+    struct stat old = {};
+    const bool replacing = ::lstat(Native(mPackage).constData(), &old) == 0;
+    if (replacing) {
+        if (!S_ISDIR(old.st_mode))
+            return Fail(QStringLiteral("An item named \"%1\" is in the way; it was left alone.")
+                            .arg(QFileInfo(mPackage).fileName()));
+        if (!KeepForeignEntries(QString()))
+            return Fail(mError);
+        ::chmod(Native(mStaging).constData(), old.st_mode & 07777);
     }
+    SyncFolderTree(mStaging);
+    SaveStepHook::Reached("package staged");
 
-    // Old pictures that this save did not write would be referenced by nothing.
-    const QSet<QString> written(staged.begin(), staged.end());
-    for (const QString& rel : RelativeFiles(mPackage)) {
-        if (IsOwnMember(rel) && !written.contains(rel))
-            QFile::remove(package.filePath(rel));
+    const QByteArray staging = Native(mStaging), package = Native(mPackage);
+    if (replacing) {
+        const int flags = gTestOptions.noExchange ? -1 : RENAME_EXCHANGE;
+        if (flags < 0 || ::renameat2(AT_FDCWD, staging.constData(), AT_FDCWD, package.constData(), flags) != 0) {
+            const int error = flags < 0 ? EINVAL : errno;
+            if (error != EINVAL && error != ENOSYS && error != ENOTSUP)
+                return FailSaving(error);
+            if (!SwitchInTwoSteps())
+                return false;
+        } else {
+            // The staging name now holds the old package; it is unlocked, and
+            // whoever removes it first does no harm.
+            Unlock(mStagingLock);
+        }
+    } else {
+        if (::renameat2(AT_FDCWD, staging.constData(), AT_FDCWD, package.constData(), RENAME_NOREPLACE) != 0) {
+            const int error = errno;
+            if (error != EINVAL && error != ENOSYS && error != ENOTSUP)
+                return FailSaving(error);
+            if (QFileInfo::exists(mPackage) || ::rename(staging.constData(), package.constData()) != 0)
+                return FailSaving(QFileInfo::exists(mPackage) ? EEXIST : errno);
+        }
+        Unlock(mStagingLock);
+        mStaging.clear();
     }
-    mStaging.reset();
+    SaveStepHook::Reached("package switched");
+    SyncFolder(QFileInfo(mPackage).absolutePath());
+
+    if (!mStaging.isEmpty())
+        RemoveOldPackage(mStaging);
+    mStaging.clear();
+    Unlock(mStagingLock);
+    SaveStepHook::Reached("save finished");
     return true;
 }
 

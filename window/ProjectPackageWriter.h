@@ -3,32 +3,39 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <memory>
-
-class QTemporaryDir;
 
 namespace vy {
 
 class UberWriteable;
 
-// Writes a project package without ever losing the one on disk. Everything
-// (pictures, then the data file) is first written into a staging folder next
-// to the package; only when all of it was written are the members moved into
-// the package, the data file last. Old members that this save did not write
-// are removed afterwards, and only the package's own members ("xml_data.vyo",
-// "icons/icon_N.bmp", "icons/mask_N.bmp", "backgrounds/image_N.bmp"); anything
-// else the user keeps in the folder stays. On any failure the package is as it
-// was and the staging folder is removed.
+// Writes a project package so that the one on disk is never lost, even when
+// the program is killed part-way. The whole new package (pictures, data
+// file) is built in a hidden staging folder beside it, named
+// ".<package name>-saving-XXXXXX". Files the user keeps in the old package
+// that are not the package's own members ("xml_data.vyo",
+// "icons/icon_N.bmp", "icons/mask_N.bmp", "backgrounds/image_N.bmp") are
+// linked into the staging folder (copied where the disk has no links), so
+// they stay as they are. Then one atomic exchange of the two folders makes
+// the new package current, and the old one, now under the staging name, is
+// removed. A save stopped at any moment leaves the complete old or the
+// complete new package; what an interrupted save left beside it is removed
+// by the next save or opening of that package.
+//
+// Nothing is ever written into the old package or through a link in it: a
+// link standing in for "icons", "backgrounds" or an own member is dropped
+// with the old package, and what it points to is left alone.
 class ProjectPackageWriter
 {
 public:
     ProjectPackageWriter();
+    // Removes the staging folder of a save that was not committed.
     ~ProjectPackageWriter();
     ProjectPackageWriter(const ProjectPackageWriter&) = delete;
     ProjectPackageWriter& operator=(const ProjectPackageWriter&) = delete;
 
     // Checks the target and makes the staging folder. Refuses a plain file
-    // and a folder that holds things but no project data file.
+    // and a folder that holds things but no project data file. A package
+    // reached through a link is saved where the link leads.
     bool Begin(const QString& packagePath);
 
     // Where the model writes its pictures during this save.
@@ -38,7 +45,7 @@ public:
     // the body returns false when something it wrote (a picture) failed.
     bool WriteDataFile(const std::function<bool(UberWriteable&)>& body);
 
-    // Moves the staged members into the package (creating it when needed).
+    // Keeps the user's own files and switches the staged package in.
     bool Commit();
 
     const QString& ErrorText() const { return mError; }
@@ -46,11 +53,33 @@ public:
     // True for a package member name written by saves, relative to the package.
     static bool IsOwnMember(const QString& relativePath);
 
+    // Removes what interrupted saves of this package left beside it, and
+    // nothing else: staging folders no running save holds. When the package
+    // itself is missing because a save on a disk without the atomic exchange
+    // stopped half-way, the old package is put back first.
+    static void RemoveStaleStaging(const QString& packagePath);
+
+    // Test switches for disks that lack the atomic exchange or file links.
+    struct TestOptions
+    {
+        bool noExchange = false;
+        bool noLinks = false;
+    };
+    static void SetTestOptions(const TestOptions& options);
+
 private:
     bool Fail(const QString& text);
+    bool FailSaving(int error);
+    void DropStaging();
+    bool KeepForeignEntries(const QString& relativeFolder);
+    bool KeepEntry(const QString& relativePath);
+    bool MakeStagedFolder(const QString& relativePath);
+    bool SwitchInTwoSteps();
+    static void RemoveOldPackage(const QString& path);
 
     QString mPackage;
-    std::unique_ptr<QTemporaryDir> mStaging;
+    QString mStaging;
+    int mStagingLock = -1;
     QString mError;
 };
 

@@ -1,0 +1,227 @@
+#include "platform/CheckedFile.h"
+
+#include "platform/SaveStepHook.h"
+#include "platform/SystemErrorText.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <atomic>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vy {
+
+namespace {
+
+thread_local QString tLastFailure;
+
+std::atomic<bool> gBudgetOn { false };
+std::atomic<qint64> gBudgetLeft { 0 };
+std::atomic<int> gBudgetError { ENOSPC };
+
+// How many of `length` bytes the test budget lets through.
+qint64 AllowedByBudget(qint64 length)
+{
+    if (!gBudgetOn.load(std::memory_order_relaxed))
+        return length;
+    const qint64 before = gBudgetLeft.fetch_sub(length);
+    return before <= 0 ? 0 : std::min(before, length);
+}
+
+} // namespace
+
+CheckedFile::CheckedFile(const QString& path, Mode mode)
+    : mPath(path)
+    , mMode(mode)
+{ }
+
+CheckedFile::~CheckedFile()
+{
+    if (!mFinished)
+        Discard();
+}
+
+void CheckedFile::Fail(int error, const QString& qtText)
+{
+    if (mFailed)
+        return;
+    mFailed = true;
+    mErrorNumber = error;
+    // Qt's text for a failed flush is "Unknown error": the number says more.
+    if (error != 0 || qtText.isEmpty() || qtText == QLatin1String("Unknown error"))
+        mErrorText = SystemErrorText(error);
+    else
+        mErrorText = qtText;
+    setErrorString(mErrorText);
+    tLastFailure = mErrorText;
+}
+
+int CheckedFile::Handle() const
+{
+    return mFile ? mFile->handle() : -1;
+}
+
+bool CheckedFile::Open()
+{
+    if (mFile || mFinished) {
+        Fail(0, QStringLiteral("The file was opened twice"));
+        return false;
+    }
+    if (mMode == Mode::Replace)
+        mFile = std::make_unique<QSaveFile>(mPath);
+    else
+        mFile = std::make_unique<QFile>(mPath);
+    errno = 0;
+    const QIODevice::OpenMode how
+        = mMode == Mode::Replace ? QIODevice::WriteOnly : QIODevice::WriteOnly | QIODevice::Truncate;
+    if (!mFile->open(how)) {
+        Fail(errno, mFile->errorString());
+        mFile.reset();
+        mFinished = true;
+        return false;
+    }
+    QIODevice::open(QIODevice::WriteOnly);
+    SaveStepHook::Reached("file opened");
+    return true;
+}
+
+qint64 CheckedFile::readData(char*, qint64)
+{
+    return -1;
+}
+
+qint64 CheckedFile::writeData(const char* data, qint64 length)
+{
+    if (mFailed || !mFile)
+        return -1;
+    const qint64 allowed = AllowedByBudget(length);
+    errno = 0;
+    const qint64 written = allowed > 0 ? mFile->write(data, allowed) : 0;
+    if (written < 0 || written < allowed) {
+        Fail(errno, mFile->errorString());
+        return -1;
+    }
+    mEnd = std::max(mEnd, mFile->pos());
+    if (allowed < length) {
+        // The injected failure: silent now, like a buffered write, found at Finish.
+        Fail(gBudgetError.load());
+        return length;
+    }
+    return written;
+}
+
+bool CheckedFile::seek(qint64 pos)
+{
+    if (!mFile || !QIODevice::seek(pos))
+        return false;
+    if (!mFile->seek(pos)) {
+        Fail(errno, mFile->errorString());
+        return false;
+    }
+    return true;
+}
+
+qint64 CheckedFile::size() const
+{
+    return mFile ? mFile->size() : 0;
+}
+
+bool CheckedFile::Finish()
+{
+    if (mFinished)
+        return !mFailed && !mFile;
+    mFinished = true;
+    if (!mFile) {
+        Fail(0);
+        return false;
+    }
+    SaveStepHook::Reached("file written");
+    if (!mFailed) {
+        errno = 0;
+        if (!mFile->flush())
+            Fail(errno, mFile->errorString());
+    }
+    // A disk may accept a write and refuse the data when it is synced.
+    if (!mFailed && mMode == Mode::Replace && ::fsync(Handle()) != 0 && errno != EINVAL)
+        Fail(errno);
+    if (!mFailed) {
+        struct stat info = {};
+        if (::fstat(Handle(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size != mEnd)
+            Fail(0, QStringLiteral("The file was written short"));
+    }
+    if (!mFailed && mFile->error() != QFileDevice::NoError)
+        Fail(0, mFile->errorString());
+    QIODevice::close();
+    if (mFailed) {
+        mFinished = false;
+        Discard();
+        return false;
+    }
+    errno = 0;
+    if (mMode == Mode::Replace) {
+        auto* saveFile = static_cast<QSaveFile*>(mFile.get());
+        if (!saveFile->commit()) {
+            Fail(errno, saveFile->errorString());
+            mFile.reset();
+            return false;
+        }
+    } else {
+        mFile->close();
+        if (mFile->error() != QFileDevice::NoError) {
+            Fail(errno, mFile->errorString());
+            QFile::remove(mPath);
+            mFile.reset();
+            return false;
+        }
+    }
+    mFile.reset();
+    SaveStepHook::Reached("file committed");
+    return true;
+}
+
+void CheckedFile::Discard()
+{
+    mFinished = true;
+    if (QIODevice::isOpen())
+        QIODevice::close();
+    if (!mFile)
+        return;
+    if (mMode == Mode::Replace) {
+        // The temporary file goes with the QSaveFile; the target is untouched.
+        static_cast<QSaveFile*>(mFile.get())->cancelWriting();
+        mFile.reset();
+    } else {
+        mFile->close();
+        mFile.reset();
+        QFile::remove(mPath);
+    }
+}
+
+void CheckedFile::close()
+{
+    if (!mFinished)
+        Discard();
+    else if (QIODevice::isOpen())
+        QIODevice::close();
+}
+
+QString CheckedFile::LastFailureText()
+{
+    return tLastFailure;
+}
+
+void CheckedFile::ClearLastFailure()
+{
+    tLastFailure.clear();
+}
+
+void CheckedFile::FailWritesAfterForTesting(qint64 bytes, int error)
+{
+    gBudgetError.store(error);
+    gBudgetLeft.store(std::max<qint64>(bytes, 0));
+    gBudgetOn.store(bytes >= 0);
+}
+
+} // namespace vy

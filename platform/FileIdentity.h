@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <sys/types.h>
+
+namespace vy {
+
+// Which item a path named when it was taken (its device and inode), so that
+// a writer can tell at the end whether the file or folder it wrote into is
+// still there, or was removed or replaced meanwhile.
+class FileIdentity
+{
+public:
+    enum class Status { Same, Gone, Replaced };
+
+    // Not valid when nothing is at the path.
+    static FileIdentity Of(const QString& path);
+    bool IsValid() const { return mValid; }
+    Status Check(const QString& path) const;
+
+    // Why a writer's output is not where it was written, in plain words
+    // without a full stop ("The folder no longer exists"); empty for Same.
+    static QString Explain(Status status, const QString& path, const QString& what);
+
+private:
+    bool mValid = false;
+    dev_t mDevice = 0;
+    ino_t mInode = 0;
+};
+
+} // namespace vy
