@@ -39,8 +39,7 @@ CheckedFile::CheckedFile(const QString& path, Mode mode)
 
 CheckedFile::~CheckedFile()
 {
-    if (!mFinished)
-        Discard();
+    Discard();
 }
 
 void CheckedFile::Fail(int error, const QString& qtText)
@@ -65,7 +64,7 @@ int CheckedFile::Handle() const
 
 bool CheckedFile::Open()
 {
-    if (mFile || mFinished) {
+    if (mState != State::New) {
         Fail(0, QStringLiteral("The file was opened twice"));
         return false;
     }
@@ -79,9 +78,10 @@ bool CheckedFile::Open()
     if (!mFile->open(how)) {
         Fail(errno, mFile->errorString());
         mFile.reset();
-        mFinished = true;
+        mState = State::Dropped;
         return false;
     }
+    mState = State::Writing;
     QIODevice::open(QIODevice::WriteOnly);
     SaveStepHook::Reached("file opened");
     return true;
@@ -130,12 +130,10 @@ qint64 CheckedFile::size() const
 
 bool CheckedFile::Finish()
 {
-    if (mFinished)
-        return !mFailed && !mFile;
-    mFinished = true;
-    if (!mFile) {
-        Fail(0);
-        return false;
+    if (mState != State::Writing) {
+        if (mState == State::New)
+            Fail(0, QStringLiteral("The file was not opened"));
+        return mState == State::Committed;
     }
     SaveStepHook::Reached("file written");
     if (!mFailed) {
@@ -153,41 +151,40 @@ bool CheckedFile::Finish()
     }
     if (!mFailed && mFile->error() != QFileDevice::NoError)
         Fail(0, mFile->errorString());
-    QIODevice::close();
     if (mFailed) {
-        mFinished = false;
         Discard();
         return false;
     }
+    QIODevice::close();
     errno = 0;
+    bool done = false;
     if (mMode == Mode::Replace) {
         auto* saveFile = static_cast<QSaveFile*>(mFile.get());
-        if (!saveFile->commit()) {
+        done = saveFile->commit();
+        if (!done)
             Fail(errno, saveFile->errorString());
-            mFile.reset();
-            return false;
-        }
     } else {
         mFile->close();
-        if (mFile->error() != QFileDevice::NoError) {
+        done = mFile->error() == QFileDevice::NoError;
+        if (!done) {
             Fail(errno, mFile->errorString());
             QFile::remove(mPath);
-            mFile.reset();
-            return false;
         }
     }
     mFile.reset();
-    SaveStepHook::Reached("file committed");
-    return true;
+    mState = done ? State::Committed : State::Dropped;
+    if (done)
+        SaveStepHook::Reached("file committed");
+    return done;
 }
 
 void CheckedFile::Discard()
 {
-    mFinished = true;
     if (QIODevice::isOpen())
         QIODevice::close();
-    if (!mFile)
+    if (mState != State::Writing)
         return;
+    mState = State::Dropped;
     if (mMode == Mode::Replace) {
         // The temporary file goes with the QSaveFile; the target is untouched.
         static_cast<QSaveFile*>(mFile.get())->cancelWriting();
@@ -201,10 +198,7 @@ void CheckedFile::Discard()
 
 void CheckedFile::close()
 {
-    if (!mFinished)
-        Discard();
-    else if (QIODevice::isOpen())
-        QIODevice::close();
+    Discard();
 }
 
 QString CheckedFile::LastFailureText()

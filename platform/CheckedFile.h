@@ -77,8 +77,9 @@ private:
     Mode mMode;
     std::unique_ptr<QFileDevice> mFile;
     qint64 mEnd = 0; // the furthest byte written
+    enum class State { New, Writing, Committed, Dropped };
+    State mState = State::New;
     bool mFailed = false;
-    bool mFinished = false;
     int mErrorNumber = 0;
     QString mErrorText;
 };

@@ -54,8 +54,8 @@ QString ResolvePackage(const QString& packagePath)
 // ".<name>-saving-XXXXXX" and ".<name>-replaced-XXXXXX" beside the package.
 QRegularExpression LeftoverPattern(const QString& packageName)
 {
-    return QRegularExpression(QStringLiteral("^\\.%1-(saving|replaced)-[A-Za-z0-9]{6}$")
-                                  .arg(QRegularExpression::escape(packageName)));
+    return QRegularExpression(
+        QStringLiteral("^\\.%1-(saving|replaced)-[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(packageName)));
 }
 
 // Makes an empty folder beside the package under a fresh hidden name of the

@@ -9,6 +9,7 @@
 #include "browser/UberButton.h"
 #include "controls/ActionCancelButtons.h"
 #include "persistence/Prefs.h"
+#include "platform/CheckedFile.h"
 #include "tests/support/TestFiles.h"
 #include "window/MainWindow.h"
 
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,6 +27,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <cerrno>
+#include <filesystem>
 
 using namespace vy;
 
@@ -250,4 +255,97 @@ TEST_F(RealWindows, TheModifiedMarkerFollowsTheChangedFlag)
     window->mAskSavePackage = [package](const QString&) { return package; };
     mApp->MenuBar().Dispatch(QStringLiteral("FileSave"), window);
     EXPECT_EQ(window->isWindowModified(), window->GetDirtyFlag());
+}
+
+namespace {
+// The bytes of every file under a folder, by relative path, links not followed.
+QMap<QString, QByteArray> FilesUnder(const QString& root)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (!QFileInfo(path).isSymLink() && f.open(QIODevice::ReadOnly))
+            files.insert(QDir(root).relativeFilePath(path), f.readAll());
+    }
+    return files;
+}
+
+QString CopyFixture(const QString& fixture, const QString& to)
+{
+    std::error_code ec;
+    std::filesystem::copy(QFile::encodeName(fixture).toStdString(), QFile::encodeName(to).toStdString(),
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
+    return ec ? QString::fromStdString(ec.message()) : QString();
+}
+} // namespace
+
+// A package whose "backgrounds" and "icons" are links to folders elsewhere:
+// File > Save writes the package's own folders and leaves the user's files
+// in those other folders exactly as they were.
+TEST_F(RealWindows, SavingNeverWritesOrRemovesThroughALinkOutOfThePackage)
+{
+    const QString root = mDir.filePath("linked");
+    ASSERT_EQ(CopyFixture(VY_TEST_ERRORS_DIR "/linked_folders", root), QString());
+    const QString package = root + "/Trip.vyop", elsewhere = root + "/elsewhere";
+    ASSERT_TRUE(QFileInfo(package + "/backgrounds").isSymLink());
+    const auto before = FilesUnder(elsewhere);
+    ASSERT_EQ(before.size(), 3);
+
+    ProjectWindow* window = mApp->HandleNew(true);
+    mApp->HandleOpen(package);
+    ASSERT_EQ(window->GetProjectFolder(), package);
+    Real(window)->SetDirtyFlag(true);
+    EXPECT_TRUE(mApp->MenuBar().Dispatch(QStringLiteral("FileSave"), Real(window)));
+
+    EXPECT_FALSE(window->GetDirtyFlag()) << qPrintable(mMessages.join('\n'));
+    EXPECT_EQ(FilesUnder(elsewhere), before);
+    // The links go with the old package; the icon they led to was never read, so no icon is saved.
+    EXPECT_FALSE(QFileInfo(package + "/icons").isSymLink());
+    EXPECT_FALSE(QFileInfo(package + "/backgrounds").isSymLink());
+    EXPECT_TRUE(QFileInfo(package + "/backgrounds").isDir());
+    EXPECT_TRUE(QFileInfo(package + "/backgrounds/image_1.bmp").isFile());
+    EXPECT_TRUE(QFileInfo(package + "/xml_data.vyo").isFile());
+}
+
+// File > Save on a disk that fills up: the cause in the message, the window
+// still changed, the package as it was.
+TEST_F(RealWindows, FileSaveOnAFullDiskSaysSoAndKeepsThePackage)
+{
+    const QString package = SavedPackage("Full.vyop");
+    const auto before = FilesUnder(package);
+    MainWindow* window = Real(mApp->MainWindows().first());
+    window->SetDirtyFlag(true);
+    CheckedFile::FailWritesAfterForTesting(5000, ENOSPC);
+    mApp->MenuBar().Dispatch(QStringLiteral("FileSave"), window);
+    CheckedFile::FailWritesAfterForTesting(-1, 0);
+    EXPECT_EQ(mMessages, QStringList { "The project could not be saved: The disk is full." });
+    EXPECT_TRUE(window->GetDirtyFlag());
+    EXPECT_EQ(FilesUnder(package), before);
+}
+
+// Opening a package removes what an interrupted save left beside it, and
+// puts back a package that such a save had set aside.
+TEST_F(RealWindows, OpeningAPackageTidiesUpAfterAnInterruptedSave)
+{
+    const QString package = SavedPackage("Alps.vyop");
+    Real(mApp->MainWindows().first())->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QDir(mDir.path()).mkpath(".Alps.vyop-saving-AbC123/backgrounds");
+    mApp->HandleNew(true);
+    mApp->HandleOpen(package);
+    EXPECT_FALSE(QFileInfo::exists(mDir.filePath(".Alps.vyop-saving-AbC123")));
+    ASSERT_EQ(mApp->MainWindows().first()->GetProjectFolder(), package);
+    Real(mApp->MainWindows().first())->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Stopped between the two renames of a disk without the atomic exchange.
+    ASSERT_TRUE(QDir().rename(package, mDir.filePath(".Alps.vyop-replaced-XyZ789")));
+    mApp->HandleNew(true);
+    mApp->HandleOpen(package);
+    EXPECT_TRUE(mMessages.isEmpty()) << qPrintable(mMessages.join('\n'));
+    ASSERT_EQ(mApp->MainWindows().size(), 1);
+    EXPECT_EQ(mApp->MainWindows().first()->GetProjectFolder(), package);
+    EXPECT_FALSE(QFileInfo::exists(mDir.filePath(".Alps.vyop-replaced-XyZ789")));
 }

@@ -235,3 +235,20 @@ TEST(FrameLoop, StopAsksTheLoopToEndAndUnknownJobsSayWhat)
                       "you took to generate the error." });
     EXPECT_FALSE(runner.ThreadRunning());
 }
+
+TEST(FrameLoop, AMovieWhoseFolderIsRemovedDuringTheExportFailsAndIsNotRevealed)
+{
+    RenderWorld world;
+    world.segment->mOnFrame = [&](int frame) {
+        if (frame == 2)
+            QDir(world.Path("home/Movies")).removeRecursively();
+    };
+    MessageRecorder messages;
+    world.Render(true, kExportUncompressed);
+    EXPECT_EQ(messages.Messages(),
+        QStringList { "Voyent Zozovo Vor could not write the movie file Voyent.mov.\nThe movie file could not be "
+                      "finished (The folder no longer exists)." });
+    EXPECT_TRUE(world.window.mCanvas.mRevealed.isEmpty());
+    EXPECT_EQ(world.window.mProgressHidden, 1);
+    EXPECT_FALSE(world.window.mMovie->IsRendering());
+}

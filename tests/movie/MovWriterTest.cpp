@@ -1,5 +1,6 @@
 #include "movie/MovWriter.h"
 #include "tests/movie/Probe.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,6 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace vy;
 using namespace vy::test;
@@ -209,18 +208,10 @@ TEST(MovWriter, AFailedWriteEndsTheExportAndDeletesTheFile)
     // A file-size limit makes the disk "full" after a few frames.
     QTemporaryDir dir;
     const QString path = dir.filePath("full.mov");
-    struct rlimit old
-    {
-    };
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = old;
-    limit.rlim_cur = 300 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-
     bool appendFailed = false, finished = true;
     QString error;
     {
+        test::FileSizeLimit limit(300 * 1024);
         MovWriter writer(path, 320, 240, 25, CompressionSettings::Uncompressed());
         if (writer.Open()) {
             for (int i = 0; i < 40 && !appendFailed; ++i)
@@ -229,10 +220,8 @@ TEST(MovWriter, AFailedWriteEndsTheExportAndDeletesTheFile)
             error = writer.ErrorText();
         }
     }
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_FALSE(finished);
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(error.contains("(The file is too large)")) << error.toStdString();
     EXPECT_FALSE(QFile::exists(path));
 }

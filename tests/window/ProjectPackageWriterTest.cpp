@@ -10,6 +10,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace vy;
 
 namespace {
@@ -104,4 +109,138 @@ TEST(ProjectPackageWriter, OwnMembers)
     for (const char* other :
         { "notes.txt", "icons/icon_a.bmp", "icons/icon_1.png", "backgrounds/x/image_1.bmp", "../xml_data.vyo" })
         EXPECT_FALSE(ProjectPackageWriter::IsOwnMember(other)) << other;
+}
+
+namespace {
+
+// A package file of the user's, as left beside the project's own members.
+struct Foreign
+{
+    const char* path;
+    const char* bytes;
+};
+const Foreign kForeign[] = {
+    { "notes.txt", "mine" },
+    { ".hidden", "also mine" },
+    { "icons/sketch.png", "a sketch" },
+    { "Extras/deep/readme.txt", "deep" },
+};
+
+QStringList Leftovers(const QString& parent)
+{
+    return QDir(parent).entryList({ ".Trip.vyop-*" }, QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+ino_t Inode(const QString& path)
+{
+    struct stat info = {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+} // namespace
+
+TEST_F(ProjectPackageWriterTest, TheUsersFilesStayTheSameFilesOnEveryKindOfDisk)
+{
+    struct Case
+    {
+        const char* disk;
+        ProjectPackageWriter::TestOptions options;
+        bool sameFiles;
+    };
+    const Case cases[] = {
+        { "with exchange and links", {}, true },
+        { "without the atomic exchange", { true, false }, true },
+        { "without file links", { false, true }, false },
+    };
+    for (const Case& c : cases) {
+        QDir(Package()).removeRecursively();
+        WriteFile(Package() + "/xml_data.vyo", "old data");
+        WriteFile(Package() + "/icons/icon_1.bmp", "old icon");
+        for (const Foreign& f : kForeign)
+            WriteFile(Package() + "/" + f.path, f.bytes);
+        ASSERT_TRUE(QDir(Package()).mkpath("Empty folder"));
+        ASSERT_EQ(::symlink("notes.txt", QFile::encodeName(Package() + "/link to notes").constData()), 0);
+        ::chmod(QFile::encodeName(Package()).constData(), 0750);
+        const ino_t notes = Inode(Package() + "/notes.txt");
+
+        ProjectPackageWriter::SetTestOptions(c.options);
+        ProjectPackageWriter w;
+        ASSERT_TRUE(w.Begin(Package()));
+        ASSERT_TRUE(SaveBody(w, "new", true));
+        const bool committed = w.Commit();
+        ProjectPackageWriter::SetTestOptions({});
+        ASSERT_TRUE(committed) << c.disk << ": " << w.ErrorText().toStdString();
+
+        EXPECT_EQ(ReadFile(Package() + "/icons/icon_1.bmp"), "new") << c.disk;
+        for (const Foreign& f : kForeign)
+            EXPECT_EQ(ReadFile(Package() + "/" + f.path), f.bytes) << c.disk << " " << f.path;
+        EXPECT_EQ(Inode(Package() + "/notes.txt") == notes, c.sameFiles) << c.disk;
+        EXPECT_TRUE(QFileInfo(Package() + "/Empty folder").isDir()) << c.disk;
+        EXPECT_EQ(QFileInfo(Package() + "/link to notes").symLinkTarget(), Package() + "/notes.txt") << c.disk;
+        struct stat info = {};
+        ASSERT_EQ(::stat(QFile::encodeName(Package()).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0750u) << c.disk;
+        EXPECT_TRUE(Leftovers(mDir.path()).isEmpty()) << c.disk;
+    }
+}
+
+TEST_F(ProjectPackageWriterTest, LeftoversOfInterruptedSavesOfThisPackageAloneAreRemoved)
+{
+    WriteFile(Package() + "/xml_data.vyo", "old data");
+    const QString parent = mDir.path();
+    WriteFile(parent + "/.Trip.vyop-saving-AbC123/icons/icon_1.bmp", "stale");
+    WriteFile(parent + "/.Trip.vyop-replaced-XyZ789/xml_data.vyo", "stale old");
+    // Not ours, or not left over: kept.
+    WriteFile(parent + "/.Trip.vyop-saving-Held01/xml_data.vyo", "a save running now");
+    WriteFile(parent + "/.Trip.vyop-saving-TooLong1/x", "other");
+    WriteFile(parent + "/.Other.vyop-saving-AbC123/x", "other package");
+    WriteFile(parent + "/Trip.vyop-saving-AbC123/x", "not hidden");
+    WriteFile(parent + "/elsewhere/precious.txt", "precious");
+    ASSERT_EQ(::symlink("elsewhere", QFile::encodeName(parent + "/.Trip.vyop-saving-Link01").constData()), 0);
+    const int held = ::open(QFile::encodeName(parent + "/.Trip.vyop-saving-Held01").constData(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    ProjectPackageWriter w;
+    ASSERT_TRUE(w.Begin(Package()));
+    ASSERT_TRUE(SaveBody(w, "new", true));
+    ASSERT_TRUE(w.Commit());
+    ::close(held);
+
+    EXPECT_EQ(Leftovers(parent),
+        (QStringList { ".Trip.vyop-saving-Held01", ".Trip.vyop-saving-Link01", ".Trip.vyop-saving-TooLong1" }));
+    EXPECT_TRUE(QFile::exists(parent + "/.Other.vyop-saving-AbC123/x"));
+    EXPECT_TRUE(QFile::exists(parent + "/Trip.vyop-saving-AbC123/x"));
+    EXPECT_EQ(ReadFile(parent + "/elsewhere/precious.txt"), "precious");
+
+    // Once no save holds it, the next opening removes it (and leaves the link).
+    ProjectPackageWriter::RemoveStaleStaging(Package());
+    EXPECT_EQ(Leftovers(parent), (QStringList { ".Trip.vyop-saving-Link01", ".Trip.vyop-saving-TooLong1" }));
+    EXPECT_EQ(ReadFile(parent + "/elsewhere/precious.txt"), "precious");
+}
+
+TEST_F(ProjectPackageWriterTest, APackageSetAsideByAnInterruptedSaveIsPutBack)
+{
+    // A save on a disk without the atomic exchange, stopped between its two renames.
+    WriteFile(mDir.path() + "/.Trip.vyop-replaced-AbC123/xml_data.vyo", "old data");
+    WriteFile(mDir.path() + "/.Trip.vyop-replaced-AbC123/notes.txt", "mine");
+    WriteFile(mDir.path() + "/.Trip.vyop-saving-XyZ789/xml_data.vyo", "new data");
+    ProjectPackageWriter::RemoveStaleStaging(Package());
+    EXPECT_EQ(ReadFile(Package() + "/xml_data.vyo"), "old data");
+    EXPECT_EQ(ReadFile(Package() + "/notes.txt"), "mine");
+    EXPECT_TRUE(Leftovers(mDir.path()).isEmpty());
+}
+
+TEST_F(ProjectPackageWriterTest, APackageReachedThroughALinkIsSavedWhereTheLinkLeads)
+{
+    const QString real = mDir.path() + "/Real.vyop";
+    WriteFile(real + "/xml_data.vyo", "old data");
+    WriteFile(real + "/notes.txt", "mine");
+    ASSERT_EQ(::symlink("Real.vyop", QFile::encodeName(Package()).constData()), 0);
+    ProjectPackageWriter w;
+    ASSERT_TRUE(w.Begin(Package()));
+    ASSERT_TRUE(SaveBody(w, "new", true));
+    ASSERT_TRUE(w.Commit()) << w.ErrorText().toStdString();
+    EXPECT_TRUE(QFileInfo(Package()).isSymLink());
+    EXPECT_EQ(ReadFile(real + "/icons/icon_1.bmp"), "new");
+    EXPECT_EQ(ReadFile(real + "/notes.txt"), "mine");
 }

@@ -1,0 +1,144 @@
+#include "platform/CheckedFile.h"
+
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cerrno>
+
+using namespace vy;
+using Mode = CheckedFile::Mode;
+
+namespace {
+
+const QByteArray kPayload = [] {
+    QByteArray bytes;
+    for (int i = 0; i < 40000; ++i)
+        bytes.append(char('a' + i % 26));
+    return bytes;
+}();
+
+// Writes the payload in pieces of `chunk` bytes and finishes the file.
+bool WritePayload(CheckedFile& file, int chunk)
+{
+    if (!file.Open())
+        return false;
+    for (qsizetype at = 0; at < kPayload.size(); at += chunk)
+        file.write(kPayload.mid(at, chunk));
+    return file.Finish();
+}
+
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+// Qt's QSaveFile::commit() reports success over a file whose last buffered
+// write failed; the checked file does not, at any size the disk stops at.
+TEST(CheckedFile, AFileTheDiskCutShortNeverStands)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("member.bin");
+    for (const Mode mode : { Mode::Replace, Mode::Direct }) {
+        for (const rlim_t limit : { 0, 1, 4095, 4096, 16383, 16384, 16385, 39999 }) {
+            for (const int chunk : { 1000, 40000 }) {
+                ASSERT_TRUE(test::WriteFile(target, "old"));
+                CheckedFile file(target, mode);
+                bool ok = false;
+                {
+                    test::FileSizeLimit full(limit);
+                    ASSERT_TRUE(full.IsSet());
+                    ok = WritePayload(file, chunk);
+                }
+                const std::string where = "limit " + std::to_string(limit) + ", chunk " + std::to_string(chunk);
+                EXPECT_FALSE(ok) << where;
+                EXPECT_EQ(file.ErrorText(), "The file is too large") << where;
+                EXPECT_EQ(file.ErrorNumber(), EFBIG) << where;
+                if (mode == Mode::Replace) {
+                    EXPECT_EQ(test::ReadFile(target), "old") << where;
+                    EXPECT_EQ(Entries(dir.path()), QStringList { "member.bin" }) << where;
+                } else {
+                    EXPECT_TRUE(Entries(dir.path()).isEmpty()) << where;
+                }
+            }
+        }
+        // Exactly enough room.
+        ASSERT_TRUE(test::WriteFile(target, "old"));
+        CheckedFile file(target, mode);
+        {
+            test::FileSizeLimit full(kPayload.size());
+            EXPECT_TRUE(WritePayload(file, 1000));
+        }
+        EXPECT_EQ(test::ReadFile(target), kPayload);
+    }
+}
+
+// The fault injection every writer's tests use: the failure is silent when
+// it happens, as a buffered write's is, and stops the file when finished.
+TEST(CheckedFile, InjectedFailuresStopTheFileWhenItIsFinished)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("member.bin");
+    for (const qint64 budget : { 0, 10, 39999 }) {
+        ASSERT_TRUE(test::WriteFile(target, "old"));
+        CheckedFile::ClearLastFailure();
+        CheckedFile file(target);
+        CheckedFile::FailWritesAfterForTesting(budget, ENOSPC);
+        const bool ok = WritePayload(file, 1000);
+        CheckedFile::FailWritesAfterForTesting(-1, 0);
+        EXPECT_FALSE(ok) << budget;
+        EXPECT_EQ(file.ErrorText(), "The disk is full") << budget;
+        EXPECT_EQ(CheckedFile::LastFailureText(), "The disk is full") << budget;
+        EXPECT_EQ(test::ReadFile(target), "old") << budget;
+        EXPECT_EQ(Entries(dir.path()), QStringList { "member.bin" }) << budget;
+    }
+    CheckedFile file(target);
+    EXPECT_TRUE(WritePayload(file, 1000));
+    EXPECT_EQ(test::ReadFile(target), kPayload);
+}
+
+TEST(CheckedFile, AFileLeftUnfinishedIsDiscarded)
+{
+    QTemporaryDir dir;
+    const QString replaced = dir.filePath("replaced.bin"), direct = dir.filePath("direct.bin");
+    ASSERT_TRUE(test::WriteFile(replaced, "old"));
+    {
+        CheckedFile a(replaced), b(direct, Mode::Direct);
+        ASSERT_TRUE(a.Open() && b.Open());
+        a.write(kPayload);
+        b.write(kPayload);
+        b.close();
+        EXPECT_FALSE(b.Finish());
+    }
+    EXPECT_EQ(test::ReadFile(replaced), "old");
+    EXPECT_EQ(Entries(dir.path()), QStringList { "replaced.bin" });
+}
+
+TEST(CheckedFile, AFileThatCannotBeMadeSaysWhyInPlainWords)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    struct Case
+    {
+        QString path;
+        Mode mode;
+        QString why;
+    };
+    const Case cases[] = {
+        { dir.filePath("gone/a.bin"), Mode::Replace, "The folder no longer exists" },
+        { dir.filePath("gone/a.bin"), Mode::Direct, "The folder no longer exists" },
+        { dir.filePath("folder"), Mode::Direct, "A folder of that name is in the way" },
+    };
+    for (const Case& c : cases) {
+        CheckedFile file(c.path, c.mode);
+        EXPECT_FALSE(file.Open()) << c.path.toStdString();
+        EXPECT_EQ(file.ErrorText(), c.why) << c.path.toStdString();
+        EXPECT_FALSE(file.Finish());
+    }
+}

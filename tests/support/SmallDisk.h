@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace vy::test {
+
+// A small tmpfs for a child test (see ChildTest.h) that runs in a mount
+// namespace of its own, filled so that only as many bytes stay free as a
+// test asks for.
+class SmallDisk
+{
+public:
+    SmallDisk() = default;
+    ~SmallDisk()
+    {
+        if (mMounted)
+            ::umount2(QFile::encodeName(mDir.path()).constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool Mount(qint64 bytes, QString* why)
+    {
+        const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0755";
+        if (!mDir.isValid()
+            || ::mount("none", QFile::encodeName(mDir.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                   options.constData())
+                != 0) {
+            *why = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        mMounted = true;
+        return true;
+    }
+
+    QString Path() const { return mDir.path(); }
+    QString FilePath(const QString& relative) const { return QDir(mDir.path()).filePath(relative); }
+
+    qint64 Free() const
+    {
+        struct statvfs info = {};
+        if (::statvfs(QFile::encodeName(mDir.path()).constData(), &info) != 0)
+            return -1;
+        return qint64(info.f_bavail) * qint64(info.f_frsize);
+    }
+
+    // Fills the disk so that `bytes` (rounded down to whole pages) stay free.
+    bool LeaveFree(qint64 bytes)
+    {
+        Unfill();
+        const qint64 fill = Free() - bytes;
+        if (fill <= 0)
+            return Free() >= 0;
+        const int fd = ::open(QFile::encodeName(Filler()).constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+        const bool ok = ::posix_fallocate(fd, 0, fill) == 0;
+        ::close(fd);
+        return ok;
+    }
+
+    void Unfill() { QFile::remove(Filler()); }
+
+private:
+    QString Filler() const { return FilePath(QStringLiteral(".filler")); }
+
+    QTemporaryDir mDir;
+    bool mMounted = false;
+};
+
+} // namespace vy::test

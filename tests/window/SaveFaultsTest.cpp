@@ -1,0 +1,320 @@
+#include "window/MainWindow.h"
+
+#include "movie/FxMovie.h"
+#include "persistence/Prefs.h"
+#include "platform/CheckedFile.h"
+#include "platform/SaveStepHook.h"
+#include "window/ProjectPackageWriter.h"
+
+#include "tests/support/AssertRecorder.h"
+#include "tests/support/ChildTest.h"
+#include "tests/support/SmallDisk.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+
+using namespace vy;
+
+namespace {
+
+using Files = QMap<QString, QByteArray>;
+
+// The files under a folder by relative path, the package's own members or
+// all the others; links are not followed.
+Files Tree(const QString& root, bool ownMembers)
+{
+    Files files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(root).relativeFilePath(path);
+        if (!QFileInfo(path).isSymLink() && ProjectPackageWriter::IsOwnMember(relative) == ownMembers)
+            files.insert(relative, test::ReadFile(path));
+    }
+    return files;
+}
+
+const Files kForeignFiles = {
+    { "notes.txt", "the user's notes" },
+    { ".hidden", "hidden" },
+    { "icons/sketch.png", "a sketch" },
+    { "Extras/deep/readme.txt", "deep" },
+};
+
+// The old package: a project of two trips, with files of the user's inside.
+void MakeOldPackage(const QString& package)
+{
+    QDir(package).removeRecursively();
+    QDir().mkpath(QFileInfo(package).absolutePath());
+    std::error_code ec;
+    std::filesystem::copy(QFile::encodeName(QStringLiteral(VY_TEST_DATA_DIR "/two_trips.vyop")).toStdString(),
+        QFile::encodeName(package).toStdString(), std::filesystem::copy_options::recursive, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    for (auto it = kForeignFiles.begin(); it != kForeignFiles.end(); ++it)
+        ASSERT_TRUE(test::WriteFile(package + "/" + it.key(), it.value()));
+}
+
+Files OldOwnMembers()
+{
+    return Tree(QStringLiteral(VY_TEST_DATA_DIR "/two_trips.vyop"), true);
+}
+
+// What saves of the package left beside it.
+QStringList Leftovers(const QString& package)
+{
+    const QFileInfo info(package);
+    return QDir(info.absolutePath())
+        .entryList({ "." + info.fileName() + "-*" }, QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+// The project the saves below write: the starting trip of a new window, in PAL.
+std::unique_ptr<MainWindow> NewProjectWindow()
+{
+    auto w = std::make_unique<MainWindow>();
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->mMovie->LoadDefaultStartingPoints();
+    w->SetVideoFormat(QStringLiteral("PAL"));
+    w->SetDirtyFlag(true);
+    return w;
+}
+
+void UsePrefsIn(const QString& folder)
+{
+    Prefs::SetBaseFolder(folder);
+    Prefs::Reset();
+    Prefs::Set(QStringLiteral("VideoFormat"), true, QStringLiteral("NTSC"));
+}
+
+QString ChildEnv(const char* name)
+{
+    return qEnvironmentVariable(name);
+}
+
+} // namespace
+
+class SaveFaultsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mDir.isValid());
+        UsePrefsIn(mDir.filePath("prefs"));
+    }
+    void TearDown() override
+    {
+        CheckedFile::FailWritesAfterForTesting(-1, 0);
+        SaveStepHook::Set({});
+        ProjectPackageWriter::SetTestOptions({});
+    }
+    QString Package() const { return mDir.filePath("Trip.vyop"); }
+
+    QTemporaryDir mDir;
+    test::MessageRecorder mMessages;
+};
+
+// ---- Killed saves ----------------------------------------------------------
+
+// Child: saves the new project over the package, killing itself at the step
+// numbered VY_STOP_AT (0: never), and prints the steps the save went through.
+TEST(SaveFaultsChild, DISABLED_SaveThatStopsDeadAtAStep)
+{
+    const QString package = ChildEnv("VY_PACKAGE");
+    ASSERT_FALSE(package.isEmpty());
+    UsePrefsIn(ChildEnv("VY_PREFS"));
+    ProjectPackageWriter::SetTestOptions({ ChildEnv("VY_TWO_STEP") == "1", false });
+    auto w = NewProjectWindow();
+    const int stopAt = ChildEnv("VY_STOP_AT").toInt();
+    int steps = 0;
+    SaveStepHook::Set([&](const char* step) {
+        if (++steps == stopAt)
+            ::kill(::getpid(), SIGKILL);
+        std::printf("step %d: %s\n", steps, step);
+    });
+    const bool saved = w->HandleSave(package);
+    SaveStepHook::Set({});
+    std::fflush(stdout);
+    ASSERT_TRUE(saved);
+}
+
+// The program killed at every step of a save, on disks with and without the
+// atomic exchange: the package is always the old project or the new one
+// whole (without the exchange, once the next opening has put a package set
+// aside back), the user's files are untouched, and the next opening leaves
+// nothing of the interrupted save beside the package.
+TEST_F(SaveFaultsTest, ASaveKilledAtAnyStepLeavesTheOldOrTheNewPackageWhole)
+{
+    const Files oldOwn = OldOwnMembers();
+    const QString child = QStringLiteral("SaveFaultsChild.DISABLED_SaveThatStopsDeadAtAStep");
+    for (const bool twoStep : { false, true }) {
+        auto environment = [&](const QString& package, int stopAt) {
+            return QMap<QString, QString> {
+                { "VY_PACKAGE", package },
+                { "VY_PREFS", mDir.filePath("child prefs") },
+                { "VY_TWO_STEP", twoStep ? "1" : "0" },
+                { "VY_STOP_AT", QString::number(stopAt) },
+            };
+        };
+
+        // A whole save: the new package, and the steps it takes.
+        MakeOldPackage(Package());
+        const test::ChildOutcome whole = test::RunTestInChild(child, environment(Package(), 0));
+        ASSERT_FALSE(whole.crashed);
+        ASSERT_EQ(whole.exitCode, 0) << whole.output.toStdString();
+        QStringList steps;
+        for (auto it = QRegularExpression("step \\d+: ([^\n]*)").globalMatch(whole.output); it.hasNext();)
+            steps << it.next().captured(1);
+        const Files newOwn = Tree(Package(), true);
+        ASSERT_TRUE(newOwn.contains("xml_data.vyo") && newOwn.contains("backgrounds/image_1.bmp"));
+        ASSERT_NE(newOwn, oldOwn);
+        ASSERT_EQ(Tree(Package(), false), kForeignFiles);
+
+        // Each kill in a folder of its own, so that several can run at once.
+        // Without the exchange only the switch differs, so only its steps are run.
+        std::vector<int> stops;
+        for (int stopAt = 1; stopAt <= steps.size(); ++stopAt)
+            if (!twoStep || steps.indexOf("package staged") < stopAt)
+                stops.push_back(stopAt);
+        std::vector<QMap<QString, QString>> environments;
+        for (const int stopAt : stops) {
+            const QString package = mDir.filePath(QStringLiteral("kill %1/Trip.vyop").arg(stopAt));
+            MakeOldPackage(package);
+            environments.push_back(environment(package, stopAt));
+        }
+        const std::vector<test::ChildOutcome> killed = test::RunTestInChildren(child, environments);
+
+        int sawOld = 0, sawNew = 0;
+        for (size_t i = 0; i < stops.size(); ++i) {
+            const QString package = environments[i]["VY_PACKAGE"];
+            const std::string where = (twoStep ? "two-step switch, " : "exchange, ") + std::string("killed at step ")
+                + std::to_string(stops[i]) + " (" + steps[stops[i] - 1].toStdString() + ")";
+            ASSERT_TRUE(killed[i].crashed) << where << "\n" << killed[i].output.toStdString();
+            if (twoStep)
+                ProjectPackageWriter::RemoveStaleStaging(package);
+            const Files own = Tree(package, true);
+            EXPECT_TRUE(own == oldOwn || own == newOwn) << where << ": " << own.keys().join(", ").toStdString();
+            sawOld += own == oldOwn;
+            sawNew += own == newOwn;
+            EXPECT_EQ(Tree(package, false), kForeignFiles) << where;
+
+            ProjectPackageWriter::RemoveStaleStaging(package);
+            EXPECT_TRUE(Leftovers(package).isEmpty()) << where << ": " << Leftovers(package).join(", ").toStdString();
+        }
+        EXPECT_GT(sawOld, 0);
+        EXPECT_GT(sawNew, 0);
+    }
+}
+
+// ---- Full disks ------------------------------------------------------------
+
+// A disk that fills up anywhere in the save (writes fail after a number of
+// bytes): the save fails with the cause, the window stays changed, the old
+// package and the user's files are as they were, and nothing is left beside.
+TEST_F(SaveFaultsTest, ASaveThatRunsOutOfDiskKeepsTheOldPackageAndSaysWhy)
+{
+    auto w = NewProjectWindow();
+    const QString reference = mDir.filePath("Reference.vyop");
+    ASSERT_TRUE(w->HandleSave(reference));
+    const Files newOwn = Tree(reference, true);
+    qint64 total = 0;
+    for (const QByteArray& bytes : newOwn)
+        total += bytes.size();
+
+    const Files oldOwn = OldOwnMembers();
+    std::vector<qint64> budgets;
+    for (int i = 0; i < 24; ++i)
+        budgets.push_back(total * i / 24);
+    budgets.push_back(total - 1);
+    for (const qint64 budget : budgets) {
+        MakeOldPackage(Package());
+        w->SetDirtyFlag(true);
+        mMessages.Clear();
+        CheckedFile::FailWritesAfterForTesting(budget, ENOSPC);
+        const bool saved = w->HandleSave(Package());
+        CheckedFile::FailWritesAfterForTesting(-1, 0);
+        EXPECT_FALSE(saved) << budget;
+        ASSERT_EQ(mMessages.Messages().size(), 1) << budget;
+        EXPECT_EQ(mMessages.Messages()[0], "The project could not be saved: The disk is full.") << budget;
+        EXPECT_TRUE(w->GetDirtyFlag()) << budget;
+        EXPECT_EQ(Tree(Package(), true), oldOwn) << budget;
+        EXPECT_EQ(Tree(Package(), false), kForeignFiles) << budget;
+        EXPECT_TRUE(Leftovers(Package()).isEmpty()) << budget;
+    }
+    MakeOldPackage(Package());
+    CheckedFile::FailWritesAfterForTesting(total, ENOSPC);
+    EXPECT_TRUE(w->HandleSave(Package()));
+    CheckedFile::FailWritesAfterForTesting(-1, 0);
+    EXPECT_EQ(Tree(Package(), true), newOwn);
+    EXPECT_FALSE(w->GetDirtyFlag());
+}
+
+// Child: the same on a real tmpfs, with the free space swept a page at a
+// time from none to more than the save needs.
+TEST(SaveFaultsChild, DISABLED_SavesOnANearlyFullDisk)
+{
+    QTemporaryDir work;
+    UsePrefsIn(work.filePath("prefs"));
+    test::MessageRecorder messages;
+    test::SmallDisk disk;
+    QString why;
+    ASSERT_TRUE(disk.Mount(8 << 20, &why)) << why.toStdString();
+
+    auto w = NewProjectWindow();
+    ASSERT_TRUE(w->HandleSave(work.filePath("Reference.vyop")));
+    const Files newOwn = Tree(work.filePath("Reference.vyop"), true);
+    qint64 needed = 0;
+    for (const QByteArray& bytes : newOwn)
+        needed += bytes.size();
+    const Files oldOwn = OldOwnMembers();
+
+    const QString package = disk.FilePath("Trip.vyop");
+    int failures = 0, successes = 0;
+    for (qint64 free = 0; free <= needed + 64 * 1024; free += 4096) {
+        disk.Unfill();
+        MakeOldPackage(package);
+        ASSERT_TRUE(disk.LeaveFree(free));
+        w->SetDirtyFlag(true);
+        messages.Clear();
+        const bool saved = w->HandleSave(package);
+        const Files own = Tree(package, true);
+        const std::string where = std::to_string(disk.Free()) + " bytes free";
+        if (saved) {
+            ++successes;
+            EXPECT_EQ(own, newOwn) << where;
+            EXPECT_FALSE(w->GetDirtyFlag()) << where;
+        } else {
+            ++failures;
+            EXPECT_EQ(own, oldOwn) << where;
+            EXPECT_TRUE(w->GetDirtyFlag()) << where;
+            ASSERT_EQ(messages.Messages().size(), 1) << where;
+            EXPECT_TRUE(messages.Messages()[0].contains("The disk is full"))
+                << where << ": " << messages.Messages()[0].toStdString();
+        }
+        EXPECT_EQ(Tree(package, false), kForeignFiles) << where;
+        EXPECT_TRUE(Leftovers(package).isEmpty()) << where;
+    }
+    EXPECT_GT(failures, 0);
+    EXPECT_GT(successes, 0);
+}
+
+TEST_F(SaveFaultsTest, SavesOnANearlyFullDiskFailWithTheCauseOrWriteTheWholeProject)
+{
+    QString why;
+    if (!test::CanMountOwnTmpfs(&why))
+        GTEST_SKIP() << "No small disk to fill up: " << why.toStdString();
+    const test::ChildOutcome child = test::RunTestInChild("SaveFaultsChild.DISABLED_SavesOnANearlyFullDisk", {}, true);
+    ASSERT_TRUE(child.started);
+    EXPECT_FALSE(child.crashed);
+    EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+    EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+}
