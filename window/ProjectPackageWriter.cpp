@@ -26,6 +26,7 @@ namespace {
 const QString kDataFile = QStringLiteral("xml_data.vyo");
 const QString kCouldNotCreate
     = QStringLiteral("Couldn't create the file.  Check to see that the file isn't locked or otherwise in use");
+// The kinds of folder a save makes beside the package (see LeftoverPattern).
 const QLatin1String kSaving("-saving-");
 const QLatin1String kReplaced("-replaced-");
 
@@ -201,7 +202,8 @@ void ProjectPackageWriter::RemoveStaleStaging(const QString& packagePath)
     const QRegularExpression pattern = LeftoverPattern(info.fileName());
     const QStringList names = QDir(info.absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
-        if (!pattern.match(name).hasMatch())
+        const QRegularExpressionMatch match = pattern.match(name);
+        if (!match.hasMatch())
             continue;
         const QString path = info.absolutePath() + QLatin1Char('/') + name;
         // Only real folders, never what a link leads to; one a save holds is in use.
@@ -213,8 +215,8 @@ void ProjectPackageWriter::RemoveStaleStaging(const QString& packagePath)
             continue;
         }
         struct stat packageInfo = {};
-        if (name.contains(kReplaced) && ::lstat(Native(package).constData(), &packageInfo) != 0 && errno == ENOENT
-            && QFileInfo(path + QLatin1Char('/') + kDataFile).isFile()
+        if (match.captured(1) == QLatin1String("replaced") && ::lstat(Native(package).constData(), &packageInfo) != 0
+            && errno == ENOENT && QFileInfo(path + QLatin1Char('/') + kDataFile).isFile()
             && ::rename(Native(path).constData(), Native(package).constData()) == 0) {
             Unlock(lock);
             continue;

@@ -34,6 +34,15 @@ QImage NoisyFrame(int width, int height, int n)
     return image;
 }
 
+// Appends frames first .. first + count - 1 and finishes; false at the first failure.
+bool Export(FrameWriter& writer, int first, int count, int width, int height)
+{
+    for (int i = first; i < first + count; ++i)
+        if (!writer.AppendFrame(NoisyFrame(width, height, i)))
+            return false;
+    return writer.Finish();
+}
+
 struct SequenceRun
 {
     bool ok = false;
@@ -50,10 +59,7 @@ SequenceRun WriteSequence(const QString& folder, int frames)
         run.error = writer.ErrorText();
         return run;
     }
-    bool appended = true;
-    for (int i = 0; i < frames && appended; ++i)
-        appended = writer.AppendFrame(NoisyFrame(96, 64, i));
-    run.ok = appended && writer.Finish();
+    run.ok = Export(writer, 0, frames, 96, 64);
     run.failedIndex = writer.FailedIndex();
     run.error = writer.ErrorText();
     return run;
@@ -136,11 +142,7 @@ TEST(ExportFaults, AnImageSequenceWhoseFolderIsRemovedFailsWithTheCause)
     ASSERT_TRUE(writer.Open());
     ASSERT_TRUE(writer.AppendFrame(NoisyFrame(96, 64, 0)));
     ASSERT_TRUE(QDir(folder).removeRecursively());
-    bool ok = true;
-    for (int i = 1; i < 6 && ok; ++i)
-        ok = writer.AppendFrame(NoisyFrame(96, 64, i));
-    ok = ok && writer.Finish();
-    EXPECT_FALSE(ok);
+    EXPECT_FALSE(Export(writer, 1, 5, 96, 64));
     EXPECT_TRUE(writer.ErrorText().endsWith("\nThe folder no longer exists.")) << writer.ErrorText().toStdString();
 }
 
@@ -236,11 +238,7 @@ TEST(ExportFaultsChild, DISABLED_ExportsOnANearlyFullDisk)
     const QString movie = disk.FilePath("Trip.mov");
     MovWriter writer(movie, 320, 240, 25, CompressionSettings::Uncompressed());
     ASSERT_TRUE(writer.Open());
-    bool ok = true;
-    for (int i = 0; i < 10 && ok; ++i)
-        ok = writer.AppendFrame(NoisyFrame(320, 240, i));
-    ok = ok && writer.Finish();
-    EXPECT_FALSE(ok);
+    EXPECT_FALSE(Export(writer, 0, 10, 320, 240));
     EXPECT_TRUE(writer.ErrorText().contains("(The disk is full)")) << writer.ErrorText().toStdString();
     writer.Cancel();
     EXPECT_FALSE(QFile::exists(movie));
@@ -248,13 +246,5 @@ TEST(ExportFaultsChild, DISABLED_ExportsOnANearlyFullDisk)
 
 TEST(ExportFaults, ExportsOnANearlyFullDiskFailWithTheCauseAndLeaveOnlyWholeFiles)
 {
-    QString why;
-    if (!test::CanMountOwnTmpfs(&why))
-        GTEST_SKIP() << "No small disk to fill up: " << why.toStdString();
-    const test::ChildOutcome child
-        = test::RunTestInChild("ExportFaultsChild.DISABLED_ExportsOnANearlyFullDisk", {}, true);
-    ASSERT_TRUE(child.started);
-    EXPECT_FALSE(child.crashed);
-    EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
-    EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+    test::ExpectChildPassesOnOwnTmpfs("ExportFaultsChild.DISABLED_ExportsOnANearlyFullDisk");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QMap>
 #include <QProcess>
@@ -92,6 +94,20 @@ inline bool CanMountOwnTmpfs(QString* why)
         return false;
     }
     return true;
+}
+
+// Runs the child test on a tmpfs of its own and expects it to pass; skips
+// the calling test, saying why, where this system gives a process none.
+inline void ExpectChildPassesOnOwnTmpfs(const QString& testName)
+{
+    QString why;
+    if (!CanMountOwnTmpfs(&why))
+        GTEST_SKIP() << "No small disk to fill up: " << why.toStdString();
+    const ChildOutcome child = RunTestInChild(testName, {}, true);
+    ASSERT_TRUE(child.started);
+    EXPECT_FALSE(child.crashed);
+    EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+    EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
 }
 
 } // namespace vy::test

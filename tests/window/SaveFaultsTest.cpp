@@ -309,12 +309,5 @@ TEST(SaveFaultsChild, DISABLED_SavesOnANearlyFullDisk)
 
 TEST_F(SaveFaultsTest, SavesOnANearlyFullDiskFailWithTheCauseOrWriteTheWholeProject)
 {
-    QString why;
-    if (!test::CanMountOwnTmpfs(&why))
-        GTEST_SKIP() << "No small disk to fill up: " << why.toStdString();
-    const test::ChildOutcome child = test::RunTestInChild("SaveFaultsChild.DISABLED_SavesOnANearlyFullDisk", {}, true);
-    ASSERT_TRUE(child.started);
-    EXPECT_FALSE(child.crashed);
-    EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
-    EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+    test::ExpectChildPassesOnOwnTmpfs("SaveFaultsChild.DISABLED_SavesOnANearlyFullDisk");
 }
