@@ -244,3 +244,35 @@ TEST_F(ProjectPackageWriterTest, APackageReachedThroughALinkIsSavedWhereTheLinkL
     EXPECT_EQ(ReadFile(real + "/icons/icon_1.bmp"), "new");
     EXPECT_EQ(ReadFile(real + "/notes.txt"), "mine");
 }
+
+TEST_F(ProjectPackageWriterTest, OwnMembersThatAreLinksOutOfThePackageAreReplacedNeverWrittenThrough)
+{
+    const QString outside = mDir.path() + "/outside";
+    WriteFile(outside + "/data.vyo", "the user's text");
+    WriteFile(outside + "/picture.bmp", "the user's picture");
+    WriteFile(outside + "/backgrounds/image_1.bmp", "the user's map");
+    ASSERT_TRUE(QDir().mkpath(Package() + "/icons"));
+    ASSERT_EQ(::symlink("../outside/data.vyo", QFile::encodeName(Package() + "/xml_data.vyo").constData()), 0);
+    ASSERT_EQ(
+        ::symlink("../../outside/picture.bmp", QFile::encodeName(Package() + "/icons/icon_1.bmp").constData()), 0);
+    ASSERT_EQ(::symlink("../outside/backgrounds", QFile::encodeName(Package() + "/backgrounds").constData()), 0);
+
+    ProjectPackageWriter w;
+    ASSERT_TRUE(w.Begin(Package()));
+    ASSERT_TRUE(w.WriteDataFile([&](UberWriteable& out) {
+        WriteFile(w.StagingFolder() + "/icons/icon_1.bmp", "new icon");
+        WriteFile(w.StagingFolder() + "/backgrounds/image_1.bmp", "new map");
+        out.WriteLine("new data");
+        return true;
+    }));
+    ASSERT_TRUE(w.Commit()) << w.ErrorText().toStdString();
+
+    EXPECT_EQ(ReadFile(outside + "/data.vyo"), "the user's text");
+    EXPECT_EQ(ReadFile(outside + "/picture.bmp"), "the user's picture");
+    EXPECT_EQ(ReadFile(outside + "/backgrounds/image_1.bmp"), "the user's map");
+    for (const char* member : { "/xml_data.vyo", "/icons/icon_1.bmp", "/backgrounds" })
+        EXPECT_FALSE(QFileInfo(Package() + member).isSymLink()) << member;
+    EXPECT_EQ(ReadFile(Package() + "/xml_data.vyo"), "new data\n");
+    EXPECT_EQ(ReadFile(Package() + "/icons/icon_1.bmp"), "new icon");
+    EXPECT_EQ(ReadFile(Package() + "/backgrounds/image_1.bmp"), "new map");
+}
