@@ -545,8 +545,9 @@ void App::HandleOpen(const QString& chosen)
         return;
 
     QString text;
-    if (!ProjectFiles::ReadDataFile(dataFile, text)) {
-        ShowMessageBox(ProjectFiles::CannotOpenFileMessage());
+    QString message;
+    if (!ProjectFiles::ReadDataFile(dataFile, projectFolder, text, message)) {
+        ShowMessageBox(message);
         return;
     }
     bool found = false;

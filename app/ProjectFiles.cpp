@@ -2,8 +2,9 @@
 
 #include "persistence/FileTypes.h"
 #include "persistence/FolderItemExtensions.h"
-#include "persistence/UberTextInputStream.h"
+#include "persistence/RegularFile.h"
 #include "persistence/XMLToolbox.h"
+#include "platform/MacRoman.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -58,14 +59,29 @@ bool LocateProject(const QString& item, QString& dataFile, QString& projectFolde
     return true;
 }
 
-bool ReadDataFile(const QString& dataFile, QString& text)
+bool ReadDataFile(const QString& dataFile, const QString& projectFolder, QString& text, QString& message)
 {
-    if (QFileInfo(dataFile).isDir())
+    // A package's own members only: a data file that is a link to a file
+    // elsewhere is refused, like the package's pictures.
+    if (!projectFolder.isEmpty() && QFileInfo(dataFile).exists()
+        && !FolderItemExtensions::ResolvesInside(projectFolder, dataFile)) {
+        message = QStringLiteral("Couldn't open the project: its data file %1 is a link to a file outside the "
+                                 "project package.")
+                      .arg(DataFileName());
         return false;
-    const std::shared_ptr<UberTextInputStream> stream = UberTextInputStream::OpenFile(dataFile);
-    if (!stream)
+    }
+    QByteArray bytes;
+    const RegularFile::Status status = RegularFile::Read(dataFile, kMaxDataFileBytes, bytes);
+    if (status == RegularFile::Status::Missing || QFileInfo(dataFile).isDir()) {
+        message = CannotOpenFileMessage();
         return false;
-    text = stream->ReadAll();
+    }
+    if (status != RegularFile::Status::Ok) {
+        message = QStringLiteral("Couldn't open the project: ")
+            + RegularFile::Explain(status, DataFileName(), kMaxDataFileBytes);
+        return false;
+    }
+    text = DecodeTextFile(bytes);
     return true;
 }
 

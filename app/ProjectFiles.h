@@ -23,9 +23,14 @@ QString CorruptedFileMessage();
 // False when a folder lacks the data file.
 bool LocateProject(const QString& item, QString& dataFile, QString& projectFolder);
 
-// The data file's whole text (UTF-8, or Mac Roman for an older file). False
-// when it cannot be opened.
-bool ReadDataFile(const QString& dataFile, QString& text);
+// The largest data file that is read: far above any real project.
+constexpr qint64 kMaxDataFileBytes = 64 * 1024 * 1024;
+
+// The data file's whole text (UTF-8, or Mac Roman for an older file). False,
+// with the message to show, when it cannot be opened, is not a plain file, is
+// larger than kMaxDataFileBytes, or is a link leading out of its package
+// (projectFolder, empty for a data file outside any package).
+bool ReadDataFile(const QString& dataFile, const QString& projectFolder, QString& text, QString& message);
 
 // The text between the root element's start and end tags. When either is
 // missing or nothing stands between them, found is false and the whole text

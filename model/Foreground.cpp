@@ -3,17 +3,31 @@
 #include "model/GraphicsExtensions.h"
 
 #include <QImage>
+#include <algorithm>
 #include <cstring>
 
 namespace vy {
 
 namespace {
 
+// The part of the w x h box at (x, y) that lies within bounds, worked out in
+// 64 bits: a box near the integer limits would wrap round in a QRect.
+QRect BoxWithin(int x, int y, int w, int h, const QRect& bounds)
+{
+    const int64_t left = std::max<int64_t>(x, bounds.left());
+    const int64_t top = std::max<int64_t>(y, bounds.top());
+    const int64_t right = std::min<int64_t>(int64_t(x) + w, int64_t(bounds.left()) + bounds.width());
+    const int64_t bottom = std::min<int64_t>(int64_t(y) + h, int64_t(bounds.top()) + bounds.height());
+    if (left >= right || top >= bottom)
+        return QRect();
+    return QRect(int(left), int(top), int(right - left), int(bottom - top));
+}
+
 // Copies the part of src that lands inside dst when src's top left is at (x, y).
 // Both images have the same depth (4 bytes or 1 byte per pixel).
 void CopyClipped(QImage& dst, const QImage& src, int x, int y, int bytesPerPixel)
 {
-    const QRect target = QRect(x, y, src.width(), src.height()).intersected(dst.rect());
+    const QRect target = BoxWithin(x, y, src.width(), src.height(), dst.rect());
     if (target.isEmpty())
         return;
     const int sx = target.left() - x;
@@ -130,8 +144,9 @@ void Foreground::CopyImageDestroyOriginal(Picture& picture, int x, int y)
     picture.Mask().fill(0); // the paste consumes the picture's mask, as the callers expect
     CopyClipped(mImage->Image(), picture.Image(), x, y, 4);
     if (tracked) {
-        MarkDirty(QRect(x, y, picture.Width(), picture.Height()));
-        MarkDirty(QRect(x, y, pictureMask.width(), pictureMask.height()));
+        const QRect bounds = mImage->Image().rect();
+        MarkDirty(BoxWithin(x, y, picture.Width(), picture.Height(), bounds));
+        MarkDirty(BoxWithin(x, y, pictureMask.width(), pictureMask.height(), bounds));
     }
 }
 
@@ -142,16 +157,17 @@ void Foreground::CopyImage(const Picture& picture, int x, int y)
     const bool tracked = Tracks();
     CopyClipped(mImage->Image(), picture.Image(), x, y, 4);
     QImage& overlayMask = mImage->Mask();
-    QRect maskBox(x, y, picture.Width(), picture.Height());
+    const QRect bounds = mImage->Image().rect();
+    QRect maskBox = BoxWithin(x, y, picture.Width(), picture.Height(), bounds);
     if (picture.HasMask()) {
         CopyClipped(overlayMask, picture.MaskOrNull(), x, y, 1);
-        maskBox.setSize(picture.MaskOrNull().size());
+        maskBox = BoxWithin(x, y, picture.MaskOrNull().width(), picture.MaskOrNull().height(), bounds);
     } else {
         // A picture without a mask shows whole: its mask would be all black.
         GraphicsExtensions::FillRectClipped(overlayMask, x, y, picture.Width(), picture.Height(), Qt::black);
     }
     if (tracked) {
-        MarkDirty(QRect(x, y, picture.Width(), picture.Height()));
+        MarkDirty(BoxWithin(x, y, picture.Width(), picture.Height(), bounds));
         MarkDirty(maskBox);
     }
 }

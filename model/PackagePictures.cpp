@@ -1,6 +1,7 @@
 #include "model/PackagePictures.h"
 
 #include "persistence/FolderItemExtensions.h"
+#include "persistence/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,17 +13,12 @@ namespace vy::PackagePictures {
 
 namespace {
 
+// An uncompressed BMP of the largest frame is about 256 MB.
+constexpr qint64 kMaxPictureBytes = 512 * 1024 * 1024;
+
 QString MemberName(const QString& prefix, const QString& id)
 {
     return prefix + id + QStringLiteral(".bmp");
-}
-
-// True when path (which must exist) resolves to a place inside the package.
-bool ResolvesInside(const QString& package, const QString& path)
-{
-    const QString root = QFileInfo(package).canonicalFilePath();
-    const QString target = QFileInfo(path).canonicalFilePath();
-    return !root.isEmpty() && !target.isEmpty() && target.startsWith(root + QLatin1Char('/'));
 }
 
 } // namespace
@@ -38,10 +34,13 @@ PicturePtr Load(const QString& package, const QString& folder, const QString& pr
     if (package.isEmpty() || !IsValidFileID(id))
         return nullptr;
     const QString path = QDir(package).filePath(folder + QLatin1Char('/') + MemberName(prefix, id));
-    const QFileInfo info(path);
-    if (!info.isFile() || !ResolvesInside(package, path))
+    if (!FolderItemExtensions::ResolvesInside(package, path))
         return nullptr;
-    QImageReader reader(path);
+    // A plain file only: a pipe or device in the package must not hang the open.
+    QFile file;
+    if (RegularFile::Open(path, kMaxPictureBytes, file) != RegularFile::Status::Ok)
+        return nullptr;
+    QImageReader reader(&file);
     const QImage image = reader.read();
     return image.isNull() ? nullptr : Picture::FromImage(image);
 }
@@ -54,11 +53,12 @@ bool Save(const QString& package, const QString& folder, const QString& prefix, 
     if (!root.mkpath(folder))
         return false;
     const QString dir = root.filePath(folder);
-    if (!ResolvesInside(package, dir))
+    if (!FolderItemExtensions::ResolvesInside(package, dir))
         return false;
     const QString path = QDir(dir).filePath(MemberName(prefix, id));
     // An existing member that is a link out of the package is not written through.
-    if (QFileInfo(path).isSymLink() || (QFileInfo::exists(path) && !ResolvesInside(package, path)))
+    if (QFileInfo(path).isSymLink()
+        || (QFileInfo::exists(path) && !FolderItemExtensions::ResolvesInside(package, path)))
         return false;
     return FolderItemExtensions::SaveAsBMP(path, image);
 }
@@ -70,7 +70,7 @@ bool Remove(const QString& package, const QString& folder, const QString& prefix
     const QString dir = QDir(package).filePath(folder);
     if (!QFileInfo::exists(dir))
         return true;
-    if (!ResolvesInside(package, dir))
+    if (!FolderItemExtensions::ResolvesInside(package, dir))
         return false;
     const QString path = QDir(dir).filePath(MemberName(prefix, id));
     const QFileInfo info(path);

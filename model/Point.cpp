@@ -11,6 +11,7 @@
 
 #include <QFontDatabase>
 #include <QPainter>
+#include <algorithm>
 
 namespace vy {
 
@@ -33,6 +34,16 @@ std::shared_ptr<Point> Point::Create(const std::shared_ptr<LayerSegment>& segmen
     point->x = x;
     point->y = y;
     return point;
+}
+
+int Point::ClampCoordinate(int64_t value)
+{
+    return int(std::clamp<int64_t>(value, -kMaxCoordinate, kMaxCoordinate));
+}
+
+int Point::ClampCoordinate(double value)
+{
+    return ClampCoordinate(int64_t(RealToInt(value)));
 }
 
 PreviewHost* Point::GetMovieControl() const
@@ -147,8 +158,8 @@ void Point::HandleOpen(const QString& text)
     using namespace XMLToolbox;
     // x and y of the point's own start tag only (never the label's offsetX).
     const QString tag = GetXMLTag(text, xmlTag());
-    x = RealToInt(GetXMLParamNumber(tag, xmlParam_x(), 0));
-    y = RealToInt(GetXMLParamNumber(tag, xmlParam_y(), 0));
+    x = ClampCoordinate(GetXMLParamNumber(tag, xmlParam_x(), 0));
+    y = ClampCoordinate(GetXMLParamNumber(tag, xmlParam_y(), 0));
 
     const QString label = GetXMLTagRegion(GetXMLTagRegion(text, xmlTag()), VYLabel::xmlTag(), true);
     if (!label.isEmpty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <memory>
 
 class QPainter;
@@ -27,6 +28,15 @@ public:
     // Frame pixels; may lie beyond the frame on a map that wraps.
     int x = 0;
     int y = 0;
+
+    // Farthest a point may lie from the frame's origin on either axis: a
+    // hundred screens of the largest frame, and far enough from the integer
+    // limits that no sum of a position, an offset and a picture size made
+    // while drawing can overflow. Positions read from a file, dragged or
+    // rescaled are brought within it.
+    static constexpr int kMaxCoordinate = 1 << 20;
+    static int ClampCoordinate(int64_t value);
+    static int ClampCoordinate(double value);
     // The point's own label; always present.
     std::shared_ptr<VYLabel> mLabel;
 

@@ -32,16 +32,26 @@ struct Range
     }
 };
 
+// The whole number v rounds to (floor or ceil done by the caller), kept within
+// lo .. hi before it becomes an int: a shape far off the image (or NaN) must
+// not make an out-of-range conversion.
+int ClampedIndex(double v, int lo, int hi)
+{
+    if (!(v > lo))
+        return lo;
+    if (v >= hi)
+        return hi;
+    return int(v);
+}
+
 // Pixels whose centres may lie in (lo, hi), clipped to the row: one pixel
 // more on each side, the coverage then decides.
 bool PixelSpan(const Range& r, int width, int& first, int& last)
 {
     if (!(r.lo < r.hi))
         return false;
-    const double lo = std::max(r.lo - 1.5, -1.0);
-    const double hi = std::min(r.hi + 0.5, double(width) + 1.0);
-    first = std::max(0, int(std::floor(lo)));
-    last = std::min(width - 1, int(std::ceil(hi)));
+    first = ClampedIndex(std::floor(r.lo - 1.5), 0, width);
+    last = ClampedIndex(std::ceil(r.hi + 0.5), -1, width - 1);
     return first <= last;
 }
 
@@ -148,8 +158,8 @@ QRect FillLine(QImage& image, QPointF a, QPointF b, double width, double extend,
 
     const double reach = h + 1.0;
     const double ys[4] = { ay + ny * reach, ay - ny * reach, ay + uy * L + ny * reach, ay + uy * L - ny * reach };
-    const int top = std::max(0, int(std::floor(*std::min_element(ys, ys + 4) - 1.0)));
-    const int bottom = std::min(image.height() - 1, int(std::ceil(*std::max_element(ys, ys + 4) + 1.0)));
+    const int top = ClampedIndex(std::floor(*std::min_element(ys, ys + 4) - 1.0), 0, image.height());
+    const int bottom = ClampedIndex(std::ceil(*std::max_element(ys, ys + 4) + 1.0), -1, image.height() - 1);
     for (int y = top; y <= bottom; ++y) {
         const double yc = y + 0.5;
         Range range;
@@ -178,8 +188,10 @@ QRect FillDisc(QImage& image, QPointF c, double radius, QRgb value, Edge edge)
     if (!painter.Usable() || !(radius > 0.0) || !std::isfinite(radius))
         return QRect();
     const double R = radius + 0.5;
-    const int top = std::max(0, int(std::floor(c.y() - R - 1.0)));
-    const int bottom = std::min(image.height() - 1, int(std::ceil(c.y() + R + 1.0)));
+    if (!std::isfinite(c.x()) || !std::isfinite(c.y()))
+        return QRect();
+    const int top = ClampedIndex(std::floor(c.y() - R - 1.0), 0, image.height());
+    const int bottom = ClampedIndex(std::ceil(c.y() + R + 1.0), -1, image.height() - 1);
     for (int y = top; y <= bottom; ++y) {
         const double dy = y + 0.5 - c.y();
         if (std::abs(dy) >= R)

@@ -88,6 +88,34 @@ double TripSegment::CalculateTotalDistance() const
     return total;
 }
 
+class TripSegment::RoutePass
+{
+public:
+    explicit RoutePass(TripSegment& trip)
+        : mTrip(trip)
+        , mOwner(!trip.mPassRouteLength)
+    {
+        if (mOwner)
+            mTrip.mPassRouteLength = mTrip.CalculateTotalDistance();
+    }
+    ~RoutePass()
+    {
+        if (mOwner)
+            mTrip.mPassRouteLength.reset();
+    }
+    RoutePass(const RoutePass&) = delete;
+    RoutePass& operator=(const RoutePass&) = delete;
+
+private:
+    TripSegment& mTrip;
+    bool mOwner;
+};
+
+double TripSegment::RouteLength() const
+{
+    return mPassRouteLength ? *mPassRouteLength : CalculateTotalDistance();
+}
+
 int TripSegment::CalculateNumFramesInLeg(int leg)
 {
     int x1, y1, x2, y2;
@@ -104,7 +132,7 @@ int TripSegment::CalculateNumFramesInLeg(int leg)
         frames = RealToInt(std::max(double(n), 1.0));
     } else if (mEffectDurationChoice == 1) {
         const int total = RealToInt(fps * double(mEffectTime));
-        const int routeLength = RealToInt(std::max(CalculateTotalDistance(), 1.0));
+        const int routeLength = RealToInt(std::max(RouteLength(), 1.0));
         const double ratio = double(total) / double(routeLength);
         const int n = RealToInt(ratio * distance);
         frames = RealToInt(std::max(double(n), 1.0));
@@ -125,6 +153,7 @@ void TripSegment::InitLegList()
 int TripSegment::CalculateNumFrames()
 {
     InitLegList();
+    const RoutePass pass(*this);
     int64_t sum = 0;
     for (int leg = 0; leg <= GetLastLeg(); ++leg)
         sum += CalculateNumFramesInLeg(leg);
@@ -162,6 +191,31 @@ int TripSegment::GetLastStepInLeg(int leg) const
     if (leg < 0 || size_t(leg) + 1 >= mLegList.size())
         return 0;
     return ClampToInt(int64_t(mLegList[size_t(leg) + 1]) - mLegList[size_t(leg)]);
+}
+
+int64_t TripSegment::LargestLegDrawingBytes() const
+{
+    // Colour (4 bytes a pixel) and mask (1 byte) of each picture; a picture
+    // too large to be made is never made, so it costs nothing.
+    const auto bytes = [](QSize size) -> int64_t {
+        return Picture::SizeIsSane(size.width(), size.height()) ? int64_t(size.width()) * size.height() * 5 : 0;
+    };
+    int64_t largest = 0;
+    if (UseTrailImage() && mLegWidth > 0) {
+        for (int leg = 0; leg <= GetLastLeg(); ++leg) {
+            int x1, y1, x2, y2;
+            LoadLinePoints(x1, y1, x2, y2, leg);
+            const int length = RealToInt(CalculateDistance(x1, x2, y1, y2));
+            const double angle = std::atan2(double(y2) - y1, double(x2) - x1);
+            largest = std::max(largest,
+                bytes(QSize(length, mLegWidth)) + bytes(TripDrawing::HoldRotationSize(length, mLegWidth, angle)));
+        }
+    }
+    if (const PicturePtr icon = mIcon ? mIcon->GetImage() : nullptr) {
+        // Turned by an eighth of a turn, a square picture needs the most room.
+        largest += bytes(TripDrawing::HoldRotationSize(icon->Width(), icon->Height(), std::atan(1.0)));
+    }
+    return largest;
 }
 
 // ---- Project file -----------------------------------------------------------
@@ -204,8 +258,8 @@ void TripSegment::HandleOpen(const QString& text)
         mEffectDurationChoice = 0; // so no leg has 0 frames
     mEffectSpeed = number(xmlParam_speed(), 300);
     mEffectTime = number(xmlParam_time(), 3);
-    mFadeLength = std::max(number(xmlParam_fadeLength(), -1), -1);
-    mLegWidth = std::max(number(xmlParam_legWidth(), 10), 0);
+    mFadeLength = std::clamp(number(xmlParam_fadeLength(), -1), -1, kMaxFadeLength);
+    mLegWidth = std::clamp(number(xmlParam_legWidth(), 10), 0, kMaxLegWidth);
     mOpacity = std::clamp(number(xmlParam_opacity(), 100), 0, 100);
 
     // The file's points replace the trip's.
@@ -311,6 +365,7 @@ void TripSegment::LayerIthFrameOverImage(int frame, Picture& picture)
         }
         return;
     }
+    const RoutePass pass(*this);
     // Sized at every frame, not only on leg 0: a render may start inside the
     // trip, and the route's screens may have changed since the last render.
     CreateBlankForegroundPicture();

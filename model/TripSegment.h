@@ -5,6 +5,7 @@
 #include "platform/Picture.h"
 
 #include <QColor>
+#include <optional>
 #include <vector>
 
 namespace vy {
@@ -72,6 +73,11 @@ public:
     // The trail never fades, so every frame builds on the legs before it.
     bool DoesEffectBuildOnPreviousLeg() const { return mFadeLength == -1; }
 
+    // Bytes of the largest pictures drawing one frame of this trip makes
+    // besides the overlay: the trail of its longest leg (picture, canvas and
+    // masks, a fading trail only) and the turned vehicle.
+    int64_t LargestLegDrawingBytes() const;
+
     // Frame drawing.
     void DrawTrail(Foreground& overlay, int x, int y, const PicturePtr& canvas, bool scaled);
     void DrawTrailNoFade(Foreground& overlay, int x, int y, bool scaled);
@@ -95,6 +101,12 @@ public:
     static QString xmlParam_legWidth() { return QStringLiteral("legWidth"); }
     static QString xmlParam_opacity() { return QStringLiteral("opacity"); }
 
+    // Largest trail width and fade length taken from a file (the trip panel
+    // offers 50 and 500): a wider trail only costs memory and time, and a fade
+    // longer than any leg can be changes nothing.
+    static constexpr int kMaxLegWidth = 500;
+    static constexpr int kMaxFadeLength = 1 << 22;
+
     // The trail angle of the default jet: a quarter turn in this very value.
     static constexpr double kDefaultJetTrailAngle = 1.5707963267948992;
 
@@ -103,7 +115,14 @@ private:
 
     // Frame timing.
     double CalculateTotalDistance() const;
+    // The route length: measured once for a whole pass over the legs.
+    double RouteLength() const;
     int CalculateNumFramesInLeg(int leg);
+    // Holds the route length for one pass over the legs (a frame count, a
+    // frame), so each leg's share does not walk the whole route again. Only
+    // for the pass: editors change points directly, and the next pass
+    // measures afresh.
+    class RoutePass;
 
     // Frame drawing.
     // withLabels false: a finished leg redrawn under the current one, whose
@@ -127,6 +146,8 @@ private:
     PicturePtr mRotatedIcon;
     // First frame of each leg, then the end frame (rebuilt by CalculateNumFrames).
     std::vector<int> mLegList;
+    // The route length while a RoutePass runs, else empty.
+    std::optional<double> mPassRouteLength;
     // The per-frame overlay.
     std::shared_ptr<Foreground> mForegroundPicture;
     TripDrawing::RenderMemo mRenderMemo;

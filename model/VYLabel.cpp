@@ -49,6 +49,11 @@ int AddSaturated(int a, int b)
     return ClampToInt(int64_t(a) + int64_t(b));
 }
 
+int ClampOffset(int offset)
+{
+    return std::clamp(offset, -VYLabel::kMaxOffset, VYLabel::kMaxOffset);
+}
+
 } // namespace
 
 VYLabel::VYLabel(const std::shared_ptr<Point>& point, QColor color, int offsetX, int offsetY)
@@ -239,8 +244,8 @@ void VYLabel::Update()
 
 void VYLabel::Move(int dx, int dy, bool)
 {
-    mOffsetX = AddSaturated(mOffsetX, dx);
-    mOffsetY = AddSaturated(mOffsetY, dy);
+    mOffsetX = ClampOffset(AddSaturated(mOffsetX, dx));
+    mOffsetY = ClampOffset(AddSaturated(mOffsetY, dy));
     Update();
 }
 
@@ -267,8 +272,8 @@ void VYLabel::HandleOpen(const QString& text)
     mFontColor = GetXMLParamColor(tag, xmlParam_color(), QColor(Qt::black));
     mFontSize = std::clamp(RealToInt(GetXMLParamNumber(tag, xmlParam_size(), 0)), 0, kMaxPixelSize);
     mShowPoint = GetXMLParamBoolean(tag, xmlParam_showPoint(), false);
-    mOffsetX = RealToInt(GetXMLParamNumber(tag, xmlParam_offsetX(), 0));
-    mOffsetY = RealToInt(GetXMLParamNumber(tag, xmlParam_offsetY(), 0));
+    mOffsetX = ClampOffset(RealToInt(GetXMLParamNumber(tag, xmlParam_offsetX(), 0)));
+    mOffsetY = ClampOffset(RealToInt(GetXMLParamNumber(tag, xmlParam_offsetY(), 0)));
 }
 
 void VYLabel::HandleSave(UberWriteable& writer) const

@@ -27,6 +27,10 @@ public:
     VYLabel(const VYLabel&) = delete;
     VYLabel& operator=(const VYLabel&) = delete;
 
+    // Largest offset from the point on either axis (frame pixels), so the
+    // label's place and box stay far from the integer limits.
+    static constexpr int kMaxOffset = 1 << 20;
+
     // CR (code 13) starts a new line; empty: the point has no label.
     QString mText;
     int mOffsetX = 0;

@@ -369,6 +369,42 @@ void FxMovie::HandleOpen(const QString& text)
     }
 }
 
+// ---- Memory for drawing --------------------------------------------------
+
+int64_t FxMovie::DrawingBytesPerFrame() const
+{
+    const PreviewHost* view = MovieView();
+    if (!view)
+        return 0;
+    const int64_t frame = int64_t(std::max(view->mTargetWidth, 0)) * std::max(view->mTargetHeight, 0);
+    std::vector<QPoint> points;
+    int64_t largestTrip = 0;
+    for (const auto& trip : GetAllTripSegments(0, false)) {
+        for (const auto& point : trip->mPoints)
+            if (point)
+                points.emplace_back(point->x, point->y);
+        largestTrip = std::max(largestTrip, trip->LargestLegDrawingBytes());
+    }
+    const TripDrawing::OverlayLayout layout = TripDrawing::ComputeOverlayLayout(points, *view);
+    // An overlay too large to be made falls back to the frame's size.
+    const int64_t overlay
+        = Picture::SizeIsSane(layout.width, layout.height) ? int64_t(layout.width) * layout.height : frame;
+    return frame * 4 + overlay * 5 + largestTrip;
+}
+
+QString FxMovie::DrawingBudgetRefusal() const
+{
+    const int64_t needed = DrawingBytesPerFrame();
+    if (needed <= kDrawingBudgetBytes)
+        return {};
+    constexpr int64_t mb = 1024 * 1024;
+    return QStringLiteral("This project cannot be opened: drawing its frames would take about %1 MB of memory, more "
+                          "than the %2 MB allowed. Its routes reach too far beyond the frame, or its trails are too "
+                          "long and wide.")
+        .arg((needed + mb - 1) / mb)
+        .arg(kDrawingBudgetBytes / mb);
+}
+
 // ---- Output setup --------------------------------------------------------
 
 PicturePtr FxMovie::GetCompressionTestIconImage() const

@@ -56,6 +56,16 @@ public:
     // True while the frame loop runs; the model must not change meanwhile.
     bool IsRendering() const { return mRendering; }
 
+    // Most memory drawing one frame may take: the frame, one overlay (as
+    // large as the screens all routes touch, or the frame where that cannot
+    // be made) and the largest trail and vehicle of any one trip. Counted per
+    // frame, whatever the number of trips.
+    int64_t DrawingBytesPerFrame() const;
+    // A project whose frames would need more than this is not opened.
+    static constexpr int64_t kDrawingBudgetBytes = int64_t(2) * 1024 * 1024 * 1024;
+    // The message refusing such a project; empty when it fits.
+    QString DrawingBudgetRefusal() const;
+
     // Frame counts.
     int CalculateMovieFrameCount();
     int GetTotalFrameCount();

@@ -35,12 +35,39 @@ QStringList VideoFormatRegistry::BuiltInNames()
     return names;
 }
 
+bool VideoFormatRegistry::IsBuiltInName(const QString& name)
+{
+    for (const auto& b : kBuiltIns)
+        if (name.compare(QLatin1String(b.name), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 int VideoFormatRegistry::IndexOf(const QString& name) const
 {
+    return mIndex.value(name.toCaseFolded(), -1);
+}
+
+void VideoFormatRegistry::Reindex()
+{
+    mIndex.clear();
     for (int i = 0; i < mCustomFormats.size(); ++i)
-        if (mCustomFormats[i]->Name().compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+        mIndex.insert(mCustomFormats[i]->Name().toCaseFolded(), i);
+}
+
+bool VideoFormatRegistry::File(const VideoFormatPtr& format)
+{
+    // A built-in name stays the built-in format's: a custom record under it
+    // would change the size of every project in that format.
+    if (!format || !format->IsValid() || IsBuiltInName(format->Name()))
+        return false;
+    if (const int i = IndexOf(format->Name()); i >= 0) {
+        mCustomFormats[i] = format;
+    } else {
+        mIndex.insert(format->Name().toCaseFolded(), int(mCustomFormats.size()));
+        mCustomFormats.append(format);
+    }
+    return true;
 }
 
 VideoFormatPtr VideoFormatRegistry::GetNamedVideoFormat(const QString& name) const
@@ -55,48 +82,49 @@ VideoFormatPtr VideoFormatRegistry::GetNamedVideoFormat(const QString& name) con
 
 bool VideoFormatRegistry::VideoFormatNameExists(const QString& name, bool builtInsCount) const
 {
-    if (IndexOf(name) >= 0)
-        return true;
-    if (builtInsCount)
-        for (const auto& b : kBuiltIns)
-            if (name.compare(QLatin1String(b.name), Qt::CaseInsensitive) == 0)
-                return true;
-    return false;
+    return IndexOf(name) >= 0 || (builtInsCount && IsBuiltInName(name));
 }
 
 bool VideoFormatRegistry::AddOrAlterCustomVideoFormat(const VideoFormatPtr& format)
 {
-    if (!format || !format->IsValid())
+    if (!File(format))
         return false;
-    if (const int i = IndexOf(format->Name()); i >= 0)
-        mCustomFormats[i] = format;
-    else
-        mCustomFormats.append(format);
     StoreInPreferences();
     return true;
 }
 
 void VideoFormatRegistry::RemoveCustomVideoFormat(const QString& name)
 {
-    if (const int i = IndexOf(name); i >= 0)
+    if (const int i = IndexOf(name); i >= 0) {
         mCustomFormats.removeAt(i);
+        Reindex();
+    }
     StoreInPreferences();
 }
 
 void VideoFormatRegistry::LoadCustomVideoFormats(const DictionaryPtr& stored)
 {
     mCustomFormats.clear();
+    mIndex.clear();
     mLoaded = true;
     if (!stored)
         return;
+    // Filed one by one and stored once: thousands of entries load at once.
     for (int i = 0; i < stored->Count(); ++i) {
         const DictionaryPtr record = Dictionary::ToDictionary(stored->ValueAt(i));
         if (!record)
             continue;
-        AddOrAlterCustomVideoFormat(std::make_shared<VideoFormat>(*record));
+        File(std::make_shared<VideoFormat>(*record));
     }
+    if (stored->Count() > 0)
+        StoreInPreferences();
     if (mMenuUpdater)
         mMenuUpdater();
+}
+
+QString VideoFormatRegistry::UsableFormatName(const QString& name) const
+{
+    return VideoFormatNameExists(name, true) ? name : QStringLiteral("NTSC");
 }
 
 void VideoFormatRegistry::RemoveFormatEntryChosen(const VideoFormatPtr& format)

@@ -2,6 +2,7 @@
 
 #include "movie/VideoFormat.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -29,6 +30,8 @@ public:
     void SetFormatAlteredHandler(FormatAlteredHandler handler) { mFormatAltered = std::move(handler); }
 
     static QStringList BuiltInNames();
+    // "NTSC", "PAL", "720p" or "1080p", letter case ignored.
+    static bool IsBuiltInName(const QString& name);
 
     // The custom record of that name (the registry's own object), else a new
     // built-in record, else a fallback 720 x 480 at 29.97 carrying the name
@@ -37,7 +40,7 @@ public:
 
     // Files the record under its name, replacing one of that name, and stores
     // the whole registry in the preferences. A record with a size or rate out
-    // of range is refused (false).
+    // of range, or with a built-in format's name, is refused (false).
     bool AddOrAlterCustomVideoFormat(const VideoFormatPtr& format);
     // Drops the name when present and stores the registry either way.
     void RemoveCustomVideoFormat(const QString& name);
@@ -47,9 +50,14 @@ public:
 
     // Rebuilds the registry from the stored dictionary at start-up, each record
     // under its own "Name"; the later of two records of one name stays.
-    // Records that are not dictionaries or hold an unusable size or rate are
-    // skipped. Null stored: the registry is emptied and the menus left alone.
+    // Records that are not dictionaries, hold an unusable size or rate, or
+    // take a built-in name are skipped; the registry is then stored once.
+    // Null stored: the registry is emptied and the menus left alone.
     void LoadCustomVideoFormats(const DictionaryPtr& stored);
+
+    // The name itself when a built-in or custom format has it, else "NTSC":
+    // a stored format name that names nothing usable is not made up.
+    QString UsableFormatName(const QString& name) const;
 
     // What the Format menu's remove entry does: drop the format, rebuild the
     // menus, and switch the windows that used it to "NTSC".
@@ -71,11 +79,16 @@ public:
 
 private:
     int IndexOf(const QString& name) const;
+    void Reindex();
+    // Files the record without storing the registry; false when refused.
+    bool File(const VideoFormatPtr& format);
     void StoreInPreferences() const;
 
     bool mLoaded = false;
     // Registry order is insertion order; a replaced record keeps its place.
     QList<VideoFormatPtr> mCustomFormats;
+    // Case-folded name to index in mCustomFormats.
+    QHash<QString, int> mIndex;
     PreferenceWriter mPreferenceWriter;
     MenuUpdater mMenuUpdater;
     FormatAlteredHandler mFormatAltered;

@@ -66,6 +66,13 @@ bool IsAFileType(const QString& item, const QString& extensions)
     return IsAFileType(item, extensions.split(u';'));
 }
 
+bool ResolvesInside(const QString& folder, const QString& path)
+{
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    const QString target = QFileInfo(path).canonicalFilePath();
+    return !root.isEmpty() && !target.isEmpty() && target.startsWith(root + QLatin1Char('/'));
+}
+
 bool Equals(const QString& a, const QString& b)
 {
     if (b.isEmpty())

@@ -42,6 +42,10 @@ bool IsAFileType(const QString& item, const QStringList& extensions);
 // names are. False when b is empty.
 bool Equals(const QString& a, const QString& b);
 
+// True when path (which must exist) resolves, links and all, to a place
+// strictly inside folder.
+bool ResolvesInside(const QString& folder, const QString& path);
+
 // Opens a new text file for writing as a CheckedFile, to be wrapped in an
 // UberTextOutputStream: nothing replaces the item until that is committed.
 // nullptr (and errorText) when the file cannot be created. Linux files carry

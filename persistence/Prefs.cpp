@@ -1,6 +1,7 @@
 #include "persistence/Prefs.h"
 
 #include "persistence/AssertMessages.h"
+#include "persistence/RegularFile.h"
 #include "persistence/vyoPrefs.h"
 #include "platform/AssertReporter.h"
 #include "platform/CheckedFile.h"
@@ -107,12 +108,9 @@ void LoadPreferences()
     const QString path = GetPrefsFile(false);
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    // Read one byte past the limit to tell a file at the limit from a larger one.
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    if (bytes.size() > kMaxFileBytes || file.error() != QFileDevice::NoError)
+    // Only a plain file: a pipe or device put there must not hold up the start.
+    QByteArray bytes;
+    if (RegularFile::Read(path, kMaxFileBytes, bytes) != RegularFile::Status::Ok)
         return;
     SetXML(DecodeTextFile(bytes));
 }

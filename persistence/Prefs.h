@@ -28,7 +28,8 @@ QString BaseFolder();
 void Reset();
 
 // Reads the preferences file into both stores when there is one. A missing,
-// unreadable or oversized file leaves the stores as they were.
+// unreadable or oversized file, or one that is not a plain file (a pipe, a
+// device), leaves the stores as they were.
 void LoadPreferences();
 // Writes the current store to the preferences file, whole, through QSaveFile:
 // the previous file stays until the new one is complete. False (and

@@ -199,7 +199,7 @@ void MainWindow::Event_Open()
     mInitialExtraWindowHeight = ContentSize().height() - mMovieView->height();
     mMinEffectHeight = mEffectGroup->height();
     mVideoFormat.clear();
-    SetVideoFormat(Prefs::GetString(QStringLiteral("VideoFormat"), QString(), false));
+    SetVideoFormat(WindowFormats().UsableFormatName(Prefs::GetString(QStringLiteral("VideoFormat"), QString(), false)));
     setFocus();
     SetDirtyFlag(false);
 }
@@ -356,9 +356,23 @@ bool MainWindow::HandleOpen(const QString& folder, const QString& text)
     const QString name = XMLToolbox::XMLDecode(XMLToolbox::GetXMLTagRegion(text, QStringLiteral("Format")));
     if (!name.isEmpty()) {
         LoadCustomVideoFormat(name, text);
-        SetVideoFormat(name);
+        // A refused format leaves the window's own, as the message said.
+        if (WindowFormats().VideoFormatNameExists(name, true))
+            SetVideoFormat(name);
     }
     mMovie->HandleOpen(text);
+    // Checked before the project is shown or drawn. (The window was untouched,
+    // as only such windows take a project: it starts afresh.)
+    if (const QString refusal = mMovie->DrawingBudgetRefusal(); !refusal.isEmpty()) {
+        ShowUserMessage(refusal);
+        mMovie->HandleOpen(QString());
+        mMovie->LoadDefaultStartingPoints();
+        SetProjectFolder(QString());
+        mMovieView->Update(false);
+        SetMovieLengthText();
+        SetDirtyFlag(false);
+        return false;
+    }
     mMovie->SetSelectedLayer(mMovie->GetFirstSelectedLayer(), true);
     mEffectViewer->UpdateVScroller();
     if (auto mapKey = mMovie->GetMapKeySegment())

@@ -98,8 +98,10 @@ void CustomFormatWindow::PopulateFields()
 bool CustomFormatWindow::IsInputValid()
 {
     const QString name = mNameField->text();
-    if (name.compare(mOriginalFormatName, Qt::CaseInsensitive) != 0
-        && mHost.VideoFormats().VideoFormatNameExists(name, true)) {
+    // A built-in name is taken even when the format being edited had it.
+    if (VideoFormatRegistry::IsBuiltInName(name)
+        || (name.compare(mOriginalFormatName, Qt::CaseInsensitive) != 0
+            && mHost.VideoFormats().VideoFormatNameExists(name, true))) {
         ShowUserMessage(
             QStringLiteral("Another format already has this name.  Please pick a unique name for this format"));
         return false;

@@ -524,8 +524,8 @@ void MovieControl::MovePoint(int dx, int dy, bool useOffset)
     }
     const int ox = useOffset ? mMouseOffsetX : 0;
     const int oy = useOffset ? mMouseOffsetY : 0;
-    current->x = ClampToInt(int64_t(current->x) + dx + ox);
-    current->y = ClampToInt(int64_t(current->y) + dy + oy);
+    current->x = Point::ClampCoordinate(int64_t(current->x) + dx + ox);
+    current->y = Point::ClampCoordinate(int64_t(current->y) + dy + oy);
     // The reference keeps the unclamped position, so after an overshoot the
     // point trails the mouse by that overshoot.
     mOldX = current->x;
@@ -722,8 +722,8 @@ void MovieControl::AdjustPointsToMap(const QTransform& oldToNew)
         return;
     for (const std::shared_ptr<Point>& point : movie->GetAllTripSegmentPoints(1, false)) {
         const QPoint moved = MoveWithMap(oldToNew, point->x, point->y);
-        point->x = moved.x();
-        point->y = moved.y();
+        point->x = Point::ClampCoordinate(int64_t(moved.x()));
+        point->y = Point::ClampCoordinate(int64_t(moved.y()));
     }
 }
 

@@ -171,3 +171,23 @@ TEST(Foreground, WorkingOnTheDrawnBoxGivesTheSamePixelsAsWholeTiles)
         ASSERT_EQ(frame, expected) << "round " << round;
     }
 }
+
+// Pictures pasted near the integer limits lie off the overlay: nothing is
+// copied, nothing is marked, and no rectangle wraps round into the overlay.
+TEST(Foreground, PastesAtTheIntegerLimitsLandNowhere)
+{
+    const int limits[][2] = { { INT32_MAX, 5 }, { INT32_MIN, 5 }, { 5, INT32_MAX }, { 5, INT32_MIN },
+        { INT32_MAX - 1, INT32_MAX - 1 }, { INT32_MIN, INT32_MIN } };
+    for (const auto& at : limits) {
+        Foreground overlay;
+        overlay.mImage = Picture::Create(30, 20, Qt::white);
+        overlay.MakePristine();
+        const QImage colour = overlay.mImage->Image(), mask = overlay.mImage->Mask();
+        overlay.CopyImage(*Dot(qRgb(255, 0, 0)), at[0], at[1]);
+        PicturePtr consumed = Dot(qRgb(0, 255, 0));
+        overlay.CopyImageDestroyOriginal(*consumed, at[0], at[1]);
+        EXPECT_EQ(overlay.mImage->Image(), colour) << at[0] << "," << at[1];
+        EXPECT_EQ(overlay.mImage->Mask(), mask) << at[0] << "," << at[1];
+        EXPECT_TRUE(overlay.DirtyRect().isEmpty()) << at[0] << "," << at[1];
+    }
+}

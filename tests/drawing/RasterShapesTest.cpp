@@ -145,3 +145,24 @@ TEST(RasterShapes, TurnedEdgesFadeIntoWhite)
         previous = Level(target, i, i);
     }
 }
+
+// Shapes whose places came from absurd coordinates: nothing is drawn and no
+// real is turned into an integer it cannot fit (the sanitizer build checks).
+TEST(RasterShapes, ShapesFarOffTheImageOrAtNonFiniteCoordinatesTouchNothing)
+{
+    const double far = 1e15, inf = INFINITY, nan = std::nan("");
+    const QPointF places[] = { { far, 10 }, { -far, 10 }, { 10, far }, { 10, -far }, { far, far }, { inf, 10 },
+        { 10, -inf }, { nan, 10 }, { 10, nan } };
+    for (const QPointF& p : places) {
+        QImage mask = White(40, 20);
+        const QImage before = mask;
+        EXPECT_TRUE(FillDisc(mask, p, 5.0, qRgb(0, 0, 0), Edge::Smooth).isEmpty()) << p.x() << "," << p.y();
+        EXPECT_TRUE(FillLine(mask, p, p + QPointF(3, 4), 4.0, 1.0, qRgb(0, 0, 0), Edge::Solid).isEmpty())
+            << p.x() << "," << p.y();
+        EXPECT_EQ(mask, before);
+    }
+    // A line from far away across the image is drawn where it crosses it.
+    QImage mask = White(40, 20);
+    const QRect box = FillLine(mask, { -far, 10 }, { far, 10 }, 4.0, 0.0, qRgb(0, 0, 0), Edge::Smooth);
+    EXPECT_EQ(box, QRect(0, 8, 40, 4));
+}

@@ -1,5 +1,6 @@
 #include "movie/VideoFormatRegistry.h"
 
+#include <QSize>
 #include <gtest/gtest.h>
 
 using namespace vy;
@@ -170,4 +171,72 @@ TEST(VideoFormatRegistry, MenuEntriesStandInReverseOrderAndRemovalSwitchesWindow
     EXPECT_EQ(menuUpdates, 1);
     EXPECT_EQ(altered, QStringList { "Tom & Jerry>NTSC" });
     EXPECT_EQ(registry.MenuEntryFormats().size(), 1);
+}
+
+TEST(VideoFormatRegistry, ABuiltInNameIsNeverTakenByACustomFormat)
+{
+    VideoFormatRegistry registry;
+    int writes = 0;
+    registry.SetPreferenceWriter([&](const DictionaryPtr&) { ++writes; });
+    for (const char* name : { "NTSC", "pal", "720P", "1080p" })
+        EXPECT_FALSE(registry.AddOrAlterCustomVideoFormat(VideoFormat::Create(name, 16, 16, 1))) << name;
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(registry.CustomCount(), 0);
+    EXPECT_EQ(registry.GetNamedVideoFormat("ntsc")->Width(), 720);
+
+    // Nor when read from the preferences.
+    auto stored = std::make_shared<Dictionary>();
+    auto shadow = std::make_shared<Dictionary>();
+    shadow->SetValue("Name", QStringLiteral("NTSC"));
+    shadow->SetValue("Width", 16);
+    shadow->SetValue("Height", 16);
+    shadow->SetValue("FPS", 1.0);
+    stored->SetValue("NTSC", Dictionary::FromDictionary(shadow));
+    registry.LoadCustomVideoFormats(stored);
+    EXPECT_EQ(registry.CustomCount(), 0);
+    const VideoFormatPtr ntsc = registry.GetNamedVideoFormat("NTSC");
+    EXPECT_EQ(QSize(ntsc->Width(), ntsc->Height()), QSize(720, 480));
+    EXPECT_DOUBLE_EQ(ntsc->FPS(), 29.97);
+}
+
+TEST(VideoFormatRegistry, AStoredFormatNameThatNamesNothingUsableFallsBackToNTSC)
+{
+    VideoFormatRegistry registry;
+    registry.SetPreferenceWriter({});
+    registry.AddOrAlterCustomVideoFormat(VideoFormat::Create("Postcard", 640, 480, 30));
+    EXPECT_EQ(registry.UsableFormatName("postcard"), "postcard");
+    EXPECT_EQ(registry.UsableFormatName("PAL"), "PAL");
+    EXPECT_EQ(registry.UsableFormatName("Nowhere"), "NTSC");
+    EXPECT_EQ(registry.UsableFormatName(""), "NTSC");
+    // A refused record is not filed, so its name names nothing.
+    registry.AddOrAlterCustomVideoFormat(VideoFormat::Create("Huge", 99999, 480, 30));
+    EXPECT_EQ(registry.UsableFormatName("Huge"), "NTSC");
+}
+
+TEST(VideoFormatRegistry, ThousandsOfStoredFormatsLoadWithOneWriteOfThePreferences)
+{
+    auto stored = std::make_shared<Dictionary>();
+    for (int i = 0; i < 3000; ++i) {
+        const QString name = QStringLiteral("Format %1").arg(i);
+        stored->SetValue(name, Dictionary::FromDictionary(VideoFormat::Create(name, 100 + i, 100, 25)));
+    }
+    VideoFormatRegistry registry;
+    int writes = 0;
+    DictionaryPtr written;
+    registry.SetPreferenceWriter([&](const DictionaryPtr& d) {
+        ++writes;
+        written = d;
+    });
+    registry.LoadCustomVideoFormats(stored);
+    EXPECT_EQ(writes, 1);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->Count(), 3000);
+    EXPECT_EQ(registry.CustomCount(), 3000);
+    EXPECT_EQ(registry.GetNamedVideoFormat("FORMAT 2999")->Width(), 3099);
+
+    // Removing one keeps every other name found.
+    registry.RemoveCustomVideoFormat("Format 10");
+    EXPECT_FALSE(registry.VideoFormatNameExists("Format 10", false));
+    EXPECT_EQ(registry.GetNamedVideoFormat("format 11")->Width(), 111);
+    EXPECT_EQ(registry.GetNamedVideoFormat("Format 2999")->Width(), 3099);
 }

@@ -171,6 +171,9 @@ TEST(CustomFormatWindow, ChecksTheNameFirstThenTheNumbers)
         { "Wide", { "Wide", "1000", "400", "30" }, "" },
         { "Wide", { "Tall", "400", "1000", "30" }, kNameTaken },
         { "", { "NTSC", "0", "-5", "abc" }, kNameTaken },
+        // A built-in name is never a custom format's, not even the one being edited.
+        { "ntsc", { "NTSC", "16", "16", "1" }, kNameTaken },
+        { "1080P", { "1080p", "16", "16", "1" }, kNameTaken },
         { "", { "", "720", "480", "30" }, kNoName },
         { "", { "   ", "0", "480", "30" }, kNoName },
         { "", { "A", "0", "480", "30" }, kNotPositive },
