@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/AppFormatHost.h"
+#include "app/AppIcon.h"
 #include "app/ErrorReport.h"
 #include "app/HelpWindow.h"
 #include "app/LauncherWindow.h"
@@ -69,8 +70,11 @@ App::App(WindowFactory factory, QObject* parent)
     SetAssertHandler([](const QString& message) { ShowMessageBox(message); });
     SetUserMessageHandler([](const QString& message) { ShowMessageBox(message); });
     SetWindowServices(this);
-    if (qApp)
+    if (qApp) {
         connect(qApp, &QCoreApplication::aboutToQuit, this, &App::Event_Close);
+        // Every window, dialogs included, shows the program's icon.
+        QApplication::setWindowIcon(AppIcon::Icon());
+    }
 }
 
 App::~App()
@@ -258,7 +262,7 @@ ProjectWindow* App::HandleNew(bool loadDefaultContent)
     ProjectWindow* result = entry->mWindow.get();
 
     auto* item = new WindowMenuItem(widget, mMenuBar->WindowMenu());
-    item->setText(result->Title());
+    item->SetCaption(result->Title());
     entry->mMenuItem = item;
     mMainWindows.push_back(std::move(entry));
     InsertNewMenuItem(item);
@@ -434,7 +438,7 @@ void App::UpdateWindowMenu()
     for (const auto& entry : mMainWindows) {
         if (!entry->mMenuItem)
             continue;
-        entry->mMenuItem->setText(entry->mWindow->Title());
+        entry->mMenuItem->SetCaption(entry->mWindow->Title());
         entry->mMenuItem->setChecked(entry->mWindow.get() == top);
     }
 }

@@ -67,7 +67,7 @@ void MainMenuBar::Untitled3()
             { "FormatSeparator", "-", "", ItemKind::Plain, false },
             { "FormatAddCustomFormat", "Add Custom Format...", "", ItemKind::Plain, false },
             { "FormatEditCustomFormat", "Edit Custom Format...", "", ItemKind::Plain, true },
-            { "FormatRemoveCustomFormat", "Remove Cutsom Format...", "", ItemKind::Plain, true },
+            { "FormatRemoveCustomFormat", "Remove Custom Format...", "", ItemKind::Plain, true },
         });
 }
 
@@ -103,10 +103,13 @@ void MainMenuBar::BuildMenu(const char* name, const char* text, std::initializer
             sub->menuAction()->setObjectName(itemName);
             continue;
         }
-        auto* action = new QAction(itemText, menu);
+        auto* action = new QAction(menu);
         action->setObjectName(itemName);
+        // "-" is a separator; a separator keeps no text, which some styles would show.
         if (itemText == QLatin1String("-"))
             action->setSeparator(true);
+        else
+            action->setText(itemText);
         action->setShortcut(ShortcutFromText(QString::fromUtf8(def.mShortcut)));
         switch (def.mKind) {
         case ItemKind::Quit:

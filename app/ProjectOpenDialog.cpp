@@ -16,7 +16,20 @@ ProjectOpenDialog::ProjectOpenDialog(QWidget* parent)
     setFileMode(QFileDialog::ExistingFile);
     setAcceptMode(QFileDialog::AcceptOpen);
     setNameFilter(VoyentFileTypes::AllDialogFilter());
+    setIconProvider(&mIcons);
     setDirectory(QDir::home());
+    connect(this, &QFileDialog::directoryEntered, this, &ProjectOpenDialog::DirectoryEntered);
+}
+
+void ProjectOpenDialog::DirectoryEntered(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (!PackageIconProvider::IsPackage(info) || result() == QDialog::Accepted)
+        return;
+    mChosenPackage = info.absoluteFilePath();
+    // Back in the folder that holds it, so the dialog never shows its inside.
+    setDirectory(info.absolutePath());
+    QDialog::accept();
 }
 
 QString ProjectOpenDialog::AskForProject(QWidget* parent)
@@ -38,7 +51,7 @@ void ProjectOpenDialog::accept()
 {
     const QString selected = selectedFiles().value(0);
     const QFileInfo info(selected);
-    if (info.isDir() && VoyentFileTypes::VoyentEffectProject().Matches(info.fileName())) {
+    if (PackageIconProvider::IsPackage(info)) {
         mChosenPackage = info.absoluteFilePath();
         QDialog::accept();
         return;

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "app/PackageIconProvider.h"
+
 #include <QFileDialog>
 
 namespace vy {
 
-// File > Open: offers project packages and data files. A package is a folder:
-// choosing one opens it instead of entering it, while other folders are entered.
+// File > Open: offers project packages and data files. A package is a folder
+// shown as one item with the project's picture: choosing it (Open, a
+// double-click, Return) opens it instead of entering it, while other folders
+// are entered.
 class ProjectOpenDialog : public QFileDialog
 {
     Q_OBJECT
@@ -21,7 +25,11 @@ public slots:
     void accept() override;
 
 private:
+    // A package entered (double-clicked, or typed and entered) is opened instead.
+    void DirectoryEntered(const QString& folder);
+
     QString mChosenPackage;
+    PackageIconProvider mIcons;
 };
 
 } // namespace vy

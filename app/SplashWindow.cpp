@@ -60,7 +60,7 @@ SplashWindow::SplashWindow(QWidget* parent)
 void SplashWindow::Layout()
 {
     setObjectName(QStringLiteral("SplashWindow"));
-    setWindowTitle(QString());
+    setWindowTitle(QStringLiteral("Voyent Zozovo Vor"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     setFixedSize(600, 450);
     SetBackdrop(TheVoyentEffectSplash());
@@ -166,6 +166,7 @@ QLabel* SplashWindow::Labels(int index) const
 void SplashWindow::SetPage(int page)
 {
     mSplashPanel->setCurrentIndex(page);
+    setWindowTitle(page == 0 ? QStringLiteral("Voyent Zozovo Vor") : QStringLiteral("About Voyent Zozovo Vor"));
 }
 
 int SplashWindow::Page() const

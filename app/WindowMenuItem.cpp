@@ -10,6 +10,12 @@ WindowMenuItem::WindowMenuItem(QWidget* window, QObject* parent)
     connect(this, &QAction::triggered, this, &WindowMenuItem::Event_Action);
 }
 
+void WindowMenuItem::SetCaption(const QString& title)
+{
+    QString caption = title;
+    setText(caption.replace(u'&', QStringLiteral("&&")));
+}
+
 void WindowMenuItem::SetCommandKey(const QString& key)
 {
     mCommandKey = key;

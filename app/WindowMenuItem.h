@@ -16,6 +16,8 @@ public:
     explicit WindowMenuItem(QWidget* window, QObject* parent = nullptr);
 
     QWidget* Tag() const { return mTag; }
+    // Shows the window's title as it is: an "&" in it is not a mnemonic.
+    void SetCaption(const QString& title);
 
     // "1" to "9", or empty: the digit that chooses the entry with Ctrl.
     QString CommandKey() const { return mCommandKey; }

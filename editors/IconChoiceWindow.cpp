@@ -1,11 +1,11 @@
 #include "editors/IconChoiceWindow.h"
 
-#include "stock/StockPictures.h"
 #include "controls/ActionCancelButtons.h"
 #include "controls/AdvancedSlider.h"
 #include "controls/IconPickerControl.h"
 #include "model/Icon.h"
 #include "persistence/FolderItemExtensions.h"
+#include "stock/StockPictures.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -165,6 +165,7 @@ IconChoiceWindow::IconChoiceWindow()
     : QDialog(nullptr)
 {
     setObjectName(QStringLiteral("IconChoiceWindow"));
+    setWindowTitle(QStringLiteral("Choose Icon"));
     setFixedSize(kSheetWidth, kSheetHeight);
     setSizeGripEnabled(false);
     CreateControls();

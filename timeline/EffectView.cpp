@@ -1,6 +1,5 @@
 #include "timeline/EffectView.h"
 
-#include "stock/StockPictures.h"
 #include "model/Globals.h"
 #include "model/GraphicsExtensions.h"
 #include "model/Layer.h"
@@ -11,6 +10,7 @@
 #include "movie/FxMovie.h"
 #include "platform/Dictionary.h"
 #include "platform/RealToInt.h"
+#include "stock/StockPictures.h"
 #include "timeline/LayerNameEditor.h"
 #include "timeline/TimelineCanvas.h"
 
@@ -602,14 +602,15 @@ void EffectView::LayerControlBox_MouseUp(int x, int)
             layer->SetEnabled(!layer->Enabled());
             Refresh();
             UpdatePreview();
+            SetDirtyFlag();
         } else {
             mLayerNameEdit->SetLayer(layer);
             const int left = row.left + kEyeZoneWidth;
             mLayerNameEdit->setGeometry(
                 left, row.top + mLayerControlBox->y() + 1, mLayerControlBox->width() - left, row.height - 2);
+            // Only a name actually changed marks the project (when the edit is committed).
             mLayerNameEdit->StartEdit();
         }
-        SetDirtyFlag();
     } else if (target >= 0 && target < int(layers.size())) {
         const std::shared_ptr<Layer> layer = layers[size_t(down)];
         movie->RemoveLayerAt(down);

@@ -61,6 +61,9 @@ const QString kStopCaption = QString::fromUtf8("\u25A0");
 const QString kDefaultPackageName = QStringLiteral("My Voyent Zozovo Vorject.vyop");
 const QString kCouldNotCreate
     = QStringLiteral("Couldn't create the file.  Check to see that the file isn't locked or otherwise in use");
+// Every extension of the "Image File" type that Qt reads (PICT it cannot).
+const QString kMapPictureFilter
+    = QStringLiteral("Image File (*.jpeg *.jpg *.jpe *.jfif *.bmp *.tif *.tiff *.gif *.png)");
 // Pending events run during a job at most every 9 ticks of 1/60 s.
 constexpr qint64 kEventIntervalMs = 8 * 1000 / 60;
 // About one screen refresh.
@@ -75,6 +78,9 @@ MainWindow::MainWindow()
     mMovie->SetOutputHost(mOutputDialogs.get());
 
     setWindowTitle(QStringLiteral("Voyent Zozovo Vor[*]"));
+    // A close box and a minimise button, no maximise button: the window's size follows its video format.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setMinimumSize(680, 600);
     setMaximumSize(32000, 32000);
     if (WindowServices* services = GetWindowServices()) {
@@ -272,10 +278,13 @@ bool MainWindow::HandleSave(const QString& folder)
     target = FolderItemExtensions::GetFolderItemWithExtension(target, QStringLiteral(".vyop"));
     const QString canonicalTarget = QFileInfo(target).absoluteFilePath();
 
-    // Save As onto another existing item asks first; the window's own package does not.
-    if (asked && QFileInfo::exists(canonicalTarget)
+    // A project opened from a folder without the extension is saved beside it
+    // under the extension: another item there is not the window's own either.
+    const bool elsewhere = asked || canonicalTarget != QFileInfo(folder).absoluteFilePath();
+    // Saving onto another existing item asks first; the window's own package does not.
+    if (elsewhere && QFileInfo::exists(canonicalTarget)
         && QFileInfo(canonicalTarget).canonicalFilePath() != QFileInfo(mProjectFolder).canonicalFilePath()) {
-        const auto answer = QMessageBox::question(this, QStringLiteral("Save As"),
+        const auto answer = QMessageBox::question(this, asked ? QStringLiteral("Save As") : QStringLiteral("Save"),
             QStringLiteral("\"%1\" already exists. Do you want to replace it?").arg(QFileInfo(target).fileName()),
             QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
         if (answer != QMessageBox::Yes)
@@ -354,12 +363,9 @@ bool MainWindow::HandleOpen(const QString& folder, const QString& text)
     SetProjectFolder(folder);
 
     const QString name = XMLToolbox::XMLDecode(XMLToolbox::GetXMLTagRegion(text, QStringLiteral("Format")));
-    if (!name.isEmpty()) {
-        LoadCustomVideoFormat(name, text);
-        // A refused format leaves the window's own, as the message said.
-        if (WindowFormats().VideoFormatNameExists(name, true))
-            SetVideoFormat(name);
-    }
+    // An unusable format keeps the window's own, as the message says.
+    if (!name.isEmpty() && LoadCustomVideoFormat(name, text) && WindowFormats().VideoFormatNameExists(name, true))
+        SetVideoFormat(name);
     mMovie->HandleOpen(text);
     // Checked before the project is shown or drawn. (The window was untouched,
     // as only such windows take a project: it starts afresh.)
@@ -384,11 +390,11 @@ bool MainWindow::HandleOpen(const QString& folder, const QString& text)
     return true;
 }
 
-void MainWindow::LoadCustomVideoFormat(const QString& name, const QString& text)
+bool MainWindow::LoadCustomVideoFormat(const QString& name, const QString& text)
 {
     VideoFormatRegistry& formats = WindowFormats();
     if (formats.VideoFormatNameExists(name, true))
-        return;
+        return true;
     const QString tag = XMLToolbox::GetXMLTag(text, QStringLiteral("Format"));
     const int width = RealToInt(XMLToolbox::GetXMLParamNumber(tag, QStringLiteral("width"), 720));
     const int height = RealToInt(XMLToolbox::GetXMLParamNumber(tag, QStringLiteral("height"), 480));
@@ -401,11 +407,12 @@ void MainWindow::LoadCustomVideoFormat(const QString& name, const QString& text)
                             .arg(width)
                             .arg(height)
                             .arg(fps));
-        return;
+        return false;
     }
     formats.AddOrAlterCustomVideoFormat(VideoFormat::Create(name, width, height, fps));
     if (WindowServices* services = GetWindowServices())
         services->UpdateFormatMenuItems();
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -556,8 +563,13 @@ void MainWindow::FitToBestScreen(int width, int height)
     const QList<QScreen*> screens = QGuiApplication::screens();
     const int index = FindScreen();
     const QRect available = index < screens.size() ? screens[index]->availableGeometry() : QRect(0, 0, 4096, 4096);
+    // The layout's sizes are the content area's: the whole window, with its
+    // menu bar and the window manager's frame, has to fit the usable area.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
+    const QRect usable = available.adjusted(0, 0, -frame.width(), -(frame.height() + menuHeight));
     const auto fit
-        = WindowGeometry::FitToScreen(width, height, mInitialExtraWindowWidth, mInitialExtraWindowHeight, available);
+        = WindowGeometry::FitToScreen(width, height, mInitialExtraWindowWidth, mInitialExtraWindowHeight, usable);
     mMovieView->resize(fit.previewWidth, fit.previewHeight);
     setMinimumSize(0, 0);
     SetContentSize(fit.windowWidth, fit.windowHeight);
@@ -752,7 +764,7 @@ void MainWindow::LoadBackdropButton_Action()
         dialog.setWindowModality(Qt::WindowModal);
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Load"));
-        dialog.setNameFilter(QStringLiteral("Image File (*.jpg *.jpeg *.bmp *.tif *.tiff *.gif *.png)"));
+        dialog.setNameFilter(kMapPictureFilter);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             path = dialog.selectedFiles().constFirst();
     }
@@ -850,6 +862,10 @@ bool MainWindow::Event_KeyDown(QKeyEvent* event)
     if (key == Qt::Key_Clear) {
         if (auto trip = mMovie->GetCurrentTripSegment()) {
             mMovieView->CreatePoints(2);
+            // The preview, the panel's buttons, the timeline and the duration show the reset trip.
+            TripSegmentChanged();
+            mVoyent->EnableButtons();
+            SetMovieLengthText();
             SetDirtyFlag(true);
         }
         return true;
@@ -897,8 +913,9 @@ bool MainWindow::Event_KeyDown(QKeyEvent* event)
         }
     }
     if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
-        mMovieView->RemovePoint();
-        SetDirtyFlag(true);
+        // A trip of two points keeps them: nothing changed then.
+        if (mMovieView->RemovePoint())
+            SetDirtyFlag(true);
     }
     return true;
 }

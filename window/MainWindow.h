@@ -83,7 +83,8 @@ public:
     void SetWindowName(const QString& name);
     // Loads a project's text (the root element's content) from the package.
     bool HandleOpen(const QString& folder, const QString& text);
-    void LoadCustomVideoFormat(const QString& name, const QString& text);
+    // Makes a format named in a project known here; false when it is not usable.
+    bool LoadCustomVideoFormat(const QString& name, const QString& text);
     // The suggested name and the place a Save As starts from.
     QString SuggestedSaveName() const;
 

@@ -37,7 +37,7 @@ std::optional<bool> FitImageDialog::ChooseFitMode(QWidget* window, const QString
 FitImageDialog::FitImageDialog()
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint)
 {
-    setWindowTitle(QString());
+    setWindowTitle(QStringLiteral("Fit Map"));
     setFixedSize(474, 187);
 
     mStaticText1 = new QLabel(QStringLiteral("The image you have chosen will need to be modified to fit the "

@@ -25,6 +25,7 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace vy {
 
@@ -53,7 +54,12 @@ MovieControl::MovieControl(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-MovieControl::~MovieControl() = default;
+MovieControl::~MovieControl()
+{
+    // A movie finished just before the window closed is still shown.
+    if (mRevealFileTimer)
+        std::exchange(mRevealFileTimer, nullptr)->OutliveOwner();
+}
 
 void MovieControl::Open(ProjectHost* window)
 {
@@ -537,13 +543,13 @@ void MovieControl::MovePoint(int dx, int dy, bool useOffset)
     mNeedsFinalUpdate = true;
 }
 
-void MovieControl::RemovePoint()
+bool MovieControl::RemovePoint()
 {
     if (EditingRefused())
-        return;
+        return false;
     const std::shared_ptr<TripSegment> trip = GetCurrentTripSegment();
     if (!trip || trip->mPoints.size() < 3)
-        return;
+        return false;
     const std::shared_ptr<Point> current = GetCurrentPoint();
     if (!current) {
         trip->mPoints.pop_back();
@@ -555,6 +561,7 @@ void MovieControl::RemovePoint()
     SetCurrentPoint(nullptr);
     Update(false);
     emit EnableButtonsNeeded();
+    return true;
 }
 
 void MovieControl::SetCurrentPoint(const std::shared_ptr<Point>& point)

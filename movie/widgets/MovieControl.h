@@ -95,7 +95,8 @@ public:
     void InsertPoint(int x, int y, bool showPoint);
     void MovePointTo(int x, int y, bool useOffset);
     void MovePoint(int dx, int dy, bool useOffset);
-    void RemovePoint();
+    // Removes the current point (else the last); a trip keeps two. True when one went.
+    bool RemovePoint();
     void SetCurrentPoint(const std::shared_ptr<Point>& point);
     void ReversePoints();
     void CreatePoints(int count);

@@ -2,6 +2,8 @@
 
 #include "movie/widgets/RevealInFinder.h"
 
+#include <QCoreApplication>
+
 namespace vy {
 
 RevealFileTimer::RevealFileTimer(QObject* parent)
@@ -17,6 +19,17 @@ void RevealFileTimer::RevealSoon(const QString& path)
 {
     mFolderItem = path;
     start();
+}
+
+void RevealFileTimer::OutliveOwner()
+{
+    if (!isActive()) {
+        delete this;
+        return;
+    }
+    setParent(QCoreApplication::instance());
+    // Connected after the reveal, so it runs after it.
+    connect(this, &QTimer::timeout, this, &QObject::deleteLater);
 }
 
 void RevealFileTimer::Event_Action()

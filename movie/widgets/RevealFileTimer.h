@@ -22,6 +22,9 @@ public:
 
     // Starts the 100 ms count again for this file.
     void RevealSoon(const QString& path);
+    // Its owner is going: a count under way still ends in the reveal, then
+    // the timer deletes itself; an idle timer is deleted now.
+    void OutliveOwner();
 
 private:
     void Event_Action();

@@ -10,12 +10,14 @@
 using namespace vy;
 
 namespace {
-// "Name|Caption|Shortcut" of each item of a menu, top to bottom.
+// "Name|Caption|Shortcut" of each item of a menu, top to bottom; a separator's
+// caption is "<separator>" followed by any text it carries (a style may show it).
 QStringList Items(QMenu* menu)
 {
     QStringList list;
     for (QAction* action : menu->actions())
-        list << action->objectName() + u'|' + (action->isSeparator() ? QStringLiteral("-") : action->text()) + u'|'
+        list << action->objectName() + u'|'
+                + (action->isSeparator() ? QStringLiteral("<separator>") + action->text() : action->text()) + u'|'
                 + action->shortcut().toString(QKeySequence::PortableText);
     return list;
 }
@@ -33,16 +35,16 @@ TEST(MainMenuBar, BuildsTheFiveMenusWithTheirItemsInOrder)
 
     EXPECT_EQ(Items(bar.Menu("FileMenu")),
         QStringList({ "FileNew|&New|Ctrl+N", "FileOpen|Open...|Ctrl+O", "FileOpenRecent|Open Recent|",
-            "UntitledItem|-|", "FileCloseWindow|Close|Ctrl+W", "FileSave|Save|Ctrl+S",
-            "FileSaveAs|Save As...|Ctrl+Shift+S", "UntitledItem|-|", "FileQuit|Quit|Ctrl+Q" }));
+            "UntitledItem|<separator>|", "FileCloseWindow|Close|Ctrl+W", "FileSave|Save|Ctrl+S",
+            "FileSaveAs|Save As...|Ctrl+Shift+S", "UntitledItem|<separator>|", "FileQuit|Quit|Ctrl+Q" }));
     EXPECT_EQ(Items(bar.Menu("EditMenu")),
         QStringList({ "EditCut|Cu&t|Ctrl+X", "EditCopy|&Copy|Ctrl+C", "EditPaste|&Paste|Ctrl+V", "EditClear|Cle&ar|",
-            "UntitledItem|-|", "EditLeadInOut|Options...|Ctrl+L" }));
+            "UntitledItem|<separator>|", "EditLeadInOut|Options...|Ctrl+L" }));
     EXPECT_EQ(Items(bar.FormatMenu()),
         QStringList({ "FormatNTSC|&NTSC (North America + Japan)|", "FormatPAL|&PAL (Europe)|",
-            "Format720p|HD &720p (16:9 Widescreen)|", "Format1080p|HD &1080p (16:9 Widescreen)|", "FormatSeparator|-|",
-            "FormatAddCustomFormat|Add Custom Format...|", "FormatEditCustomFormat|Edit Custom Format...|",
-            "FormatRemoveCustomFormat|Remove Cutsom Format...|" }));
+            "Format720p|HD &720p (16:9 Widescreen)|", "Format1080p|HD &1080p (16:9 Widescreen)|",
+            "FormatSeparator|<separator>|", "FormatAddCustomFormat|Add Custom Format...|",
+            "FormatEditCustomFormat|Edit Custom Format...|", "FormatRemoveCustomFormat|Remove Custom Format...|" }));
     EXPECT_TRUE(bar.WindowMenu()->actions().isEmpty());
     EXPECT_EQ(Items(bar.Menu("HelpMenu")),
         QStringList(

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileIconProvider>
+#include <QListView>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace vy;
 
@@ -26,4 +29,42 @@ TEST(ProjectOpenDialog, APackageIsChosenWholeWhileOtherFoldersAreEntered)
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.ChosenItem(), dir.filePath("Trips/Alps.vyop"));
+}
+
+TEST(ProjectOpenDialog, APackageShowsAsOneProjectAndADoubleClickOpensIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDir(dir.path()).mkpath("Alps.vyop");
+    QDir(dir.path()).mkpath("Plain");
+
+    ProjectOpenDialog dialog;
+    QFileIconProvider plain;
+    const QFileInfo package(dir.filePath("Alps.vyop"));
+    EXPECT_FALSE(dialog.iconProvider()->icon(package).isNull());
+    EXPECT_NE(dialog.iconProvider()->icon(package).cacheKey(),
+        dialog.iconProvider()->icon(QFileInfo(dir.filePath("Plain"))).cacheKey());
+    EXPECT_EQ(dialog.iconProvider()->type(package), "Voyent Zozovo Vorject");
+
+    dialog.setDirectory(dir.path());
+    dialog.show();
+    auto* list = dialog.findChild<QListView*>("listView");
+    ASSERT_TRUE(list);
+    QModelIndex item;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QModelIndex root = list->rootIndex();
+        for (int row = 0; row < list->model()->rowCount(root); ++row) {
+            const QModelIndex index = list->model()->index(row, 0, root);
+            if (index.data().toString() == "Alps.vyop")
+                item = index;
+        }
+        return item.isValid();
+    }));
+    list->scrollTo(item);
+    const QPoint at = list->visualRect(item).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.ChosenItem(), package.absoluteFilePath());
+    EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
 }

@@ -3,14 +3,19 @@
 #include "app/MainWindowProjectWindow.h"
 #include "app/MessageDialogs.h"
 #include "app/RecentItemMenu.h"
+#include "app/SplashWindow.h"
 #include "app/WindowMenuItem.h"
 #include "browser/FolderItemBrowser.h"
 #include "browser/SpecialFolder.h"
 #include "browser/UberButton.h"
 #include "controls/ActionCancelButtons.h"
+#include "editors/IconChoiceWindow.h"
+#include "movie/widgets/FitImageDialog.h"
 #include "persistence/Prefs.h"
 #include "platform/CheckedFile.h"
+#include "tests/support/DialogAnswer.h"
 #include "tests/support/TestFiles.h"
+#include "timeline/EffectView.h"
 #include "window/MainWindow.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +25,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -348,4 +356,68 @@ TEST_F(RealWindows, OpeningAPackageTidiesUpAfterAnInterruptedSave)
     ASSERT_EQ(mApp->MainWindows().size(), 1);
     EXPECT_EQ(mApp->MainWindows().first()->GetProjectFolder(), package);
     EXPECT_FALSE(QFileInfo::exists(mDir.filePath(".Alps.vyop-replaced-XyZ789")));
+}
+
+TEST_F(RealWindows, TheWindowMenuShowsAnAmpersandInAName)
+{
+    SavedPackage("Rock & Roll.vyop");
+    QMenu* menu = mApp->MenuBar().WindowMenu();
+    emit menu->aboutToShow();
+    ASSERT_EQ(menu->actions().size(), 1);
+    // Doubled, as a menu shows a single "&" as the underline of the next letter.
+    EXPECT_EQ(menu->actions().first()->text(), QStringLiteral("Rock && Roll.vyop"));
+}
+
+TEST_F(RealWindows, WindowsHaveTitlesTheProgramsIconAndNoMaximiseButtonOnTheProjectWindow)
+{
+    MainWindow* window = Real(mApp->HandleNew(true));
+    EXPECT_FALSE(window->windowIcon().isNull());
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
+
+    SplashWindow* splash = SplashWindow::Instance();
+    splash->SetPage(1);
+    const std::pair<QWidget*, const char*> titled[] = {
+        { IconChoiceWindow::Instance(), "Choose Icon" },
+        { FitImageDialog::Instance(), "Fit Map" },
+        { splash, "About Voyent Zozovo Vor" },
+    };
+    for (const auto& [widget, title] : titled)
+        EXPECT_EQ(widget->windowTitle(), QString::fromUtf8(title));
+    splash->close();
+}
+
+TEST_F(RealWindows, ChangeMapOffersEveryImageFileExtensionThatCanBeRead)
+{
+    MainWindow* window = Real(mApp->HandleNew(true));
+    QStringList filters;
+    test::AnswerNextDialog([&filters](QDialog* dialog) {
+        if (auto* files = qobject_cast<QFileDialog*>(dialog))
+            filters = files->nameFilters();
+        dialog->reject();
+    });
+    window->LoadBackdropButton()->click();
+    ASSERT_EQ(filters.size(), 1);
+    for (const char* pattern : { "*.jpeg", "*.jpg", "*.jpe", "*.jfif", "*.bmp", "*.tif", "*.tiff", "*.gif", "*.png" })
+        EXPECT_TRUE(filters.first().contains(QString::fromUtf8(pattern) + u' ')
+            || filters.first().contains(QString::fromUtf8(pattern) + u')'))
+            << pattern;
+}
+
+TEST_F(RealWindows, TheWholeWindowWithItsMenuBarFitsTheScreen)
+{
+    MainWindow* window = Real(mApp->HandleNew(true));
+    const QRect available = window->screen()->availableGeometry();
+    for (const char* format : { "NTSC", "1080p", "PAL" }) {
+        window->SetVideoFormat(QString::fromUtf8(format));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(available.contains(window->frameGeometry()))
+            << format << ": window " << window->frameGeometry().height() << " high at " << window->frameGeometry().y()
+            << " on a usable area " << available.height() << " high";
+        // The timeline and the duration line are inside the window.
+        EXPECT_LE(window->EffectViewer()->geometry().bottom(), window->centralWidget()->height());
+        EXPECT_LT(window->MovieLengthText()->y(), window->centralWidget()->height());
+    }
 }

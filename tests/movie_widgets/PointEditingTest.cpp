@@ -285,11 +285,11 @@ TEST(PointEditing, MovingByStepsRemovingAndReversing)
     EXPECT_EQ(world.mCanvas.GetCurrentPoint(), middle);
 
     // Removing the current point of three leaves two and no current point.
-    world.mCanvas.RemovePoint();
+    EXPECT_TRUE(world.mCanvas.RemovePoint());
     ASSERT_EQ(trip->mPoints.size(), 2u);
     EXPECT_EQ(world.mCanvas.GetCurrentPoint(), nullptr);
     // Two points are the least a trip keeps.
-    world.mCanvas.RemovePoint();
+    EXPECT_FALSE(world.mCanvas.RemovePoint());
     EXPECT_EQ(trip->mPoints.size(), 2u);
 
     // Without a current point the last point goes.

@@ -49,6 +49,10 @@ TEST_F(TimelineTest, ClickOnTheNameOpensTheFieldOverTheRow)
     // Over row 1 (top 36 in the column, which sits 12 below the view's top).
     EXPECT_EQ(field->geometry(), QRect(22, 36 + 12 + 1, 98, 18));
     EXPECT_EQ(field->EditedLayer(), LayerAt(1));
+    // Opening the field and leaving the name as it was changes nothing.
+    mWindow.mDirty = false;
+    field->CommitEdit();
+    EXPECT_FALSE(mWindow.mDirty);
 }
 
 TEST_F(TimelineTest, DroppingOnAnotherRowMovesTheLayerThere)

@@ -1,7 +1,9 @@
 #include "window/MainWindow.h"
 
 #include "timeline/EffectView.h"
+#include "timeline/VoyentEffect.h"
 
+#include "controls/ActionCancelButtons.h"
 #include "model/Layer.h"
 #include "model/Point.h"
 #include "model/TripSegment.h"
@@ -9,11 +11,12 @@
 #include "movie/MovieOutputHost.h"
 #include "movie/VideoFormatRegistry.h"
 #include "movie/widgets/MovieControl.h"
+#include "movie/widgets/OptionsWindow.h"
+#include "movie/widgets/RevealFileTimer.h"
 #include "persistence/Prefs.h"
 #include "tests/support/AssertRecorder.h"
 #include "tests/support/DialogAnswer.h"
-#include "movie/widgets/OptionsWindow.h"
-#include "controls/ActionCancelButtons.h"
+#include "tests/support/TestFiles.h"
 #include "window/SaveChangesDialog.h"
 #include "window/WindowGeometry.h"
 #include "window/WindowServices.h"
@@ -21,14 +24,16 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QLabel>
-#include <QLineEdit>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextStream>
 
 using namespace vy;
@@ -273,8 +278,127 @@ TEST_F(MainWindowTest, OptionsWritesTheLeadsOnOKAndChangesNothingOnCancel)
         // Through the window's menu command, as Edit > Options... runs it.
         w->_EditLeadInOut_Action();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(w->mMovie->GetLeadInFrames(true), ok ? OptionsWindow::SecondsToFrames(3.0, w->MovieView()->mTargetFPS) : leadIn);
+        EXPECT_EQ(w->mMovie->GetLeadInFrames(true),
+            ok ? OptionsWindow::SecondsToFrames(3.0, w->MovieView()->mTargetFPS) : leadIn);
         EXPECT_EQ(w->GetDirtyFlag(), ok);
         EXPECT_EQ(w->MovieLengthText()->text() != duration, ok);
     }
+}
+
+TEST_F(MainWindowTest, BackspaceMarksTheWindowOnlyWhenItRemovesAPoint)
+{
+    auto w = NewWindow();
+    w->show();
+    auto trip = w->mMovie->GetCurrentTripSegment();
+    ASSERT_TRUE(trip);
+    ASSERT_EQ(trip->mPoints.size(), 2u);
+    w->MovieView()->SetCurrentPoint(trip->mPoints.back());
+    for (const Qt::Key key : { Qt::Key_Backspace, Qt::Key_Delete }) {
+        QTest::keyClick(w.get(), key);
+        EXPECT_EQ(trip->mPoints.size(), 2u);
+        EXPECT_FALSE(w->GetDirtyFlag()) << "a trip of two points keeps them";
+    }
+    trip->mPoints.push_back(Point::Create(trip, 600, 400));
+    w->MovieView()->SetCurrentPoint(trip->mPoints.back());
+    QTest::keyClick(w.get(), Qt::Key_Backspace);
+    EXPECT_EQ(trip->mPoints.size(), 2u);
+    EXPECT_TRUE(w->GetDirtyFlag());
+}
+
+TEST_F(MainWindowTest, KeypadClearResetsTheTripOnScreenToo)
+{
+    auto w = NewWindow();
+    w->show();
+    const QString twoPoints = w->MovieLengthText()->text();
+    auto trip = w->mMovie->GetCurrentTripSegment();
+    ASSERT_TRUE(trip);
+    trip->mPoints.push_back(Point::Create(trip, 700, 470));
+    trip->mPoints.push_back(Point::Create(trip, 10, 10));
+    w->TripSegmentChanged();
+    w->SetMovieLengthText();
+    w->Voyent()->EnableButtons();
+    ASSERT_NE(w->MovieLengthText()->text(), twoPoints);
+    ASSERT_TRUE(w->Voyent()->RemovePointButton()->isEnabled());
+
+    QTest::keyClick(w.get(), Qt::Key_Clear);
+    EXPECT_EQ(trip->mPoints.size(), 2u);
+    EXPECT_TRUE(w->GetDirtyFlag());
+    EXPECT_EQ(w->MovieLengthText()->text(), twoPoints);
+    EXPECT_FALSE(w->Voyent()->RemovePointButton()->isEnabled()) << "two points: nothing to remove";
+}
+
+TEST_F(MainWindowTest, AnUnusableFormatFromAFileKeepsTheWindowsFormat)
+{
+    auto w = NewWindow();
+    w->SetVideoFormat(QStringLiteral("PAL"));
+    const QSize preview = w->MovieView()->size();
+    const QString text = "\n<Format width=\"0\" height=\"480\" fps=\"30\">Broken Size</Format>\n";
+    EXPECT_TRUE(w->HandleOpen(QString(), text));
+    ASSERT_EQ(mMessages.Messages().size(), 1);
+    EXPECT_TRUE(mMessages.Messages().first().contains("the window keeps its current format"));
+    EXPECT_EQ(w->GetVideoFormatName(), "PAL");
+    EXPECT_EQ(w->MovieView()->mTargetWidth, 720);
+    EXPECT_EQ(w->MovieView()->mTargetHeight, 576);
+    EXPECT_EQ(w->MovieView()->size(), preview);
+    EXPECT_EQ(Prefs::GetString(QStringLiteral("VideoFormat"), QString(), false), "PAL");
+}
+
+TEST_F(MainWindowTest, SavingAFolderWithoutTheExtensionAsksBeforeReplacingAPackageBesideIt)
+{
+    auto w = NewWindow();
+    // A project kept in a plain folder, and an unrelated package of that name beside it.
+    const QString plain = mDir.filePath("Trip");
+    ASSERT_TRUE(w->HandleSave(mDir.filePath("Other.vyop")));
+    ASSERT_TRUE(QDir().rename(mDir.filePath("Other.vyop"), plain));
+    const QString unrelated = mDir.filePath("Trip.vyop");
+    ASSERT_TRUE(test::WriteFile(unrelated + "/xml_data.vyo", "<?xml version=\"1.0\"?>\n<VoyentEffectDoc/>\n"));
+    ASSERT_TRUE(test::WriteFile(unrelated + "/notes.txt", "mine"));
+    w->SetProjectFolder(plain);
+    w->SetDirtyFlag(true);
+
+    for (const auto answer : { QMessageBox::Cancel, QMessageBox::Yes }) {
+        QString asked;
+        test::AnswerNextDialog([&asked, answer](QDialog* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_TRUE(box);
+            asked = box->text();
+            box->button(answer)->click();
+        });
+        // File > Save, as its menu command runs it.
+        w->_FileSave_Action();
+        EXPECT_TRUE(asked.contains("Trip.vyop")) << qPrintable(asked);
+        if (answer == QMessageBox::Cancel) {
+            EXPECT_EQ(test::ReadFile(unrelated + "/notes.txt"), "mine");
+            EXPECT_TRUE(w->GetDirtyFlag());
+            EXPECT_EQ(w->GetProjectFolder(), plain);
+        } else {
+            EXPECT_FALSE(w->GetDirtyFlag());
+            EXPECT_EQ(w->GetProjectFolder(), unrelated);
+            EXPECT_TRUE(test::ReadFile(unrelated + "/xml_data.vyo").contains("<Format"));
+        }
+    }
+}
+
+TEST_F(MainWindowTest, AMovieFinishedJustBeforeItsWindowClosesIsStillRevealed)
+{
+    auto w = NewWindow();
+    ScriptedOutput output;
+    w->mMovie->mUserMoviesFolderOverride = mDir.path();
+    w->mMovie->SetOutputHost(&output);
+    w->mMovie->SetLeadFrames(1, 1);
+    w->mAskOutFormat = [] { return 1; };
+    QStringList revealed;
+    w->MovieView()->mRevealFileTimer->mRevealer = [&revealed](const QString& path) { revealed << path; };
+    w->show();
+    w->GenerateMovieButton_Action();
+    ASSERT_TRUE(output.mMessages.isEmpty()) << output.mMessages.join('\n').toStdString();
+    // The window goes within the 100 ms before the reveal.
+    ASSERT_TRUE(revealed.isEmpty());
+    w.reset();
+    for (int i = 0; i < 100 && revealed.isEmpty(); ++i)
+        QTest::qWait(20);
+    ASSERT_EQ(revealed.size(), 1);
+    EXPECT_TRUE(revealed.first().endsWith(".mov"));
+    QTest::qWait(200);
+    EXPECT_EQ(revealed.size(), 1);
 }
