@@ -150,6 +150,59 @@ void BM_NeverFadingTripEndFrame(benchmark::State& state)
     }
 }
 
+// A label of ten million characters on the trip's first point, in one line
+// or in lines of about 80: its text is shaped once, when it first shows, and
+// every later frame draws only the part of it that lands on the frame.
+QString LongText(bool lines)
+{
+    QString text;
+    text.reserve(10'000'000 + 200'000);
+    const QString words = QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit. ");
+    while (text.size() < 10'000'000) {
+        text += words;
+        if (lines && text.size() % 81 < words.size())
+            text += QChar(13);
+    }
+    text.truncate(10'000'000);
+    return text;
+}
+
+void RunLongLabel(benchmark::State& state, bool lines)
+{
+    Scene scene(true, false);
+    scene.trip.mPoints.front()->mLabel->mText = LongText(lines);
+    scene.Draw(0); // the one shaping of the text
+    int f = 1;
+    for (auto _ : state) {
+        scene.Draw(f);
+        benchmark::DoNotOptimize(scene.frame->Image().constBits());
+        f = 1 + f % (scene.frameCount - 1);
+    }
+}
+
+void BM_TenMillionCharacterLabel(benchmark::State& state)
+{
+    RunLongLabel(state, false);
+}
+
+void BM_TenMillionCharactersInLines(benchmark::State& state)
+{
+    RunLongLabel(state, true);
+}
+
+// The one shaping of such a label when it first shows.
+void BM_TenMillionCharacterLabelFirstFrame(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<Scene>(true, false);
+        scene->trip.mPoints.front()->mLabel->mText = LongText(false);
+        state.ResumeTiming();
+        scene->Draw(0);
+        benchmark::DoNotOptimize(scene->frame->Image().constBits());
+    }
+}
+
 // The floor every frame pays: copying the backdrop into the frame.
 void BM_BackdropOnly(benchmark::State& state)
 {
@@ -168,6 +221,9 @@ BENCHMARK(BM_FadingTripWrappingMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NeverFadingTrip)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NeverFadingTripWrappingMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NeverFadingTripEndFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenMillionCharacterLabel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenMillionCharactersInLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenMillionCharacterLabelFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

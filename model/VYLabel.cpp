@@ -1,6 +1,7 @@
 #include "model/VYLabel.h"
 
 #include "model/Globals.h"
+#include "model/LabelLayout.h"
 #include "model/Point.h"
 #include "model/PreviewHost.h"
 #include "persistence/UberWriteable.h"
@@ -9,11 +10,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
-#include <QFontMetrics>
-#include <QFontMetricsF>
-#include <QImage>
 #include <QPainter>
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace vy {
@@ -38,10 +35,15 @@ LabelEditorFactory& EditorFactory()
     return factory;
 }
 
-QStringList SplitLines(const QString& text)
+const QString& AddLabelText()
 {
-    static const QRegularExpression kLineEnd(QStringLiteral("\r\n|\r|\n"));
-    return text.split(kLineEnd);
+    static const QString text = QStringLiteral("Add Label");
+    return text;
+}
+
+int PixelSizeFor(int size)
+{
+    return size > 0 ? std::min(size, kMaxPixelSize) : kDefaultPixelSize;
 }
 
 int AddSaturated(int a, int b)
@@ -73,8 +75,7 @@ QFont VYLabel::MakeFont(bool scaled) const
     QFont font = mFont.compare(QLatin1String("System"), Qt::CaseInsensitive) == 0
         ? QFontDatabase::systemFont(QFontDatabase::GeneralFont)
         : QFont(mFont); // a font that is not installed falls back; the name is kept
-    const int size = GetFontSize(scaled);
-    font.setPixelSize(size > 0 ? std::min(size, kMaxPixelSize) : kDefaultPixelSize);
+    font.setPixelSize(PixelSizeFor(GetFontSize(scaled)));
     font.setBold(mBold);
     font.setItalic(mItalic);
     font.setUnderline(mUnderline);
@@ -90,22 +91,44 @@ int VYLabel::GetFontSize(bool scaled) const
     return view ? view->GetAdjustedNumForView(mFontSize) : mFontSize;
 }
 
-void VYLabel::SetupGraphics(QPainter& g, bool scaled) const
+std::shared_ptr<const LabelLayout> VYLabel::Layout(bool scaled)
 {
-    g.setFont(MakeFont(scaled));
+    const QString& text = mText.isEmpty() ? AddLabelText() : mText;
+    const int pixelSize = PixelSizeFor(GetFontSize(scaled));
+    LayoutSlot& slot = mLayouts[scaled ? 1 : 0];
+    // A text that still shares the kept copy's storage is unchanged: any edit
+    // of a shared string makes a copy first.
+    const bool sameText
+        = (slot.text.constData() == text.constData() && slot.text.size() == text.size()) || slot.text == text;
+    if (slot.layout && sameText && slot.font == mFont && slot.pixelSize == pixelSize && slot.bold == mBold
+        && slot.italic == mItalic && slot.underline == mUnderline) {
+        slot.text = text;
+        return slot.layout;
+    }
+    slot.text = text;
+    slot.font = mFont;
+    slot.pixelSize = pixelSize;
+    slot.bold = mBold;
+    slot.italic = mItalic;
+    slot.underline = mUnderline;
+    slot.layout = std::make_shared<const LabelLayout>(text, MakeFont(scaled));
+    return slot.layout;
+}
+
+void VYLabel::SetupGraphics(QPainter& g, const LabelLayout& layout) const
+{
+    g.setFont(layout.Font());
     g.setPen(mFontColor);
 }
 
-bool VYLabel::Setup(QPainter* g, bool scaled)
+std::shared_ptr<const LabelLayout> VYLabel::Setup(bool scaled)
 {
     const std::shared_ptr<Point> anchor = mAnchorPoint.lock();
     if (!anchor) {
         Globals::Assert(false, QStringLiteral("Label-Anchor-Gone"));
-        return false;
+        return nullptr;
     }
-    const QFont font = MakeFont(scaled);
-    const QFontMetrics fm = g && g->device() ? QFontMetrics(font, g->device()) : QFontMetrics(font);
-    const QFontMetricsF fmf = g && g->device() ? QFontMetricsF(font, g->device()) : QFontMetricsF(font);
+    std::shared_ptr<const LabelLayout> layout = Layout(scaled);
 
     // The offset is added at frame scale, before any scaling.
     mTextX = AddSaturated(anchor->GetWrappedViewX(), mOffsetX);
@@ -114,22 +137,17 @@ bool VYLabel::Setup(QPainter* g, bool scaled)
         if (const PreviewHost* view = anchor->GetMovieControl())
             view->AdjustPointXYForView(mTextX, mTextY);
     }
-    mBoxText = mText.isEmpty() ? QStringLiteral("Add Label") : mText;
+    mBoxText = mText.isEmpty() ? AddLabelText() : mText;
     mBoxLeft = AddSaturated(mTextX, -2);
-    mBoxTop = ClampToInt(int64_t(mTextY) - fm.ascent() - 2);
-
-    const QStringList lines = SplitLines(mBoxText);
-    int widest = 0;
-    for (const QString& line : lines)
-        widest = std::max(widest, RealToInt(fmf.horizontalAdvance(line)));
-    mBoxWidth = widest + 4;
-    mBoxHeight = fm.height() + int(lines.size() - 1) * fm.lineSpacing() + 4;
-    return true;
+    mBoxTop = ClampToInt(int64_t(mTextY) - layout->Ascent() - 2);
+    mBoxWidth = AddSaturated(layout->WidestLine(), 4);
+    mBoxHeight = ClampToInt(int64_t(layout->Height()) + int64_t(layout->LineCount() - 1) * layout->LineSpacing() + 4);
+    return layout;
 }
 
-QRect VYLabel::MeasureBox(QPainter* g, bool scaled)
+QRect VYLabel::MeasureBox(QPainter*, bool scaled)
 {
-    if (!Setup(g, scaled))
+    if (!Setup(scaled))
         return QRect();
     return QRect(mBoxLeft, mBoxTop, mBoxWidth, mBoxHeight);
 }
@@ -168,18 +186,15 @@ int VYLabel::GetBoxRight(bool scaled)
 
 void VYLabel::Draw(QPainter& g, bool isCurrent, bool scaled)
 {
-    if (!Setup(&g, scaled))
+    const std::shared_ptr<const LabelLayout> layout = Setup(scaled);
+    if (!layout)
         return;
-    const QString text = (isCurrent && mText.isEmpty()) ? mBoxText : mText;
-
     g.save();
-    SetupGraphics(g, scaled);
-    const QFontMetrics fm(g.font(), g.device());
-    const QStringList lines = SplitLines(text);
-    if (!text.isEmpty()) {
-        for (int i = 0; i < lines.size(); ++i)
-            g.drawText(QPoint(mTextX, ClampToInt(int64_t(mTextY) + int64_t(i) * fm.lineSpacing())), lines[i]);
-    }
+    SetupGraphics(g, *layout);
+    // The layout holds the measured text: the label's own, or "Add Label",
+    // which only the current point's empty label shows.
+    if (!mText.isEmpty() || isCurrent)
+        layout->Draw(g, QPoint(mTextX, mTextY));
     if (isCurrent) {
         g.setRenderHint(QPainter::Antialiasing, false);
         g.setBrush(Qt::NoBrush);
@@ -204,7 +219,7 @@ bool VYLabel::Contains(int x, int y, int wrapWidth, int wrapHeight)
     }
     if (mText.isEmpty() && !anchor->IsCurrentPoint())
         return false;
-    if (!Setup(nullptr, false))
+    if (!Setup(false))
         return false;
     const int64_t left = Globals::GetVisualXOrY(mBoxLeft, wrapWidth);
     const int64_t top = Globals::GetVisualXOrY(mBoxTop, wrapHeight);

@@ -12,6 +12,7 @@ class QPainter;
 
 namespace vy {
 
+class LabelLayout;
 class Point;
 class UberWriteable;
 
@@ -80,6 +81,10 @@ public:
 
     // The font the label draws with (family, pixel size, styles).
     QFont MakeFont(bool scaled) const;
+    // The measured text (the label's, or "Add Label" when it has none) shaped
+    // in the label's font at frame or preview scale; made again only when the
+    // text or the style changed. Nullptr when the anchor point is gone.
+    std::shared_ptr<const LabelLayout> Layout(bool scaled);
 
     static QString xmlTag() { return QStringLiteral("Label"); }
     static QString xmlParam_bold() { return QStringLiteral("bold"); }
@@ -93,10 +98,22 @@ public:
     static QString xmlParam_size() { return QStringLiteral("size"); }
 
 private:
-    // Measures on g (or a scratch picture) into the fields below; false when
-    // the anchor point is gone (reported), leaving them as they were.
-    bool Setup(QPainter* g, bool scaled);
-    void SetupGraphics(QPainter& g, bool scaled) const;
+    // Measures into the fields below and returns the layout measured; nullptr
+    // when the anchor point is gone (reported), leaving them as they were.
+    std::shared_ptr<const LabelLayout> Setup(bool scaled);
+    void SetupGraphics(QPainter& g, const LabelLayout& layout) const;
+
+    // What a kept layout was made from.
+    struct LayoutSlot
+    {
+        QString text;
+        QString font;
+        int pixelSize = 0;
+        bool bold = false;
+        bool italic = false;
+        bool underline = false;
+        std::shared_ptr<const LabelLayout> layout;
+    };
 
     int mFontSize = 18;
     int mTextX = 0;
@@ -106,6 +123,8 @@ private:
     int mBoxWidth = 0;
     int mBoxHeight = 0;
     QString mBoxText;
+    // Frame scale and preview scale.
+    LayoutSlot mLayouts[2];
 };
 
 } // namespace vy
