@@ -118,12 +118,24 @@ std::shared_ptr<LayerSegment> LayerSegment::ClassHandleOpen(const std::shared_pt
 
 QString LayerSegment::SettingsTag(const QString& text)
 {
-    // Only the segment's own Settings, which comes before its points.
-    const int settings = XMLToolbox::GetXMLTagPos(text, xmlTag_Settings(), 0);
-    const int point = XMLToolbox::GetXMLTagPos(text, Point::xmlTag(), 0);
-    if (settings == 0 || (point != 0 && point < settings))
-        return QString();
-    return XMLToolbox::GetXMLTag(text, xmlTag_Settings());
+    using namespace XMLToolbox;
+    // The segment's own Settings wherever it stands among the segment's
+    // children; one inside a point (or its label) belongs to that child.
+    int pos = 0;
+    for (;;) {
+        const int settings = GetXMLTagPos(text, xmlTag_Settings(), pos);
+        if (settings == 0)
+            return QString();
+        const int point = GetXMLTagPos(text, Point::xmlTag(), pos);
+        if (point == 0 || point > settings) {
+            int at = settings;
+            return GetXMLTag(text, xmlTag_Settings(), at);
+        }
+        const int pointEnd = GetXMLTagPos(text, QLatin1Char('/') + Point::xmlTag(), point);
+        if (pointEnd == 0)
+            return QString(); // a point that never ends holds the rest
+        pos = pointEnd + 1;
+    }
 }
 
 } // namespace vy

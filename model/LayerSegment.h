@@ -76,7 +76,8 @@ protected:
     static void JoinLayer(const std::shared_ptr<LayerSegment>& segment, const std::shared_ptr<Layer>& layer);
     // Reports an abstract operation that a kind should have replaced.
     static void ReportNotOverridden(const char* operation);
-    // The `Settings` start tag of a segment's inner text ("" when none).
+    // The segment's own `Settings` start tag among the children of its inner
+    // text, wherever it stands ("" when none); tags inside a point are the point's.
     static QString SettingsTag(const QString& text);
 };
 

@@ -110,6 +110,38 @@ TEST(SegmentReader, MissingAttributesTakeTheFileDefaults)
     EXPECT_EQ(label.mOffsetY, 0);
 }
 
+TEST(SegmentReader, FindsTheSegmentsOwnSettingsWhereverItStandsAmongItsChildren)
+{
+    TripWorld world;
+    const QString point = "<Point x=\"1\" y=\"2\">\n<Label size=\"18\">A</Label>\n</Point>\n";
+    const QString settings = "<Settings startFrame=\"9\" color=\"#11BB11\" opacity=\"40\"/>\n";
+    // Before the points, between them, after them and after the icon.
+    for (const QString& body : { settings + point + point, point + settings + point, point + point + settings,
+             point + "<Icon fileID=\"1\"/>\n" + settings }) {
+        auto trip = std::dynamic_pointer_cast<TripSegment>(
+            LayerSegment::ClassHandleOpen(world.mLayer, "<LayerSegment type=\"voyent\">\n" + body + "</LayerSegment>"));
+        ASSERT_NE(trip, nullptr);
+        EXPECT_EQ(trip->mStartFrame, 9) << qPrintable(body);
+        EXPECT_EQ(trip->mColor, QColor(0x11, 0xBB, 0x11)) << qPrintable(body);
+        EXPECT_EQ(trip->mOpacity, 40) << qPrintable(body);
+        EXPECT_EQ(trip->mPoints.size(), body.count("<Point")) << qPrintable(body);
+    }
+    // A Settings tag inside a point is the point's business, not the trip's.
+    auto trip = std::dynamic_pointer_cast<TripSegment>(LayerSegment::ClassHandleOpen(world.mLayer,
+        "<LayerSegment type=\"voyent\">\n<Point x=\"1\" y=\"2\">\n" + settings + "</Point>\n</LayerSegment>"));
+    ASSERT_NE(trip, nullptr);
+    EXPECT_EQ(trip->mStartFrame, 0);
+    EXPECT_EQ(trip->mOpacity, 100);
+
+    // The map key and the backdrop likewise.
+    LayerSegment::ClassHandleOpen(
+        world.mLayer, "<LayerSegment type=\"mapkey\">\n" + point + "<Settings enabled=\"True\"/>\n</LayerSegment>");
+    EXPECT_TRUE(world.mMovie->mMapKey->mEnabled);
+    LayerSegment::ClassHandleOpen(world.mLayer,
+        "<LayerSegment type=\"background\">\n" + point + "<Settings startFrame=\"-3\"/>\n</LayerSegment>");
+    EXPECT_EQ(world.mMovie->mBackSegment->mStartFrame, -3);
+}
+
 TEST(TripSegment, NewTripHasTheNewTripDefaultsAndJoinsItsLayer)
 {
     TripWorld world;
