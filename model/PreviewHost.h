@@ -66,10 +66,6 @@ public:
     virtual void ClearCurrentPoint() { }
     // Insert mode off (the trip panel updates its buttons).
     virtual void TurnOffAddPointMode() { mInsertMode = 0; }
-    // A project's own backdrop picture was read into the backdrop: it is the
-    // user's map from now on, so a format change refits it rather than
-    // replacing it with the built-in map.
-    virtual void ProjectBackdropLoaded() { }
 
     // A length in frame pixels as preview pixels: n x view width / frame width,
     // 64-bit product, truncated. Both axes use the width ratio.

@@ -347,6 +347,7 @@ void FxMovie::HandleOpen(const QString& text)
     // Emptied in place: the map key lists this very array.
     mLayers.clear();
 
+    mBackdropReadFromProject = false;
     int pos = 0;
     QString region = GetXMLTagRegion(text, Layer::xmlTag(), pos, true);
     if (!region.isEmpty() && hackBackSegmentInDisjointLayer && hackBackLayer) {
@@ -355,9 +356,7 @@ void FxMovie::HandleOpen(const QString& text)
         hackBackLayer->HandleOpen(region);
         // The project brought its own map: a later format change must refit
         // it, not put the built-in map in its place.
-        if (backdrop && backdrop->Image().cacheKey() != before)
-            if (PreviewHost* view = MovieView())
-                view->ProjectBackdropLoaded();
+        mBackdropReadFromProject = backdrop && backdrop->Image().cacheKey() != before;
     }
     for (;;) {
         region = GetXMLTagRegion(text, Layer::xmlTag(), pos, true);
@@ -403,6 +402,29 @@ QString FxMovie::DrawingBudgetRefusal() const
                           "long and wide.")
         .arg((needed + mb - 1) / mb)
         .arg(kDrawingBudgetBytes / mb);
+}
+
+void FxMovie::TakeProjectFrom(FxMovie& read)
+{
+    if (RefuseWhileRendering() || &read == this)
+        return;
+    // Swapped in place: the map key lists this very array.
+    mLayers.swap(read.mLayers);
+    std::swap(mLeadInFrames, read.mLeadInFrames);
+    std::swap(mLeadOutFrames, read.mLeadOutFrames);
+    std::swap(hackBackSegmentInDisjointLayer, read.hackBackSegmentInDisjointLayer);
+    std::swap(hackBackLayer, read.hackBackLayer);
+    std::swap(hackBackSegment, read.hackBackSegment);
+    std::swap(mMapKeySegment, read.mMapKeySegment);
+    std::swap(mBackdropReadFromProject, read.mBackdropReadFromProject);
+    // Each layer reaches its movie, and through it the window, by this link.
+    for (FxMovie* movie : { this, &read }) {
+        const std::weak_ptr<MovieHost> self = movie->weak_from_this();
+        for (const std::shared_ptr<Layer>& layer : movie->mLayers)
+            layer->mMovie = self;
+        if (movie->hackBackLayer)
+            movie->hackBackLayer->mMovie = self;
+    }
 }
 
 // ---- Output setup --------------------------------------------------------

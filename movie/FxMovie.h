@@ -115,6 +115,13 @@ public:
     // of a segment could not be written (the save must then fail).
     bool HandleSave(UberWriteable& writer);
     void HandleOpen(const QString& text);
+    // The last HandleOpen put a picture of the project's own into the backdrop.
+    bool BackdropReadFromProject() const { return mBackdropReadFromProject; }
+    // Opening reads a project into a document of its own; once that reading
+    // has finished, the window's document takes over all it read (layers,
+    // leads, the background layer with backdrop and map key), and `read` is
+    // left with this document's old content, to be dropped with it.
+    void TakeProjectFrom(FxMovie& read);
     static QString xmlTag_Settings() { return QStringLiteral("Settings"); }
     static QString xmlParam_leadInFrames() { return QStringLiteral("leadInFrames"); }
     static QString xmlParam_leadOutFrames() { return QStringLiteral("leadOutFrames"); }
@@ -158,6 +165,7 @@ private:
     // The output of the export in progress (movie file or picture folder).
     std::unique_ptr<FrameWriter> mWriter;
     bool mRendering = false;
+    bool mBackdropReadFromProject = false;
 };
 
 } // namespace vy

@@ -2,6 +2,7 @@
 
 #include "browser/WindowExtensions.h"
 #include "editors/IconChoiceWindow.h"
+#include "model/BackgroundSegment.h"
 #include "model/Globals.h"
 #include "model/MapKeySegment.h"
 #include "model/Point.h"
@@ -30,6 +31,7 @@
 #include "timeline/EffectView.h"
 #include "timeline/VoyentEffect.h"
 #include "window/ProjectPackageWriter.h"
+#include "window/ProjectReadingHost.h"
 #include "window/SaveChangesDialog.h"
 #include "window/WindowGeometry.h"
 #include "window/WindowServices.h"
@@ -360,25 +362,45 @@ bool MainWindow::HandleOpen(const QString& folder, const QString& text)
     if (mJobRunning)
         return false;
     mDirtyOnLoad = false;
-    SetProjectFolder(folder);
 
+    // The project's format: one known here, or one made from the file's
+    // numbers; without a usable one the window keeps its own.
     const QString name = XMLToolbox::XMLDecode(XMLToolbox::GetXMLTagRegion(text, QStringLiteral("Format")));
-    // An unusable format keeps the window's own, as the message says.
-    if (!name.isEmpty() && LoadCustomVideoFormat(name, text) && WindowFormats().VideoFormatNameExists(name, true))
-        SetVideoFormat(name);
-    mMovie->HandleOpen(text);
-    // Checked before the project is shown or drawn. (The window was untouched,
-    // as only such windows take a project: it starts afresh.)
-    if (const QString refusal = mMovie->DrawingBudgetRefusal(); !refusal.isEmpty()) {
-        ShowUserMessage(refusal);
-        mMovie->HandleOpen(QString());
-        mMovie->LoadDefaultStartingPoints();
-        SetProjectFolder(QString());
-        mMovieView->Update(false);
-        SetMovieLengthText();
-        SetDirtyFlag(false);
+    std::shared_ptr<VideoFormat> format = name.isEmpty() ? nullptr : ProjectVideoFormat(name, text);
+    const bool newFormat = format && !WindowFormats().VideoFormatNameExists(name, true);
+    if (!format)
+        format = GetVideoFormat();
+
+    // Read into a document of its own, which sees only the package it comes
+    // from: the window stays exactly as it was until the reading has finished.
+    ProjectReadingHost reading(folder, format->Width(), format->Height(), format->FPS());
+    reading.Preview().mBackdropWrapsX = mMovieView->mBackdropWrapsX;
+    reading.Preview().mBackdropWrapsY = mMovieView->mBackdropWrapsY;
+    const std::shared_ptr<FxMovie> read = FxMovie::Create(&reading);
+    // What the file may leave out stays as the window has it.
+    read->SetLeadFrames(mMovie->GetLeadInFrames(true), mMovie->GetLeadOutFrames(true));
+    read->hackBackSegment->mFrameBackdrop = mMovieView->BackdropForFormat(*format);
+    if (!read->hackBackSegment->mFrameBackdrop)
+        return false;
+    try {
+        read->HandleOpen(text);
+    } catch (const std::exception& e) {
+        ShowUserMessage(QStringLiteral("The project could not be read: %1").arg(QString::fromUtf8(e.what())));
         return false;
     }
+    // Checked before the project is shown or drawn.
+    if (const QString refusal = read->DrawingBudgetRefusal(); !refusal.isEmpty()) {
+        ShowUserMessage(refusal);
+        return false;
+    }
+
+    // Now the window takes the project: format, document, folder and title.
+    if (newFormat)
+        LoadCustomVideoFormat(name, text);
+    mMovieView->TakeFormatOfReadProject(*format, read->BackdropReadFromProject());
+    mMovie->TakeProjectFrom(*read);
+    TakeVideoFormat(*format);
+    SetProjectFolder(folder);
     mMovie->SetSelectedLayer(mMovie->GetFirstSelectedLayer(), true);
     mEffectViewer->UpdateVScroller();
     if (auto mapKey = mMovie->GetMapKeySegment())
@@ -390,11 +412,11 @@ bool MainWindow::HandleOpen(const QString& folder, const QString& text)
     return true;
 }
 
-bool MainWindow::LoadCustomVideoFormat(const QString& name, const QString& text)
+std::shared_ptr<VideoFormat> MainWindow::ProjectVideoFormat(const QString& name, const QString& text) const
 {
     VideoFormatRegistry& formats = WindowFormats();
     if (formats.VideoFormatNameExists(name, true))
-        return true;
+        return formats.GetNamedVideoFormat(name);
     const QString tag = XMLToolbox::GetXMLTag(text, QStringLiteral("Format"));
     const int width = RealToInt(XMLToolbox::GetXMLParamNumber(tag, QStringLiteral("width"), 720));
     const int height = RealToInt(XMLToolbox::GetXMLParamNumber(tag, QStringLiteral("height"), 480));
@@ -407,9 +429,19 @@ bool MainWindow::LoadCustomVideoFormat(const QString& name, const QString& text)
                             .arg(width)
                             .arg(height)
                             .arg(fps));
-        return false;
+        return nullptr;
     }
-    formats.AddOrAlterCustomVideoFormat(VideoFormat::Create(name, width, height, fps));
+    return VideoFormat::Create(name, width, height, fps);
+}
+
+bool MainWindow::LoadCustomVideoFormat(const QString& name, const QString& text)
+{
+    if (WindowFormats().VideoFormatNameExists(name, true))
+        return true;
+    const std::shared_ptr<VideoFormat> format = ProjectVideoFormat(name, text);
+    if (!format)
+        return false;
+    WindowFormats().AddOrAlterCustomVideoFormat(format);
     if (WindowServices* services = GetWindowServices())
         services->UpdateFormatMenuItems();
     return true;
@@ -430,10 +462,15 @@ void MainWindow::SetVideoFormat(const VideoFormat& format)
         return;
     if (!mMovieView->SetVideoFormat(format))
         return;
+    TakeVideoFormat(format);
+    SetDirtyFlag(true);
+}
+
+void MainWindow::TakeVideoFormat(const VideoFormat& format)
+{
     FitToBestScreen(format.Width(), format.Height());
     mVideoFormat = format.Name();
     Prefs::Set(QStringLiteral("VideoFormat"), false, mVideoFormat);
-    SetDirtyFlag(true);
     SetMovieLengthText();
 }
 

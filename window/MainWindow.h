@@ -81,10 +81,20 @@ public:
     bool HandleSave(const QString& folder);
     void SetProjectFolder(const QString& folder);
     void SetWindowName(const QString& name);
-    // Loads a project's text (the root element's content) from the package.
+    // Loads a project's text (the root element's content) from the package:
+    // reads it into a document of its own and only when that has finished
+    // gives the window the project's document, format, folder and title. The
+    // window is never marked changed by it. False, with the window as it was,
+    // when the project could not be read.
     bool HandleOpen(const QString& folder, const QString& text);
-    // Makes a format named in a project known here; false when it is not usable.
+    // Makes a format the project names but the installation lacks one of its
+    // custom formats, from the numbers in the project's Format tag; false,
+    // after a message, when those numbers are not usable.
     bool LoadCustomVideoFormat(const QString& name, const QString& text);
+    // The format a project names: the one of that name known here, else one
+    // made from the project's numbers (not yet registered); nullptr, after a
+    // message, when those numbers are not usable.
+    std::shared_ptr<VideoFormat> ProjectVideoFormat(const QString& name, const QString& text) const;
     // The suggested name and the place a Save As starts from.
     QString SuggestedSaveName() const;
 
@@ -143,6 +153,9 @@ private:
     void AdjustToNewSize();
     void FitToBestScreen(int width, int height);
 
+    // Bookkeeping of a format the canvas has taken: the window's size, the
+    // format's name and preference, the length text.
+    void TakeVideoFormat(const VideoFormat& format);
     void RunJob(bool render);
     bool RefuseWhileBusy();
     QSize ContentSize() const;

@@ -634,18 +634,20 @@ void MovieControl::SetBackdropImage(const PicturePtr& picture)
 bool MovieControl::AddStillFrame(const Picture& picture)
 {
     const PicturePtr backdrop = GetBackdropImage();
-    if (!backdrop)
-        return false;
-    if (!vy::AddStillFrame(*backdrop, picture, mLetterBoxImage)) {
-        const QSize fitted = FitSizeForDestination(
-            picture.Width(), picture.Height(), backdrop->Width(), backdrop->Height(), mLetterBoxImage);
-        ShowUserMessage(QStringLiteral("The picture can't be fitted to the frame: it would have to be scaled to "
-                                       "%1 x %2 pixels.")
-                            .arg(fitted.width())
-                            .arg(fitted.height()));
-        return false;
-    }
-    return true;
+    return backdrop && FitIntoBackdrop(*backdrop, picture);
+}
+
+bool MovieControl::FitIntoBackdrop(Picture& backdrop, const Picture& picture) const
+{
+    if (vy::AddStillFrame(backdrop, picture, mLetterBoxImage))
+        return true;
+    const QSize fitted = FitSizeForDestination(
+        picture.Width(), picture.Height(), backdrop.Width(), backdrop.Height(), mLetterBoxImage);
+    ShowUserMessage(QStringLiteral("The picture can't be fitted to the frame: it would have to be scaled to "
+                                   "%1 x %2 pixels.")
+                        .arg(fitted.width())
+                        .arg(fitted.height()));
+    return false;
 }
 
 namespace {
@@ -667,18 +669,33 @@ QTransform BuiltInMapInFrame(int frameWidth, int frameHeight)
 }
 } // namespace
 
-bool MovieControl::SetVideoFormat(const VideoFormat& format)
+PicturePtr MovieControl::BackdropForFormat(const VideoFormat& format)
 {
-    if (const std::shared_ptr<FxMovie> movie = Movie(); movie && movie->IsRendering())
-        return false;
-    // Made first, so a size that cannot be had changes nothing.
     const PicturePtr backdrop = Picture::Create(format.Width(), format.Height(), Qt::black);
     if (!backdrop) {
         ShowUserMessage(QStringLiteral("There is not enough memory for a frame of %1 x %2 pixels.")
                             .arg(format.Width())
                             .arg(format.Height()));
-        return false;
+        return nullptr;
     }
+    if (mBackdropOriginal) {
+        // The built-in map always fills the frame.
+        if (const PicturePtr map = BuiltInMap(format.Width()))
+            vy::AddStillFrame(*backdrop, *map, false);
+    } else if (const PicturePtr current = GetBackdropImage()) {
+        FitIntoBackdrop(*backdrop, *current);
+    }
+    return backdrop;
+}
+
+bool MovieControl::SetVideoFormat(const VideoFormat& format)
+{
+    if (const std::shared_ptr<FxMovie> movie = Movie(); movie && movie->IsRendering())
+        return false;
+    // Made first, so a size that cannot be had changes nothing.
+    const PicturePtr backdrop = BackdropForFormat(format);
+    if (!backdrop)
+        return false;
     const int oldWidth = mTargetWidth;
     const int oldHeight = mTargetHeight;
     const bool movePoints = mHasFormat && oldWidth > 0 && oldHeight > 0;
@@ -687,37 +704,41 @@ bool MovieControl::SetVideoFormat(const VideoFormat& format)
     // Where each place of the map goes from the old frame to the new one; the
     // route points go with their places.
     QTransform oldToNew;
-    PicturePtr previous = GetBackdropImage();
     if (!mBackdropOriginal) {
         ShowUserMessage(QString::fromLatin1(kCustomMapWarning));
-        if (previous)
+        if (const PicturePtr previous = GetBackdropImage())
             oldToNew = FitPlacementForDestination(
                 previous->Width(), previous->Height(), newWidth, newHeight, mLetterBoxImage);
         else if (movePoints)
             oldToNew = QTransform::fromScale(double(newWidth) / oldWidth, double(newHeight) / oldHeight);
-    } else {
+    } else if (movePoints) {
         // The two built-in maps show different areas; both are in kilometres
         // of one projection, which carries a place from one to the other.
-        previous = BuiltInMap(newWidth);
-        if (movePoints)
-            oldToNew = BuiltInMapInFrame(oldWidth, oldHeight).inverted() * BuiltInMapInFrame(newWidth, newHeight);
+        oldToNew = BuiltInMapInFrame(oldWidth, oldHeight).inverted() * BuiltInMapInFrame(newWidth, newHeight);
     }
     mTargetFPS = format.FPS();
     mTargetWidth = newWidth;
     mTargetHeight = newHeight;
     mHasFormat = true;
     SetBackdropImage(backdrop);
-    if (previous) {
-        if (mBackdropOriginal)
-            vy::AddStillFrame(*backdrop, *previous, false); // the built-in map always fills the frame
-        else
-            AddStillFrame(*previous);
-    }
     if (movePoints)
         AdjustPointsToMap(oldToNew);
     mBufferComposed = false;
     update();
     return true;
+}
+
+void MovieControl::TakeFormatOfReadProject(const VideoFormat& format, bool backdropFromProject)
+{
+    // The project's points are in its own frame already; nothing moves.
+    mTargetFPS = format.FPS();
+    mTargetWidth = format.Width();
+    mTargetHeight = format.Height();
+    mHasFormat = true;
+    if (backdropFromProject)
+        mBackdropOriginal = false;
+    mBufferComposed = false;
+    update();
 }
 
 void MovieControl::AdjustPointsToMap(const QTransform& oldToNew)

@@ -70,7 +70,6 @@ public:
     void RevealFileSoon(const QString& path) override;
     void ClearCurrentPoint() override;
     void TurnOffAddPointMode() override;
-    void ProjectBackdropLoaded() override { mBackdropOriginal = false; }
 
     // Drawing.
     void DrawAllPoints(QPainter& g);
@@ -113,6 +112,14 @@ public:
     // place on the map. False, after a message and with nothing changed, when
     // no backdrop of that size can be made.
     bool SetVideoFormat(const VideoFormat& format);
+    // A new backdrop of the format's size holding what SetVideoFormat would
+    // put there (the built-in map, or the user's map refitted); nothing of
+    // the canvas changes. nullptr, after a message, when it cannot be made.
+    PicturePtr BackdropForFormat(const VideoFormat& format);
+    // A project read into the window comes with its document in the format's
+    // frame: the canvas takes the format's size and rate without moving any
+    // point. Its own backdrop picture makes the backdrop the user's map.
+    void TakeFormatOfReadProject(const VideoFormat& format, bool backdropFromProject);
 
     // The mouse handlers, in frame terms (x, y in view pixels).
     bool Event_MouseDown(int x, int y);
@@ -152,6 +159,9 @@ private:
     // Runs the painting of a composition without Qt's per-fill threading.
     static void PaintSerially(const std::function<void()>& paint);
     void DrawBackground();
+    // Fits the picture into that backdrop in the current fit mode; false,
+    // after a message, when the picture cannot be fitted.
+    bool FitIntoBackdrop(Picture& backdrop, const Picture& picture) const;
     // Moves every route point to where the transform takes its place.
     void AdjustPointsToMap(const QTransform& oldToNew);
 

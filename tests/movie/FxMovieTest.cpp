@@ -245,12 +245,49 @@ TEST(FxMovie, AProjectsOwnBackdropIsMarkedAsTheUsersMap)
     FakeProjectWindow w;
     w.mFolder = package.path();
     w.mMovie->HandleOpen(withPicture);
-    EXPECT_EQ(w.mCanvas.mBackdropLoaded, 1);
+    EXPECT_TRUE(w.mMovie->BackdropReadFromProject());
     EXPECT_EQ(w.mMovie->hackBackSegment->mFrameBackdrop->Image().pixelColor(80, 45), QColor(Qt::red));
 
     FakeProjectWindow without;
     without.mMovie->HandleOpen(QString(withPicture).replace("fileID=\"1\"", "fileID=\"\""));
-    EXPECT_EQ(without.mCanvas.mBackdropLoaded, 0);
+    EXPECT_FALSE(without.mMovie->BackdropReadFromProject());
+}
+
+TEST(FxMovie, TakingAReadProjectMovesItsWholeContentUnderTheWindow)
+{
+    FakeProjectWindow w;
+    const auto oldLayer = NewLayer(w, "Old");
+    const auto oldBackdrop = w.mMovie->hackBackSegment->mFrameBackdrop;
+    const std::vector<std::shared_ptr<Layer>>* list = &w.mMovie->Layers();
+
+    // The project read into a document of its own, as opening does.
+    FakeProjectWindow reading;
+    const QString text = "<Settings leadInFrames=\"3\" leadOutFrames=\"4\"/>\n"
+                         "<Layer name=\"Background Layer\" selected=\"False\">\n<Settings enabled=\"True\"/>\n"
+                         "<LayerSegment type=\"mapkey\">\n<Settings enabled=\"True\"/>\n</LayerSegment>\n</Layer>\n"
+                         "<Layer name=\"New\" selected=\"True\">\n<Settings enabled=\"True\"/>\n"
+                         "<LayerSegment type=\"voyent\">\n<Settings startFrame=\"0\"/>\n</LayerSegment>\n</Layer>\n";
+    reading.mMovie->HandleOpen(text);
+    const auto readBackdrop = reading.mMovie->hackBackSegment->mFrameBackdrop;
+
+    w.mMovie->TakeProjectFrom(*reading.mMovie);
+    ASSERT_EQ(w.mMovie->Layers().size(), 1u);
+    const std::shared_ptr<Layer> taken = w.mMovie->Layers()[0];
+    EXPECT_EQ(taken->mName, "New");
+    EXPECT_EQ(&w.mMovie->Layers(), list) << "the one list of the document's life";
+    EXPECT_EQ(taken->GetMainWindow(), &w) << "the layers reach the window";
+    EXPECT_EQ(w.mMovie->hackBackLayer->GetMainWindow(), &w);
+    EXPECT_EQ(w.mMovie->GetLeadInFrames(true), 3);
+    EXPECT_EQ(w.mMovie->GetLeadOutFrames(true), 4);
+    EXPECT_EQ(w.mMovie->hackBackSegment->mFrameBackdrop, readBackdrop);
+    ASSERT_TRUE(w.mMovie->mMapKeySegment->mEnabled);
+    ASSERT_EQ(w.mMovie->mMapKeySegment->AllLayers().size(), 1u);
+    EXPECT_EQ(w.mMovie->mMapKeySegment->AllLayers()[0], taken) << "the map key lists the new layers";
+    // The old content went to the read document, to be dropped with it.
+    ASSERT_EQ(reading.mMovie->Layers().size(), 1u);
+    EXPECT_EQ(reading.mMovie->Layers()[0], oldLayer);
+    EXPECT_EQ(oldLayer->GetMainWindow(), &reading);
+    EXPECT_EQ(reading.mMovie->hackBackSegment->mFrameBackdrop, oldBackdrop);
 }
 
 TEST(FxMovie, CompressionTestPictureIsTheBackdropWithTheLastLayersIconInItsMiddle)

@@ -27,7 +27,6 @@ public:
     int mUpdates = 0;
     int mFramesShown = 0;
     int mClearCurrentPoint = 0;
-    int mBackdropLoaded = 0;
     QStringList mRevealed;
     // Set the cancel request when this many frames have been shown (0: never).
     int mCancelAfterFrames = 0;
@@ -44,7 +43,6 @@ public:
     }
     void RevealFileSoon(const QString& path) override { mRevealed << path; }
     void ClearCurrentPoint() override { ++mClearCurrentPoint; }
-    void ProjectBackdropLoaded() override { ++mBackdropLoaded; }
 };
 
 // A project window with its canvas and movie document, recording the render
