@@ -6,6 +6,7 @@
 namespace vy {
 
 class MovieHost;
+class Picture;
 class PreviewHost;
 
 // What the model, the movie document and the editors ask of the project
@@ -43,6 +44,10 @@ public:
     virtual void RenderProgressUpdate() { }
     // Hides the bar and lets the canvas paint and edit again.
     virtual void RenderProgressHide() { }
+    // Playback only: shows the frame just drawn in the canvas when it is due
+    // at the format's rate, letting events (a Stop) run while it waits. By
+    // default the canvas gets it at once.
+    virtual void PresentPlaybackFrame(const std::shared_ptr<Picture>& frame);
     // Moves the timeline's play head to the frame (hidden when last).
     virtual void FinishedRenderingFrame(int frame, bool last) { }
     // While a job runs: the editing controls are disabled and Play shows Stop.

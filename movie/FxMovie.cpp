@@ -516,6 +516,12 @@ void FxMovie::DrawFrame(int frame, Picture& picture)
 
 bool FxMovie::AddFrameToMovie(const PicturePtr& frame, QString& failure)
 {
+    if (!mWriter) {
+        // Playback: on screen at the format's rate. An export is never paced.
+        if (mMainWindow)
+            mMainWindow->PresentPlaybackFrame(frame);
+        return true;
+    }
     if (PreviewHost* view = MovieView())
         view->ShowFrame(frame);
     if (mWriter && !mWriter->AppendFrame(frame->Image())) {

@@ -53,7 +53,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
+
+#include <cmath>
 
 namespace vy {
 
@@ -735,6 +738,8 @@ void MainWindow::RenderProgressShow(bool show, int count)
     mMovieView->AnimationBeginning();
     mEffectAnimationTicks.start();
     mScreenRefresh.start();
+    mPacer = PlaybackPacer(mMovieView->mTargetFPS);
+    mPlayClock.start();
     if (show) {
         mRenderProgress->setMaximum(std::max(count, 1));
         mRenderProgress->setValue(0);
@@ -756,6 +761,26 @@ void MainWindow::RenderProgressUpdate()
         mScreenRefresh.restart();
         mMovieView->repaint();
     }
+}
+
+void MainWindow::PresentPlaybackFrame(const std::shared_ptr<Picture>& frame)
+{
+    const double due = mPacer.Next(mPlayClock.nsecsElapsed() / 1e6);
+    // Events run while the frame waits for its time, so Stop and Space work
+    // at any moment; a Stop ends the wait.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    for (;;) {
+        const double left = due - mPlayClock.nsecsElapsed() / 1e6;
+        if (left <= 0 || mMovieView->mCancelRequested)
+            break;
+        deadline.start(int(std::ceil(left)));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    // Painted now, before the next frame is drawn into the same picture.
+    if (frame)
+        mMovieView->PresentFrame(*frame);
 }
 
 void MainWindow::RenderProgressHide()

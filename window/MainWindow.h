@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ProjectHost.h"
+#include "movie/PlaybackPacer.h"
 #include "movie/widgets/MovieControl.h"
 #include "timeline/TripIconHandOff.h"
 #include "window/UberWindow.h"
@@ -69,6 +70,7 @@ public:
     void RenderProgressShow(bool show, int count) override;
     void RenderProgressUpdate() override;
     void RenderProgressHide() override;
+    void PresentPlaybackFrame(const std::shared_ptr<Picture>& frame) override;
     void FinishedRenderingFrame(int frame, bool isLast) override;
     void DisableControlsForPlayBack() override;
     void ReEnableControls() override;
@@ -173,6 +175,9 @@ private:
     int mBackgroundFileID = 0;
     QElapsedTimer mEffectAnimationTicks;
     QElapsedTimer mScreenRefresh;
+    // Playback: when each frame is due, on the clock started with the job.
+    PlaybackPacer mPacer;
+    QElapsedTimer mPlayClock;
     bool mJobRunning = false;
     bool mCloseAfterJob = false;
 

@@ -297,6 +297,19 @@ void MovieControl::ShowFrame(const std::shared_ptr<Picture>& frame)
     update();
 }
 
+void MovieControl::PresentFrame(const Picture& frame)
+{
+    if (!EnsureBackBuffer() || frame.Image().isNull())
+        return;
+    {
+        QPainter g(&mBackBuffer);
+        g.drawImage(mBackBuffer.rect(), frame.Image());
+    }
+    mShownFrame.reset();
+    mBufferComposed = false;
+    repaint();
+}
+
 void MovieControl::resizeEvent(QResizeEvent*)
 {
     mBufferComposed = false;

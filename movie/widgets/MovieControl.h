@@ -67,6 +67,9 @@ public:
     void Update(bool drag) override;
     std::shared_ptr<Point> GetCurrentPoint() const override;
     void ShowFrame(const std::shared_ptr<Picture>& frame) override;
+    // Puts a frame of a playback on screen now: it is copied to the view's
+    // size and painted at once, so drawing the next frame cannot change it.
+    void PresentFrame(const Picture& frame);
     void RevealFileSoon(const QString& path) override;
     void ClearCurrentPoint() override;
     void TurnOffAddPointMode() override;

@@ -66,6 +66,7 @@ TEST(FrameLoop, APreviewDrawsFramesZeroToTheLastIntoTheCanvasOnly)
     world.Render(false);
     EXPECT_EQ(world.segment->mFrames, Range(0, 5));
     EXPECT_EQ(world.window.mCanvas.mFramesShown, 6);
+    EXPECT_EQ(world.window.mPacedFrames, 6) << "every frame of a playback is paced";
     EXPECT_FALSE(world.window.mProgressBar);
     EXPECT_EQ(world.window.mProgressMaximum, 5);
     EXPECT_TRUE(world.host.asked.isEmpty());
@@ -91,6 +92,8 @@ TEST(FrameLoop, AnImageSequenceHoldsLeadInMovieAndLeadOutFromZero)
     EXPECT_EQ(world.Pictures(), expected);
     EXPECT_EQ(QImage(world.Path("home/Movies/Image Sequence/000010.jpg")).size(), QSize(160, 90));
     EXPECT_TRUE(world.window.mCanvas.mRevealed.isEmpty()); // a folder is not revealed
+    EXPECT_EQ(world.window.mPacedFrames, 0) << "an export is never paced";
+    EXPECT_EQ(world.window.mCanvas.mFramesShown, 11);
     // Frames total to total + lead-out are reported as last.
     int lastFlags = 0;
     for (const auto& f : world.window.mFinishedFrames)

@@ -66,6 +66,8 @@ public:
     int mDisabled = 0;
     int mEnabled = 0;
     int mTripSegmentChanged = 0;
+    // Frames handed over to be shown at the playback's rate.
+    int mPacedFrames = 0;
 
     explicit FakeProjectWindow(int width = 160, int height = 90, double fps = 25)
     {
@@ -104,6 +106,11 @@ public:
     void DisableControlsForPlayBack() override { ++mDisabled; }
     void ReEnableControls() override { ++mEnabled; }
     void TripSegmentChanged() override { ++mTripSegmentChanged; }
+    void PresentPlaybackFrame(const std::shared_ptr<Picture>& frame) override
+    {
+        ++mPacedFrames;
+        ProjectHost::PresentPlaybackFrame(frame);
+    }
 };
 
 // A segment of a given length that notes every frame it is asked to draw,
