@@ -1,5 +1,6 @@
 #include "app/MainMenuBar.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QMainWindow>
@@ -161,6 +162,14 @@ QMenuBar* MainMenuBar::InstallOn(QMainWindow* window)
     for (QMenu* menu : mMenus)
         bar->addMenu(menu);
     window->setMenuBar(bar);
+    // Accessibility tools know a menu title by its action alone, made for the
+    // first menu bar that showed it: when that bar goes, the titles are made
+    // anew for the bars that remain, or no bar's menus could be reached.
+    connect(bar, &QObject::destroyed, this, [this] {
+        for (QMenu* menu : mMenus)
+            if (QAccessibleInterface* item = QAccessible::queryAccessibleInterface(menu->menuAction()))
+                QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(item));
+    });
     return bar;
 }
 

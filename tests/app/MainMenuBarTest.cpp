@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <memory>
 
 using namespace vy;
 
@@ -116,4 +118,23 @@ TEST(MainMenuBar, CommandsGoToTheWindowsHandlerElseTheApplications)
     }
     QMainWindow reused;
     EXPECT_FALSE(bar.Dispatch("FileSave", &reused));
+}
+
+TEST(MainMenuBar, TheMenusStayReachableByAccessibilityToolsWhenAWindowGoes)
+{
+    MainMenuBar bar;
+    auto first = std::make_unique<QMainWindow>();
+    QMainWindow second;
+    bar.InstallOn(first.get());
+    bar.InstallOn(&second);
+    QAccessibleInterface* firstBar = QAccessible::queryAccessibleInterface(first->menuBar());
+    ASSERT_TRUE(firstBar && firstBar->child(0));
+    first.reset();
+    QAccessibleInterface* secondBar = QAccessible::queryAccessibleInterface(second.menuBar());
+    ASSERT_TRUE(secondBar);
+    ASSERT_EQ(secondBar->childCount(), 5);
+    QAccessibleInterface* file = secondBar->child(0);
+    ASSERT_TRUE(file && file->isValid());
+    EXPECT_EQ(file->text(QAccessible::Name), "File");
+    EXPECT_EQ(file->parent()->object(), second.menuBar());
 }

@@ -241,6 +241,8 @@ class Program:
         return [name(w) for w in self.windows()]
 
     def x_window(self, title):
+        if isinstance(title, Atspi.Accessible):
+            return self.x_window_of(title)
         pattern = title.pattern if hasattr(title, "pattern") else "^" + re.escape(title) + r"\*?$"
 
         def probe():
@@ -249,6 +251,25 @@ class Program:
             ).stdout.split()
 
         return int(wait_for("X window %r" % title, probe)[-1])
+
+    def x_window_of(self, acc):
+        """The X window of a shown top-level accessible, found by its place on the screen."""
+        x, y, w, h = extents(acc)
+
+        def probe():
+            ids = subprocess.run(
+                ["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid), "--name", ""],
+                capture_output=True, text=True,
+            ).stdout.split()
+            for wid in ids:
+                out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], capture_output=True, text=True)
+                g = dict(line.split("=", 1) for line in out.stdout.split() if "=" in line)
+                if (int(g.get("X", -1)), int(g.get("Y", -1)), int(g.get("WIDTH", -1)), int(g.get("HEIGHT", -1))) == (
+                    x, y, w, h):
+                    return [int(wid)]
+            return None
+
+        return wait_for("the X window of %s %r" % (role(acc), name(acc)), probe)[0]
 
     def close_box(self, title):
         """What the window manager sends when the window's close box is clicked."""
@@ -290,6 +311,9 @@ class Program:
         """The item at path (menu, item, sub-item...) of a window's menu bar."""
         win = self.window(window_title)
         bar = wait_for("the menu bar of %r" % window_title, lambda: find(win, "menu bar"))
+        # The menus are shared by every window's menu bar: what the bus
+        # remembers of a menu bar's children may be out of date.
+        bar.clear_cache()
         acc = bar
         for part in path:
             acc = wait_for(
@@ -348,8 +372,9 @@ class Program:
         """Replaces a field's text by typing, as a person does."""
         x, y = centre(field)
         click_at(x, y)
-        xdotool("key", "ctrl+a")
-        xdotool("type", "--delay", 5, text)
+        xdotool("key", "ctrl+a", "BackSpace")
+        if text:
+            xdotool("type", "--delay", 5, text)
 
 
 def screenshot(path):

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Runs one end-to-end scenario against the real program: a virtual X server
-# (the server picks a free display number itself, so scenarios run side by
-# side with each other and with other test runs on the machine), a private
+# (on a display number of its own, so scenarios run side by side), a private
 # D-Bus session with the accessibility bus, and a fresh home and config
 # folder. A failing step leaves its screenshot, the accessible tree and the
 # program's output in <output folder>.
@@ -32,21 +31,38 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME" "$XDG_CA
 chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 PYTHONDONTWRITEBYTECODE=1
-screen="${E2E_SCREEN:-1280x1024x24}"
+# A scenario may ask for a screen size with a line SCREEN = "WxHxD".
+declared="$(sed -n 's/^SCREEN = "\(.*\)"$/\1/p' "$here/scenarios/$scenario.py" 2>/dev/null)"
+screen="${E2E_SCREEN:-${declared:-1280x1024x24}}"
 
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$out/display" >"$out/xvfb.txt" 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null' EXIT
-for _ in $(seq 1 100); do
-  [ -s "$out/display" ] && break
-  sleep 0.1
+# A display number of its own, picked at random from a high range: a number
+# chosen by lock files alone could be served by an X server of another test
+# run that shares the machine's abstract socket namespace.
+xvfb=""
+trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; wait 2>/dev/null' EXIT
+for _ in $(seq 1 10); do
+  n=$((RANDOM % 20000 + 1000))
+  [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 "$screen" -nolisten tcp >"$out/xvfb.txt" 2>&1 &
+  xvfb=$!
+  for _ in $(seq 1 50); do
+    kill -0 "$xvfb" 2>/dev/null || break
+    xdpyinfo -display ":$n" >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  if kill -0 "$xvfb" 2>/dev/null && xdpyinfo -display ":$n" >/dev/null 2>&1; then
+    export DISPLAY=":$n"
+    break
+  fi
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+  xvfb=""
 done
-if [ ! -s "$out/display" ]; then
+if [ -z "$xvfb" ]; then
   echo "e2e: Xvfb did not start" >&2
   cat "$out/xvfb.txt" >&2
   exit 1
 fi
-export DISPLAY=":$(head -1 "$out/display")"
 
 dbus-run-session -- /usr/bin/python3 "$here/e2e.py" "$bin" "$scenario" "$out" \
   2> >(grep -v -e 'dbus-daemon\[' >&2) | grep -v 'SpiRegistry daemon'

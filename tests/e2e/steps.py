@@ -2,6 +2,7 @@
 
 import os
 import re
+import subprocess
 import time
 
 import driver
@@ -137,3 +138,68 @@ def data_file(package):
 
 def pause(p, seconds):
     time.sleep(seconds)
+
+
+# ---- Menus --------------------------------------------------------------------
+
+
+def check_menu(p, window_title, menu_name, expected):
+    """The menu's items top to bottom; "---" stands for a separator, which
+    must carry no caption of its own."""
+    top = p.menu_item(window_title, [menu_name])
+    popup = find(top, "popup menu")
+    shown = []
+    for c in driver.children(popup):
+        if role(c) == "separator":
+            check(name(c) == "", "a separator of %s is captioned %r" % (menu_name, name(c)))
+            shown.append("---")
+        else:
+            shown.append(name(c))
+    check(shown == expected, "%s menu shows %s" % (menu_name, shown))
+
+
+def menu_has(p, path, present=True):
+    """Whether a submenu lists an item (path: menu, ..., item)."""
+    title = front(p)
+    parent = p.menu_item(title, path[:-1])
+    popup = find(parent, "popup menu")
+    names = [name(c) for c in driver.children(popup)]
+    check((path[-1] in names) == present, "%s lists %s" % (" > ".join(path[:-1]), names))
+
+
+# ---- X window properties ----------------------------------------------------
+
+
+def x_property(p, title, prop):
+    from Xlib import display
+
+    d = display.Display()
+    try:
+        win = d.create_resource_object("window", p.x_window(title))
+        value = win.get_full_property(d.intern_atom(prop), 0)
+        return list(value.value) if value else None
+    finally:
+        d.close()
+
+
+def has_icon(p, title):
+    icon = x_property(p, title, "_NET_WM_ICON")
+    check(icon and len(icon) > 2 and icon[0] > 0, "window %s has no icon" % title)
+
+
+def no_maximise_button(p, title):
+    # _MOTIF_WM_HINTS: flags, functions, decorations; maximise is bit 4 of
+    # the functions and bit 6 of the decorations.
+    hints = x_property(p, title, "_MOTIF_WM_HINTS")
+    check(hints is not None, "window %s gives the window manager no hints" % title)
+    flags, functions, decorations = hints[0], hints[1], hints[2]
+    check(not (flags & 1 and (functions & 1 or functions & 16)), "window %s offers maximise (%s)" % (title, hints))
+    check(not (flags & 2 and (decorations & 1 or decorations & 64)), "window %s shows maximise (%s)" % (title, hints))
+
+
+def fits_screen(p, title):
+    geometry = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True).stdout.split()
+    sw, sh = int(geometry[0]), int(geometry[1])
+    x, y, w, h = driver.extents(p.window(title))
+    check(x >= 0 and y >= 0 and x + w <= sw and y + h <= sh,
+          "window %s at %d,%d %dx%d is not inside the %dx%d screen" % (title, x, y, w, h, sw, sh))

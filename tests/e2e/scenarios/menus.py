@@ -1,0 +1,201 @@
+"""Every item of every menu of a project window and of the launcher window,
+each dialog it opens answered each way it can be."""
+
+import re
+
+from driver import check, find, find_all, name, wait_for, xdotool
+from steps import (PROJECT, UNTITLED, answer, answer_save_changes, check_menu, close_box, escape, expect_dirty, fields, front,
+                   has_icon, menu, menu_has, message, no_maximise_button, set_field, start, titled)
+
+LAUNCHER = re.compile("^Voyent Zozovo Vor$")
+SECOND = titled(UNTITLED + " 2")
+CUSTOM = "Custom Format"
+
+FILE_MENU = ["New", "Open...", "Open Recent", "---", "Close", "Save", "Save As...", "---", "Quit"]
+EDIT_MENU = ["Cut", "Copy", "Paste", "Clear", "---", "Options..."]
+FORMAT_MENU = ["NTSC (North America + Japan)", "PAL (Europe)", "HD 720p (16:9 Widescreen)",
+               "HD 1080p (16:9 Widescreen)", "---", "Add Custom Format...", "Edit Custom Format...",
+               "Remove Custom Format..."]
+HELP_MENU = ["User Guide", "Voyent Effect On The Web", "Email Tech Support...", "About Voyent Effect..."]
+
+
+def menus_of(title_fn):
+    def check_all(p):
+        title = title_fn(p)
+        check_menu(p, title, "File", FILE_MENU)
+        check_menu(p, title, "Edit", EDIT_MENU)
+        check_menu(p, title, "Format", FORMAT_MENU)
+        check_menu(p, title, "Help", HELP_MENU)
+    return check_all
+
+
+def launcher(p):
+    return p.window(LAUNCHER, "frame") and LAUNCHER
+
+
+def launcher_menu(p, *path):
+    p.menu(launcher(p), *path)
+
+
+def window_menu_lists(p, *titles):
+    top = p.menu_item(front(p), ["Window"])
+    shown = [name(c) for c in find(top, "popup menu") and __import__("driver").children(find(top, "popup menu"))]
+    check(shown == list(titles), "Window menu lists %s" % shown)
+
+
+def second_window(p):
+    p.window(SECOND, "frame")
+
+
+def close_second(p):
+    p.menu(SECOND, "File", "Close")
+    p.no_window(SECOND)
+
+
+def custom_format(p, fmt_name, width, height, fps):
+    win = p.window(CUSTOM)
+    for i, value in enumerate([fmt_name, width, height, fps]):
+        set_field(p, win, i, value)
+
+
+def project_icon_and_frame(p):
+    has_icon(p, front(p))
+    no_maximise_button(p, front(p))
+
+
+def about_title(p):
+    p.window("About Voyent Zozovo Vor")
+
+
+def launcher_shows(p):
+    p.window(LAUNCHER, "frame")
+
+
+def launcher_button(p, caption):
+    p.press(p.window(LAUNCHER, "frame"), caption)
+
+
+def save_question(p):
+    return next((w for w in p.windows() if any("save changes" in name(l) for l in find_all(w, "label"))), None)
+
+
+def save_question_escape(p):
+    box = wait_for("the save-changes question", lambda: save_question(p))
+    p.focus(box)
+    xdotool("key", "Escape")
+    wait_for("the question to close", lambda: save_question(p) is None)
+
+
+def save_question_close_box(p):
+    box = wait_for("the save-changes question", lambda: save_question(p))
+    p.close_box(box)
+    wait_for("the question to close", lambda: save_question(p) is None)
+
+
+def quit_from_launcher(p):
+    launcher_menu(p, "File", "Quit")
+    status = p.wait_exit()
+    check(status == 0, "exit status %s after Quit" % status)
+
+
+quit_from_launcher.ends_program = True
+
+
+def steps(p):
+    return [
+        ("start with an untitled project", start),
+        ("the project window's menus, separators without captions", menus_of(front)),
+        ("the project window has the program's icon and no maximise button", project_icon_and_frame),
+        # File
+        ("File > New opens a second window", menu, "File", "New"),
+        ("the second window is shown", second_window),
+        ("the Window menu lists both", window_menu_lists, UNTITLED, UNTITLED + " 2"),
+        ("File > Close closes the unchanged second window", close_second),
+        ("File > Open..., Cancel", menu, "File", "Open..."),
+        ("the Open dialog's Cancel", answer, "Open", "Cancel"),
+        ("File > Open..., Escape", menu, "File", "Open..."),
+        ("Escape closes the Open dialog", escape, "Open"),
+        ("File > Open..., close box", menu, "File", "Open..."),
+        ("the close box closes the Open dialog", close_box, "Open"),
+        ("Open Recent starts empty", menu_has, ["File", "Open Recent", "Clear Menu"], False),
+        ("File > Save of an untitled project asks where", menu, "File", "Save"),
+        ("the save dialog's Cancel", answer, "Save As", "Cancel"),
+        ("File > Save As..., Escape", menu, "File", "Save As..."),
+        ("Escape closes the save dialog", escape, "Save As"),
+        ("File > Save As..., close box", menu, "File", "Save As..."),
+        ("the close box closes the save dialog", close_box, "Save As"),
+        ("nothing was saved", expect_dirty, False),
+        # Edit
+        ("Edit > Cut", menu, "Edit", "Cut"),
+        ("Edit > Copy", menu, "Edit", "Copy"),
+        ("Edit > Paste", menu, "Edit", "Paste"),
+        ("Edit > Clear", menu, "Edit", "Clear"),
+        ("the edit commands changed nothing", expect_dirty, False),
+        ("Edit > Options..., Cancel (answered every way in the options scenario)", menu, "Edit", "Options..."),
+        ("Options' Cancel", answer, "Options...", "Cancel"),
+        # Format
+        ("Format > PAL", menu, "Format", "PAL (Europe)"),
+        ("choosing a format marks the window changed", expect_dirty, True),
+        ("Format > HD 720p", menu, "Format", "HD 720p (16:9 Widescreen)"),
+        ("Format > HD 1080p", menu, "Format", "HD 1080p (16:9 Widescreen)"),
+        ("Format > NTSC", menu, "Format", "NTSC (North America + Japan)"),
+        ("Format > Add Custom Format..., Cancel", menu, "Format", "Add Custom Format..."),
+        ("Custom Format's Cancel", answer, CUSTOM, "Cancel"),
+        ("Format > Add Custom Format..., Escape", menu, "Format", "Add Custom Format..."),
+        ("Escape closes Custom Format", escape, CUSTOM),
+        ("Format > Add Custom Format..., close box", menu, "Format", "Add Custom Format..."),
+        ("the close box closes Custom Format", close_box, CUSTOM),
+        ("Format > Add Custom Format..., OK without a name", menu, "Format", "Add Custom Format..."),
+        ("type a size without a name", custom_format, "", "640", "360", "25"),
+        ("OK", lambda p: p.press(CUSTOM, "OK")),
+        ("the name is asked for", message, "Please enter a name for this format"),
+        ("type a name", lambda p: set_field(p, p.window(CUSTOM), 0, "Wide 360")),
+        ("OK adds the format", answer, CUSTOM, "OK"),
+        ("the Format menu offers it", menu_has, ["Format", "Wide 360"]),
+        ("Format > Wide 360", menu, "Format", "Wide 360"),
+        ("Format > Edit Custom Format > Wide 360, Cancel", menu, "Format", "Edit Custom Format...", "Wide 360"),
+        ("Custom Format's Cancel", answer, CUSTOM, "Cancel"),
+        ("Format > Edit Custom Format > Wide 360, OK", menu, "Format", "Edit Custom Format...", "Wide 360"),
+        ("change its frame rate", lambda p: set_field(p, p.window(CUSTOM), 3, "30")),
+        ("OK keeps the format", answer, CUSTOM, "OK"),
+        ("Format > Remove Custom Format > Wide 360", menu, "Format", "Remove Custom Format...", "Wide 360"),
+        ("the Format menu no longer offers it", menu_has, ["Format", "Wide 360"], False),
+        # Window and Help
+        ("Window > the project window", menu, "Window", UNTITLED),
+        ("Help > User Guide", menu, "Help", "User Guide"),
+        ("the user guide's close box", close_box, "Voyent Effect User Guide"),
+        ("Help > Voyent Effect On The Web", menu, "Help", "Voyent Effect On The Web"),
+        ("Help > Email Tech Support...", menu, "Help", "Email Tech Support..."),
+        ("Help > About Voyent Effect...", menu, "Help", "About Voyent Effect..."),
+        ("About has its title", about_title),
+        ("About's close box", close_box, "About Voyent Zozovo Vor"),
+        # Closing a changed window: every answer of the question
+        ("File > Close of the changed window asks", menu, "File", "Close"),
+        ("Cancel keeps the window", answer_save_changes, "Cancel"),
+        ("the window is still changed", expect_dirty, True),
+        ("File > Close, Escape", menu, "File", "Close"),
+        ("Escape keeps the window", save_question_escape),
+        ("File > Close, the question's close box", menu, "File", "Close"),
+        ("the close box keeps the window", save_question_close_box),
+        ("the window is still changed", expect_dirty, True),
+        ("File > Close again", menu, "File", "Close"),
+        ("Don't Save closes it", answer_save_changes, "Don't Save"),
+        ("the launcher window takes over", launcher_shows),
+        ("the launcher's menus", menus_of(launcher)),
+        ("launcher: File > Open..., Cancel", launcher_menu, "File", "Open..."),
+        ("the Open dialog's Cancel", answer, "Open", "Cancel"),
+        ("launcher: Help > About", launcher_menu, "Help", "About Voyent Effect..."),
+        ("About's close box", close_box, "About Voyent Zozovo Vor"),
+        ("launcher: Help > User Guide", launcher_menu, "Help", "User Guide"),
+        ("the user guide's close box", close_box, "Voyent Effect User Guide"),
+        ("launcher: Format > Add Custom Format..., Cancel", launcher_menu, "Format", "Add Custom Format..."),
+        ("Custom Format's Cancel", answer, CUSTOM, "Cancel"),
+        ("launcher: File > New", launcher_menu, "File", "New"),
+        ("a project window opens", lambda p: p.window(PROJECT, "frame")),
+        ("File > Close of the new window", menu, "File", "Close"),
+        ("the launcher is back", launcher_shows),
+        ("the launcher's New button", launcher_button, "New"),
+        ("a project window opens from the button", lambda p: p.window(PROJECT, "frame")),
+        ("File > Close again", menu, "File", "Close"),
+        ("launcher: File > Quit", quit_from_launcher),
+    ]
