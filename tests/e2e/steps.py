@@ -203,3 +203,82 @@ def fits_screen(p, title):
     x, y, w, h = driver.extents(p.window(title))
     check(x >= 0 and y >= 0 and x + w <= sw and y + h <= sh,
           "window %s at %d,%d %dx%d is not inside the %dx%d screen" % (title, x, y, w, h, sw, sh))
+
+
+# ---- The trip panel and the project window -----------------------------------
+
+# The shown text fields of a project window, top to bottom.
+TRAIL_WIDTH, FADE_LENGTH, OPACITY, SPEED, SECONDS = range(5)
+
+
+def panel_field(p, index):
+    return fields(p.window(front(p)))[index]
+
+
+def set_panel_field(p, index, text):
+    """Types into a field of the trip panel and leaves it, as a person does."""
+    p.type_into(panel_field(p, index), text)
+    driver.xdotool("key", "Tab")
+    time.sleep(0.2)
+
+
+def panel_value(p, index):
+    return text_of(panel_field(p, index))
+
+
+def trip_seconds(p, seconds):
+    """Sets the trip's duration in seconds: the second "= " choice and its field."""
+    win = p.window(front(p))
+    radios = [r for r in find_all(win, "radio button", "= ") if driver.is_showing(r)]
+    x, y = driver.centre(radios[1])
+    driver.click_at(x, y)
+    set_panel_field(p, SECONDS, seconds)
+
+
+def window_button(p, caption):
+    p.press(p.window(front(p)), caption)
+
+
+def total_frames(p):
+    """The movie's frame count read from the duration line (min:sec:frames) at a whole frame rate."""
+    m = re.match(r"(\d+):(\d+):(\d+) total duration", duration_text(p))
+    check(m, "duration line %r" % duration_text(p))
+    return m
+
+
+def wait_idle(p, timeout=120):
+    """Waits until a playback or export has ended: Generate Movie is enabled again."""
+    win = p.window(front(p))
+    wait_for("the job to end", lambda: driver.is_enabled(find(win, "push button", "Generate Movie")), timeout, 0.2)
+
+
+def choose_in_combo(p, window_title, combo, item):
+    """Picks a combo box's item with the keys, as a person does with the box in focus."""
+    items = [name(c) for c in find_all(combo, "list item")]
+    check(item in items, "%r is not offered (%s)" % (item, items))
+    p.focus(window_title)
+    driver.Atspi.Component.grab_focus(combo)
+    wait_for("the combo box to take the focus",
+             lambda: combo.get_state_set().contains(driver.Atspi.StateType.FOCUSED), 5)
+    driver.xdotool("key", "Home")
+    for _ in range(items.index(item)):
+        driver.xdotool("key", "Down")
+    wait_for("%r to be chosen" % item, lambda: name(combo) == item, 5)
+
+
+def save_dialog(p, title, path, caption="Save"):
+    """Types a full path into a file dialog's name field and accepts it."""
+    win = p.window(title)
+    field = wait_for("the file name field", lambda: find(win, "text", "File name:"))
+    p.type_into(field, path)
+    p.press(win, caption)
+    p.no_window(title)
+
+
+def ffprobe_frames(path):
+    out = subprocess.run(
+        ["ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+         "stream=nb_read_frames,width,height,codec_name", "-of", "csv=p=0", path],
+        capture_output=True, text=True, timeout=120,
+    ).stdout.strip()
+    return out.split(",")
