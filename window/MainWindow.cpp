@@ -150,6 +150,8 @@ void MainWindow::CreateControls()
     mMovieView = new MovieControl(mContent);
     mMovieView->setGeometry(9, 9, 720, 480);
     mMovieView->setFocusPolicy(Qt::StrongFocus);
+    // Named for screen readers and the end-to-end tests, which find controls by name.
+    mMovieView->setAccessibleName(QStringLiteral("Map"));
     connect(mMovieView, &MovieControl::MouseUp, this, [this](int, int) { setFocus(); });
 
     mLoadBackdropButton = new QPushButton(QStringLiteral("Change Map"), mContent);
@@ -168,6 +170,7 @@ void MainWindow::CreateControls()
     mEffectViewer = new EffectView(mContent);
     mEffectViewer->setGeometry(9, 532, 979, 100);
     mEffectViewer->mTickScale = 5;
+    mEffectViewer->setAccessibleName(QStringLiteral("Timeline"));
     mEffectViewer->hide();
     connect(mMovieView, &MovieControl::MovieChanged, mEffectViewer, &EffectView::MovieChanged);
 

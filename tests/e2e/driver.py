@@ -150,17 +150,20 @@ def xdotool(*args):
 
 
 def click_at(x, y, button=1):
-    xdotool("mousemove", "--sync", x, y)
+    xdotool("mousemove", x, y)
+    time.sleep(0.05)
     xdotool("click", button)
 
 
 def drag(x1, y1, x2, y2):
-    xdotool("mousemove", "--sync", x1, y1)
+    # No --sync: it waits for a move, and the pointer may already be there.
+    xdotool("mousemove", x1, y1)
+    time.sleep(0.05)
     xdotool("mousedown", 1)
     steps = 8
     for i in range(1, steps + 1):
-        xdotool("mousemove", "--sync", x1 + (x2 - x1) * i // steps, y1 + (y2 - y1) * i // steps)
-        time.sleep(0.02)
+        xdotool("mousemove", x1 + (x2 - x1) * i // steps, y1 + (y2 - y1) * i // steps)
+        time.sleep(0.03)
     xdotool("mouseup", 1)
 
 

@@ -282,3 +282,86 @@ def ffprobe_frames(path):
         capture_output=True, text=True, timeout=120,
     ).stdout.strip()
     return out.split(",")
+
+
+# ---- The map and the timeline ------------------------------------------------
+
+
+def map_point(p, fx, fy, frame_width=720):
+    """Screen position of a point given in frame pixels (the preview is scaled to the frame)."""
+    m = find(p.window(front(p)), None, "Map")
+    x, y, w, h = driver.extents(m)
+    scale = w / frame_width
+    return x + int(fx * scale), y + int(fy * scale)
+
+
+def click_map(p, fx, fy):
+    x, y = map_point(p, fx, fy)
+    driver.click_at(x, y)
+    time.sleep(0.2)
+
+
+def drag_map(p, fx1, fy1, fx2, fy2):
+    x1, y1 = map_point(p, fx1, fy1)
+    x2, y2 = map_point(p, fx2, fy2)
+    driver.drag(x1, y1, x2, y2)
+    time.sleep(0.2)
+
+
+def key_over_map(p, fx, fy, key):
+    """A key typed with the mouse over the map (the "i" and "p" commands insert there)."""
+    x, y = map_point(p, fx, fy)
+    driver.xdotool("mousemove", x, y)
+    p.keys(front(p), key)
+    time.sleep(0.2)
+
+
+def keys(p, *names):
+    p.keys(front(p), *names)
+    time.sleep(0.2)
+
+
+def insert_caption(p, number):
+    win = p.window(front(p))
+    wait_for("the insert button to read 'Insert After Point %d'" % number,
+             lambda: find(win, "check box", insert_button(number)), 5)
+
+
+def insert_button(number):
+    # "+ ... +" marks the mode that inserts one point after another.
+    return re.compile(r"^(\+ )?Insert After Point %d( \+)?$" % number)
+
+
+def timeline_button(p, description):
+    t = find(p.window(front(p)), None, "Timeline")
+    for c in find_all(t, "push button"):
+        if c.get_description() == description:
+            return c
+    raise driver.StepFailed("no timeline button %r" % description)
+
+
+def press_timeline(p, description):
+    x, y = driver.centre(timeline_button(p, description))
+    driver.click_at(x, y)
+    time.sleep(0.2)
+
+
+def layer_row(p, row_from_bottom):
+    """Centre of a layer's name in the timeline's layer column (rows stack up from the bottom)."""
+    t = find(p.window(front(p)), None, "Timeline")
+    x, y, w, h = driver.extents(t)
+    return x + 70, y + h - 12 - 18 * row_from_bottom - 9 - 2
+
+
+def after_label(p, label):
+    """The control placed right after a label in the window's accessible tree."""
+    win = p.window(front(p))
+    lab = find(win, "label", label)
+    kids = driver.children(lab.get_parent())
+    names = [name(k) for k in kids]
+    return kids[names.index(label) + 1]
+
+
+def click_after_label(p, label):
+    x, y = driver.centre(after_label(p, label))
+    driver.click_at(x, y)

@@ -1,0 +1,287 @@
+"""The main road: build a trip with the mouse and the keys, set everything
+in the panel, the editors, the timeline, the map, the format and the leads,
+play, save, quit, start again, Open Recent, and everything is back."""
+
+import os
+import re
+import subprocess
+import time
+
+import driver
+from driver import check, find, find_all, name, wait_for
+from steps import (message, insert_button, SECONDS, SPEED, TRAIL_WIDTH, FADE_LENGTH, OPACITY, answer, click_after_label, click_map, data_file,
+                   drag_map, duration_text, escape, expect_dirty, front, insert_caption, key_over_map, keys,
+                   layer_row, menu, panel_value, press_timeline, quit_program, save_dialog, set_field,
+                   set_panel_field, start, titled, wait_idle, window_button)
+
+ROCK = "Rock & Roll.vyop"
+
+
+def trips(p):
+    return os.path.join(p.work, "home", "Trips")
+
+
+def remember(p, key, fn):
+    setattr(p, key, fn(p))
+
+
+def same_duration(p, key):
+    check(duration_text(p) == getattr(p, key), "duration %r, expected %r" % (duration_text(p), getattr(p, key)))
+
+
+def toggle_insert(p, number):
+    win = p.window(front(p))
+    box = find(win, "check box", insert_button(number))
+    x, y = driver.centre(box)
+    driver.click_at(x, y)
+    time.sleep(0.2)
+
+
+def select_point(p, fx, fy):
+    # A press and release on a point, without moving it, makes it the current point.
+    click_map(p, fx, fy)
+
+
+def colour(p, html, ok):
+    click_after_label(p, "Color")
+    win = p.window("Choose a color")
+    if ok:
+        set_field(p, win, [f for f in range(len(find_all(win, "text")))][-1], html)
+        answer(p, "Choose a color", "OK")
+    else:
+        answer(p, "Choose a color", "Cancel")
+
+
+def icon_chooser(p, button):
+    click_after_label(p, "Icon")
+    answer(p, "Choose Icon", button)
+
+
+def label_editor(p, text):
+    keys(p, "Return")
+    editor = wait_for("the label editor", lambda: next(
+        (w for w in p.windows() if name(w) == "" and find(w, "text") is not None), None))
+    field = find(editor, "text")
+    p.type_into(field, text)
+    time.sleep(0.3)
+    gone = lambda: not any(name(w) == "" and find(w, "text") is not None for w in p.windows())
+    for _ in range(5):
+        if gone():
+            break
+        p.close_box(editor)
+        try:
+            wait_for("the label editor to close", gone, 2)
+        except driver.StepFailed:
+            pass
+    wait_for("the label editor to close", gone, 1)
+
+
+def rename_layer(p, row, new_name):
+    x, y = layer_row(p, row)
+    driver.click_at(x, y)
+    time.sleep(0.3)
+    if new_name is None:
+        driver.xdotool("key", "Return")
+    else:
+        driver.xdotool("key", "ctrl+a", "BackSpace")
+        driver.xdotool("type", "--delay", 5, new_name)
+        driver.xdotool("key", "Return")
+    time.sleep(0.2)
+
+
+def drag_trip_in_time(p):
+    t = find(p.window(front(p)), None, "Timeline")
+    x, y, w, h = driver.extents(t)
+    # The selected trip's bar starts at the left of the bar area, in the bottom row.
+    row_y = y + h - 12 - 9 - 2
+    driver.drag(x + 130 + 20, row_y, x + 130 + 120, row_y)
+    time.sleep(0.3)
+
+
+def make_picture(p):
+    path = os.path.join(p.work, "home", "map 400x300.png")
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=400x300", "-frames:v", "1", path],
+                   check=True)
+    p.picture = path
+
+
+def change_map(p, fit):
+    window_button(p, "Change Map")
+    dialog = wait_for("the picture dialog", lambda: next(
+        (w for w in p.windows() if name(w).startswith("NOTE:")), None))
+    title = name(dialog)
+    if fit is None:
+        answer(p, title, "Cancel")
+        return
+    save_dialog(p, title, p.picture, "Load")
+    win = p.window("Fit Map")
+    if fit == "Cancel":
+        answer(p, "Fit Map", "Cancel")
+        return
+    p.press(win, fit)
+    answer(p, "Fit Map", "OK")
+
+
+def leads(p, lead_in, lead_out):
+    menu(p, "Edit", "Options...")
+    win = p.window("Options...")
+    set_field(p, win, 0, lead_in)
+    set_field(p, win, 1, lead_out)
+    answer(p, "Options...", "OK")
+
+
+def fresh(acc):
+    acc.clear_cache()
+    return acc
+
+
+def play_and_stop(p):
+    win = p.window(front(p))
+    play = find(win, "push button", "\u25b6")
+    generate = find(win, "push button", "Generate Movie")
+    x, y = driver.centre(play)
+    driver.click_at(x, y)
+    # Playback is not paced to the frame rate yet (another change brings
+    # that): this short movie plays in a fraction of a second, so Stop
+    # (Space) goes right after Play and may find it already over.
+    p.keys(front(p), "space")
+    wait_for("the playback to end", lambda: driver.is_enabled(fresh(generate)), 30)
+    wait_for("the Play caption", lambda: name(fresh(play)) == "\u25b6", 5)
+
+
+def save_as(p, package):
+    os.makedirs(trips(p), exist_ok=True)
+    menu(p, "File", "Save As...")
+    save_dialog(p, "Save As", os.path.join(trips(p), package))
+    p.window(titled(package), "frame")
+
+
+def window_menu_shows(p, caption):
+    # Its captions are renewed as it opens: open it with a real click.
+    top = p.menu_item(front(p), ["Window"])
+    x, y = driver.centre(top)
+    driver.click_at(x, y)
+    time.sleep(0.5)
+    popup = find(top, "popup menu")
+    popup.clear_cache()
+    shown = [name(fresh(c)) for c in driver.children(popup)]
+    driver.xdotool("key", "Escape")
+    check(caption in shown, "the Window menu shows %s" % shown)
+
+
+def snapshot(p, package):
+    p.saved_text = data_file(os.path.join(trips(p), package))
+    p.saved_fields = [panel_value(p, i) for i in (TRAIL_WIDTH, FADE_LENGTH, OPACITY)]
+    p.saved_duration = duration_text(p)
+
+
+def saved_holds(p):
+    text = p.saved_text
+    for needle in ['>NTSC</Format>', 'leadInFrames="59" leadOutFrames="29"', 'name="Second Trip"', '>On the road<',
+                   'color="#1F6FD0"', 'speed="150"', 'fadeLength="100" legWidth="20" opacity="80"', 'time="2"',
+                   '<Icon fileID=']:
+        check(needle in text, "the saved project has no %r" % needle)
+
+
+def open_recent(p, package):
+    # Listed by its name without the extension.
+    menu(p, "File", "Open Recent", package[: -len(".vyop")])
+    p.window(titled(package), "frame")
+
+
+def everything_back(p, package):
+    check([panel_value(p, i) for i in (TRAIL_WIDTH, FADE_LENGTH, OPACITY)] == p.saved_fields,
+          "panel shows %s, saved %s" % ([panel_value(p, i) for i in (TRAIL_WIDTH, FADE_LENGTH, OPACITY)],
+                                        p.saved_fields))
+    check(duration_text(p) == p.saved_duration, "duration %r, saved %r" % (duration_text(p), p.saved_duration))
+    # Saved again elsewhere, the project writes what it read.
+    menu(p, "File", "Save As...")
+    again = os.path.join(trips(p), "Again.vyop")
+    save_dialog(p, "Save As", again)
+    p.window(titled("Again.vyop"), "frame")
+    check(data_file(again) == p.saved_text, "the project read back differs from the one saved")
+
+
+def start_again(p):
+    start(p, window=None)
+    p.window(re.compile(r"^Voyent Zozovo Vorject\*?$"), "frame")
+
+
+def steps(p):
+    return [
+        ("start with an untitled project", start),
+        ("note the two-point duration", remember, "two_points", duration_text),
+        ("click point 2: it becomes current", select_point, 480, 240),
+        ("Backspace with two points removes nothing", keys, "BackSpace"),
+        ("and leaves the window unchanged", expect_dirty, False),
+        # Inserting with the mouse in both insert modes, and with the keys
+        ("Insert After Point 2: insert mode for one point", toggle_insert, 2),
+        ("click on the map inserts point 3", click_map, 600, 120),
+        ("point 3 is current", insert_caption, 3),
+        ("Insert After Point 3 twice: insert mode for many points", toggle_insert, 3),
+        ("again", toggle_insert, 3),
+        ("a click inserts point 4", click_map, 650, 300),
+        ("another click inserts point 5", click_map, 500, 400),
+        ("five points", insert_caption, 5),
+        ("Escape leaves insert mode", keys, "Escape"),
+        ('"i" over the map inserts point 6', key_over_map, 300, 420, "i"),
+        ('"p" over the map inserts point 7 with its label shown', key_over_map, 150, 350, "p"),
+        ("seven points", insert_caption, 7),
+        ("drag point 7", drag_map, 150, 350, 120, 300),
+        ("the window is changed", expect_dirty, True),
+        # The keypad's 5 without Num Lock is its Clear key.
+        ("the keypad Clear resets the trip", keys, "KP_Begin"),
+        ("the panel shows two points", insert_caption, 2),
+        ("the duration line shows two points", same_duration, "two_points"),
+        ("Insert After Point 2", toggle_insert, 2),
+        ("click inserts point 3 again", click_map, 600, 120),
+        ("drag point 3", drag_map, 600, 120, 620, 140),
+        # The panel
+        ("trail width 20", set_panel_field, TRAIL_WIDTH, "20"),
+        ("fade length 100", set_panel_field, FADE_LENGTH, "100"),
+        ("opacity 80", set_panel_field, OPACITY, "80"),
+        ("speed 150 pixels/second", set_panel_field, SPEED, "150"),
+        ("the colour picker, Cancel", colour, None, False),
+        ("the colour picker, a blue, OK", colour, "#1f6fd0", True),
+        ("the icon chooser, Cancel", icon_chooser, "Cancel"),
+        ("the icon chooser, OK", icon_chooser, "OK"),
+        # The label editor
+        ("click point 3", select_point, 620, 140),
+        ("Return opens the label editor; type a label", label_editor, "On the road"),
+        # Layers and the timeline
+        ("add a layer", press_timeline, "add layer"),
+        ("rename it by clicking its name", rename_layer, 1, "Second Trip"),
+        ("its trip lasts two seconds", __import__("steps").trip_seconds, "2"),
+        ("drag the trip later in time", drag_trip_in_time),
+        ("note the duration", remember, "dragged", duration_text),
+        # The map
+        ("a picture of another size", make_picture),
+        ("Change Map, Cancel", change_map, None),
+        ("Change Map, Fit Map's Cancel", change_map, "Cancel"),
+        ("Change Map, Letter Box", change_map, "Letter Box"),
+        ("Change Map, Zoom to Center", change_map, "Zoom to Center"),
+        # Format and leads
+        ("Format > PAL", menu, "Format", "PAL (Europe)"),
+        ("the custom map will be cropped or stretched: OK", message, "cropped or stretched"),
+        ("Format > NTSC", menu, "Format", "NTSC (North America + Japan)"),
+        ("the notice again: OK", message, "cropped or stretched"),
+        ("Options: leads of 2 and 1 seconds", leads, "2", "1"),
+        ("Play, then Stop", play_and_stop),
+        ("wait for the playback to end", wait_idle),
+        # Save, quit, start again
+        ("File > Save As... %s" % ROCK, save_as, ROCK),
+        ("the window is unchanged after the save", expect_dirty, False),
+        ("the Window menu shows the & of its name", window_menu_shows, ROCK),
+        ("note what was saved", snapshot, ROCK),
+        ("a click on a layer's name that renames nothing", rename_layer, 1, None),
+        ("leaves the window unchanged", expect_dirty, False),
+        ("the saved file holds the edits", saved_holds),
+        ("the trip was dragged later in time", lambda p: check(re.search(
+            r'name="Voyent Layer".*?startFrame="(\d+)"', p.saved_text, re.S).group(1) != "0",
+            "its trip still starts at frame 0")),
+        ("File > Quit", quit_program),
+        ("start again", start_again),
+        ("File > Open Recent > the project", open_recent, ROCK),
+        ("everything the project held is back", everything_back, ROCK),
+        ("File > Quit", quit_program),
+    ]
