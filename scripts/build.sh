@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures (once) and builds into build/<type>. Usage: build.sh [Release|RelWithDebInfo|Debug] [targets...]
+# Configures (once) and builds into build/<type>. Usage: build.sh [Release|RelWithDebInfo|Debug|Sanitize] [targets...]
+# Sanitize: RelWithDebInfo with AddressSanitizer and UndefinedBehaviorSanitizer, no benchmarks.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 type="${1:-RelWithDebInfo}"
@@ -9,7 +10,11 @@ dir="$root/build/$type"
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=true
 if [ ! -f "$dir/build.ninja" ]; then
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type"
+  if [ "$type" = Sanitize ]; then
+    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVY_SANITIZE=ON -DVY_BUILD_BENCH=OFF
+  else
+    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type"
+  fi
 fi
 # Qt's moc code generation can miss a newly added Q_OBJECT class in a build
 # folder made before it; start those generated files afresh when the set changes.

@@ -11,6 +11,7 @@ PACKAGES=(
   xvfb xauth x11-utils ffmpeg
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0 python3-xlib xdotool
   fonts-dejavu-core
+  clang libclang-rt-14-dev
 )
 
 missing=()

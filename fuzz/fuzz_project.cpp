@@ -1,0 +1,97 @@
+// A project data file read the way File > Open reads it (the root element cut
+// out, then the movie document's tree), a few frames of it drawn, and the
+// project written back. The package folder holds a backdrop and an icon with
+// its mask, so the pictures the file names are read and drawn too.
+#include "model/Layer.h"
+#include "model/LayerSegment.h"
+#include "persistence/XMLToolbox.h"
+#include "platform/MacRoman.h"
+#include "tests/model/TextWriter.h"
+#include "tests/movie/MovieFakes.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <cstdint>
+
+using namespace vy;
+
+namespace {
+
+// Below the program's own budget: a fuzzing run must stay quick and small.
+constexpr int64_t kHarnessBudgetBytes = 48 * 1024 * 1024;
+
+QTemporaryDir* gDir = nullptr;
+
+QString Package()
+{
+    return gDir->filePath(QStringLiteral("Fuzz.vyop"));
+}
+
+void WritePackagePictures()
+{
+    const QDir package(Package());
+    package.mkpath(QStringLiteral("icons"));
+    package.mkpath(QStringLiteral("backgrounds"));
+    QImage backdrop(160, 90, QImage::Format_RGB32);
+    backdrop.fill(qRgb(30, 90, 160));
+    backdrop.save(package.filePath(QStringLiteral("backgrounds/image_1.bmp")), "BMP");
+    QImage icon(12, 8, QImage::Format_RGB32);
+    icon.fill(qRgb(200, 20, 20));
+    icon.save(package.filePath(QStringLiteral("icons/icon_1.bmp")), "BMP");
+    QImage mask(12, 8, QImage::Format_Grayscale8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 12; ++x)
+            mask.scanLine(y)[x] = uchar(x * 20);
+    mask.save(package.filePath(QStringLiteral("icons/mask_1.bmp")), "BMP");
+}
+
+void DrawFrame(FxMovie& movie, int frame, Picture& picture)
+{
+    if (movie.hackBackLayer)
+        for (const auto& segment : movie.hackBackLayer->mSegmentList)
+            segment->LayerIthFrameOverImage(frame, picture);
+    for (const auto& layer : movie.Layers())
+        if (layer->Enabled())
+            for (const auto& segment : layer->mSegmentList)
+                segment->LayerIthFrameOverImage(frame, picture);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);
+    static QTemporaryDir dir;
+    gDir = &dir;
+    WritePackagePictures();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // As File > Open does: the root element's content, else the whole text.
+    const QString whole = DecodeTextFile(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const QString root = XMLToolbox::GetXMLTagRegion(whole, QStringLiteral("VoyentEffectDoc"));
+    const QString text = root.isEmpty() ? whole : root;
+
+    test::FakeProjectWindow window(160, 90, 25);
+    window.mFolder = Package();
+    FxMovie& movie = *window.mMovie;
+    movie.HandleOpen(text);
+
+    if (movie.DrawingBytesPerFrame() <= kHarnessBudgetBytes) {
+        const PicturePtr picture = Picture::Create(160, 90, Qt::black);
+        const int count = movie.CalculateMovieFrameCount();
+        for (const int frame : { -1, 0, 1, count / 2, count - 1, count, count + 1 })
+            DrawFrame(movie, frame, *picture);
+    }
+
+    // Written back into a folder of its own, so every run reads the same pictures.
+    window.mFolder = gDir->filePath(QStringLiteral("Saved.vyop"));
+    test::TextWriter writer;
+    movie.HandleSave(writer);
+    return 0;
+}
