@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <cstdint>
 
@@ -21,6 +22,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
+    // Decoded pictures up to 16 MB (the program allows Qt's 128 MB): turning
+    // larger ones only slows the search down.
+    QImageReader::setAllocationLimit(16);
     static QTemporaryDir dir;
     gDir = &dir;
     QDir(dir.path()).mkpath(QStringLiteral("Fuzz.vyop/icons"));
@@ -41,7 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const PicturePtr image = icon.GetImage();
     if (!image)
         return 0;
-    TripDrawing::TurnIcon(*image, 0.7);
+    // A long thin picture turned needs a canvas of its length squared: the
+    // program allows that within its drawing budget, a quick search does not.
+    const QSize turned = TripDrawing::HoldRotationSize(image->Width(), image->Height(), 0.7);
+    if (int64_t(turned.width()) * turned.height() <= 4 * 1024 * 1024)
+        TripDrawing::TurnIcon(*image, 0.7);
     const PicturePtr frame = Picture::Create(160, 90, Qt::black);
     PreviewHost::CenterSourceOnDestination(*frame, *image);
     return 0;

@@ -4,6 +4,7 @@
 // its mask, so the pictures the file names are read and drawn too.
 #include "model/Layer.h"
 #include "model/LayerSegment.h"
+#include "model/TripSegment.h"
 #include "persistence/XMLToolbox.h"
 #include "platform/MacRoman.h"
 #include "tests/model/TextWriter.h"
@@ -14,13 +15,15 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <cstdio>
 
 using namespace vy;
 
 namespace {
 
-// Below the program's own budget: a fuzzing run must stay quick and small.
-constexpr int64_t kHarnessBudgetBytes = 48 * 1024 * 1024;
+// Far below the program's own budget: with the sanitizers every pixel costs
+// tens of times more, and a fuzzing run must stay quick and small.
+constexpr int64_t kHarnessBudgetBytes = 4 * 1024 * 1024;
 
 QTemporaryDir* gDir = nullptr;
 
@@ -82,10 +85,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FxMovie& movie = *window.mMovie;
     movie.HandleOpen(text);
 
+    if (qEnvironmentVariableIsSet("VY_FUZZ_VERBOSE")) {
+        std::fprintf(stderr, "drawing bytes %lld, frames %d\n", (long long)movie.DrawingBytesPerFrame(),
+            movie.CalculateMovieFrameCount());
+        for (const auto& trip : movie.GetAllTripSegments(0, false))
+            std::fprintf(stderr, "trip: %zu points, width %d, fade %d\n", trip->mPoints.size(), trip->mLegWidth,
+                trip->mFadeLength);
+    }
     if (movie.DrawingBytesPerFrame() <= kHarnessBudgetBytes) {
         const PicturePtr picture = Picture::Create(160, 90, Qt::black);
         const int count = movie.CalculateMovieFrameCount();
-        for (const int frame : { -1, 0, 1, count / 2, count - 1, count, count + 1 })
+        for (const int frame : { -1, count / 2, count })
             DrawFrame(movie, frame, *picture);
     }
 

@@ -104,7 +104,7 @@ public:
     // Largest trail width and fade length taken from a file (the trip panel
     // offers 50 and 500): a wider trail only costs memory and time, and a fade
     // longer than any leg can be changes nothing.
-    static constexpr int kMaxLegWidth = 500;
+    static constexpr int kMaxLegWidth = 100;
     static constexpr int kMaxFadeLength = 1 << 22;
 
     // The trail angle of the default jet: a quarter turn in this very value.

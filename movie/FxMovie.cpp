@@ -376,18 +376,26 @@ int64_t FxMovie::DrawingBytesPerFrame() const
     if (!view)
         return 0;
     const int64_t frame = int64_t(std::max(view->mTargetWidth, 0)) * std::max(view->mTargetHeight, 0);
-    std::vector<QPoint> points;
+    // An overlay too large to be made falls back to the frame's size.
+    const auto overlayPixels = [&](const std::vector<QPoint>& points) {
+        const TripDrawing::OverlayLayout layout = TripDrawing::ComputeOverlayLayout(points, *view);
+        return Picture::SizeIsSane(layout.width, layout.height) ? int64_t(layout.width) * layout.height : frame;
+    };
+    // The largest overlay any one trip needs, or one covering every route:
+    // whichever way the overlays are shared, none is larger.
+    std::vector<QPoint> all;
+    int64_t overlay = frame;
     int64_t largestTrip = 0;
     for (const auto& trip : GetAllTripSegments(0, false)) {
+        std::vector<QPoint> points;
         for (const auto& point : trip->mPoints)
             if (point)
                 points.emplace_back(point->x, point->y);
+        overlay = std::max(overlay, overlayPixels(points));
+        all.insert(all.end(), points.begin(), points.end());
         largestTrip = std::max(largestTrip, trip->LargestLegDrawingBytes());
     }
-    const TripDrawing::OverlayLayout layout = TripDrawing::ComputeOverlayLayout(points, *view);
-    // An overlay too large to be made falls back to the frame's size.
-    const int64_t overlay
-        = Picture::SizeIsSane(layout.width, layout.height) ? int64_t(layout.width) * layout.height : frame;
+    overlay = std::max(overlay, overlayPixels(all));
     return frame * 4 + overlay * 5 + largestTrip;
 }
 

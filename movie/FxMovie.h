@@ -57,7 +57,7 @@ public:
     bool IsRendering() const { return mRendering; }
 
     // Most memory drawing one frame may take: the frame, one overlay (as
-    // large as the screens all routes touch, or the frame where that cannot
+    // large as the screens the routes touch, or the frame where that cannot
     // be made) and the largest trail and vehicle of any one trip. Counted per
     // frame, whatever the number of trips.
     int64_t DrawingBytesPerFrame() const;

@@ -22,7 +22,12 @@ export QT_QPA_PLATFORM=offscreen
 if [ "$type" = RelWithDebInfo ] && command -v clang++ >/dev/null; then
   for target in fuzz_xml fuzz_prefs fuzz_project fuzz_bmp; do
     echo "Fuzzing $target for 15 seconds"
-    "$root/scripts/fuzz.sh" "$target" 15 2>&1 | tail -n 12
-    [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "$target found a fault (build/fuzz/findings/)"; exit 1; }
+    log="$root/build/fuzz-$target.log"
+    if ! "$root/scripts/fuzz.sh" "$target" 15 >"$log" 2>&1; then
+      tail -n 60 "$log"
+      echo "$target found a fault: the input is in build/fuzz/findings/"
+      exit 1
+    fi
+    grep -E "^Done|stat::number_of_executed_units" "$log" || true
   done
 fi

@@ -10,6 +10,7 @@
 #include "movie/VideoFormatRegistry.h"
 #include "movie/widgets/FxThreadToggleButton.h"
 #include "persistence/Prefs.h"
+#include "tests/app/RealWindowsFixture.h"
 #include "window/MainWindow.h"
 
 #include <gtest/gtest.h>
@@ -26,32 +27,9 @@ namespace {
 
 // Projects that are broken on purpose, opened the way File > Open opens them
 // into real project windows.
-class HostileInput : public ::testing::Test
+class HostileInput : public test::RealWindowsFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(mDir.isValid());
-        Prefs::Reset();
-        Prefs::SetBaseFolder(mDir.filePath("config"));
-        SetMessageDialogHandler([this](const MessageDialogRequest& request) {
-            mMessages << request.mMessage;
-            return MessageDialogResult::Action;
-        });
-        mApp = std::make_unique<App>(
-            []() -> std::unique_ptr<ProjectWindow> { return std::make_unique<MainWindowProjectWindow>(); });
-        mApp->LoadPreferences();
-    }
-    void TearDown() override
-    {
-        mApp.reset();
-        SetMessageDialogHandler({});
-        Prefs::Reset();
-        Prefs::SetBaseFolder(QString());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    static MainWindow* Real(ProjectWindow* window) { return static_cast<MainWindowProjectWindow*>(window)->Window(); }
     static std::shared_ptr<FxMovie> Movie(MainWindow* window)
     {
         return std::dynamic_pointer_cast<FxMovie>(window->GetMovieDocument());
@@ -72,10 +50,6 @@ protected:
         EXPECT_TRUE(QDir().mkpath(package));
         return package;
     }
-
-    QTemporaryDir mDir;
-    std::unique_ptr<App> mApp;
-    QStringList mMessages;
 };
 
 TEST_F(HostileInput, PointsAndOffsetsAtTheIntegerLimitsAreClampedAndThePreviewAndPlayDraw)

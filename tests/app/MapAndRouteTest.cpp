@@ -9,6 +9,7 @@
 #include "movie/VideoFormatRegistry.h"
 #include "movie/widgets/MovieControl.h"
 #include "persistence/Prefs.h"
+#include "tests/app/RealWindowsFixture.h"
 #include "window/MainWindow.h"
 
 #include <gtest/gtest.h>
@@ -24,30 +25,13 @@ using namespace vy;
 namespace {
 // Project windows of the application, as the user drives them: the Format
 // menu, the Change Map button.
-class MapAndRoute : public ::testing::Test
+class MapAndRoute : public test::RealWindowsFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(mDir.isValid());
-        Prefs::Reset();
-        Prefs::SetBaseFolder(mDir.filePath("config"));
-        SetMessageDialogHandler([this](const MessageDialogRequest& request) {
-            mMessages << request.mMessage;
-            return MessageDialogResult::Action;
-        });
-        mApp = std::make_unique<App>(
-            []() -> std::unique_ptr<ProjectWindow> { return std::make_unique<MainWindowProjectWindow>(); });
-        mApp->LoadPreferences();
-        mWindow = static_cast<MainWindowProjectWindow*>(mApp->HandleNew(true))->Window();
-    }
-    void TearDown() override
-    {
-        mApp.reset();
-        SetMessageDialogHandler({});
-        Prefs::Reset();
-        Prefs::SetBaseFolder(QString());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        RealWindowsFixture::SetUp();
+        mWindow = Real(mApp->HandleNew(true));
     }
 
     // The Format menu's entry of a custom format.
@@ -73,10 +57,7 @@ protected:
     }
     const QImage& Backdrop() const { return mWindow->MovieView()->GetBackdropImage()->Image(); }
 
-    QTemporaryDir mDir;
-    std::unique_ptr<App> mApp;
     MainWindow* mWindow = nullptr;
-    QStringList mMessages;
 };
 
 bool Black(QRgb pixel)

@@ -13,6 +13,7 @@
 #include "movie/widgets/FitImageDialog.h"
 #include "persistence/Prefs.h"
 #include "platform/CheckedFile.h"
+#include "tests/app/RealWindowsFixture.h"
 #include "tests/support/DialogAnswer.h"
 #include "tests/support/TestFiles.h"
 #include "timeline/EffectView.h"
@@ -43,32 +44,9 @@ using namespace vy;
 
 namespace {
 // The application with real project windows, its preferences and messages kept to the test.
-class RealWindows : public ::testing::Test
+class RealWindows : public test::RealWindowsFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(mDir.isValid());
-        Prefs::Reset();
-        Prefs::SetBaseFolder(mDir.filePath("config"));
-        SetMessageDialogHandler([this](const MessageDialogRequest& request) {
-            mMessages << request.mMessage;
-            return MessageDialogResult::Action;
-        });
-        mApp = std::make_unique<App>(
-            []() -> std::unique_ptr<ProjectWindow> { return std::make_unique<MainWindowProjectWindow>(); });
-        mApp->LoadPreferences();
-    }
-    void TearDown() override
-    {
-        mApp.reset();
-        SetMessageDialogHandler({});
-        Prefs::Reset();
-        Prefs::SetBaseFolder(QString());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    static MainWindow* Real(ProjectWindow* window) { return static_cast<MainWindowProjectWindow*>(window)->Window(); }
     QString SavedPackage(const QString& name)
     {
         MainWindow* window = Real(mApp->HandleNew(true));
@@ -78,10 +56,6 @@ protected:
         EXPECT_TRUE(QFile::exists(package + "/xml_data.vyo"));
         return package;
     }
-
-    QTemporaryDir mDir;
-    std::unique_ptr<App> mApp;
-    QStringList mMessages;
 };
 } // namespace
 

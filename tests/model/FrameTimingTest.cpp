@@ -173,5 +173,31 @@ TEST(FrameMappingEdges, HugeDurationsSaturateInsteadOfWrapping)
     EXPECT_LE(legs[1], legs[2]);
 }
 
+// The route length is measured once for a whole pass over the legs; a point
+// moved, added or removed between passes counts in the next one.
+TEST(FrameMappingEdges, TotalTimeSharesFollowEveryEditOfTheRoute)
+{
+    TripWorld world;
+    TripSegment& trip = *world.mTrip;
+    world.mWindow.mPreview.mTargetFPS = 10.0;
+    trip.mEffectDurationChoice = 1;
+    trip.mEffectTime = 10; // 100 frames shared by the legs as their lengths
+    SetPoints(trip, world.mTrip, { { 0, 0 }, { 100, 0 }, { 300, 0 } });
+    EXPECT_EQ(trip.CalculateNumFrames(), 99);
+    EXPECT_EQ(trip.GetLegList(), (std::vector<int> { 0, 33, 99 }));
+
+    trip.mPoints[2]->x = 400;
+    EXPECT_EQ(trip.CalculateNumFrames(), 100);
+    EXPECT_EQ(trip.GetLegList(), (std::vector<int> { 0, 25, 100 }));
+
+    trip.mPoints.push_back(Point::Create(world.mTrip, 400, 400));
+    EXPECT_EQ(trip.CalculateNumFrames(), 99);
+    EXPECT_EQ(trip.GetLegList(), (std::vector<int> { 0, 12, 49, 99 }));
+
+    trip.mPoints.pop_back();
+    EXPECT_EQ(trip.CalculateNumFrames(), 100);
+    EXPECT_EQ(trip.GetLegList(), (std::vector<int> { 0, 25, 100 }));
+}
+
 } // namespace
 } // namespace vy::test

@@ -4,6 +4,7 @@
 #include "model/Layer.h"
 #include "model/MapKeySegment.h"
 #include "model/PackagePictures.h"
+#include "model/Point.h"
 #include "model/TripSegment.h"
 #include "tests/movie/MovieFakes.h"
 #include "tests/support/AssertRecorder.h"
@@ -12,6 +13,7 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cmath>
 
 using namespace vy;
 using namespace vy::test;
@@ -306,4 +308,41 @@ TEST(FxMovie, CompressionTestPictureIsTheBackdropWithTheLastLayersIconInItsMiddl
     last->mIcon.reset();
     first->mIcon.reset();
     EXPECT_EQ(w.mMovie->GetCompressionTestIconImage(), nullptr);
+}
+
+// What one frame may take counts the largest overlay any trip needs, also
+// when one covering all routes would be too large to be made; a fading trail
+// counts its longest leg, a vehicle its turned picture.
+TEST(FxMovie, DrawingMemoryCountsTheLargestOverlayTrailAndVehicleOfOneFrame)
+{
+    FakeProjectWindow w; // 160 x 90
+    const int64_t frame = 160 * 90;
+    auto layer = NewLayer(w, "Routes");
+    auto wide = TripSegment::Create(layer);
+    wide->mIcon = nullptr;
+    wide->mPoints = { Point::Create(wide, 0, 0), Point::Create(wide, 160 * 100, 0) };
+    EXPECT_EQ(w.mMovie->DrawingBytesPerFrame(), frame * 4 + int64_t(160 * 101) * 90 * 5);
+
+    // A second route far below: the two together would need an overlay too
+    // large to be made, the second alone still needs its own.
+    auto tall = TripSegment::Create(layer);
+    tall->mIcon = nullptr;
+    tall->mPoints = { Point::Create(tall, 0, 0), Point::Create(tall, 0, 90 * 10000) };
+    EXPECT_EQ(w.mMovie->DrawingBytesPerFrame(), frame * 4 + int64_t(160) * 90 * 10001 * 5);
+
+    // A fading trail of one leg adds its picture and its turned canvas.
+    tall->mPoints = { Point::Create(tall, 0, 0), Point::Create(tall, 0, 80) };
+    tall->mFadeLength = 40;
+    tall->mLegWidth = 10;
+    const QSize turned = TripDrawing::HoldRotationSize(80, 10, std::atan2(80.0, 0.0));
+    EXPECT_EQ(w.mMovie->DrawingBytesPerFrame(),
+        frame * 4 + int64_t(160 * 101) * 90 * 5 + 80 * 10 * 5 + int64_t(turned.width()) * turned.height() * 5);
+    EXPECT_TRUE(w.mMovie->DrawingBudgetRefusal().isEmpty());
+
+    // Far past the budget: the whole movie is refused with the amount named.
+    tall->mPoints = { Point::Create(tall, 0, 0), Point::Create(tall, 16000, 16000) };
+    tall->mLegWidth = 100;
+    EXPECT_GT(w.mMovie->DrawingBytesPerFrame(), FxMovie::kDrawingBudgetBytes);
+    EXPECT_TRUE(w.mMovie->DrawingBudgetRefusal().startsWith("This project cannot be opened: drawing its frames would "
+                                                            "take about "));
 }

@@ -1,8 +1,13 @@
-// A trip of 20,000 points timed by its total duration: its frame count (what
-// opening a project and every timeline paint ask for) and one frame of its
-// fading trail. Both walk the route once, not once per leg.
+// Speed at sizes no one clicks together but files can hold: a trip of 20,000
+// points timed by its total duration (its frame count, which opening a project
+// and every timeline paint ask for, and one frame of its fading trail; both
+// walk the route once, not once per leg), and start-up with thousands of
+// custom video formats (the preferences text parsed, each format a nested
+// dictionary, and the formats filed in the registry).
 
 #include "model/Point.h"
+#include "movie/VideoFormatRegistry.h"
+#include "persistence/Preferences.h"
 #include "tests/model/ModelFakes.h"
 
 #include <QGuiApplication>
@@ -51,6 +56,33 @@ void BM_LongRouteFadingFrame(benchmark::State& state)
 }
 BENCHMARK(BM_LongRouteFadingFrame)->Unit(benchmark::kMillisecond);
 
+QString PreferencesText(int formats)
+{
+    auto custom = std::make_shared<Dictionary>();
+    for (int i = 0; i < formats; ++i) {
+        const QString name = QStringLiteral("Format %1").arg(i);
+        custom->SetValue(name, Dictionary::FromDictionary(VideoFormat::Create(name, 320 + i % 100, 240, 25)));
+    }
+    Preferences store;
+    store.SetValue(QStringLiteral("VideoFormat"), QStringLiteral("NTSC"));
+    store.SetValue(QStringLiteral("CustomFormats"), custom);
+    return store.XML(true);
+}
+
+void BM_LoadCustomFormats(benchmark::State& state)
+{
+    const QString text = PreferencesText(int(state.range(0)));
+    for (auto _ : state) {
+        Preferences store;
+        store.SetXML(text);
+        VideoFormatRegistry registry;
+        registry.SetPreferenceWriter({});
+        registry.LoadCustomVideoFormats(Dictionary::ToDictionary(store.Value(QStringLiteral("CustomFormats"))));
+        benchmark::DoNotOptimize(registry.CustomCount());
+    }
+}
+BENCHMARK(BM_LoadCustomFormats)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -62,5 +94,6 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
     return 0;
 }

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/App.h"
+#include "app/MainWindowProjectWindow.h"
+#include "app/MessageDialogs.h"
+#include "persistence/Prefs.h"
+#include "window/MainWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace vy::test {
+
+// The application with real project windows, its preferences in a folder of
+// the test and its messages collected instead of shown.
+class RealWindowsFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mDir.isValid());
+        Prefs::Reset();
+        Prefs::SetBaseFolder(mDir.filePath("config"));
+        SetMessageDialogHandler([this](const MessageDialogRequest& request) {
+            mMessages << request.mMessage;
+            return MessageDialogResult::Action;
+        });
+        mApp = std::make_unique<App>(
+            []() -> std::unique_ptr<ProjectWindow> { return std::make_unique<MainWindowProjectWindow>(); });
+        mApp->LoadPreferences();
+    }
+    void TearDown() override
+    {
+        mApp.reset();
+        SetMessageDialogHandler({});
+        Prefs::Reset();
+        Prefs::SetBaseFolder(QString());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static MainWindow* Real(ProjectWindow* window) { return static_cast<MainWindowProjectWindow*>(window)->Window(); }
+
+    QTemporaryDir mDir;
+    std::unique_ptr<App> mApp;
+    QStringList mMessages;
+};
+
+} // namespace vy::test
