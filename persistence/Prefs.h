@@ -73,7 +73,9 @@ void AddPrefListener(PrefListener* listener);
 void RemovePrefListener(PrefListener* listener);
 void PrefsChanged();
 
-// The largest preferences file that is read; larger ones are ignored.
-constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+// The largest preferences file that is read; larger ones are ignored. Far
+// above what the program writes (thousands of custom formats take a few MB),
+// so a file it wrote always reads back.
+constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 
 } // namespace vy::Prefs

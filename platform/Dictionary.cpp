@@ -21,10 +21,22 @@ bool SameKey(const QVariant& a, const QVariant& b)
 
 int Dictionary::IndexOf(const QVariant& key) const
 {
+    if (IsTextKey(key)) {
+        const int i = mTextIndex.value(key.toString().toCaseFolded(), -1);
+        return i >= 0 && SameKey(mEntries[i].first, key) ? i : -1;
+    }
     for (int i = 0; i < mEntries.size(); ++i)
         if (SameKey(mEntries[i].first, key))
             return i;
     return -1;
+}
+
+void Dictionary::Reindex()
+{
+    mTextIndex.clear();
+    for (int i = 0; i < mEntries.size(); ++i)
+        if (IsTextKey(mEntries[i].first))
+            mTextIndex.insert(mEntries[i].first.toString().toCaseFolded(), i);
 }
 
 QVariant Dictionary::Value(const QVariant& key, const QVariant& fallback) const
@@ -36,10 +48,13 @@ QVariant Dictionary::Value(const QVariant& key, const QVariant& fallback) const
 void Dictionary::SetValue(const QVariant& key, const QVariant& value)
 {
     const int i = IndexOf(key);
-    if (i < 0)
-        mEntries.append({key, value});
-    else
+    if (i >= 0) {
         mEntries[i].second = value;
+        return;
+    }
+    if (IsTextKey(key))
+        mTextIndex.insert(key.toString().toCaseFolded(), int(mEntries.size()));
+    mEntries.append({ key, value });
 }
 
 bool Dictionary::Remove(const QVariant& key)
@@ -48,6 +63,7 @@ bool Dictionary::Remove(const QVariant& key)
     if (i < 0)
         return false;
     mEntries.removeAt(i);
+    Reindex();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -22,7 +23,11 @@ public:
     QVariant Value(const QVariant& key, const QVariant& fallback = {}) const;
     void SetValue(const QVariant& key, const QVariant& value);
     bool Remove(const QVariant& key);
-    void Clear() { mEntries.clear(); }
+    void Clear()
+    {
+        mEntries.clear();
+        mTextIndex.clear();
+    }
 
     int Count() const { return int(mEntries.size()); }
     QList<QVariant> Keys() const;
@@ -36,7 +41,11 @@ public:
 
 private:
     int IndexOf(const QVariant& key) const;
+    void Reindex();
     QList<QPair<QVariant, QVariant>> mEntries;
+    // Text keys, case-folded, to their index: a preferences file may hold
+    // thousands of entries, each looked up as it is read.
+    QHash<QString, int> mTextIndex;
 };
 
 } // namespace vy

@@ -7,6 +7,7 @@
 #include "model/TripSegment.h"
 #include "model/VYLabel.h"
 #include "movie/FxMovie.h"
+#include "movie/VideoFormat.h"
 #include "movie/VideoFormatRegistry.h"
 #include "movie/widgets/FxThreadToggleButton.h"
 #include "persistence/Prefs.h"
@@ -18,6 +19,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
@@ -182,6 +185,30 @@ TEST_F(HostileInput, PreferencesCannotShadowABuiltInFormatOrNameAFormatThatIsNot
     EXPECT_EQ(window->MovieView()->mTargetHeight, 480);
     EXPECT_DOUBLE_EQ(window->MovieView()->mTargetFPS, 29.97);
     EXPECT_TRUE(mMessages.isEmpty()) << mMessages.join('\n').toStdString();
+}
+
+// Start-up with thousands of custom formats stays quick (measured in
+// bench/ScaleBench); here every one of them is read and listed.
+TEST_F(HostileInput, ThousandsOfCustomFormatsAreAllListedAtStartUp)
+{
+    auto formats = std::make_shared<Dictionary>();
+    for (int i = 0; i < 6000; ++i) {
+        const QString name = QStringLiteral("Format %1").arg(i);
+        formats->SetValue(name, Dictionary::FromDictionary(VideoFormat::Create(name, 320 + i % 100, 240, 25)));
+    }
+    Prefs::Set("CustomFormats", false, Dictionary::FromDictionary(formats));
+    Prefs::Set("VideoFormat", false, QStringLiteral("Format 5999"));
+    ASSERT_TRUE(Prefs::SavePreferences());
+    Prefs::Reset();
+
+    // Written by the program itself, the file is larger than any limit on reading may be.
+    EXPECT_GT(QFileInfo(Prefs::GetPrefsFile(false)).size(), 4 * 1024 * 1024);
+    mApp->LoadPreferences();
+    MainWindow* window = Real(mApp->HandleNew(true));
+    EXPECT_EQ(window->GetVideoFormatName(), QStringLiteral("Format 5999"));
+    EXPECT_EQ(window->MovieView()->mTargetWidth, 419);
+    EXPECT_EQ(mApp->MenuBar().FormatEditCustomFormat()->actions().size(), 6000);
+    EXPECT_EQ(mApp->MenuBar().FormatRemoveCustomFormat()->actions().size(), 6000);
 }
 
 TEST_F(HostileInput, APreferencesFileThatIsAPipeDoesNotHoldUpTheStart)
