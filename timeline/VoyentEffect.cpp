@@ -202,8 +202,12 @@ void VoyentEffect::TripSegmentChanged()
     // A trail that never fades shows as the slider's far end ("No Fade").
     mFadeLengthSlider->SetValue(
         trip->mFadeLength == -1 ? mFadeLengthSlider->SliderPart()->maximum() : trip->mFadeLength);
-    // Only 0 and 1 have a button; any other choice shows as the speed.
-    EffectDurationChoice(trip->mEffectDurationChoice == 1 ? 1 : 0)->setChecked(true);
+    // Only 0 and 1 have a button; any other choice shows as the speed. The
+    // button may be checked already (a new window, another trip with the same
+    // choice), so the fields are set here, not only by its change.
+    const int choice = trip->mEffectDurationChoice == 1 ? 1 : 0;
+    EffectDurationChoice(choice)->setChecked(true);
+    EnableDurationFields(choice);
     mPixelsPerSecondEdit->setText(QString::number(trip->mEffectSpeed));
     mSecondsEdit->setText(QString::number(trip->mEffectTime));
     mInternalUIChange = false;
@@ -296,6 +300,9 @@ void VoyentEffect::ReversePointsButton_Action()
     if (!mMovieControl || EditingRefused() || !GetCurrentTripSegment())
         return;
     mMovieControl->ReversePoints();
+    // The current point keeps its object but now has another position.
+    SetInsertButtonCaption();
+    SetRemoveButtonCaption();
     Update();
     SetDirtyFlag();
 }
@@ -340,10 +347,16 @@ void VoyentEffect::Slider_ValueChanged()
 void VoyentEffect::EffectDurationChoice_Action(int index)
 {
     const bool wrote = ExtractSegmentValuesFromControls();
-    mPixelsPerSecondEdit->setEnabled(index == 0);
-    mSecondsEdit->setEnabled(index == 1);
+    EnableDurationFields(index);
     if (wrote)
         Update();
+}
+
+void VoyentEffect::EnableDurationFields(int choice)
+{
+    // Only the field the trip's duration comes from takes input.
+    mPixelsPerSecondEdit->setEnabled(choice == 0);
+    mSecondsEdit->setEnabled(choice == 1);
 }
 
 void VoyentEffect::DurationEdit_TextChange()

@@ -98,6 +98,7 @@ private:
     void IconPicker_Action();
     void Slider_ValueChanged();
     void EffectDurationChoice_Action(int index);
+    void EnableDurationFields(int choice);
     void DurationEdit_TextChange();
     void DurationEdit_EditingFinished(QLineEdit* field);
     void InsertPointButton_ChangedState(int state);

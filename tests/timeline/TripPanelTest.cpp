@@ -60,7 +60,34 @@ TEST_F(PanelTest, ANewWindowShowsItsDefaultTrip)
     EXPECT_EQ(mPanel->InsertPointButton()->text(), "Insert After Point 2");
     EXPECT_EQ(mPanel->RemovePointButton()->text(), "Remove Point 2");
     EXPECT_FALSE(mPanel->RemovePointButton()->isEnabled()) << "two points";
+    // The duration comes from the speed: only its field takes input.
+    EXPECT_TRUE(mPanel->EffectDurationChoice(0)->isChecked());
+    EXPECT_TRUE(mPanel->PixelsPerSecondEdit()->isEnabled());
+    EXPECT_FALSE(mPanel->SecondsEdit()->isEnabled());
     EXPECT_FALSE(mWindow.mDirty) << "filling marks nothing";
+}
+
+TEST_F(PanelTest, OnlyTheFieldOfTheTripsDurationChoiceIsEnabledAfterEverySwitchOfTrips)
+{
+    const std::shared_ptr<TripSegment> first = Trip();
+    const std::shared_ptr<TripSegment> second = AddTripLayer(2);
+    const std::shared_ptr<TripSegment> third = AddTripLayer(2);
+    first->mEffectDurationChoice = 1;
+    second->mEffectDurationChoice = 1;
+    third->mEffectDurationChoice = 0;
+    // Each trip in turn, the same choice twice in a row among them.
+    for (const auto& trip : { third, first, second, third, first, third }) {
+        mMovie->SetSelectedLayer(LayerIndexOf(trip), true);
+        const bool byTime = trip->mEffectDurationChoice == 1;
+        EXPECT_EQ(mPanel->EffectDurationChoice(1)->isChecked(), byTime);
+        EXPECT_EQ(mPanel->SecondsEdit()->isEnabled(), byTime);
+        EXPECT_EQ(mPanel->PixelsPerSecondEdit()->isEnabled(), !byTime);
+    }
+    // A number typed at the disabled seconds field changes nothing.
+    const int time = third->mEffectTime;
+    QTest::keyClicks(mPanel->SecondsEdit(), "9");
+    EXPECT_EQ(third->mEffectTime, time);
+    EXPECT_FALSE(mWindow.mDirty);
 }
 
 TEST_F(PanelTest, FillingWritesNothingBack)
@@ -226,6 +253,22 @@ TEST_F(PanelTest, RemoveAndReverseActThroughThePreviewAndMarkTheProject)
     EXPECT_EQ(trip->mPoints, (std::vector<std::shared_ptr<Point>> { before[2], before[0] }));
     EXPECT_EQ(mWindow.mDirtyMarks, 2);
     EXPECT_FALSE(mPanel->RemovePointButton()->isEnabled()) << "two points left";
+    EXPECT_EQ(mPanel->RemovePointButton()->text(), "Remove Point 2");
+}
+
+TEST_F(PanelTest, AfterReversePathTheCaptionsNameTheCurrentPointsNewPosition)
+{
+    const std::shared_ptr<TripSegment> trip = Trip();
+    trip->CreatePoints(4, mCanvas);
+    const std::shared_ptr<Point> second = trip->mPoints[1];
+    mCanvas->SetCurrentPoint(second);
+    EXPECT_EQ(mPanel->InsertPointButton()->text(), "Insert After Point 2");
+    mPanel->ReversePointsButton()->click();
+    EXPECT_EQ(mCanvas->GetCurrentPoint(), second);
+    EXPECT_EQ(mPanel->InsertPointButton()->text(), "Insert After Point 3");
+    EXPECT_EQ(mPanel->RemovePointButton()->text(), "Remove Point 3");
+    mPanel->ReversePointsButton()->click();
+    EXPECT_EQ(mPanel->InsertPointButton()->text(), "Insert After Point 2");
     EXPECT_EQ(mPanel->RemovePointButton()->text(), "Remove Point 2");
 }
 
