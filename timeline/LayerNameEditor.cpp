@@ -2,6 +2,7 @@
 
 #include "model/Layer.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 namespace vy {
@@ -75,6 +76,10 @@ void LayerNameEditor::keyPressEvent(QKeyEvent* event)
 void LayerNameEditor::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
+    // The field's own context menu (to paste) takes the focus only while it
+    // is open and gives it back: the edit goes on.
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
     // Only an open edit commits on losing the focus: a hidden field loses it
     // too, and that is no edit of the user's.
     if (isVisible() || !mLayer.expired())

@@ -8,8 +8,9 @@ namespace vy {
 class Layer;
 
 // The small field in which a layer is renamed in place, over its row of the
-// layer column. Return, Enter and losing the keyboard focus store the text as
-// the layer's name (exactly as typed) and hide the field; there is no cancel.
+// layer column. Return, Enter and losing the keyboard focus (other than to
+// the field's own context menu) store the text as the layer's name (exactly
+// as typed) and hide the field; there is no cancel.
 class LayerNameEditor : public QLineEdit
 {
     Q_OBJECT

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -112,4 +116,36 @@ TEST_F(LayerNameEditorTest, ALayerThatIsGoneTakesNoName)
     mLayer.reset();
     mField->CommitEdit();
     EXPECT_FALSE(mField->isVisible());
+}
+
+TEST_F(LayerNameEditorTest, TheContextMenuKeepsTheEditOpenAndItsPasteLandsInTheName)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("Harbour"));
+    Open();
+    QSignalSpy committed(mField, &LayerNameEditor::EditCommitted);
+    // The field's own context menu, as a right click opens it.
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), mField->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(mField, &menuEvent);
+    QTest::qWait(50);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(mField->isVisible()) << "the menu does not end the edit";
+    EXPECT_EQ(mField->EditedLayer(), mLayer);
+    EXPECT_EQ(committed.count(), 0);
+
+    // Paste from it.
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().remove('&').startsWith(QStringLiteral("Paste")))
+            paste = action;
+    ASSERT_TRUE(paste);
+    paste->trigger();
+    menu->close();
+    QTest::qWait(50);
+    EXPECT_TRUE(mField->isVisible());
+    EXPECT_EQ(mField->text(), "Harbour"); // the selected name replaced
+    EXPECT_EQ(committed.count(), 0);
+    QTest::keyClick(mField, Qt::Key_Return);
+    EXPECT_EQ(mLayer->mName, "Harbour");
+    EXPECT_EQ(committed.count(), 1);
 }
