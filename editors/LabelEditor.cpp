@@ -118,7 +118,10 @@ LabelEditor::LabelEditor(const std::shared_ptr<VYLabel>& label)
     Event_Open();
 
     connect(qApp, &QApplication::focusChanged, this, &LabelEditor::FocusChanged);
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &QWidget::close);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        mQuitting = true;
+        close();
+    });
     AssociateWithLabel(label);
 }
 
@@ -605,8 +608,14 @@ bool LabelEditor::NoFocusInWindow() const
 
 void LabelEditor::closeEvent(QCloseEvent* event)
 {
-    // Closed by the user (or at quit): the label class forgets this editor
-    // and the next edit builds a new one.
+    // Closed by the user while the program runs: only hidden, so the next
+    // edit shows this editor again with the width the user gave it.
+    if (!mQuitting) {
+        event->ignore();
+        hide();
+        return;
+    }
+    // At quit the label class forgets the editor.
     event->accept();
     TellLabelClassClosed();
 }

@@ -25,8 +25,9 @@ class VYLabel;
 //
 // There is at most one, shared by all labels of all project windows:
 // VYLabel::Edit makes it through the factory that Install registers, and
-// reuses it (hidden, then shown above the next label) until the user closes
-// it; then it tells VYLabel::LabelEditorClosed, and the next Edit makes a new
+// reuses it (hidden, then shown above the next label). Closing its window
+// only hides it; it goes with the project window it floats over, or at quit,
+// and then tells VYLabel::LabelEditorClosed, so the next Edit makes a new
 // one. It hides itself on Return or Enter and shortly after none of its
 // controls has the focus. While the label's preview plays or exports, changes
 // are refused with a beep and the controls show the label as it is.
@@ -138,6 +139,8 @@ private:
     // until the user picks another font.
     QString mUnlistedFont;
     bool mToldClosed = false;
+    // The program is quitting: a close closes for good.
+    bool mQuitting = false;
 
     QPlainTextEdit* mLabelEdit = nullptr;
     QComboBox* mFontPop = nullptr;

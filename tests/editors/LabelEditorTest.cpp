@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -260,35 +261,55 @@ TEST_F(LabelEditorTest, LoadingAnotherLabelWritesNothingAndReusesTheEditor)
     EXPECT_TRUE(editor->isVisible());
 }
 
-TEST_F(LabelEditorTest, ClosingTellsTheLabelsSoTheNextEditBuildsANewEditor)
+TEST_F(LabelEditorTest, ClosingHidesTheEditorAndTheNextEditShowsItWithTheUsersWidth)
 {
     auto label = mWorld.AddLabel(100, 200, QStringLiteral("Label"));
-    QPointer<LabelEditor> first = Edit(label);
-    ASSERT_TRUE(first);
-    first->close();
+    QPointer<LabelEditor> editor = Edit(label);
+    ASSERT_TRUE(editor);
+    // The user makes it wider, then closes its window.
+    editor->resize(520, editor->height());
+    const QRect shown = editor->geometry();
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(editor.isNull()) << "closing only hides it";
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(LabelEditor::Current(), editor.data());
+
+    // The next edit shows the same editor, as wide as the user made it, in
+    // its place above the label.
+    EXPECT_EQ(Edit(label), editor.data());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->geometry(), shown);
+    EXPECT_EQ(editor->LabelEdit()->toPlainText(), "Label");
+
+    // At quit it closes for good and the labels forget it.
+    QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection);
     EXPECT_EQ(LabelEditor::Current(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(editor.isNull());
+    QPointer<LabelEditor> next = Edit(label);
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(next->isVisible());
+}
 
-    // A new editor; the label class no longer holds the closed one.
-    QPointer<LabelEditor> second = Edit(label);
-    ASSERT_TRUE(second);
-    EXPECT_TRUE(second->isVisible());
-    EXPECT_EQ(second->LabelEdit()->toPlainText(), "Label");
-
+TEST_F(LabelEditorTest, TheEditorGoesWithTheProjectWindowItFloatsOver)
+{
+    auto label = mWorld.AddLabel(100, 200, QStringLiteral("Label"));
+    QPointer<LabelEditor> editor = Edit(label);
+    ASSERT_TRUE(editor);
     // The project window going takes its editor along, which tells the labels too.
     {
         LabelWorld other;
         other.mWindow.show();
         auto elsewhere = other.AddLabel(50, 60, QStringLiteral("Elsewhere"));
-        EXPECT_EQ(Edit(elsewhere), second.data());
-        EXPECT_EQ(second->parentWidget(), &other.mWindow);
+        EXPECT_EQ(Edit(elsewhere), editor.data());
+        EXPECT_EQ(editor->parentWidget(), &other.mWindow);
     }
-    EXPECT_TRUE(second.isNull());
+    EXPECT_TRUE(editor.isNull());
     EXPECT_EQ(LabelEditor::Current(), nullptr);
-    QPointer<LabelEditor> third = Edit(label);
-    ASSERT_TRUE(third);
-    EXPECT_EQ(third->parentWidget(), &mWorld.mWindow);
+    QPointer<LabelEditor> next = Edit(label);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->parentWidget(), &mWorld.mWindow);
 }
 
 TEST_F(LabelEditorTest, ReturnHidesAndModifiedKeysTypeTheCharacter)
