@@ -144,7 +144,11 @@ EffectView::EffectView(QWidget* parent)
     connect(mVScroller, &QScrollBar::valueChanged, this, &EffectView::VScroller_ValueChanged);
     connect(mHScroller, &QScrollBar::valueChanged, this, &EffectView::HScroller_ValueChanged);
     connect(mEffectViewCanvas, &TimelineCanvas::Paint, this, [this](QPainter& g) {
-        DrawTimeLine(g, mEffectViewCanvas->width(), mEffectViewCanvas->height(), mShowLegEnds);
+        // The leg-end lines belong to the one drawing asked for during a move;
+        // any later paint (scrolling, a scale change, a key move) is without them.
+        const bool legEnds = mShowLegEnds;
+        mShowLegEnds = false;
+        DrawTimeLine(g, mEffectViewCanvas->width(), mEffectViewCanvas->height(), legEnds);
     });
     connect(mEffectViewCanvas, &TimelineCanvas::MouseDown, this,
         [this](int x, int y, bool* take) { *take = EffectViewCanvas_MouseDown(x, y); });

@@ -83,6 +83,7 @@ public:
 
     int PlayHeadFrame() const { return mPlayHeadFrameNum; }
     bool PlayHeadVisible() const { return mPlayHeadVisible; }
+    // The next paint of the rows shows the leg-end lines (only that one).
     bool LegEndsShown() const { return mShowLegEnds; }
 
     // The controls, by their names.

@@ -2,6 +2,7 @@
 
 #include "timeline/TimelineCanvas.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
@@ -107,6 +108,32 @@ TEST_F(TimelineTest, LegEndLinesMarkSharedLegBoundariesWhileDragging)
     a->mSelected = true;
     const QImage both = Draw([&](QPainter& g) { mView->DrawTimeLine(g, 846, 76, true); }, 846, 76);
     EXPECT_EQ(both.pixel(x, 10), kBackground);
+}
+
+TEST_F(TimelineTest, LegEndLinesGoWithTheNextPaintOfTheRows)
+{
+    auto a = AddTripLayer("A", 0);
+    auto b = AddTripLayer("B", 0);
+    b->mSelected = true;
+    const int x = TripOf(a)->CalculateNumFrames() * 5 - 1;
+    QWidget* canvas = mView->EffectViewCanvas();
+    const auto marked = [&] { return canvas->grab().toImage().pixel(x, 10) != kBackground; };
+
+    // A point moved (by the mouse or an arrow key) asks for the lines once.
+    mView->MovieChanged(true);
+    EXPECT_TRUE(marked());
+    // Any later paint goes without them: a repaint, scrolling, a scale change.
+    EXPECT_FALSE(marked());
+    mView->MovieChanged(true);
+    mView->VScroller()->setValue(mView->VScroller()->maximum());
+    mView->VScroller()->setValue(0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(marked());
+    mView->MovieChanged(true);
+    mView->EnlargeScale();
+    mView->ReduceScale();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(marked());
 }
 
 TEST_F(TimelineTest, TheColumnShowsNamesEyesAndTheDropLine)
