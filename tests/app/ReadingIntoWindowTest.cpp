@@ -1,21 +1,16 @@
-#include "app/App.h"
-#include "app/MainWindowProjectWindow.h"
-#include "app/MessageDialogs.h"
 #include "app/RecentItemMenu.h"
 #include "model/Layer.h"
 #include "model/Point.h"
 #include "model/TripSegment.h"
 #include "movie/FxMovie.h"
 #include "movie/widgets/MovieControl.h"
-#include "persistence/Prefs.h"
+#include "tests/app/RealWindowsFixture.h"
 #include "tests/support/TestFiles.h"
 #include "window/MainWindow.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -68,33 +63,21 @@ void PrintTo(const WindowState& s, std::ostream* os)
         << s.points.size() << " points" << (s.changed ? " / changed" : "");
 }
 
-// Projects opened into real project windows of the application.
-class ReadingIntoWindow : public ::testing::Test
+// Projects opened into real project windows of the application; a test may
+// act on each message as it is shown.
+class ReadingIntoWindow : public test::RealWindowsFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(mDir.isValid());
-        Prefs::Reset();
-        Prefs::SetBaseFolder(mDir.filePath("config"));
+        RealWindowsFixture::SetUp();
         SetMessageDialogHandler([this](const MessageDialogRequest& request) {
             mMessages << request.mMessage;
             if (mOnMessage)
                 mOnMessage(request.mMessage);
             return MessageDialogResult::Action;
         });
-        mApp = std::make_unique<App>(
-            []() -> std::unique_ptr<ProjectWindow> { return std::make_unique<MainWindowProjectWindow>(); });
-        mApp->LoadPreferences();
-        mWindow = static_cast<MainWindowProjectWindow*>(mApp->HandleNew(true))->Window();
-    }
-    void TearDown() override
-    {
-        mApp.reset();
-        SetMessageDialogHandler({});
-        Prefs::Reset();
-        Prefs::SetBaseFolder(QString());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        mWindow = Real(mApp->HandleNew(true));
     }
 
     // The stored two-trip project (NTSC) as a package of that name, with its
@@ -126,10 +109,7 @@ protected:
             "<LayerSegment type=\"rocket\">\n</LayerSegment>\n</Layer>\n</VoyentEffectDoc>");
     }
 
-    QTemporaryDir mDir;
-    std::unique_ptr<App> mApp;
     MainWindow* mWindow = nullptr;
-    QStringList mMessages;
     std::function<void(const QString&)> mOnMessage;
 };
 
