@@ -86,11 +86,12 @@ protected:
     {
         const QString source = QStringLiteral(VY_TEST_DATA_DIR "/two_trips.vyop");
         const QString package = mDir.filePath(name);
-        for (const QString& member : { "xml_data.vyo", "backgrounds/image_1.bmp", "icons/icon_1.bmp",
-                 "icons/mask_1.bmp", "icons/icon_2.bmp", "icons/mask_2.bmp" }) {
-            const QByteArray bytes = test::ReadFile(source + '/' + member);
-            if (!bytes.isEmpty())
-                EXPECT_TRUE(test::WriteFile(package + '/' + member, bytes));
+        for (const char* member : { "xml_data.vyo", "backgrounds/image_1.bmp", "icons/icon_1.bmp", "icons/mask_1.bmp",
+                 "icons/icon_2.bmp", "icons/mask_2.bmp" }) {
+            const QByteArray bytes = test::ReadFile(source + '/' + QLatin1String(member));
+            if (!bytes.isEmpty()) {
+                EXPECT_TRUE(test::WriteFile(package + '/' + QLatin1String(member), bytes));
+            }
         }
         QString text = QString::fromUtf8(test::ReadFile(package + "/xml_data.vyo"));
         edit(text);
