@@ -2,8 +2,11 @@
 
 #include "persistence/FileTypes.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QItemSelectionModel>
 
 namespace vy {
 
@@ -47,9 +50,27 @@ QString ProjectOpenDialog::ChosenItem() const
     return selectedFiles().value(0);
 }
 
+QString ProjectOpenDialog::SelectedInView() const
+{
+    // A folder picked in the list is not copied into the name field.
+    for (const QAbstractItemView* view : findChildren<QAbstractItemView*>()) {
+        if (!view->isVisible() || !view->selectionModel() || !qobject_cast<const QFileSystemModel*>(view->model()))
+            continue;
+        const QModelIndexList rows = view->selectionModel()->selectedRows();
+        if (!rows.isEmpty())
+            return rows.first().data(QFileSystemModel::FilePathRole).toString();
+    }
+    return {};
+}
+
 void ProjectOpenDialog::accept()
 {
-    const QString selected = selectedFiles().value(0);
+    QString selected = selectedFiles().value(0);
+    if (!PackageIconProvider::IsPackage(QFileInfo(selected))) {
+        const QString picked = SelectedInView();
+        if (PackageIconProvider::IsPackage(QFileInfo(picked)))
+            selected = picked;
+    }
     const QFileInfo info(selected);
     if (PackageIconProvider::IsPackage(info)) {
         mChosenPackage = info.absoluteFilePath();

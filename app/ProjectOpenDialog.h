@@ -27,6 +27,8 @@ public slots:
 private:
     // A package entered (double-clicked, or typed and entered) is opened instead.
     void DirectoryEntered(const QString& folder);
+    // The item selected in the dialog's list, which may be a package folder.
+    QString SelectedInView() const;
 
     QString mChosenPackage;
     PackageIconProvider mIcons;

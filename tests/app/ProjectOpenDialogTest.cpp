@@ -7,6 +7,7 @@
 #include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 using namespace vy;
 
@@ -67,4 +68,31 @@ TEST(ProjectOpenDialog, APackageShowsAsOneProjectAndADoubleClickOpensIt)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.ChosenItem(), package.absoluteFilePath());
     EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+}
+
+TEST(ProjectOpenDialog, APackageSelectedInTheListOpensWithTheOpenButton)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDir(dir.path()).mkpath("Alps.vyop");
+
+    ProjectOpenDialog dialog;
+    dialog.setDirectory(dir.path());
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    auto* tree = dialog.findChild<QTreeView*>("treeView");
+    ASSERT_TRUE(tree && tree->isVisible());
+    QModelIndex item;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QModelIndex root = tree->rootIndex();
+        for (int row = 0; row < tree->model()->rowCount(root); ++row)
+            if (tree->model()->index(row, 0, root).data().toString() == "Alps.vyop")
+                item = tree->model()->index(row, 0, root);
+        return item.isValid();
+    }));
+    // A click selects the package; the name field stays empty for a folder.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(item).center());
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.ChosenItem(), QFileInfo(dir.filePath("Alps.vyop")).absoluteFilePath());
 }

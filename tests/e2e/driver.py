@@ -184,8 +184,22 @@ class Program:
         log = open(self.log_path, "a")
         log.write("==== start %d: %s %s\n" % (self.runs, self.binary, " ".join(args)))
         log.flush()
-        self.proc = subprocess.Popen([self.binary] + list(args), env=self.env, stdout=log, stderr=subprocess.STDOUT)
-        wait_for("the program on the accessibility bus", self.app)
+        for attempt in range(3):
+            self.proc = subprocess.Popen([self.binary] + list(args), env=self.env, stdout=log,
+                                         stderr=subprocess.STDOUT)
+            try:
+                wait_for("the program on the accessibility bus", lambda: self.app() or self._ended_early(), 30)
+            except StepFailed:
+                raise
+            if self.app():
+                return
+            # Rarely, under load, the X connection is refused at start: try again.
+            log.write("==== the program ended at start (status %s); starting again\n" % self.proc.returncode)
+            log.flush()
+        raise StepFailed("the program did not start (see its output)")
+
+    def _ended_early(self):
+        return self.proc.poll() is not None
 
     def app(self):
         desktop = Atspi.get_desktop(0)

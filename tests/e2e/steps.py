@@ -30,7 +30,8 @@ def start_expecting_message(p, *args):
 
 def front(p):
     """The title of the shown project window (the scenarios keep one)."""
-    titles = [t for t in p.titles() if PROJECT.match(t)]
+    others = ("Voyent Zozovo Vor", "Voyent Effect User Guide", "About Voyent Zozovo Vor")
+    titles = [name(w) for w in p.windows() if role(w) == "frame" and name(w) not in others and name(w)]
     check(titles, "no project window is shown (windows: %s)" % p.titles())
     return titled(titles[0].rstrip("*"))
 

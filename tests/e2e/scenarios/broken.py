@@ -1,0 +1,118 @@
+"""Broken packages given on the command line, an unusable format in a
+project, a project kept in a folder without the extension, and a package
+opened from the Open dialog with a double-click."""
+
+import os
+import re
+import shutil
+import time
+
+import driver
+from driver import check, find, find_all, name, wait_for
+from steps import (PROJECT, answer, data_file, expect_dirty, front, menu, message, quit_program, start,
+                   start_expecting_message, titled)
+
+
+def copy(p, source, target):
+    shutil.copytree(source, os.path.join(p.work, "home", target))
+    return os.path.join(p.work, "home", target)
+
+
+def prepare(p):
+    home = os.path.join(p.work, "home")
+    p.no_data = copy(p, os.path.join(p.errors, "no_data_file.vyop"), "no_data_file.vyop")
+    p.no_root = copy(p, os.path.join(p.errors, "no_root_element.vyop"), "no_root_element.vyop")
+    p.bad_format = copy(p, os.path.join(p.errors, "unusable_format.vyop"), "unusable_format.vyop")
+    # A project kept in a plain folder, and an unrelated package of its name beside it.
+    p.plain = copy(p, os.path.join(p.data, "two_trips.vyop"), "Plain Trip")
+    p.beside = os.path.join(home, "Plain Trip.vyop")
+    os.makedirs(p.beside)
+    with open(os.path.join(p.beside, "xml_data.vyo"), "w") as f:
+        f.write('<?xml version="1.0"?>\n<VoyentEffectDoc version="2.9.1">\n</VoyentEffectDoc>\n')
+    with open(os.path.join(p.beside, "notes.txt"), "w") as f:
+        f.write("not the plain project")
+    # Named to come first in the Open dialog's list of the home folder.
+    os.makedirs(os.path.join(home, "A Trips"))
+    p.packaged = copy(p, os.path.join(p.data, "two_trips.vyop"), "A Trips/two_trips.vyop")
+
+
+def start_with(p, *packages):
+    start_expecting_message(p, *packages)
+
+
+def usable(p):
+    """The program goes on: a project window answers its menus."""
+    p.window(PROJECT, "frame")
+    menu(p, "Edit", "Options...")
+    answer(p, "Options...", "Cancel")
+
+
+def map_width(p, width):
+    m = find(p.window(front(p)), None, "Map")
+    check(driver.extents(m)[2] == width, "the map is %d wide, not %d" % (driver.extents(m)[2], width))
+
+
+def window_titled(p, title):
+    p.window(titled(title), "frame")
+
+
+def beside_untouched(p):
+    with open(os.path.join(p.beside, "notes.txt")) as f:
+        check(f.read() == "not the plain project", "the package beside was changed")
+
+
+def beside_replaced(p):
+    check("<Layer" in data_file(p.beside), "the plain project was not saved beside its folder")
+
+
+def double_click_first_row(p, win, expected):
+    tree = wait_for("the list of files", lambda: next(
+        (t for t in find_all(win, "tree", "Files") if driver.is_showing(t)), None))
+    wait_for("%s listed" % expected, lambda: find(tree, None, expected), 10)
+    time.sleep(0.3)
+    hx, hy, hw, hh = driver.extents(find(tree, "table column header", "Name"))
+    driver.xdotool("mousemove", hx + 40, hy + hh + 9)
+    time.sleep(0.3)
+    driver.xdotool("click", "--repeat", "2", "--delay", "100", "1")
+
+
+def open_by_double_click(p, folder, package):
+    menu(p, "File", "Open...")
+    win = p.window("Open")
+    double_click_first_row(p, win, folder)
+    double_click_first_row(p, win, package)
+    p.no_window("Open")
+    window_titled(p, package)
+
+
+def steps(p):
+    prepare(p)
+    return [
+        ("start with a folder without a data file on the command line", start_with, p.no_data),
+        ("its message", message, "missing the package file xml_data.vyo"),
+        ("the program is usable", usable),
+        ("File > Quit", quit_program),
+        ("start with a package without its root element", start_with, p.no_root),
+        ("the corrupted-file message", message, "This file has been corrupted"),
+        ("what could be read opens", window_titled, "no_root_element.vyop"),
+        ("the program is usable", usable),
+        ("File > Quit", quit_program),
+        ("start with a project whose format is unusable", start_with, p.bad_format),
+        ("its message says the window keeps its format", message, "the window keeps its current format"),
+        ("the project opens", window_titled, "unusable_format.vyop"),
+        ("the window kept NTSC: the map is 720 wide", map_width, 720),
+        ("File > Quit", quit_program),
+        ("start with a project kept in a folder without the extension", start_with, p.plain),
+        ("it opens", window_titled, "Plain Trip"),
+        ("change it", menu, "Format", "PAL (Europe)"),
+        ("File > Save asks before replacing the package beside it", menu, "File", "Save"),
+        ("Cancel", message, "already exists", "Cancel"),
+        ("the package beside is untouched", beside_untouched),
+        ("the window is still changed", expect_dirty, True),
+        ("File > Save again", menu, "File", "Save"),
+        ("Yes replaces it", message, "already exists", "Yes"),
+        ("the project is saved as that package", beside_replaced),
+        ("the window is unchanged", expect_dirty, False),
+        ("File > Open..., a double-click on a package opens it", open_by_double_click, "A Trips", "two_trips.vyop"),
+        ("File > Quit", quit_program),
+    ]
