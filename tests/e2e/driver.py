@@ -414,9 +414,7 @@ def run(scenario_name, steps, program, out_dir):
         t0 = time.time()
         try:
             action(program, *args)
-            if getattr(action, "ends_program", False):
-                pass
-            else:
+            if program.proc is not None and not getattr(action, "ends_program", False):
                 program.check_responsive()
         except Exception as e:  # noqa: BLE001 - any failure names its step
             slug = re.sub(r"[^A-Za-z0-9]+", "-", title).strip("-")[:60]
