@@ -60,12 +60,15 @@ def escape(p, title):
 
 
 def close_box(p, title):
-    p.window(title)
     # Sent again while the window stays: it may not take the message before it is mapped.
     for _ in range(5):
-        p.close_box(title)
         try:
-            p.no_window(title, 2)
+            win = p.window(title, timeout=1)
+        except driver.StepFailed:
+            return
+        p.close_box(win)
+        try:
+            p.no_window(title, 3)
             return
         except driver.StepFailed:
             continue
@@ -366,3 +369,12 @@ def after_label(p, label):
 def click_after_label(p, label):
     x, y = driver.centre(after_label(p, label))
     driver.click_at(x, y)
+
+
+def leads(p, lead_in, lead_out):
+    """Edit > Options...: the lead-in and lead-out in seconds, then OK."""
+    menu(p, "Edit", "Options...")
+    win = p.window("Options...")
+    set_field(p, win, 0, lead_in)
+    set_field(p, win, 1, lead_out)
+    answer(p, "Options...", "OK")

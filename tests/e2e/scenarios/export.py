@@ -5,7 +5,7 @@ with ffprobe."""
 import os
 
 from driver import check, find
-from steps import (answer, choose_in_combo, expect_dirty, fields, ffprobe_frames, front, menu, save_dialog,
+from steps import (leads, answer, choose_in_combo, expect_dirty, fields, ffprobe_frames, front, menu, save_dialog,
                    set_field, start, total_frames, trip_seconds, wait_idle, window_button)
 
 OUT_FORMAT = "Output Format & Compression"
@@ -21,14 +21,6 @@ def small_format(p):
         set_field(p, win, i, value)
     answer(p, "Custom Format", "OK")
     menu(p, "Format", "Small 30")
-
-
-def no_leads(p):
-    menu(p, "Edit", "Options...")
-    win = p.window("Options...")
-    set_field(p, win, 0, "0")
-    set_field(p, win, 1, "0")
-    answer(p, "Options...", "OK")
 
 
 def note_frames(p):
@@ -100,7 +92,7 @@ def steps(p):
         ("start with an untitled project", start),
         ("a small custom format keeps the movies short", small_format),
         ("a videos folder for the movies", make_folder),
-        ("no lead-in or lead-out", no_leads),
+        ("no lead-in or lead-out", leads, "0", "0"),
         ("the trip lasts one second", trip_seconds, "1"),
         ("note the movie's length", note_frames),
         ("Generate Movie cancelled at each question", cancel_each_way),

@@ -9,7 +9,7 @@ import time
 
 import driver
 from driver import check, find, find_all, name, wait_for
-from steps import (message, insert_button, SECONDS, SPEED, TRAIL_WIDTH, FADE_LENGTH, OPACITY, answer, click_after_label, click_map, data_file,
+from steps import (leads, message, insert_button, SECONDS, SPEED, TRAIL_WIDTH, FADE_LENGTH, OPACITY, answer, click_after_label, click_map, data_file,
                    drag_map, duration_text, escape, expect_dirty, front, insert_caption, key_over_map, keys,
                    layer_row, menu, panel_value, press_timeline, quit_program, save_dialog, set_field,
                    set_panel_field, start, titled, wait_idle, window_button)
@@ -120,14 +120,6 @@ def change_map(p, fit):
         return
     p.press(win, fit)
     answer(p, "Fit Map", "OK")
-
-
-def leads(p, lead_in, lead_out):
-    menu(p, "Edit", "Options...")
-    win = p.window("Options...")
-    set_field(p, win, 0, lead_in)
-    set_field(p, win, 1, lead_out)
-    answer(p, "Options...", "OK")
 
 
 def fresh(acc):

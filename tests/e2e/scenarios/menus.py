@@ -80,15 +80,15 @@ def save_question(p):
 
 
 def save_question_escape(p):
-    box = wait_for("the save-changes question", lambda: save_question(p))
-    p.focus(box)
-    xdotool("key", "Escape")
-    wait_for("the question to close", lambda: save_question(p) is None)
+    dismiss_save_question(p, lambda box: (p.focus(box), xdotool("key", "Escape")))
 
 
 def save_question_close_box(p):
-    box = wait_for("the save-changes question", lambda: save_question(p))
-    p.close_box(box)
+    dismiss_save_question(p, p.close_box)
+
+
+def dismiss_save_question(p, how):
+    how(wait_for("the save-changes question", lambda: save_question(p)))
     wait_for("the question to close", lambda: save_question(p) is None)
 
 

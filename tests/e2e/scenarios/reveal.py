@@ -10,7 +10,7 @@ import time
 
 import driver
 from driver import check, wait_for
-from steps import answer, front, menu, save_dialog, set_field, start, titled, window_button
+from steps import answer, front, leads, menu, save_dialog, start, titled, window_button
 
 here = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -25,11 +25,7 @@ def file_manager(p):
 def long_movie(p):
     # 1080p with three-second leads: long enough to close the window while it renders.
     menu(p, "Format", "HD 1080p (16:9 Widescreen)")
-    menu(p, "Edit", "Options...")
-    win = p.window("Options...")
-    set_field(p, win, 0, "3")
-    set_field(p, win, 1, "3")
-    answer(p, "Options...", "OK")
+    leads(p, "3", "3")
 
 
 def save(p):
