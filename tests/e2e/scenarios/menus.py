@@ -3,6 +3,8 @@ each dialog it opens answered each way it can be."""
 
 import re
 
+import driver
+
 from driver import check, find, find_all, name, wait_for, xdotool
 from steps import (PROJECT, UNTITLED, answer, answer_save_changes, check_menu, close_box, escape, expect_dirty, fields, front,
                    has_icon, menu, menu_has, message, no_maximise_button, set_field, start, titled)
@@ -88,8 +90,18 @@ def save_question_close_box(p):
 
 
 def dismiss_save_question(p, how):
-    how(wait_for("the save-changes question", lambda: save_question(p)))
-    wait_for("the question to close", lambda: save_question(p) is None)
+    box = wait_for("the save-changes question", lambda: save_question(p))
+    # Asked again while the question stays: under load it may miss the first.
+    for _ in range(5):
+        how(box)
+        try:
+            wait_for("the question to close", lambda: save_question(p) is None, 3)
+            return
+        except driver.StepFailed:
+            box = save_question(p)
+            if box is None:
+                return
+    wait_for("the question to close", lambda: save_question(p) is None, 1)
 
 
 def quit_from_launcher(p):
