@@ -111,6 +111,10 @@ def change_map(p, fit):
         (w for w in p.windows() if name(w).startswith("NOTE:")), None))
     title = name(dialog)
     if fit is None:
+        # Every extension of the "Image File" type that can be read is offered.
+        types = [name(c) for c in find_all(dialog, "combo box") if "Image File" in name(c)]
+        check(types and all(ext in types[0] for ext in ("*.jpe ", "*.jfif", "*.tiff", "*.png")),
+              "the picture dialog offers %s" % types)
         answer(p, title, "Cancel")
         return
     save_dialog(p, title, p.picture, "Load")
