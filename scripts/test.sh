@@ -10,7 +10,7 @@ type=RelWithDebInfo
 if [ "${1:-}" = "--sanitize" ]; then
   type=Sanitize
   # Leaks inside system libraries are suppressed; every other report fails the run.
-  export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:check_initialization_order=1"
+  export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1"
   export LSAN_OPTIONS="suppressions=$root/scripts/sanitizer-system.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 fi

@@ -22,7 +22,7 @@ void FakeWindowWidget::closeEvent(QCloseEvent* event)
 FakeProjectWindow::FakeProjectWindow()
     : mWidget(new FakeWindowWidget)
 {
-    mWidget->resize(200, 100);
+    FakeWidget()->resize(200, 100);
 }
 
 FakeProjectWindow::~FakeProjectWindow()
@@ -38,7 +38,7 @@ void FakeProjectWindow::SetProjectFolder(const QString& folder)
         mCoreWindowName = App::Instance()->FindUniqueWindowName();
     else
         mCoreWindowName = QFileInfo(folder).completeBaseName();
-    mWidget->setWindowTitle(mCoreWindowName);
+    FakeWidget()->setWindowTitle(mCoreWindowName);
 }
 
 bool FakeProjectWindow::HandleOpen(const QString& folder, const QString& text)

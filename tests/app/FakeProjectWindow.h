@@ -27,7 +27,7 @@ public:
     FakeProjectWindow();
     ~FakeProjectWindow() override;
 
-    QWidget* Widget() const override { return mWidget; }
+    QWidget* Widget() const override { return FakeWidget(); }
     bool Wraps(const MainWindow*) const override { return false; }
     QString CoreWindowName() const override { return mCoreWindowName; }
     QString Title() const override { return mCoreWindowName; }
@@ -40,9 +40,11 @@ public:
     QString GetVideoFormatName() const override { return mFormat; }
     void SetVideoFormat(const QString& name) override { mFormat = name; }
 
-    FakeWindowWidget* FakeWidget() const { return mWidget; }
+    FakeWindowWidget* FakeWidget() const { return static_cast<FakeWindowWidget*>(mWidget.data()); }
 
-    QPointer<FakeWindowWidget> mWidget;
+    // A plain QObject pointer: the window may be deleted from the widget's
+    // destroyed signal, when the widget is no longer a widget.
+    QPointer<QObject> mWidget;
     QString mCoreWindowName;
     QString mFolder;
     bool mDirty = false;

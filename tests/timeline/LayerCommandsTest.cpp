@@ -5,6 +5,7 @@
 
 #include <QScrollBar>
 #include <QToolButton>
+#include <functional>
 
 using namespace vy;
 using namespace vy::test;
@@ -118,14 +119,16 @@ TEST_F(TimelineTest, ClearAsksFirstAndKeepsEverythingOnCancel)
 TEST_F(TimelineTest, AnOpenRenameIsStoredBeforeEveryLayerCommand)
 {
     ClearAnswer confirm(true);
-    using Command = void (EffectView::*)();
-    for (Command command : { &EffectView::AddLayerButton_Action, &EffectView::RemoveLayerButton_Action,
-             &EffectView::MapKeyToggle_Action, &EffectView::ClearLayersButton_Action }) {
+    EffectView& view = *mView;
+    const std::function<void()> commands[]
+        = { [&] { view.AddLayerButton_Action(); }, [&] { view.RemoveLayerButton_Action(); },
+              [&] { view.MapKeyToggle_Action(); }, [&] { view.ClearLayersButton_Action(); } };
+    for (const std::function<void()>& command : commands) {
         RemoveAllLayers();
         auto a = AddTripLayer("A");
         ClickColumn(60, 0);
         mView->LayerNameEdit()->setText("Typed");
-        (mView->*command)();
+        command();
         EXPECT_EQ(a->mName, "Typed");
         EXPECT_FALSE(mView->LayerNameEdit()->isVisible());
         EXPECT_FALSE(mView->LayerNameEdit()->EditedLayer());
