@@ -5,7 +5,7 @@ with ffprobe."""
 import os
 
 from driver import check, find
-from steps import (leads, answer, choose_in_combo, expect_dirty, fields, ffprobe_frames, front, menu, save_dialog,
+from steps import (close_box, escape, leads, answer, choose_in_combo, expect_dirty, fields, ffprobe_frames, front, menu, save_dialog,
                    set_field, start, total_frames, trip_seconds, wait_idle, window_button)
 
 OUT_FORMAT = "Output Format & Compression"
@@ -77,8 +77,18 @@ def cancel_each_way(p):
     window_button(p, "Generate Movie")
     answer(p, OUT_FORMAT, "Cancel")
     window_button(p, "Generate Movie")
+    escape(p, OUT_FORMAT)
+    window_button(p, "Generate Movie")
+    close_box(p, OUT_FORMAT)
+    window_button(p, "Generate Movie")
     answer(p, OUT_FORMAT, "OK")
     answer(p, COMPRESSION, "Cancel")
+    window_button(p, "Generate Movie")
+    answer(p, OUT_FORMAT, "OK")
+    escape(p, COMPRESSION)
+    window_button(p, "Generate Movie")
+    answer(p, OUT_FORMAT, "OK")
+    close_box(p, COMPRESSION)
     window_button(p, "Generate Movie")
     p.press(OUT_FORMAT, "Export as Image Sequence")
     answer(p, OUT_FORMAT, "OK")

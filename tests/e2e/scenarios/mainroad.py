@@ -122,6 +122,9 @@ def change_map(p, fit):
     if fit == "Cancel":
         answer(p, "Fit Map", "Cancel")
         return
+    if fit == "Escape":
+        escape(p, "Fit Map")
+        return
     p.press(win, fit)
     answer(p, "Fit Map", "OK")
 
@@ -198,6 +201,13 @@ def everything_back(p, package):
     check(data_file(again) == p.saved_text, "the project read back differs from the one saved")
 
 
+def change_saved(p):
+    check(">PAL</Format>" in data_file(os.path.join(trips(p), "Again.vyop")), "the question's Save did not save")
+
+
+change_saved.ends_program = True
+
+
 def start_again(p):
     start(p, window=None)
     p.window(re.compile(r"^Voyent Zozovo Vorject\*?$"), "frame")
@@ -254,6 +264,7 @@ def steps(p):
         ("a picture of another size", make_picture),
         ("Change Map, Cancel", change_map, None),
         ("Change Map, Fit Map's Cancel", change_map, "Cancel"),
+        ("Change Map, Fit Map's Escape", change_map, "Escape"),
         ("Change Map, Letter Box", change_map, "Letter Box"),
         ("Change Map, Zoom to Center", change_map, "Zoom to Center"),
         # Format and leads
@@ -279,5 +290,8 @@ def steps(p):
         ("start again", start_again),
         ("File > Open Recent > the project", open_recent, ROCK),
         ("everything the project held is back", everything_back, ROCK),
-        ("File > Quit", quit_program),
+        ("change it: Format > PAL", menu, "Format", "PAL (Europe)"),
+        ("the custom map notice: OK", message, "cropped or stretched"),
+        ("File > Quit, and Save in the question", quit_program, "Save"),
+        ("the change was saved", change_saved),
     ]
