@@ -202,6 +202,17 @@ def steps(p):
         ("the user guide's close box", close_box, "Voyent Effect User Guide"),
         ("launcher: Format > Add Custom Format..., Cancel", launcher_menu, "Format", "Add Custom Format..."),
         ("Custom Format's Cancel", answer, CUSTOM, "Cancel"),
+    ] + [
+        # Commands of a project window have nothing to act on here: the launcher stays.
+        ("launcher: %s > %s" % path, launcher_menu, *path)
+        for path in [("File", "Close"), ("File", "Save"), ("File", "Save As..."), ("Edit", "Cut"), ("Edit", "Copy"),
+                     ("Edit", "Paste"), ("Edit", "Clear"), ("Edit", "Options..."),
+                     ("Format", "NTSC (North America + Japan)"), ("Format", "PAL (Europe)"),
+                     ("Format", "HD 720p (16:9 Widescreen)"), ("Format", "HD 1080p (16:9 Widescreen)"),
+                     ("Help", "Voyent Effect On The Web"), ("Help", "Email Tech Support...")]
+    ] + [
+        ("the launcher is still the only window", lambda p: check(
+            [t for t in p.titles() if t] == ["Voyent Zozovo Vor"], "windows: %s" % p.titles())),
         ("launcher: File > New", launcher_menu, "File", "New"),
         ("a project window opens", lambda p: p.window(PROJECT, "frame")),
         ("File > Close of the new window", menu, "File", "Close"),
