@@ -3,10 +3,12 @@
 #include "persistence/FileTypes.h"
 
 #include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 
 namespace vy {
 
@@ -29,7 +31,7 @@ void ProjectOpenDialog::DirectoryEntered(const QString& folder)
     const QFileInfo info(folder);
     if (!PackageIconProvider::IsPackage(info) || result() == QDialog::Accepted)
         return;
-    mChosenPackage = info.absoluteFilePath();
+    mChosenItem = info.absoluteFilePath();
     // Back in the folder that holds it, so the dialog never shows its inside.
     setDirectory(info.absolutePath());
     QDialog::accept();
@@ -45,8 +47,8 @@ QString ProjectOpenDialog::AskForProject(QWidget* parent)
 
 QString ProjectOpenDialog::ChosenItem() const
 {
-    if (!mChosenPackage.isEmpty())
-        return mChosenPackage;
+    if (!mChosenItem.isEmpty())
+        return mChosenItem;
     return selectedFiles().value(0);
 }
 
@@ -63,8 +65,37 @@ QString ProjectOpenDialog::SelectedInView() const
     return {};
 }
 
+QString ProjectOpenDialog::TypedItem() const
+{
+    const auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString text = name ? name->text().trimmed() : QString();
+    if (text.isEmpty())
+        return {};
+    return QDir::cleanPath(directory().absoluteFilePath(QDir::fromNativeSeparators(text)));
+}
+
 void ProjectOpenDialog::accept()
 {
+    // A path typed in full is taken as typed: while it is typed the dialog's
+    // completion selects every folder on the way ("/", "/tmp", ...), and the
+    // standard handling would go to the first of them.
+    const QFileInfo typed(TypedItem());
+    if (!typed.filePath().isEmpty() && typed.exists()) {
+        if (PackageIconProvider::IsPackage(typed) || !typed.isDir()) {
+            mChosenItem = typed.absoluteFilePath();
+            QDialog::accept();
+            return;
+        }
+        setDirectory(typed.absoluteFilePath());
+        if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            name->clear();
+            // Emptied, the field's completion would list the whole folder over
+            // the dialog, and the next click in the list would only close it.
+            if (name->completer() && name->completer()->popup())
+                name->completer()->popup()->hide();
+        }
+        return;
+    }
     QString selected = selectedFiles().value(0);
     if (!PackageIconProvider::IsPackage(QFileInfo(selected))) {
         const QString picked = SelectedInView();
@@ -73,7 +104,7 @@ void ProjectOpenDialog::accept()
     }
     const QFileInfo info(selected);
     if (PackageIconProvider::IsPackage(info)) {
-        mChosenPackage = info.absoluteFilePath();
+        mChosenItem = info.absoluteFilePath();
         QDialog::accept();
         return;
     }

@@ -27,10 +27,12 @@ public slots:
 private:
     // A package entered (double-clicked, or typed and entered) is opened instead.
     void DirectoryEntered(const QString& folder);
+    // The path in the name field, made absolute against the shown folder; empty when none.
+    QString TypedItem() const;
     // The item selected in the dialog's list, which may be a package folder.
     QString SelectedInView() const;
 
-    QString mChosenPackage;
+    QString mChosenItem;
     PackageIconProvider mIcons;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileIconProvider>
+#include <QLineEdit>
 #include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,4 +96,57 @@ TEST(ProjectOpenDialog, APackageSelectedInTheListOpensWithTheOpenButton)
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.ChosenItem(), QFileInfo(dir.filePath("Alps.vyop")).absoluteFilePath());
+}
+
+TEST(ProjectOpenDialog, AFolderTypedIntoTheNameFieldIsEnteredAndAPackageThereOpens)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDir(dir.path()).mkpath("Trips/Alps.vyop");
+
+    ProjectOpenDialog dialog;
+    dialog.show();
+    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_TRUE(name);
+    name->setFocus();
+    QTest::keyClicks(name, dir.filePath("Trips"));
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(dir.filePath("Trips")).canonicalPath());
+
+    auto* list = dialog.findChild<QListView*>("listView");
+    ASSERT_TRUE(list);
+    QModelIndex item;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QModelIndex root = list->rootIndex();
+        for (int row = 0; row < list->model()->rowCount(root); ++row) {
+            const QModelIndex index = list->model()->index(row, 0, root);
+            if (index.data().toString() == "Alps.vyop")
+                item = index;
+        }
+        return item.isValid();
+    }));
+    list->scrollTo(item);
+    const QPoint at = list->visualRect(item).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.ChosenItem(), QFileInfo(dir.filePath("Trips/Alps.vyop")).absoluteFilePath());
+}
+
+TEST(ProjectOpenDialog, APackageTypedInFullOpens)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDir(dir.path()).mkpath("Trips/Alps.vyop");
+
+    ProjectOpenDialog dialog;
+    dialog.show();
+    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_TRUE(name);
+    name->setFocus();
+    QTest::keyClicks(name, dir.filePath("Trips/Alps.vyop"));
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.ChosenItem(), QFileInfo(dir.filePath("Trips/Alps.vyop")).absoluteFilePath());
 }

@@ -394,7 +394,7 @@ TEST_F(LabelEditorTest, HidesShortlyAfterLosingTheFocusButNotWithinItself)
     mWorld.mWindow.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&mWorld.mWindow));
     EXPECT_TRUE(editor->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!editor->isVisible(), 1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !editor->isVisible(); }, 1000));
 }
 
 TEST(LabelEditorPlacement, CountsLinesAndSizesTheWindow)

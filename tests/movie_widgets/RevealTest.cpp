@@ -50,7 +50,7 @@ TEST(RevealFileTimer, RevealsTheFileOnceAHundredMillisecondsLater)
     timer.RevealSoon("/tmp/a.mov");
     QTest::qWait(50);
     EXPECT_TRUE(revealed.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(revealed.size(), 1, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return revealed.size() == 1; }, 2000));
     EXPECT_GE(clock.elapsed(), 100);
     EXPECT_EQ(revealed.first(), "/tmp/a.mov");
     QTest::qWait(250);
@@ -65,7 +65,7 @@ TEST(RevealInFinder, WithoutADesktopBusTheFolderIsOpened)
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("file", &catcher, "Open");
     RevealInFinder("/tmp/movies/Trip.mov");
-    QTRY_COMPARE_WITH_TIMEOUT(catcher.mUrls.size(), 1, 6000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return catcher.mUrls.size() == 1; }, 6000));
     EXPECT_EQ(catcher.mUrls.first(), QUrl::fromLocalFile("/tmp/movies"));
     QDesktopServices::unsetUrlHandler("file");
 }

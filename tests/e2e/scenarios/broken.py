@@ -34,6 +34,8 @@ def prepare(p):
     # Named to come first in the Open dialog's list of the home folder.
     os.makedirs(os.path.join(home, "A Trips"))
     p.packaged = copy(p, os.path.join(p.data, "two_trips.vyop"), "A Trips/two_trips.vyop")
+    p.typed_folder = os.path.join(home, "B Trips")
+    copy(p, os.path.join(p.data, "two_trips.vyop"), "B Trips/typed.vyop")
 
 
 def start_with(p, *packages):
@@ -85,6 +87,19 @@ def open_by_double_click(p, folder, package):
     window_titled(p, package)
 
 
+def open_by_typed_paths(p, folder, package):
+    """A folder typed in full is entered; a double-click on the package there opens it."""
+    menu(p, "File", "Open...")
+    win = p.window("Open")
+    field = wait_for("the file name field", lambda: find(win, "text", "File name:"))
+    p.type_into(field, folder)
+    driver.xdotool("key", "Return")
+    wait_for("the name field emptied by entering the folder", lambda: driver.text_of(field) == "", 10)
+    double_click_first_row(p, win, package)
+    p.no_window("Open")
+    window_titled(p, package)
+
+
 def steps(p):
     prepare(p)
     return [
@@ -114,5 +129,6 @@ def steps(p):
         ("the project is saved as that package", beside_replaced),
         ("the window is unchanged", expect_dirty, False),
         ("File > Open..., a double-click on a package opens it", open_by_double_click, "A Trips", "two_trips.vyop"),
+        ("File > Open..., a typed folder is entered and a double-click opens its package", open_by_typed_paths, p.typed_folder, "typed.vyop"),
         ("File > Quit", quit_program),
     ]
