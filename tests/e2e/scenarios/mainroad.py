@@ -140,12 +140,28 @@ def play_and_stop(p):
     generate = find(win, "push button", "Generate Movie")
     x, y = driver.centre(play)
     driver.click_at(x, y)
-    # Playback is not paced to the frame rate yet (another change brings
-    # that): this short movie plays in a fraction of a second, so Stop
-    # (Space) goes right after Play and may find it already over.
+    # Paced at the format's rate, the movie (leads included) plays for
+    # several seconds: a second in, it is still running.
+    time.sleep(1)
+    check(not driver.is_enabled(fresh(generate)), "the playback was over within a second")
     p.keys(front(p), "space")
-    wait_for("the playback to end", lambda: driver.is_enabled(fresh(generate)), 30)
+    wait_for("Space to stop the playback", lambda: driver.is_enabled(fresh(generate)), 3)
     wait_for("the Play caption", lambda: name(fresh(play)) == "\u25b6", 5)
+
+
+def route_points(text):
+    return [(int(x), int(y)) for x, y in re.findall(r'<Point x="(-?\d+)" y="(-?\d+)"', text)]
+
+
+def route_kept(p, before, after):
+    """Every route point of the project saved as `after` lies within a pixel of
+    where it was in `before`: a change of format and back leaves the route on
+    its places of the built-in map."""
+    old = route_points(data_file(os.path.join(trips(p), before)))
+    new = route_points(data_file(os.path.join(trips(p), after)))
+    check(len(old) == len(new) and old, "points %s, then %s" % (old, new))
+    moved = [(a, b) for a, b in zip(old, new) if abs(a[0] - b[0]) > 1 or abs(a[1] - b[1]) > 1]
+    check(not moved, "points moved through PAL and back: %s" % moved)
 
 
 def save_as(p, package):
@@ -251,6 +267,12 @@ def steps(p):
         ("the colour picker, a blue, OK", colour, "#1f6fd0", True),
         ("the icon chooser, Cancel", icon_chooser, "Cancel"),
         ("the icon chooser, OK", icon_chooser, "OK"),
+        # The built-in map and the route through a change of format
+        ("File > Save As... Route.vyop, to note the route", save_as, "Route.vyop"),
+        ("Format > HD 1080p", menu, "Format", "HD 1080p (16:9 Widescreen)"),
+        ("Format > NTSC", menu, "Format", "NTSC (North America + Japan)"),
+        ("File > Save As... Route Again.vyop", save_as, "Route Again.vyop"),
+        ("the route is back on its places", route_kept, "Route.vyop", "Route Again.vyop"),
         # The label editor
         ("click point 3", select_point, 620, 140),
         ("Return opens the label editor; type a label", label_editor, "On the road"),
