@@ -5,6 +5,7 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vy::RasterShapes {
 
@@ -44,15 +45,20 @@ int ClampedIndex(double v, int lo, int hi)
     return int(v);
 }
 
-// Pixels whose centres may lie in (lo, hi), clipped to the row: one pixel
-// more on each side, the coverage then decides.
+// Pixels whose centres may lie in (lo, hi), clipped to the columns minX ..
+// maxX: one pixel more on each side, the coverage then decides.
+bool PixelSpan(const Range& r, int minX, int maxX, int& first, int& last)
+{
+    if (!(r.lo < r.hi) || minX > maxX)
+        return false;
+    first = ClampedIndex(std::floor(r.lo - 1.5), minX, maxX + 1);
+    last = ClampedIndex(std::ceil(r.hi + 0.5), minX - 1, maxX);
+    return first <= last;
+}
+
 bool PixelSpan(const Range& r, int width, int& first, int& last)
 {
-    if (!(r.lo < r.hi))
-        return false;
-    first = ClampedIndex(std::floor(r.lo - 1.5), 0, width);
-    last = ClampedIndex(std::ceil(r.hi + 0.5), -1, width - 1);
-    return first <= last;
+    return PixelSpan(r, 0, width - 1, first, last);
 }
 
 inline uint32_t Div255(uint32_t v)
@@ -61,16 +67,18 @@ inline uint32_t Div255(uint32_t v)
     return (v + (v >> 8)) >> 8;
 }
 
-// Lays value over one pixel at the coverage (0..1).
+// Lays value over one pixel at the coverage (0..1). Positions are in the
+// shapes' space; the image's top left pixel lies at origin.
 class Painter
 {
 public:
-    Painter(QImage& image, QRgb value, Edge edge)
+    Painter(QImage& image, QRgb value, Edge edge, QPoint origin)
         : mImage(image)
         , mValue(value)
         , mGrey(uchar(qGray(value)))
         , mEdge(edge)
         , mIsGrey(image.format() == QImage::Format_Grayscale8)
+        , mOrigin(origin)
     { }
 
     bool Usable() const
@@ -81,10 +89,16 @@ public:
                 || f == QImage::Format_ARGB32_Premultiplied);
     }
 
+    // The shapes' rows and columns the image holds.
+    int Top() const { return mOrigin.y(); }
+    int Bottom() const { return int(std::min<int64_t>(int64_t(mOrigin.y()) + mImage.height() - 1, INT32_MAX - 1)); }
+    int Left() const { return mOrigin.x(); }
+    int Right() const { return int(std::min<int64_t>(int64_t(mOrigin.x()) + mImage.width() - 1, INT32_MAX - 1)); }
+
     // The row is fetched once per row: scanLine() checks for sharing on every call.
     void BeginRow(int y)
     {
-        mRow = mImage.scanLine(y);
+        mRow = mImage.scanLine(y - mOrigin.y());
         mY = y;
     }
 
@@ -95,13 +109,14 @@ public:
         const uint32_t a = mEdge == Edge::Solid ? 255u : uint32_t(std::min(coverage, 1.0) * 255.0 + 0.5);
         if (a == 0)
             return;
-        Touch(x, mY);
+        Touch(x, x, mY);
+        const int i = x - mOrigin.x();
         if (mIsGrey) {
-            uchar& p = mRow[x];
+            uchar& p = mRow[i];
             p = a == 255 ? mGrey : uchar(Div255(p * (255 - a) + mGrey * a));
             return;
         }
-        QRgb& p = reinterpret_cast<QRgb*>(mRow)[x];
+        QRgb& p = reinterpret_cast<QRgb*>(mRow)[i];
         if (a == 255) {
             p = mValue | 0xFF000000u;
             return;
@@ -112,13 +127,29 @@ public:
         p = 0xFF000000u | (r << 16) | (g << 8) | b;
     }
 
+    // Pixels from x0 to x1 of the row all fully covered: what Put(x, 1.0) gives.
+    void Fill(int x0, int x1)
+    {
+        if (x0 > x1)
+            return;
+        Touch(x0, x1, mY);
+        const int i0 = x0 - mOrigin.x();
+        const int n = x1 - x0 + 1;
+        if (mIsGrey) {
+            std::memset(mRow + i0, mGrey, size_t(n));
+            return;
+        }
+        QRgb* p = reinterpret_cast<QRgb*>(mRow) + i0;
+        std::fill(p, p + n, mValue | 0xFF000000u);
+    }
+
     QRect Touched() const { return mMinX > mMaxX ? QRect() : QRect(QPoint(mMinX, mMinY), QPoint(mMaxX, mMaxY)); }
 
 private:
-    void Touch(int x, int y)
+    void Touch(int x0, int x1, int y)
     {
-        mMinX = std::min(mMinX, x);
-        mMaxX = std::max(mMaxX, x);
+        mMinX = std::min(mMinX, x0);
+        mMaxX = std::max(mMaxX, x1);
         mMinY = std::min(mMinY, y);
         mMaxY = std::max(mMaxY, y);
     }
@@ -128,6 +159,7 @@ private:
     uchar mGrey;
     Edge mEdge;
     bool mIsGrey;
+    QPoint mOrigin;
     uchar* mRow = nullptr;
     int mY = 0;
     int mMinX = INT32_MAX, mMaxX = INT32_MIN, mMinY = INT32_MAX, mMaxY = INT32_MIN;
@@ -139,11 +171,65 @@ inline double Across(double d, double w)
     return std::min(std::clamp(w / 2.0 + 0.5 - std::abs(d), 0.0, 1.0), w);
 }
 
+// Covers the candidate pixels first .. last of a row. The pixels a convex
+// shape covers fully form one unbroken run (each coverage test is monotone
+// along the row, in floating point too), so only the partly covered pixels
+// at both ends are measured one by one and the run between them is filled.
+template <typename Coverage> void CoverRow(Painter& painter, int first, int last, const Coverage& coverage)
+{
+    int left = first;
+    for (; left <= last; ++left) {
+        const double c = coverage(left);
+        painter.Put(left, c);
+        if (c >= 1.0)
+            break;
+    }
+    if (left > last)
+        return;
+    int right = last;
+    for (; right > left; --right) {
+        const double c = coverage(right);
+        painter.Put(right, c);
+        if (c >= 1.0)
+            break;
+    }
+    painter.Fill(left + 1, right - 1);
+}
+
+// The x range of the convex polygon inside the horizontal strip y0 .. y1.
+bool StripRange(const QPointF* poly, int n, double y0, double y1, double& minX, double& maxX)
+{
+    minX = INFINITY;
+    maxX = -INFINITY;
+    for (int i = 0; i < n; ++i) {
+        const QPointF p = poly[i];
+        const QPointF q = poly[(i + 1) % n];
+        if (p.y() >= y0 && p.y() <= y1) {
+            minX = std::min(minX, p.x());
+            maxX = std::max(maxX, p.x());
+        }
+        for (const double y : { y0, y1 }) {
+            if ((p.y() < y && q.y() > y) || (p.y() > y && q.y() < y)) {
+                const double x = p.x() + (q.x() - p.x()) * (y - p.y()) / (q.y() - p.y());
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+            }
+        }
+    }
+    return minX <= maxX;
+}
+
+int ClampToPixel(double v)
+{
+    // Far beyond any picture; keeps the boxes' arithmetic inside int.
+    return int(std::clamp(v, -double(1 << 29), double(1 << 29)));
+}
+
 } // namespace
 
-QRect FillLine(QImage& image, QPointF a, QPointF b, double width, double extend, QRgb value, Edge edge)
+QRect FillLine(QImage& image, QPointF a, QPointF b, double width, double extend, QRgb value, Edge edge, QPoint origin)
 {
-    Painter painter(image, value, edge);
+    Painter painter(image, value, edge, origin);
     const double dx = b.x() - a.x(), dy = b.y() - a.y();
     const double length = std::sqrt(dx * dx + dy * dy);
     if (!painter.Usable() || !(length > 0.0) || !(width > 0.0) || !std::isfinite(length) || !std::isfinite(width))
@@ -158,8 +244,9 @@ QRect FillLine(QImage& image, QPointF a, QPointF b, double width, double extend,
 
     const double reach = h + 1.0;
     const double ys[4] = { ay + ny * reach, ay - ny * reach, ay + uy * L + ny * reach, ay + uy * L - ny * reach };
-    const int top = ClampedIndex(std::floor(*std::min_element(ys, ys + 4) - 1.0), 0, image.height());
-    const int bottom = ClampedIndex(std::ceil(*std::max_element(ys, ys + 4) + 1.0), -1, image.height() - 1);
+    const int top = ClampedIndex(std::floor(*std::min_element(ys, ys + 4) - 1.0), painter.Top(), painter.Bottom() + 1);
+    const int bottom
+        = ClampedIndex(std::ceil(*std::max_element(ys, ys + 4) + 1.0), painter.Top() - 1, painter.Bottom());
     for (int y = top; y <= bottom; ++y) {
         const double yc = y + 0.5;
         Range range;
@@ -168,30 +255,28 @@ QRect FillLine(QImage& image, QPointF a, QPointF b, double width, double extend,
         // across: (x - ax) * nx + (yc - ay) * ny in (-(h + 0.5), h + 0.5)
         range.Limit(nx, (yc - ay) * ny - ax * nx, -(h + 0.5), h + 0.5);
         int first = 0, last = -1;
-        if (!PixelSpan(range, image.width(), first, last))
+        if (!PixelSpan(range, painter.Left(), painter.Right(), first, last))
             continue;
         painter.BeginRow(y);
-        for (int x = first; x <= last; ++x) {
+        CoverRow(painter, first, last, [&](int x) {
             const double px = x + 0.5 - ax, py = yc - ay;
             const double along = px * ux + py * uy;
             const double across = px * nx + py * ny;
             const double cu = std::min(std::clamp(std::min(along + 0.5, L - along + 0.5), 0.0, 1.0), L);
-            painter.Put(x, Across(across, width) * cu);
-        }
+            return Across(across, width) * cu;
+        });
     }
     return painter.Touched();
 }
 
-QRect FillDisc(QImage& image, QPointF c, double radius, QRgb value, Edge edge)
+QRect FillDisc(QImage& image, QPointF c, double radius, QRgb value, Edge edge, QPoint origin)
 {
-    Painter painter(image, value, edge);
+    Painter painter(image, value, edge, origin);
     if (!painter.Usable() || !(radius > 0.0) || !std::isfinite(radius))
         return QRect();
     const double R = radius + 0.5;
-    if (!std::isfinite(c.x()) || !std::isfinite(c.y()))
-        return QRect();
-    const int top = ClampedIndex(std::floor(c.y() - R - 1.0), 0, image.height());
-    const int bottom = ClampedIndex(std::ceil(c.y() + R + 1.0), -1, image.height() - 1);
+    const int top = ClampedIndex(std::floor(c.y() - R - 1.0), painter.Top(), painter.Bottom() + 1);
+    const int bottom = ClampedIndex(std::ceil(c.y() + R + 1.0), painter.Top() - 1, painter.Bottom());
     for (int y = top; y <= bottom; ++y) {
         const double dy = y + 0.5 - c.y();
         if (std::abs(dy) >= R)
@@ -200,16 +285,65 @@ QRect FillDisc(QImage& image, QPointF c, double radius, QRgb value, Edge edge)
         Range range;
         range.Limit(1.0, 0.0, c.x() - half, c.x() + half);
         int first = 0, last = -1;
-        if (!PixelSpan(range, image.width(), first, last))
+        if (!PixelSpan(range, painter.Left(), painter.Right(), first, last))
             continue;
         painter.BeginRow(y);
-        for (int x = first; x <= last; ++x) {
+        CoverRow(painter, first, last, [&](int x) {
             const double ddx = x + 0.5 - c.x();
             const double d = std::sqrt(ddx * ddx + dy * dy);
-            painter.Put(x, std::min(std::clamp(R - d, 0.0, 1.0), 2.0 * radius));
-        }
+            return std::min(std::clamp(R - d, 0.0, 1.0), 2.0 * radius);
+        });
     }
     return painter.Touched();
+}
+
+std::vector<QRect> LineBounds(QPointF a, QPointF b, double width, double extend)
+{
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (!(length > 0.0) || !(width > 0.0) || !std::isfinite(length) || !std::isfinite(width))
+        return {};
+    const double L = length + 2.0 * extend;
+    if (!(L > 0.0))
+        return {};
+    const double ux = dx / length, uy = dy / length;
+    const double nx = -uy, ny = ux;
+    const double ax = a.x() - ux * extend, ay = a.y() - uy * extend;
+    // Every touched pixel's centre lies within half a pixel of the band; a
+    // pixel more on every side is room for rounding.
+    const double s = -2.0, e = L + 2.0, w = width / 2.0 + 2.0;
+    const QPointF poly[4]
+        = { { ax + ux * s + nx * w, ay + uy * s + ny * w }, { ax + ux * e + nx * w, ay + uy * e + ny * w },
+              { ax + ux * e - nx * w, ay + uy * e - ny * w }, { ax + ux * s - nx * w, ay + uy * s - ny * w } };
+    double minY = INFINITY, maxY = -INFINITY;
+    for (const QPointF& p : poly) {
+        minY = std::min(minY, p.y());
+        maxY = std::max(maxY, p.y());
+    }
+    const int top = ClampToPixel(std::floor(minY));
+    const int bottom = ClampToPixel(std::ceil(maxY));
+    // Bands of rows, fewer for long lines, so a box list stays short.
+    const int band = std::max(8, (bottom - top) / 64 + 1);
+    std::vector<QRect> boxes;
+    for (int y = top; y <= bottom; y += band) {
+        const int y1 = std::min(bottom, y + band - 1);
+        double x0 = 0.0, x1 = 0.0;
+        if (!StripRange(poly, 4, y, y1 + 1.0, x0, x1))
+            continue;
+        const int left = ClampToPixel(std::floor(x0) - 1.0);
+        const int right = ClampToPixel(std::ceil(x1) + 1.0);
+        boxes.emplace_back(QPoint(left, y), QPoint(right, y1));
+    }
+    return boxes;
+}
+
+QRect DiscBounds(QPointF c, double radius)
+{
+    if (!(radius > 0.0) || !std::isfinite(radius) || !std::isfinite(c.x()) || !std::isfinite(c.y()))
+        return QRect();
+    const double R = radius + 2.0;
+    return QRect(QPoint(ClampToPixel(std::floor(c.x() - R)), ClampToPixel(std::floor(c.y() - R))),
+        QPoint(ClampToPixel(std::ceil(c.x() + R)), ClampToPixel(std::ceil(c.y() + R))));
 }
 
 void TurnImage(const QImage& source, double angle, QImage& target)

@@ -3,6 +3,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QRgb>
+#include <vector>
 
 class QImage;
 
@@ -23,12 +24,24 @@ namespace RasterShapes {
 // mask, so the mask alone shapes the edge).
 enum class Edge { Smooth, Solid };
 
+// Shapes are placed in their own pixel space; the image holds the part of it
+// whose top left pixel is origin, and only that part is drawn. A pixel gets
+// the same value whatever part of the space an image holds.
+
 // A straight band of the width from a to b with square-cut ends, grown at
-// both ends by extend. Returns the box of pixels touched (may be empty).
-QRect FillLine(QImage& image, QPointF a, QPointF b, double width, double extend, QRgb value, Edge edge);
+// both ends by extend. Returns the box of pixels touched (may be empty), in
+// the shapes' space.
+QRect FillLine(
+    QImage& image, QPointF a, QPointF b, double width, double extend, QRgb value, Edge edge, QPoint origin = {});
 
 // A filled circle of the radius centred on c.
-QRect FillDisc(QImage& image, QPointF c, double radius, QRgb value, Edge edge);
+QRect FillDisc(QImage& image, QPointF c, double radius, QRgb value, Edge edge, QPoint origin = {});
+
+// Boxes that hold every pixel the shape can touch, in the shapes' space:
+// one box for a band of rows at a time, so a slanted line is not boxed
+// whole. Empty for a shape that draws nothing.
+std::vector<QRect> LineBounds(QPointF a, QPointF b, double width, double extend);
+QRect DiscBounds(QPointF c, double radius);
 
 // Paints target white, then draws source turned by angle (radians, clockwise
 // on the screen) about its centre, with that centre at target's pixel

@@ -1,8 +1,10 @@
 #include "model/RasterShapes.h"
 
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace vy;
 using namespace vy::RasterShapes;
@@ -165,4 +167,161 @@ TEST(RasterShapes, ShapesFarOffTheImageOrAtNonFiniteCoordinatesTouchNothing)
     QImage mask = White(40, 20);
     const QRect box = FillLine(mask, { -far, 10 }, { far, 10 }, 4.0, 0.0, qRgb(0, 0, 0), Edge::Smooth);
     EXPECT_EQ(box, QRect(0, 8, 40, 4));
+}
+
+// The shapes measured pixel by pixel over the whole space, with no search for
+// the pixels they may touch: what the drawing must give exactly, in any part
+// of the space an image holds.
+namespace {
+
+uint32_t Div255Ref(uint32_t v)
+{
+    v += 128;
+    return (v + (v >> 8)) >> 8;
+}
+
+void PutRef(QImage& image, int x, int y, double coverage, QRgb value, Edge edge)
+{
+    if (!(coverage > 0.0))
+        return;
+    const uint32_t a = edge == Edge::Solid ? 255u : uint32_t(std::min(coverage, 1.0) * 255.0 + 0.5);
+    if (a == 0)
+        return;
+    if (image.format() == QImage::Format_Grayscale8) {
+        uchar& p = image.scanLine(y)[x];
+        const uint32_t grey = qGray(value);
+        p = a == 255 ? uchar(grey) : uchar(Div255Ref(p * (255 - a) + grey * a));
+        return;
+    }
+    QRgb& p = reinterpret_cast<QRgb*>(image.scanLine(y))[x];
+    if (a == 255) {
+        p = value | 0xFF000000u;
+        return;
+    }
+    const auto mix = [&](int s, int d) { return Div255Ref(uint32_t(d) * (255 - a) + uint32_t(s) * a); };
+    p = qRgb(int(mix(qRed(value), qRed(p))), int(mix(qGreen(value), qGreen(p))), int(mix(qBlue(value), qBlue(p))));
+}
+
+void LineRef(QImage& image, QPointF a, QPointF b, double width, double extend, QRgb value, Edge edge)
+{
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (!(length > 0.0) || !(width > 0.0))
+        return;
+    const double ux = dx / length, uy = dy / length, nx = -uy, ny = ux;
+    const double ax = a.x() - ux * extend, ay = a.y() - uy * extend;
+    const double L = length + 2.0 * extend;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const double px = x + 0.5 - ax, py = y + 0.5 - ay;
+            const double along = px * ux + py * uy;
+            const double across = px * nx + py * ny;
+            const double cu = std::min(std::clamp(std::min(along + 0.5, L - along + 0.5), 0.0, 1.0), L);
+            const double cw = std::min(std::clamp(width / 2.0 + 0.5 - std::abs(across), 0.0, 1.0), width);
+            PutRef(image, x, y, cw * cu, value, edge);
+        }
+}
+
+void DiscRef(QImage& image, QPointF c, double radius, QRgb value, Edge edge)
+{
+    const double R = radius + 0.5;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const double dy = y + 0.5 - c.y();
+            if (std::abs(dy) >= R)
+                continue;
+            const double ddx = x + 0.5 - c.x();
+            const double d = std::sqrt(ddx * ddx + dy * dy);
+            PutRef(image, x, y, std::min(std::clamp(R - d, 0.0, 1.0), 2.0 * radius), value, edge);
+        }
+}
+
+// A picture with something under the shapes, so blending shows.
+QImage Ground(QImage::Format format)
+{
+    QImage image(96, 80, format);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (format == QImage::Format_Grayscale8)
+                image.scanLine(y)[x] = uchar((x * 13 + y * 7) % 256);
+            else
+                image.setPixel(x, y, qRgb((x * 5) % 256, (y * 9) % 256, (x * y) % 256));
+        }
+    return image;
+}
+
+struct Part
+{
+    QRect rect; // of the space, held by the image
+};
+
+// The whole image, and pieces of it that cut through the shapes.
+const Part kParts[] = { { QRect(0, 0, 96, 80) }, { QRect(17, 9, 40, 33) }, { QRect(50, 41, 46, 39) },
+    { QRect(0, 30, 96, 5) }, { QRect(33, 0, 3, 80) } };
+
+bool SameInPart(const QImage& whole, const QImage& part, const QRect& rect, QString& where)
+{
+    for (int y = 0; y < rect.height(); ++y)
+        for (int x = 0; x < rect.width(); ++x)
+            if (whole.pixel(rect.x() + x, rect.y() + y) != part.pixel(x, y)) {
+                where = QStringLiteral("%1,%2").arg(rect.x() + x).arg(rect.y() + y);
+                return false;
+            }
+    return true;
+}
+
+bool InBoxes(const std::vector<QRect>& boxes, int x, int y)
+{
+    return std::any_of(boxes.begin(), boxes.end(), [&](const QRect& box) { return box.contains(x, y); });
+}
+
+} // namespace
+
+TEST(RasterShapes, LinesAndDiscsGiveThePixelByPixelResultInEveryPartOfTheirSpace)
+{
+    std::mt19937 random(12345);
+    std::uniform_real_distribution<double> place(-20.0, 115.0);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int n = 0; n < 1500; ++n) {
+        const bool grey = n % 2 == 0;
+        const QImage::Format format = grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32;
+        const Edge edge = n % 3 == 0 ? Edge::Solid : Edge::Smooth;
+        const QRgb value = qRgb(int(unit(random) * 255), int(unit(random) * 255), int(unit(random) * 255));
+        // Whole and half pixels, steep and flat, thin and wide.
+        QPointF a(place(random), place(random));
+        QPointF b(place(random), place(random));
+        if (n % 5 == 0) {
+            a = QPointF(std::round(a.x()), std::round(a.y()));
+            b = QPointF(std::round(b.x()), a.y() + (n % 10 == 0 ? 0.5 : 0.0));
+        }
+        if (n % 7 == 0)
+            b.setX(a.x() + 0.25);
+        const double width = n % 11 == 0 ? unit(random) : 0.5 + unit(random) * 24.0;
+        const double extend = n % 4 == 0 ? 1.0 : 0.0;
+        const bool disc = n % 6 == 5;
+        const double radius = 0.3 + unit(random) * 15.0;
+
+        QImage whole = Ground(format);
+        if (disc)
+            DiscRef(whole, a, radius, value, edge);
+        else
+            LineRef(whole, a, b, width, extend, value, edge);
+        const std::vector<QRect> bounds
+            = disc ? std::vector<QRect> { DiscBounds(a, radius) } : LineBounds(a, b, width, extend);
+        const QImage ground = Ground(format);
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                if (whole.pixel(x, y) != ground.pixel(x, y))
+                    ASSERT_TRUE(InBoxes(bounds, x, y))
+                        << "shape " << n << " drew outside its bounds at " << x << "," << y;
+        for (const Part& part : kParts) {
+            QImage image = ground.copy(part.rect);
+            const QRect touched = disc ? FillDisc(image, a, radius, value, edge, part.rect.topLeft())
+                                       : FillLine(image, a, b, width, extend, value, edge, part.rect.topLeft());
+            QString where;
+            ASSERT_TRUE(SameInPart(whole, image, part.rect, where))
+                << "shape " << n << " differs at " << where.toStdString();
+            EXPECT_TRUE(part.rect.contains(touched) || touched.isEmpty()) << "shape " << n;
+        }
+    }
 }
