@@ -1,11 +1,21 @@
-// Speed of the frame drawing: one 1920 x 1080 frame of a 20-point trip with
-// its labels and turned vehicle, as the frame loop draws it (backdrop, then
-// the trip), frame after frame in increasing order.
+// Speed of the frame drawing: 1920 x 1080 frames drawn by the movie
+// document as the frame loop draws them (backdrop, map key, every trip), one
+// after another into the same picture.
+//
+//   - a 20-point trip with its labels and turned vehicle, fading or not, on a
+//     map that wraps or not: frames of the whole trip in order;
+//   - the end frame of the never-fading trip, drawn after the frame before it;
+//   - 100 trips of 50 labelled points, one after another (frames near the
+//     end, when 99 routes are finished) and all moving at once;
+//   - a label of ten million characters.
 
 #include "model/Icon.h"
+#include "model/Layer.h"
 #include "model/Point.h"
+#include "model/TripSegment.h"
 #include "model/VYLabel.h"
-#include "tests/model/ModelFakes.h"
+#include "movie/FxMovie.h"
+#include "tests/movie/MovieFakes.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -60,49 +70,58 @@ std::shared_ptr<Icon> Vehicle()
     return std::make_shared<Icon>(Picture::FromImageWithAlpha(argb), TripSegment::kDefaultJetTrailAngle);
 }
 
-// A window, its movie and a trip of 20 labelled points zigzagging over the
-// frame, or over three screens side by side on a map that wraps.
-struct Scene
+// A project window and its movie document at 1080p, with a patterned map.
+struct Project
 {
-    test::TripWorld world;
-    TripSegment& trip = *world.mTrip;
-    PicturePtr frame = Picture::Create(kWidth, kHeight);
+    test::FakeProjectWindow window { kWidth, kHeight, 29.97 };
+    FxMovie& movie = *window.mMovie;
+    PicturePtr frame = Picture::Create(kWidth, kHeight, Qt::black);
+
+    Project() { movie.hackBackSegment->mFrameBackdrop = Backdrop(); }
+
+    std::shared_ptr<TripSegment> AddTrip()
+    {
+        auto layer = std::make_shared<Layer>(std::weak_ptr<MovieHost>(window.mMovie), QStringLiteral("Voyent Layer"));
+        movie.AddLayer(layer);
+        return TripSegment::Create(layer);
+    }
+
+    void Draw(int f) { movie.DrawFrame(f, *frame); }
+};
+
+void Label(const std::shared_ptr<Point>& point, int number, int size)
+{
+    VYLabel& label = *point->mLabel;
+    label.mFont = QStringLiteral("DejaVu Sans");
+    label.SetFontSize(size);
+    label.mText = QStringLiteral("Stop %1").arg(number);
+}
+
+// A trip of 20 labelled points zigzagging over the frame, or over three
+// screens side by side on a map that wraps.
+struct Scene : Project
+{
+    std::shared_ptr<TripSegment> trip = AddTrip();
     int frameCount = 0;
 
     Scene(bool fading, bool wraps)
     {
-        test::FakePreview& preview = world.mWindow.mPreview;
-        preview.mTargetWidth = preview.mViewWidth = kWidth;
-        preview.mTargetHeight = preview.mViewHeight = kHeight;
-        preview.mTargetFPS = 29.97;
-        preview.mBackdropWrapsX = wraps;
-        world.mMovie->mBackSegment->mFrameBackdrop = Backdrop();
-
+        window.mCanvas.mBackdropWrapsX = wraps;
         const int left = wraps ? -kWidth / 2 : 100;
         const int span = wraps ? 2 * kWidth : kWidth - 200;
         for (int i = 0; i < 20; ++i) {
             const int x = left + span * i / 19;
             const int y = 200 + (i % 2 ? 600 : 0) + int(120 * std::sin(i * 0.7));
-            auto point = Point::Create(world.mTrip, x, y);
-            VYLabel& label = *point->mLabel;
-            label.mFont = QStringLiteral("DejaVu Sans");
-            label.SetFontSize(24);
-            label.mText = QStringLiteral("Stop %1").arg(i + 1);
-            trip.mPoints.push_back(point);
+            trip->mPoints.push_back(Point::Create(trip, x, y));
+            Label(trip->mPoints.back(), i + 1, 24);
         }
-        trip.mIcon = Vehicle();
-        trip.mColor = QColor(200, 40, 40);
-        trip.mOpacity = 80;
-        trip.mLegWidth = 10;
-        trip.mFadeLength = fading ? 150 : -1;
-        trip.mEffectSpeed = 300;
-        frameCount = trip.CalculateNumFrames();
-    }
-
-    void Draw(int f)
-    {
-        world.mMovie->mBackSegment->LayerIthFrameOverImage(f, *frame);
-        trip.LayerIthFrameOverImage(f, *frame);
+        trip->mIcon = Vehicle();
+        trip->mColor = QColor(200, 40, 40);
+        trip->mOpacity = 80;
+        trip->mLegWidth = 10;
+        trip->mFadeLength = fading ? 150 : -1;
+        trip->mEffectSpeed = 300;
+        frameCount = movie.CalculateMovieFrameCount();
     }
 };
 
@@ -140,14 +159,91 @@ void BM_NeverFadingTripWrappingMap(benchmark::State& state)
     RunTrip(state, false, true);
 }
 
-// The costliest frame: a never-fading trip at its end redraws all 19 legs.
+// The end frame of a never-fading trip, with all 19 legs, drawn after the
+// frame before it (untimed), as a render reaches it.
 void BM_NeverFadingTripEndFrame(benchmark::State& state)
 {
     Scene scene(false, false);
     for (auto _ : state) {
+        state.PauseTiming();
+        scene.Draw(scene.frameCount - 1);
+        state.ResumeTiming();
         scene.Draw(scene.frameCount);
         benchmark::DoNotOptimize(scene.frame->Image().constBits());
     }
+}
+
+// The same end frame drawn whole, from a picture that holds something else.
+void BM_NeverFadingTripEndFrameWhole(benchmark::State& state)
+{
+    Scene scene(false, false);
+    for (auto _ : state) {
+        scene.frame->Image().fill(Qt::black); // another picture than the one drawn last
+        scene.Draw(scene.frameCount);
+        benchmark::DoNotOptimize(scene.frame->Image().constBits());
+    }
+}
+
+// A 1080p project of 100 trips of 50 labelled points, never fading, each trip
+// on a layer of its own; either one after another, each starting when the one
+// before has arrived, or all at once.
+struct HundredTrips : Project
+{
+    int frameCount = 0;
+
+    explicit HundredTrips(bool oneAfterAnother)
+    {
+        const std::shared_ptr<Icon> vehicle = Vehicle();
+        int start = 0;
+        for (int t = 0; t < 100; ++t) {
+            auto trip = AddTrip();
+            trip->mStartFrame = start;
+            for (int i = 0; i < 50; ++i) {
+                // Zigzags across the frame, each trip a little lower.
+                const int x = 40 + i * 1840 / 49;
+                const int y = 30 + (t * 10) % 1000 + ((i + t) % 2) * 45;
+                trip->mPoints.push_back(Point::Create(trip, x, y));
+                Label(trip->mPoints.back(), i + 1, 14);
+            }
+            trip->mIcon = vehicle;
+            trip->mEffectSpeed = 1500;
+            const int frames = trip->CalculateNumFrames();
+            if (oneAfterAnother)
+                start += frames;
+        }
+        frameCount = movie.CalculateMovieFrameCount();
+    }
+};
+
+// Frames near the end of the trips one after another: 99 routes finished,
+// the last trip moving. The first frame is drawn whole before the timing.
+void BM_HundredTripsOneAfterAnotherAtTheEnd(benchmark::State& state)
+{
+    HundredTrips project(true);
+    const int first = project.frameCount - 60;
+    project.Draw(first);
+    int f = first + 1;
+    for (auto _ : state) {
+        project.Draw(f);
+        benchmark::DoNotOptimize(project.frame->Image().constBits());
+        f = f < project.frameCount ? f + 1 : first;
+    }
+    state.counters["frames"] = project.frameCount;
+}
+
+// Frames of the 100 trips moving at once, from the middle of their way.
+void BM_HundredTripsAllMoving(benchmark::State& state)
+{
+    HundredTrips project(false);
+    const int first = project.frameCount / 3;
+    project.Draw(first);
+    int f = first + 1;
+    for (auto _ : state) {
+        project.Draw(f);
+        benchmark::DoNotOptimize(project.frame->Image().constBits());
+        f = f < project.frameCount - 1 ? f + 1 : first;
+    }
+    state.counters["frames"] = project.frameCount;
 }
 
 // A label of ten million characters on the trip's first point, in one line
@@ -170,7 +266,7 @@ QString LongText(bool lines)
 void RunLongLabel(benchmark::State& state, bool lines)
 {
     Scene scene(true, false);
-    scene.trip.mPoints.front()->mLabel->mText = LongText(lines);
+    scene.trip->mPoints.front()->mLabel->mText = LongText(lines);
     scene.Draw(0); // the one shaping of the text
     int f = 1;
     for (auto _ : state) {
@@ -196,7 +292,7 @@ void BM_TenMillionCharacterLabelFirstFrame(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto scene = std::make_unique<Scene>(true, false);
-        scene->trip.mPoints.front()->mLabel->mText = LongText(false);
+        scene->trip->mPoints.front()->mLabel->mText = LongText(false);
         state.ResumeTiming();
         scene->Draw(0);
         benchmark::DoNotOptimize(scene->frame->Image().constBits());
@@ -206,10 +302,11 @@ void BM_TenMillionCharacterLabelFirstFrame(benchmark::State& state)
 // The floor every frame pays: copying the backdrop into the frame.
 void BM_BackdropOnly(benchmark::State& state)
 {
-    Scene scene(true, false);
+    Project project;
     for (auto _ : state) {
-        scene.world.mMovie->mBackSegment->LayerIthFrameOverImage(0, *scene.frame);
-        benchmark::DoNotOptimize(scene.frame->Image().constBits());
+        project.frame->Image().fill(Qt::black); // another picture than the one drawn last
+        project.Draw(0);
+        benchmark::DoNotOptimize(project.frame->Image().constBits());
     }
 }
 
@@ -221,6 +318,9 @@ BENCHMARK(BM_FadingTripWrappingMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NeverFadingTrip)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NeverFadingTripWrappingMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NeverFadingTripEndFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NeverFadingTripEndFrameWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HundredTripsOneAfterAnotherAtTheEnd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HundredTripsAllMoving)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenMillionCharacterLabel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenMillionCharactersInLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenMillionCharacterLabelFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,8 @@
 #include "model/BackgroundSegment.h"
 
+#include "model/FrameComposer.h"
 #include "model/PackagePictures.h"
+#include "model/PictureOp.h"
 #include "model/PreviewHost.h"
 #include "model/ProjectHost.h"
 #include "model/Rect.h"
@@ -10,7 +12,6 @@
 
 #include <QPainter>
 #include <algorithm>
-#include <cstring>
 
 namespace vy {
 
@@ -73,19 +74,15 @@ void BackgroundSegment::DrawOnTimeLine(QPainter& g, const Rect& rect, const Time
 
 void BackgroundSegment::LayerIthFrameOverImage(int frame, Picture& picture)
 {
-    if (!mFrameBackdrop)
-        return;
-    const QImage& backdrop = mFrameBackdrop->Image();
-    QImage& target = picture.Image();
-    if (!mFrameBackdrop->HasMask() && backdrop.format() == target.format() && backdrop.size() == target.size()) {
-        // The usual case, every frame: a straight copy into the frame's own buffer.
-        const size_t bytes = size_t(std::min(backdrop.bytesPerLine(), target.bytesPerLine()));
-        for (int y = 0; y < target.height(); ++y)
-            std::memcpy(target.scanLine(y), backdrop.constScanLine(y), bytes);
-        return;
-    }
-    QPainter g(&target);
-    g.drawImage(QPoint(0, 0), mFrameBackdrop->HasMask() ? mFrameBackdrop->ToArgb() : backdrop);
+    FrameOps ops;
+    RecordFrame(frame, picture.Image().size(), ops);
+    FrameComposer::DrawAll(picture.Image(), ops, &picture);
+}
+
+void BackgroundSegment::RecordFrame(int, QSize surface, FrameOps& ops)
+{
+    if (mFrameBackdrop)
+        ops.push_back(std::make_shared<PictureOp>(mFrameBackdrop, surface));
 }
 
 } // namespace vy

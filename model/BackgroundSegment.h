@@ -19,6 +19,7 @@ public:
     void DrawOnTimeLine(QPainter& g, const Rect& rect, const TimeRange& range) override;
     // Copies the backdrop whole into the frame, for every frame number.
     void LayerIthFrameOverImage(int frame, Picture& picture) override;
+    void RecordFrame(int frame, QSize surface, FrameOps& ops) override;
     bool HandleSave(UberWriteable& writer) override;
     void HandleOpen(const QString& text) override;
 

@@ -8,90 +8,6 @@
 
 namespace vy {
 
-namespace {
-
-// The part of the w x h box at (x, y) that lies within bounds, worked out in
-// 64 bits: a box near the integer limits would wrap round in a QRect.
-QRect BoxWithin(int x, int y, int w, int h, const QRect& bounds)
-{
-    const int64_t left = std::max<int64_t>(x, bounds.left());
-    const int64_t top = std::max<int64_t>(y, bounds.top());
-    const int64_t right = std::min<int64_t>(int64_t(x) + w, int64_t(bounds.left()) + bounds.width());
-    const int64_t bottom = std::min<int64_t>(int64_t(y) + h, int64_t(bounds.top()) + bounds.height());
-    if (left >= right || top >= bottom)
-        return QRect();
-    return QRect(int(left), int(top), int(right - left), int(bottom - top));
-}
-
-// Copies the part of src that lands inside dst when src's top left is at (x, y).
-// Both images have the same depth (4 bytes or 1 byte per pixel).
-void CopyClipped(QImage& dst, const QImage& src, int x, int y, int bytesPerPixel)
-{
-    const QRect target = BoxWithin(x, y, src.width(), src.height(), dst.rect());
-    if (target.isEmpty())
-        return;
-    const int sx = target.left() - x;
-    const int sy = target.top() - y;
-    const size_t bytes = size_t(target.width()) * size_t(bytesPerPixel);
-    for (int row = 0; row < target.height(); ++row) {
-        const uchar* s = src.constScanLine(sy + row) + size_t(sx) * bytesPerPixel;
-        uchar* d = dst.scanLine(target.top() + row) + size_t(target.left()) * bytesPerPixel;
-        std::memcpy(d, s, bytes);
-    }
-}
-
-// (v + 128 + ((v + 128) >> 8)) >> 8 is v / 255 rounded, for v up to 255 * 255.
-inline uint32_t Div255(uint32_t v)
-{
-    v += 128;
-    return (v + (v >> 8)) >> 8;
-}
-
-inline QRgb BlendThroughMask(QRgb src, QRgb dst, uint32_t m)
-{
-    const uint32_t a = 255 - m;
-    const uint32_t r = Div255(qRed(src) * a + qRed(dst) * m);
-    const uint32_t g = Div255(qGreen(src) * a + qGreen(dst) * m);
-    const uint32_t b = Div255(qBlue(src) * a + qBlue(dst) * m);
-    return 0xFF000000u | (r << 16) | (g << 8) | b;
-}
-
-// Lays the box of the overlay (colour + mask) over the surface at dx, dy.
-void BlendBox(QImage& surface, const QImage& colour, const QImage& mask, const QRect& box, int dx, int dy)
-{
-    for (int row = 0; row < box.height(); ++row) {
-        const QRgb* s = reinterpret_cast<const QRgb*>(colour.constScanLine(box.top() + row)) + box.left();
-        QRgb* d = reinterpret_cast<QRgb*>(surface.scanLine(dy + row)) + dx;
-        if (mask.isNull()) {
-            for (int i = 0; i < box.width(); ++i)
-                d[i] = s[i] | 0xFF000000u;
-            continue;
-        }
-        const uchar* m = mask.constScanLine(box.top() + row) + box.left();
-        int i = 0;
-        const int w = box.width();
-        while (i < w) {
-            // Most of an overlay is transparent: pass white runs 8 at a time.
-            if (i + 8 <= w) {
-                uint64_t eight;
-                std::memcpy(&eight, m + i, 8);
-                if (eight == ~uint64_t(0)) {
-                    i += 8;
-                    continue;
-                }
-            }
-            const uint32_t level = m[i];
-            if (level == 0)
-                d[i] = s[i] | 0xFF000000u;
-            else if (level != 255)
-                d[i] = BlendThroughMask(s[i], d[i], level);
-            ++i;
-        }
-    }
-}
-
-} // namespace
-
 bool Foreground::Tracks() const
 {
     return mImage && mTracked.lock() == mImage && mTrackedSize == mImage->Image().size();
@@ -140,13 +56,13 @@ void Foreground::CopyImageDestroyOriginal(Picture& picture, int x, int y)
     const bool tracked = Tracks();
     QImage& overlayMask = mImage->Mask();
     const QImage& pictureMask = picture.Mask();
-    CopyClipped(overlayMask, pictureMask, x, y, 1);
+    GraphicsExtensions::CopyClipped(overlayMask, pictureMask, x, y);
     picture.Mask().fill(0); // the paste consumes the picture's mask, as the callers expect
-    CopyClipped(mImage->Image(), picture.Image(), x, y, 4);
+    GraphicsExtensions::CopyClipped(mImage->Image(), picture.Image(), x, y);
     if (tracked) {
         const QRect bounds = mImage->Image().rect();
-        MarkDirty(BoxWithin(x, y, picture.Width(), picture.Height(), bounds));
-        MarkDirty(BoxWithin(x, y, pictureMask.width(), pictureMask.height(), bounds));
+        MarkDirty(GraphicsExtensions::BoxWithin(x, y, picture.Width(), picture.Height(), bounds));
+        MarkDirty(GraphicsExtensions::BoxWithin(x, y, pictureMask.width(), pictureMask.height(), bounds));
     }
 }
 
@@ -155,19 +71,20 @@ void Foreground::CopyImage(const Picture& picture, int x, int y)
     if (!mImage)
         return;
     const bool tracked = Tracks();
-    CopyClipped(mImage->Image(), picture.Image(), x, y, 4);
+    GraphicsExtensions::CopyClipped(mImage->Image(), picture.Image(), x, y);
     QImage& overlayMask = mImage->Mask();
     const QRect bounds = mImage->Image().rect();
-    QRect maskBox = BoxWithin(x, y, picture.Width(), picture.Height(), bounds);
+    QRect maskBox = GraphicsExtensions::BoxWithin(x, y, picture.Width(), picture.Height(), bounds);
     if (picture.HasMask()) {
-        CopyClipped(overlayMask, picture.MaskOrNull(), x, y, 1);
-        maskBox = BoxWithin(x, y, picture.MaskOrNull().width(), picture.MaskOrNull().height(), bounds);
+        GraphicsExtensions::CopyClipped(overlayMask, picture.MaskOrNull(), x, y);
+        maskBox
+            = GraphicsExtensions::BoxWithin(x, y, picture.MaskOrNull().width(), picture.MaskOrNull().height(), bounds);
     } else {
         // A picture without a mask shows whole: its mask would be all black.
         GraphicsExtensions::FillRectClipped(overlayMask, x, y, picture.Width(), picture.Height(), Qt::black);
     }
     if (tracked) {
-        MarkDirty(BoxWithin(x, y, picture.Width(), picture.Height(), bounds));
+        MarkDirty(GraphicsExtensions::BoxWithin(x, y, picture.Width(), picture.Height(), bounds));
         MarkDirty(maskBox);
     }
 }
@@ -202,7 +119,7 @@ void Foreground::DrawOnBackground(QImage* surface)
         // does not reach, nothing shows.
         QImage fitted(colour.size(), QImage::Format_Grayscale8);
         fitted.fill(255);
-        CopyClipped(fitted, mask, 0, 0, 1);
+        GraphicsExtensions::CopyClipped(fitted, mask, 0, 0);
         mask = fitted;
     }
     for (int i = 0; i < columns; ++i) {
@@ -211,7 +128,8 @@ void Foreground::DrawOnBackground(QImage* surface)
             const QRect box = tile.intersected(dirty);
             if (box.isEmpty())
                 continue;
-            BlendBox(*target, colour, mask, box, box.left() - tile.left(), box.top() - tile.top());
+            GraphicsExtensions::LayThroughMask(
+                *target, colour, mask, box, box.left() - tile.left(), box.top() - tile.top());
         }
     }
     if (!direct)

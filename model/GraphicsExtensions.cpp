@@ -66,6 +66,88 @@ void GradientFillRect(QImage& surface, QColor fore, int x, int y, int width, int
     }
 }
 
+namespace {
+
+// (v + 128 + ((v + 128) >> 8)) >> 8 is v / 255 rounded, for v up to 255 * 255.
+inline uint32_t Div255(uint32_t v)
+{
+    v += 128;
+    return (v + (v >> 8)) >> 8;
+}
+
+inline QRgb BlendThroughMask(QRgb src, QRgb dst, uint32_t m)
+{
+    const uint32_t a = 255 - m;
+    const uint32_t r = Div255(qRed(src) * a + qRed(dst) * m);
+    const uint32_t g = Div255(qGreen(src) * a + qGreen(dst) * m);
+    const uint32_t b = Div255(qBlue(src) * a + qBlue(dst) * m);
+    return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+} // namespace
+
+QRect BoxWithin(int x, int y, int w, int h, const QRect& bounds)
+{
+    const int64_t left = std::max<int64_t>(x, bounds.left());
+    const int64_t top = std::max<int64_t>(y, bounds.top());
+    const int64_t right = std::min<int64_t>(int64_t(x) + w, int64_t(bounds.left()) + bounds.width());
+    const int64_t bottom = std::min<int64_t>(int64_t(y) + h, int64_t(bounds.top()) + bounds.height());
+    if (left >= right || top >= bottom)
+        return QRect();
+    return QRect(int(left), int(top), int(right - left), int(bottom - top));
+}
+
+void CopyClipped(QImage& dst, const QImage& src, int x, int y)
+{
+    if (dst.isNull() || src.isNull() || dst.depth() != src.depth())
+        return;
+    const QRect target = BoxWithin(x, y, src.width(), src.height(), dst.rect());
+    if (target.isEmpty())
+        return;
+    const size_t bytesPerPixel = size_t(dst.depth() / 8);
+    const int sx = target.left() - x;
+    const int sy = target.top() - y;
+    const size_t bytes = size_t(target.width()) * bytesPerPixel;
+    for (int row = 0; row < target.height(); ++row) {
+        const uchar* s = src.constScanLine(sy + row) + size_t(sx) * bytesPerPixel;
+        uchar* d = dst.scanLine(target.top() + row) + size_t(target.left()) * bytesPerPixel;
+        std::memcpy(d, s, bytes);
+    }
+}
+
+void LayThroughMask(QImage& surface, const QImage& colour, const QImage& mask, const QRect& box, int dx, int dy)
+{
+    for (int row = 0; row < box.height(); ++row) {
+        const QRgb* s = reinterpret_cast<const QRgb*>(colour.constScanLine(box.top() + row)) + box.left();
+        QRgb* d = reinterpret_cast<QRgb*>(surface.scanLine(dy + row)) + dx;
+        if (mask.isNull()) {
+            for (int i = 0; i < box.width(); ++i)
+                d[i] = s[i] | 0xFF000000u;
+            continue;
+        }
+        const uchar* m = mask.constScanLine(box.top() + row) + box.left();
+        int i = 0;
+        const int w = box.width();
+        while (i < w) {
+            // Most of an overlay is transparent: pass white runs 8 at a time.
+            if (i + 8 <= w) {
+                uint64_t eight;
+                std::memcpy(&eight, m + i, 8);
+                if (eight == ~uint64_t(0)) {
+                    i += 8;
+                    continue;
+                }
+            }
+            const uint32_t level = m[i];
+            if (level == 0)
+                d[i] = s[i] | 0xFF000000u;
+            else if (level != 255)
+                d[i] = BlendThroughMask(s[i], d[i], level);
+            ++i;
+        }
+    }
+}
+
 void ClearRectHack(QImage& surface)
 {
     if (surface.isNull())

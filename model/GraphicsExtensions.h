@@ -3,6 +3,7 @@
 #include "model/ExportType.h"
 
 #include <QColor>
+#include <QRect>
 
 class QImage;
 class QPainter;
@@ -32,6 +33,20 @@ void DrawTransparentLine(QPainter& g, int x1, int y1, int x2, int y2, int opacit
 // Fills the part of the rectangle inside the surface with one colour (grey
 // level for a mask). Used for the strips and by the overlay.
 void FillRectClipped(QImage& surface, int x, int y, int width, int height, QColor colour);
+
+// The part of the w x h box at (x, y) that lies within bounds, worked out in
+// 64 bits: a box near the integer limits would wrap round in a QRect.
+QRect BoxWithin(int x, int y, int w, int h, const QRect& bounds);
+
+// Copies the part of src that lands inside dst when src's top left is at
+// (x, y) of dst. Both have the same depth (32-bit colour or 8-bit grey).
+void CopyClipped(QImage& dst, const QImage& src, int x, int y);
+
+// Lays the box of a colour picture over a 32-bit surface through its mask
+// (grey, 255 hides, 0 shows whole; a null mask shows everything), the box's
+// top left at (dx, dy) of the surface. The box lies within the pictures and
+// its place within the surface.
+void LayThroughMask(QImage& surface, const QImage& colour, const QImage& mask, const QRect& box, int dx, int dy);
 
 } // namespace GraphicsExtensions
 } // namespace vy

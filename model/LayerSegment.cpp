@@ -1,5 +1,7 @@
 #include "model/LayerSegment.h"
 
+#include "model/SegmentOp.h"
+
 #include "model/BackgroundSegment.h"
 #include "model/Globals.h"
 #include "model/Layer.h"
@@ -64,6 +66,11 @@ int LayerSegment::CalculateNumFrames()
 void LayerSegment::LayerIthFrameOverImage(int, Picture&)
 {
     ReportNotOverridden("LayerIthFrameOverImage");
+}
+
+void LayerSegment::RecordFrame(int frame, QSize surface, FrameOps& ops)
+{
+    ops.push_back(std::make_shared<SegmentOp>(shared_from_this(), frame, surface));
 }
 
 bool LayerSegment::HandleSave(UberWriteable&)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model/FrameOp.h"
+
+#include <QSize>
 #include <QString>
 #include <memory>
 
@@ -49,6 +52,10 @@ public:
     virtual int CalculateNumFrames();
     // Draws the segment's content of one (absolute) frame over the picture.
     virtual void LayerIthFrameOverImage(int frame, Picture& picture);
+    // The steps that draw the segment's content of one frame over a picture
+    // of the surface's size, appended to ops. By default one step that draws
+    // through LayerIthFrameOverImage.
+    virtual void RecordFrame(int frame, QSize surface, FrameOps& ops);
     // Writes the segment's whole element, and its pictures into the package;
     // false when a picture could not be written (the save must then fail).
     virtual bool HandleSave(UberWriteable& writer);

@@ -1,8 +1,10 @@
 #include "model/MapKeySegment.h"
 
+#include "model/FrameComposer.h"
 #include "model/Globals.h"
 #include "model/Layer.h"
 #include "model/MovieHost.h"
+#include "model/PainterOp.h"
 #include "model/Point.h"
 #include "model/PreviewHost.h"
 #include "model/Rect.h"
@@ -65,10 +67,15 @@ void MapKeySegment::DrawOnTimeLine(QPainter& g, const Rect& rect, const TimeRang
 
 void MapKeySegment::LayerIthFrameOverImage(int frame, Picture& picture)
 {
-    if (!mEnabled)
-        return;
-    QPainter g(&picture.Image());
-    DrawMapKey(g, false);
+    FrameOps ops;
+    RecordFrame(frame, picture.Image().size(), ops);
+    FrameComposer::DrawAll(picture.Image(), ops, &picture);
+}
+
+void MapKeySegment::RecordFrame(int, QSize surface, FrameOps& ops)
+{
+    if (FrameOpPtr op = DrawOp(false, surface))
+        ops.push_back(std::move(op));
 }
 
 void MapKeySegment::PreviewEffect(QPainter& g)
@@ -78,9 +85,56 @@ void MapKeySegment::PreviewEffect(QPainter& g)
 
 void MapKeySegment::DrawMapKey(QPainter& g, bool preview)
 {
+    const QPaintDevice* device = g.device();
+    WalkMapKey(&g, preview, device ? QSize(device->width(), device->height()) : QSize(), nullptr, nullptr);
+}
+
+FrameOpPtr MapKeySegment::DrawOp(bool preview, QSize surface)
+{
+    if (!mEnabled || !mPosition || !mPosition->mLabel)
+        return nullptr;
+    FrameOp::KeyWriter key('K');
+    std::vector<QRect> bounds;
+    WalkMapKey(nullptr, preview, surface, &key, &bounds);
+    const std::shared_ptr<MapKeySegment> self = std::static_pointer_cast<MapKeySegment>(shared_from_this());
+    return std::make_shared<PainterOp>(
+        key.Take(), std::move(bounds), [self, preview](QPainter& g) { self->DrawMapKey(g, preview); });
+}
+
+void MapKeySegment::WalkMapKey(
+    QPainter* g, bool preview, QSize surface, FrameOp::KeyWriter* key, std::vector<QRect>* bounds)
+{
     if (!mEnabled || !mPosition || !mPosition->mLabel)
         return;
     VYLabel& title = *mPosition->mLabel;
+    // A filled square with a 1-pixel border, placed by its centre.
+    const auto box = [&](int x, int y, int width, int height, QColor fill, double fillOpacity, QColor border,
+                         double borderOpacity) {
+        if (g)
+            Globals::FillRectWithAlpha(*g, x, y, width, height, fill, fillOpacity, border, borderOpacity);
+        if (key)
+            key->Add(x)
+                .Add(y)
+                .Add(width)
+                .Add(height)
+                .Add(unsigned(fill.rgba()))
+                .Add(fillOpacity)
+                .Add(unsigned(border.rgba()))
+                .Add(borderOpacity);
+        if (bounds)
+            bounds->push_back(QRect(x, y, width, height).adjusted(-2, -2, 2, 2));
+    };
+    const auto label = [&](VYLabel& text, bool scaled) {
+        const std::shared_ptr<PainterOp> op = text.DrawOp(surface, false, scaled);
+        if (!op)
+            return;
+        if (g)
+            op->Paint(*g);
+        if (key)
+            key->Add(op->Key());
+        if (bounds)
+            bounds->insert(bounds->end(), op->Bounds().begin(), op->Bounds().end());
+    };
 
     if (preview) {
         // Handles that show where the title can be grabbed.
@@ -90,24 +144,24 @@ void MapKeySegment::DrawMapKey(QPainter& g, bool preview)
             view->AdjustPointXYForView(px, py);
         const QColor handleFill(0x999999);
         const QColor handleBorder(0xFFFFFF);
-        Globals::FillRectWithAlpha(g, px - 7, py, 12, 12, handleFill, 50, handleBorder, 100);
-        const QRect box = title.MeasureBox(&g, true);
-        Globals::FillRectWithAlpha(
-            g, box.left(), box.top(), box.width(), box.height(), handleFill, 50, handleBorder, 100);
+        box(px - 7, py, 12, 12, handleFill, 50, handleBorder, 100);
+        const QRect titleBox = title.MeasureBox(nullptr, true);
+        box(titleBox.left(), titleBox.top(), titleBox.width(), titleBox.height(), handleFill, 50, handleBorder, 100);
     }
-    title.Draw(g, false, preview);
+    label(title, preview);
 
     // S: the title's size in this picture's pixels; a title at the default size
     // (0) lays its entries out by the size it is drawn at.
     int S = title.GetFontSize(preview);
     if (S <= 0)
         S = title.MakeFont(preview).pixelSize();
-    const QRect titleBox = title.MeasureBox(&g, preview);
+    const QRect titleBox = title.MeasureBox(nullptr, preview);
     const int L = titleBox.left();
     int B = titleBox.top() + titleBox.height();
 
     const std::shared_ptr<LayerSegment> self = shared_from_this();
     const std::vector<std::shared_ptr<Layer>>& layers = AllLayers();
+    size_t entries = 0;
     // Last layer first: the key lists the layers as the timeline's rows, top row first.
     for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
         const std::shared_ptr<Layer>& layer = *it;
@@ -116,20 +170,24 @@ void MapKeySegment::DrawMapKey(QPainter& g, bool preview)
         const auto trip = std::dynamic_pointer_cast<TripSegment>(layer->mSegmentList.front());
         if (!trip)
             continue;
-        Globals::FillRectWithAlpha(g, L, RealToInt(double(B) + double(S) / 4.0), S, S, trip->mColor, trip->mOpacity,
-            title.mFontColor, title.mShowPoint ? 100 : 0);
+        box(L, RealToInt(double(B) + double(S) / 4.0), S, S, trip->mColor, trip->mOpacity, title.mFontColor,
+            title.mShowPoint ? 100 : 0);
 
         // The entry is laid out in this picture's pixels already, so it is
         // drawn unscaled. A title of 3 pixels or less still gives readable entries.
-        const std::shared_ptr<Point> anchor = Point::Create(self, L + S + 5, B);
+        if (mEntries.size() <= entries)
+            mEntries.push_back(Point::Create(self));
+        const std::shared_ptr<Point>& anchor = mEntries[entries++];
+        anchor->x = L + S + 5;
+        anchor->y = B;
         VYLabel& entry = *anchor->mLabel;
         entry.CopyStyle(title);
         entry.SetFontSize(std::max(S - 3, 1));
         entry.mOffsetX = 0;
         entry.mOffsetY = S;
         entry.mText = layer->mName;
-        entry.Draw(g, false, false);
-        const QRect entryBox = entry.MeasureBox(&g, false);
+        label(entry, false);
+        const QRect entryBox = entry.MeasureBox(nullptr, false);
         B = entryBox.top() + entryBox.height();
     }
 }

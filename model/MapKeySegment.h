@@ -28,6 +28,7 @@ public:
 
     void DrawOnTimeLine(QPainter& g, const Rect& rect, const TimeRange& range) override;
     void LayerIthFrameOverImage(int frame, Picture& picture) override;
+    void RecordFrame(int frame, QSize surface, FrameOps& ops) override;
     bool HandleSave(UberWriteable& writer) override;
     void HandleOpen(const QString& text) override;
     using LayerSegment::PreviewEffect;
@@ -35,11 +36,22 @@ public:
 
     // Draws the key in the pixel space of g: preview pixels when preview is true.
     void DrawMapKey(QPainter& g, bool preview);
+    // The step that draws the key on a picture of that size; nullptr while
+    // the key is hidden.
+    FrameOpPtr DrawOp(bool preview, QSize surface);
 
     static QString xmlParam_enabled() { return QStringLiteral("enabled"); }
 
 private:
     MapKeySegment() = default;
+    // Goes through the key's parts in drawing order: paints them on g when
+    // one is given, and notes what decides them in key and where they draw
+    // in bounds when those are given.
+    void WalkMapKey(QPainter* g, bool preview, QSize surface, FrameOp::KeyWriter* key, std::vector<QRect>* bounds);
+
+    // The anchors of the layer entries, kept so their labels keep their
+    // shaped text from one drawing to the next.
+    std::vector<std::shared_ptr<Point>> mEntries;
 };
 
 } // namespace vy

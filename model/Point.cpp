@@ -1,7 +1,9 @@
 #include "model/Point.h"
 
+#include "model/FrameOp.h"
 #include "model/Globals.h"
 #include "model/LayerSegment.h"
+#include "model/PainterOp.h"
 #include "model/PreviewHost.h"
 #include "model/TripSegment.h"
 #include "model/VYLabel.h"
@@ -10,6 +12,7 @@
 #include "platform/RealToInt.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 
@@ -118,39 +121,65 @@ bool Point::IsCurrentPoint() const
 
 void Point::Draw(QPainter& g, int number, bool scaled, bool numbered) const
 {
-    g.save();
-    g.setRenderHint(QPainter::Antialiasing, false);
-    g.setRenderHint(QPainter::TextAntialiasing, true);
-    g.setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
-    const QString text = numbered ? QString::number(number) : QString();
+    const QPaintDevice* device = g.device();
+    const QSize surface = device ? QSize(device->width(), device->height()) : QSize();
+    if (const std::shared_ptr<PainterOp> op = HandleOp(surface, number, scaled, numbered))
+        op->Paint(g);
+    if (mLabel)
+        mLabel->Draw(g, IsCurrentPoint(), scaled);
+}
 
+std::shared_ptr<PainterOp> Point::HandleOp(QSize surface, int number, bool scaled, bool numbered) const
+{
     int vx = GetWrappedViewX();
     int vy = GetWrappedViewY();
     if (scaled) {
         if (const PreviewHost* view = GetMovieControl())
             view->AdjustPointXYForView(vx, vy);
     }
+    const bool current = IsCurrentPoint();
+    const int shownNumber = numbered ? number : -1;
+    std::vector<int64_t> inputs { vx, vy, shownNumber, current, surface.width(), surface.height() };
+    if (mHandleOp && inputs == mHandleInputs)
+        return mHandleOp;
 
-    // A 16 x 16 ring with its bounding box's top left at (left, top), 1 pixel wide.
-    const auto ring = [&g](int left, int top) { g.drawEllipse(QRectF(left + 0.5, top + 0.5, 15.0, 15.0)); };
+    const QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    const QString text = numbered ? QString::number(number) : QString();
+    QByteArray key = FrameOp::KeyWriter('P').Add(vx).Add(vy).Add(text).Add(current).Add(font.toString()).Take();
+    const auto clamp = [](int64_t v) { return int(std::clamp<int64_t>(v, -(1 << 29), 1 << 29)); };
+    // The two rings and dots, and the number beside them.
+    std::vector<QRect> bounds { QRect(QPoint(clamp(int64_t(vx) - 10), clamp(int64_t(vy) - 10)),
+        QPoint(clamp(int64_t(vx) + 10), clamp(int64_t(vy) + 10))) };
+    if (!text.isEmpty()) {
+        const QRect ink = QFontMetrics(font).boundingRect(text).adjusted(-3, -3, 4, 4);
+        bounds.push_back(ink.translated(clamp(int64_t(vx) + 8), clamp(int64_t(vy) + 8)));
+        bounds.push_back(ink.translated(clamp(int64_t(vx) + 9), clamp(int64_t(vy) + 9)));
+    }
+    mHandleOp
+        = std::make_shared<PainterOp>(std::move(key), std::move(bounds), [vx, vy, text, current, font](QPainter& g) {
+              g.save();
+              g.setRenderHint(QPainter::Antialiasing, false);
+              g.setRenderHint(QPainter::TextAntialiasing, true);
+              g.setFont(font);
+              // A 16 x 16 ring with its bounding box's top left at (left, top), 1 pixel wide.
+              const auto ring = [&g](int left, int top) { g.drawEllipse(QRectF(left + 0.5, top + 0.5, 15.0, 15.0)); };
+              g.setBrush(Qt::NoBrush);
+              g.setPen(QPen(Qt::black, 1));
+              ring(vx - 7, vy - 7);
+              if (!text.isEmpty())
+                  g.drawText(QPoint(vx + 9, vy + 9), text);
+              g.drawPoint(vx + 1, vy + 1);
 
-    g.setBrush(Qt::NoBrush);
-    g.setPen(QPen(Qt::black, 1));
-    ring(vx - 7, vy - 7);
-    if (!text.isEmpty())
-        g.drawText(QPoint(vx + 9, vy + 9), text);
-    g.drawPoint(vx + 1, vy + 1);
-
-    g.setPen(QPen(IsCurrentPoint() ? kCurrentPointColor : QColor(Qt::white), 1));
-    ring(vx - 8, vy - 8);
-    if (!text.isEmpty())
-        g.drawText(QPoint(vx + 8, vy + 8), text);
-    g.setPen(QPen(Qt::white, 1));
-    g.drawPoint(vx, vy);
-    g.restore();
-
-    if (mLabel)
-        mLabel->Draw(g, IsCurrentPoint(), scaled);
+              g.setPen(QPen(current ? kCurrentPointColor : QColor(Qt::white), 1));
+              ring(vx - 8, vy - 8);
+              if (!text.isEmpty())
+                  g.drawText(QPoint(vx + 8, vy + 8), text);
+              g.setPen(QPen(Qt::white, 1));
+              g.drawPoint(vx, vy);
+              g.restore();
+          });
+    mHandleInputs = std::move(inputs);
+    return mHandleOp;
 }
 
 void Point::HandleOpen(const QString& text)

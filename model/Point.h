@@ -1,14 +1,17 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QPainter;
 
 namespace vy {
 
 class LayerSegment;
+class PainterOp;
 class PreviewHost;
 class TripSegment;
 class UberWriteable;
@@ -50,6 +53,9 @@ public:
     void Refresh() const;
     // The handle (ring, centre dot, number) and the label.
     void Draw(QPainter& g, int number, bool scaled, bool numbered) const;
+    // The step that draws the handle as Draw does (not the label), on a
+    // picture of that size; the same step comes back while nothing changed.
+    std::shared_ptr<PainterOp> HandleOp(QSize surface, int number, bool scaled, bool numbered) const;
     // The preview's current point is this very point.
     bool IsCurrentPoint() const;
     // The preview canvas of the point's document, through its segment;
@@ -76,6 +82,9 @@ private:
     // Whether the point was made for a segment, so a segment that has gone
     // since is reported and a segment-less point is not.
     bool mHadSegment = false;
+    // The last handle step, with what it was made from.
+    mutable std::vector<int64_t> mHandleInputs;
+    mutable std::shared_ptr<PainterOp> mHandleOp;
 };
 
 } // namespace vy

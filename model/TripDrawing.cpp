@@ -127,60 +127,138 @@ QImage PrepareTrailMask(const LegEnds& leg, const TrailStyle& style, int x, int 
     return RotateMask(straight, CalculateAngle(leg, leg.x2, leg.y2), sizeModel);
 }
 
-void DrawTrail(Foreground& overlay, const LegEnds& leg, const TrailStyle& style, int x, int y, const PicturePtr& canvas)
+PicturePtr MakeTrailPicture(const LegEnds& leg, const TrailStyle& style, int x, int y, PicturePtr canvas)
 {
-    if (!overlay.mImage)
-        return;
+    const int length = RealToInt(CalculateDistance(leg.x1, x, leg.y1, y));
+    const int width = style.legWidth;
+    if (width < 1 || length < 1)
+        return nullptr;
+    const PicturePtr straight = Picture::Create(length, width, QColor::fromRgb(style.color));
+    if (!straight)
+        return nullptr;
+    const PicturePtr turned = RotateImage(*straight, CalculateAngle(leg, leg.x2, leg.y2), std::move(canvas));
+    if (!turned)
+        return nullptr;
+    const QImage mask = PrepareTrailMask(leg, style, x, y, turned->Image().size());
+    if (mask.isNull())
+        return nullptr;
+    turned->SetMask(mask);
+    return turned;
+}
+
+namespace {
+
+// Where a turned trail picture of that size goes: its centre on the midpoint
+// between the leg's first point and the vehicle.
+QPoint TrailPlace(QPoint origin, const LegEnds& leg, int x, int y, QSize turned)
+{
+    const int left = RealToInt(
+        double(int64_t(origin.x()) + leg.x1) + double(int64_t(x) - leg.x1) / 2.0 - double(turned.width()) / 2.0);
+    const int top = RealToInt(
+        double(int64_t(origin.y()) + leg.y1) + double(int64_t(y) - leg.y1) / 2.0 - double(turned.height()) / 2.0);
+    return QPoint(left, top);
+}
+
+QPoint IconPlace(QPoint origin, QSize turned, int x, int y)
+{
+    const int left = RealToInt(double(int64_t(origin.x()) + x) - double(turned.width()) / 2.0);
+    const int top = RealToInt(double(int64_t(origin.y()) + y) - double(turned.height()) / 2.0);
+    return QPoint(left, top);
+}
+
+QPoint OriginOf(const Foreground& overlay)
+{
+    return QPoint(overlay.mOriginX, overlay.mOriginY);
+}
+
+} // namespace
+
+void AddTrail(
+    OverlayOp::Shapes& pass, QPoint origin, const LegEnds& leg, const TrailStyle& style, int x, int y, QSize canvas)
+{
     const int length = RealToInt(CalculateDistance(leg.x1, x, leg.y1, y));
     const int width = style.legWidth;
     if (width < 1 || length < 1)
         return;
-    const PicturePtr straight = Picture::Create(length, width, QColor::fromRgb(style.color));
-    if (!straight)
+    const QSize size = canvas.isEmpty() ? HoldRotationSize(length, width, CalculateAngle(leg, leg.x2, leg.y2)) : canvas;
+    if (!Picture::SizeIsSane(size.width(), size.height()))
         return;
-    const PicturePtr turned = RotateImage(*straight, CalculateAngle(leg, leg.x2, leg.y2), canvas);
+    const QByteArray key = FrameOp::KeyWriter('t')
+                               .Add(leg.x1)
+                               .Add(leg.y1)
+                               .Add(leg.x2)
+                               .Add(leg.y2)
+                               .Add(unsigned(style.color))
+                               .Add(style.opacity)
+                               .Add(style.legWidth)
+                               .Add(style.fadeLength)
+                               .Add(x)
+                               .Add(y)
+                               .Take();
+    pass.AddPaste(size, TrailPlace(origin, leg, x, y, size), key, [leg, style, x, y, size] {
+        return MakeTrailPicture(leg, style, x, y, Picture::Create(size.width(), size.height(), Qt::white));
+    });
+}
+
+void AddTrailNoFade(
+    OverlayOp::Shapes& pass, QPoint origin, const LegEnds& leg, const TrailStyle& style, int x, int y, double lineWidth)
+{
+    if (!(lineWidth > 0.0))
+        return;
+    const QPointF from(double(origin.x()) + leg.x1, double(origin.y()) + leg.y1);
+    const QPointF to(double(origin.x()) + x, double(origin.y()) + y);
+    const double colourWidth = lineWidth + kColourBleed;
+    pass.AddLine(from, to, colourWidth, kColourBleed / 2.0, style.color, RasterShapes::Edge::Solid, false);
+    const int grey = LineMaskGrey(style.opacity);
+    pass.AddLine(from, to, lineWidth, 0.0, qRgb(grey, grey, grey), RasterShapes::Edge::Smooth, true);
+}
+
+void AddWayPoint(OverlayOp::Shapes& pass, QPoint origin, int px, int py, QRgb color, double diameter)
+{
+    if (!(diameter > 0.0))
+        return;
+    const QPointF centre(double(origin.x()) + px, double(origin.y()) + py);
+    const double r = diameter / 2.0;
+    pass.AddDisc(centre, r + kColourBleed / 2.0, color, RasterShapes::Edge::Solid, false);
+    // A way point shows fully, whatever the trail's opacity.
+    pass.AddDisc(centre, r, qRgb(0, 0, 0), RasterShapes::Edge::Smooth, true);
+}
+
+void AddIcon(OverlayOp::Shapes& pass, QPoint origin, const PicturePtr& turnedIcon, int x, int y)
+{
+    if (turnedIcon)
+        pass.AddPaste(turnedIcon, IconPlace(origin, turnedIcon->Image().size(), x, y));
+}
+
+void DrawTrail(Foreground& overlay, const LegEnds& leg, const TrailStyle& style, int x, int y, const PicturePtr& canvas)
+{
+    if (!overlay.mImage)
+        return;
+    const PicturePtr turned = MakeTrailPicture(leg, style, x, y, canvas);
     if (!turned)
         return;
-    const QImage mask = PrepareTrailMask(leg, style, x, y, turned->Image().size());
-    if (mask.isNull())
-        return;
-    turned->SetMask(mask);
-    // The turned trail's centre goes on the midpoint between the leg's first
-    // point and the vehicle.
-    const int left = RealToInt(
-        double(int64_t(overlay.mOriginX) + leg.x1) + double(int64_t(x) - leg.x1) / 2.0 - double(turned->Width()) / 2.0);
-    const int top = RealToInt(double(int64_t(overlay.mOriginY) + leg.y1) + double(int64_t(y) - leg.y1) / 2.0
-        - double(turned->Height()) / 2.0);
-    overlay.CopyImageDestroyOriginal(*turned, left, top);
+    OverlayOp::Shapes pass;
+    pass.AddPaste(turned, TrailPlace(OriginOf(overlay), leg, x, y, turned->Image().size()));
+    OverlayOp::DrawInto(pass, overlay);
+    turned->Mask().fill(0);
 }
 
 void DrawTrailNoFade(Foreground& overlay, const LegEnds& leg, const TrailStyle& style, int x, int y, double lineWidth)
 {
-    if (!overlay.mImage || !(lineWidth > 0.0))
+    if (!overlay.mImage)
         return;
-    const QPointF from(double(overlay.mOriginX) + leg.x1, double(overlay.mOriginY) + leg.y1);
-    const QPointF to(double(overlay.mOriginX) + x, double(overlay.mOriginY) + y);
-    const double colourWidth = lineWidth + kColourBleed;
-    const QRect colour = RasterShapes::FillLine(
-        overlay.mImage->Image(), from, to, colourWidth, kColourBleed / 2.0, style.color, RasterShapes::Edge::Solid);
-    const int grey = LineMaskGrey(style.opacity);
-    const QRect mask = RasterShapes::FillLine(
-        overlay.mImage->Mask(), from, to, lineWidth, 0.0, qRgb(grey, grey, grey), RasterShapes::Edge::Smooth);
-    overlay.MarkDirty(colour.united(mask));
+    OverlayOp::Shapes pass;
+    AddTrailNoFade(pass, OriginOf(overlay), leg, style, x, y, lineWidth);
+    OverlayOp::DrawInto(pass, overlay);
 }
 
 void DrawWayPoint(Foreground& overlay, int px, int py, QRgb color, double diameter)
 {
-    if (!overlay.mImage || !(diameter > 0.0))
+    if (!overlay.mImage)
         return;
-    const QPointF centre(double(overlay.mOriginX) + px, double(overlay.mOriginY) + py);
-    const double r = diameter / 2.0;
-    const QRect colour = RasterShapes::FillDisc(
-        overlay.mImage->Image(), centre, r + kColourBleed / 2.0, color, RasterShapes::Edge::Solid);
-    // A way point shows fully, whatever the trail's opacity.
-    const QRect mask
-        = RasterShapes::FillDisc(overlay.mImage->Mask(), centre, r, qRgb(0, 0, 0), RasterShapes::Edge::Smooth);
-    overlay.MarkDirty(colour.united(mask));
+    OverlayOp::Shapes pass;
+    AddWayPoint(pass, OriginOf(overlay), px, py, color, diameter);
+    OverlayOp::DrawInto(pass, overlay);
 }
 
 PicturePtr TurnIcon(const Picture& image, double angle)
@@ -204,11 +282,10 @@ PicturePtr TurnIcon(const Picture& image, double angle)
 
 void DrawIcon(Foreground& overlay, const Picture& turnedIcon, int x, int y)
 {
-    const int left = RealToInt(double(int64_t(overlay.mOriginX) + x) - double(turnedIcon.Width()) / 2.0);
-    const int top = RealToInt(double(int64_t(overlay.mOriginY) + y) - double(turnedIcon.Height()) / 2.0);
+    const QPoint at = IconPlace(OriginOf(overlay), turnedIcon.Image().size(), x, y);
     // Pasting without consuming the mask gives the overlay the same pixels as
     // pasting a copy, and the turned icon serves the next frame as it is.
-    overlay.CopyImage(turnedIcon, left, top);
+    overlay.CopyImage(turnedIcon, at.x(), at.y());
 }
 
 OverlayLayout ComputeOverlayLayout(const std::vector<QPoint>& points, const PreviewHost& host)
@@ -230,30 +307,6 @@ OverlayLayout ComputeOverlayLayout(const std::vector<QPoint>& points, const Prev
     layout.originX = ClampToInt(int64_t(host.mTargetWidth) * ax);
     layout.originY = ClampToInt(int64_t(host.mTargetHeight) * ay);
     return layout;
-}
-
-void FitOverlay(Foreground& overlay, const OverlayLayout& layout, int frameWidth, int frameHeight)
-{
-    const QSize wanted(layout.width, layout.height);
-    if (overlay.mImage && overlay.mImage->Image().size() == wanted) {
-        // The tiles may have moved while the size stayed (a point moved from
-        // the right-hand screen to the left-hand one): the origin follows.
-        overlay.mOriginX = layout.originX;
-        overlay.mOriginY = layout.originY;
-        return;
-    }
-    if (PicturePtr all = Picture::Create(layout.width, layout.height, Qt::white)) {
-        overlay.mImage = all;
-        overlay.mOriginX = layout.originX;
-        overlay.mOriginY = layout.originY;
-        return;
-    }
-    // Too large for memory: draw only what lies on the frame itself.
-    const QSize frame(frameWidth, frameHeight);
-    if (!overlay.mImage || overlay.mImage->Image().size() != frame)
-        overlay.mImage = Picture::Create(frameWidth, frameHeight, Qt::white);
-    overlay.mOriginX = 0;
-    overlay.mOriginY = 0;
 }
 
 } // namespace vy::TripDrawing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/OverlayOp.h"
 #include "platform/Picture.h"
 
 #include <QImage>
@@ -82,15 +83,34 @@ QImage StraightTrailMask(int length, int width, int opacity, int fadeLength);
 // Null when the trail is shorter or narrower than one pixel.
 QImage PrepareTrailMask(const LegEnds& leg, const TrailStyle& style, int x, int y, QSize sizeModel = QSize());
 
-// The trail picture from the leg's first point to (x, y), faded by its mask,
-// pasted into the overlay centred on the midpoint. canvas is the leg's trail
-// canvas (drawn over completely) or null for a picture just large enough.
-void DrawTrail(
-    Foreground& overlay, const LegEnds& leg, const TrailStyle& style, int x, int y, const PicturePtr& canvas);
+// The trail picture from the leg's first point to (x, y), turned to the
+// leg's direction, with its fade mask: drawn into canvas (painted over
+// whole), or into a new picture just large enough when canvas is null.
+// Nullptr when the trail is shorter or narrower than one pixel.
+PicturePtr MakeTrailPicture(const LegEnds& leg, const TrailStyle& style, int x, int y, PicturePtr canvas);
+
+// The steps of an overlay pass. Positions are frame (or preview) pixels; the
+// overlay's origin, the place of pixel (0, 0) within it, moves them there.
+//
+// The trail picture pasted centred on the midpoint between the leg's first
+// point and (x, y); canvas: the size of the leg's trail canvas, empty for a
+// picture just large enough. The picture is made when the pass is drawn.
+void AddTrail(
+    OverlayOp::Shapes& pass, QPoint origin, const LegEnds& leg, const TrailStyle& style, int x, int y, QSize canvas);
 // A trail that never fades: a line of lineWidth from the leg's first point to
 // (x, y) in the trail colour, seen at the opacity.
-void DrawTrailNoFade(Foreground& overlay, const LegEnds& leg, const TrailStyle& style, int x, int y, double lineWidth);
+void AddTrailNoFade(OverlayOp::Shapes& pass, QPoint origin, const LegEnds& leg, const TrailStyle& style, int x, int y,
+    double lineWidth);
 // A filled, fully opaque dot of the diameter centred on (px, py).
+void AddWayPoint(OverlayOp::Shapes& pass, QPoint origin, int px, int py, QRgb color, double diameter);
+// The turned vehicle centred on (x, y).
+void AddIcon(OverlayOp::Shapes& pass, QPoint origin, const PicturePtr& turnedIcon, int x, int y);
+
+// The same drawn at once into an overlay picture. DrawTrail draws into the
+// given canvas and leaves its mask black, as a paste that takes the mask.
+void DrawTrail(
+    Foreground& overlay, const LegEnds& leg, const TrailStyle& style, int x, int y, const PicturePtr& canvas);
+void DrawTrailNoFade(Foreground& overlay, const LegEnds& leg, const TrailStyle& style, int x, int y, double lineWidth);
 void DrawWayPoint(Foreground& overlay, int px, int py, QRgb color, double diameter);
 
 // The vehicle turned by angle with its mask turned alike (the corners outside
@@ -110,10 +130,6 @@ struct OverlayLayout
     int originY = 0;
 };
 OverlayLayout ComputeOverlayLayout(const std::vector<QPoint>& points, const PreviewHost& host);
-// Gives the overlay a picture of the layout's size (a new one only when the
-// size changes) and the layout's origin, also when the size stays and only the
-// tiles moved. When the large picture cannot be made, one frame at origin (0, 0).
-void FitOverlay(Foreground& overlay, const OverlayLayout& layout, int frameWidth, int frameHeight);
 
 // What a trip's prepared drawing state was made from, so a frame can tell
 // whether its leg is the prepared one and the vehicle is turned only when its

@@ -1,9 +1,12 @@
 #include "model/TripSegment.h"
 
 #include "model/Foreground.h"
+#include "model/FrameComposer.h"
 #include "model/Globals.h"
 #include "model/Icon.h"
 #include "model/Layer.h"
+#include "model/OverlayOp.h"
+#include "model/PainterOp.h"
 #include "model/Point.h"
 #include "model/PreviewHost.h"
 #include "model/ProjectHost.h"
@@ -16,6 +19,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace vy {
@@ -332,6 +336,59 @@ void TripSegment::DrawOnTimeLine(QPainter& g, const Rect& rect, const TimeRange&
     g.restore();
 }
 
+namespace {
+
+int64_t Bits(double v)
+{
+    return std::bit_cast<int64_t>(v);
+}
+
+// The step kept in the slot when it was made from the same inputs, else a new
+// one from make (kept for next time).
+template <typename Make>
+FrameOpPtr Reuse(std::vector<TripSegment::MadeOpSlot>& memo, size_t slot, std::vector<int64_t> inputs, Make make)
+{
+    if (memo.size() <= slot)
+        memo.resize(slot + 1);
+    TripSegment::MadeOpSlot& kept = memo[slot];
+    if (kept.op && kept.inputs == inputs)
+        return kept.op;
+    kept.op = make();
+    kept.inputs = std::move(inputs);
+    return kept.op;
+}
+
+} // namespace
+
+FrameOpPtr TripSegment::PreviewLegOp(int leg, bool plainLine, QPoint origin, QSize overlay, QSize view)
+{
+    const PreviewHost* host = GetMovieControl();
+    if (!host || leg < 0 || leg > GetLastLeg())
+        return nullptr;
+    // The preview's leg lives here only: the trip's prepared leg, steps and
+    // pictures belong to the movie frames and stay as they are.
+    TripDrawing::LegEnds local;
+    LoadLinePoints(local.x1, local.y1, local.x2, local.y2, leg);
+    host->AdjustPointXYForView(local.x1, local.y1);
+    host->AdjustPointXYForView(local.x2, local.y2);
+    const TripDrawing::TrailStyle style = Style();
+    const bool line = plainLine || !UseTrailImage();
+    const double lineWidth = GetTrailWidth(true);
+    std::vector<int64_t> inputs { line, local.x1, local.y1, local.x2, local.y2, style.color, style.opacity,
+        style.legWidth, style.fadeLength, Bits(lineWidth), origin.x(), origin.y(), overlay.width(), overlay.height(),
+        view.width(), view.height() };
+    return Reuse(mPreviewOps[plainLine ? 1 : 0], size_t(leg), std::move(inputs), [&]() -> FrameOpPtr {
+        OverlayOp::Shapes pass;
+        if (line)
+            TripDrawing::AddTrailNoFade(pass, origin, local, style, local.x2, local.y2, lineWidth);
+        else // the trail picture keeps its width and fade in frame pixels
+            TripDrawing::AddTrail(pass, origin, local, style, local.x2, local.y2, QSize());
+        if (pass.IsEmpty())
+            return nullptr;
+        return std::make_shared<OverlayOp>(std::move(pass), overlay, view);
+    });
+}
+
 void TripSegment::PreviewEffect(TripSegment& trip, int leg, Foreground* overlay, bool plainLine)
 {
     if (!overlay || !overlay->mImage)
@@ -339,8 +396,6 @@ void TripSegment::PreviewEffect(TripSegment& trip, int leg, Foreground* overlay,
     PreviewHost* view = GetMovieControl();
     if (!view || leg < 0 || leg > trip.GetLastLeg())
         return;
-    // The preview's leg lives here only: the trip's prepared leg, steps and
-    // pictures belong to the movie frames and stay as they are.
     TripDrawing::LegEnds local;
     trip.LoadLinePoints(local.x1, local.y1, local.x2, local.y2, leg);
     view->AdjustPointXYForView(local.x1, local.y1);
@@ -356,81 +411,144 @@ void TripSegment::PreviewEffect(TripSegment& trip, int leg, Foreground* overlay,
 
 void TripSegment::LayerIthFrameOverImage(int frame, Picture& picture)
 {
+    FrameOps ops;
+    RecordFrame(frame, picture.Image().size(), ops);
+    FrameComposer::DrawAll(picture.Image(), ops, &picture);
+}
+
+void TripSegment::RecordFrame(int frame, QSize surface, FrameOps& ops)
+{
     int leg = -1, step = -1;
     if (!GetLegNumAndStepNumForFrameNum(frame, leg, step)) {
         // At or after the end frame of a fading trip: the labels stay.
-        if (leg > GetLastLeg()) {
-            QPainter g(&picture.Image());
-            DrawLabels(g, GetLastPoint());
-        }
+        if (leg > GetLastLeg())
+            RecordLabels(ops, surface, GetLastPoint());
         return;
     }
     const RoutePass pass(*this);
-    // Sized at every frame, not only on leg 0: a render may start inside the
-    // trip, and the route's screens may have changed since the last render.
-    CreateBlankForegroundPicture();
+    // Measured at every frame, not only on leg 0: a render may start inside
+    // the trip, and the route's screens may have changed since the last render.
+    const TripDrawing::OverlayLayout layout = CreateBlankForegroundPicture();
     if (!DoesEffectBuildOnPreviousLeg()) {
         // A render that starts inside a leg has not seen its step 0.
         if (step == 0 || !IsLegPrepared(leg))
             PrepareLegForRendering(leg, true);
         else
             RotateIcon(); // turns again only when the vehicle was changed since
-        RenderEffectFrame(picture, step, leg);
+        RenderEffectFrame(ops, surface, layout, step, leg);
         return;
     }
     for (int l = 0; l <= leg; ++l) {
         const int s = l < leg ? GetLastStepInLeg(l) : step;
         PrepareLegForRendering(l, l == leg);
-        RenderEffectFrame(picture, s, l, l == leg);
+        RenderEffectFrame(ops, surface, layout, s, l, l == leg);
     }
 }
 
-void TripSegment::RenderEffectFrame(Picture& picture, int step, int leg, bool withLabels)
+void TripSegment::RenderEffectFrame(
+    FrameOps& ops, QSize surface, const TripDrawing::OverlayLayout& layout, int step, int leg, bool withLabels)
 {
-    if (!GetMovieControl() || !mForegroundPicture || !mForegroundPicture->mImage)
+    if (!GetMovieControl() || layout.width <= 0 || layout.height <= 0)
         return;
-    Foreground& overlay = *mForegroundPicture;
-    QImage& frame = picture.Image();
     const bool last = IsStepLastInLeg(leg, step);
-
-    overlay.MakePristine();
+    const bool buildsOn = DoesEffectBuildOnPreviousLeg();
+    const QPoint origin(layout.originX, layout.originY);
+    const QSize overlay(layout.width, layout.height);
     // A leg of no frames has no steps to walk: the vehicle is at its end.
     int x = mX2, y = mY2;
     if (mRenderMemo.frames > 0) {
         x = RealToInt(double(mX1) + mXStep * double(step));
         y = RealToInt(double(mY1) + mYStep * double(step));
     }
-    DrawTrail(overlay, x, y, mTrailImage, false);
-    if (DoesEffectBuildOnPreviousLeg())
-        DrawWayPoint(overlay, leg);
-    if (withLabels) {
-        QPainter g(&frame);
-        DrawLabels(g, last ? leg + 1 : leg);
-    }
-    overlay.DrawOnBackground(&frame);
+    const TripDrawing::TrailStyle style = Style();
+    const double lineWidth = GetTrailWidth(false);
+    const auto wayPoint = [&](int index) -> std::shared_ptr<Point> {
+        if (index < 0 || index > GetLastPoint() || !mPoints[size_t(index)])
+            return nullptr;
+        const std::shared_ptr<Point>& point = mPoints[size_t(index)];
+        return point->mLabel && !point->mLabel->mShowPoint ? nullptr : point;
+    };
+    const auto placeInputs = [&](std::vector<int64_t>& inputs) {
+        inputs.insert(inputs.end(),
+            { origin.x(), origin.y(), overlay.width(), overlay.height(), surface.width(), surface.height(), style.color,
+                Bits(lineWidth) });
+    };
 
-    overlay.MakePristine();
-    if (DoesEffectBuildOnPreviousLeg() && last)
-        DrawWayPoint(overlay, leg + 1);
-    else
-        DrawIcon(overlay, x, y);
-    overlay.DrawOnBackground(&frame);
+    // The trail, with the way point of the leg's first point when it stays.
+    const std::shared_ptr<Point> first = buildsOn ? wayPoint(leg) : nullptr;
+    std::vector<int64_t> trailInputs { 1, mX1, mY1, mX2, mY2, x, y, style.opacity, style.legWidth, style.fadeLength,
+        UseTrailImage(), mTrailImageSize.width(), mTrailImageSize.height(), first != nullptr, first ? first->x : 0,
+        first ? first->y : 0 };
+    placeInputs(trailInputs);
+    const TripDrawing::LegEnds ends = PreparedLeg();
+    const QSize canvas = mTrailImageSize;
+    const bool picture = UseTrailImage();
+    const FrameOpPtr trail = Reuse(mFrameOps, size_t(leg) * 2, std::move(trailInputs), [&]() -> FrameOpPtr {
+        OverlayOp::Shapes pass;
+        if (picture)
+            TripDrawing::AddTrail(pass, origin, ends, style, x, y, canvas);
+        else
+            TripDrawing::AddTrailNoFade(pass, origin, ends, style, x, y, lineWidth);
+        if (first)
+            TripDrawing::AddWayPoint(pass, origin, first->x, first->y, style.color, lineWidth);
+        return pass.IsEmpty() ? nullptr : std::make_shared<OverlayOp>(std::move(pass), overlay, surface);
+    });
+    // Labels lie under the trail, which is laid after them.
+    if (withLabels)
+        RecordLabels(ops, surface, last ? leg + 1 : leg);
+    if (trail)
+        ops.push_back(trail);
+
+    // The vehicle, or the way point of the leg's last point once a staying
+    // trail has reached it.
+    const bool endPoint = buildsOn && last;
+    const std::shared_ptr<Point> second = endPoint ? wayPoint(leg + 1) : nullptr;
+    const PicturePtr icon = endPoint ? nullptr : mRotatedIcon;
+    std::vector<int64_t> topInputs { 2, endPoint, second != nullptr, second ? second->x : 0, second ? second->y : 0,
+        int64_t(reinterpret_cast<intptr_t>(icon.get())), icon ? icon->Image().cacheKey() : 0,
+        icon ? icon->MaskOrNull().cacheKey() : 0, x, y };
+    placeInputs(topInputs);
+    const FrameOpPtr top = Reuse(mFrameOps, size_t(leg) * 2 + 1, std::move(topInputs), [&]() -> FrameOpPtr {
+        OverlayOp::Shapes pass;
+        if (second)
+            TripDrawing::AddWayPoint(pass, origin, second->x, second->y, style.color, lineWidth);
+        else if (icon)
+            TripDrawing::AddIcon(pass, origin, icon, x, y);
+        return pass.IsEmpty() ? nullptr : std::make_shared<OverlayOp>(std::move(pass), overlay, surface);
+    });
+    if (top)
+        ops.push_back(top);
 }
 
-void TripSegment::CreateBlankForegroundPicture()
+TripDrawing::OverlayLayout TripSegment::CreateBlankForegroundPicture() const
 {
     const PreviewHost* view = GetMovieControl();
     if (!view)
-        return;
+        return {};
     std::vector<QPoint> points;
     points.reserve(mPoints.size());
     for (const std::shared_ptr<Point>& point : mPoints)
         if (point)
             points.emplace_back(point->x, point->y);
-    if (!mForegroundPicture)
-        mForegroundPicture = std::make_shared<Foreground>();
-    TripDrawing::FitOverlay(
-        *mForegroundPicture, TripDrawing::ComputeOverlayLayout(points, *view), view->mTargetWidth, view->mTargetHeight);
+    TripDrawing::OverlayLayout layout = TripDrawing::ComputeOverlayLayout(points, *view);
+    // An overlay larger than any picture the program makes covers the frame
+    // alone, as it always has: what lies on the frame itself is drawn, and
+    // nothing wraps. (Its pieces are never made whole, but a route that far
+    // out would be drawn over thousands of screens.)
+    if (!Picture::SizeIsSane(layout.width, layout.height))
+        layout = { view->mTargetWidth, view->mTargetHeight, 0, 0 };
+    return layout;
+}
+
+void TripSegment::RecordLabels(FrameOps& ops, QSize surface, int lastPoint)
+{
+    const int last = std::min(lastPoint, GetLastPoint());
+    for (int i = 0; i <= last; ++i) {
+        const std::shared_ptr<Point>& point = mPoints[size_t(i)];
+        if (point && point->mLabel)
+            if (FrameOpPtr op = point->mLabel->DrawOp(surface, false, false))
+                ops.push_back(std::move(op));
+    }
 }
 
 bool TripSegment::UseTrailImage() const
@@ -466,10 +584,7 @@ void TripSegment::PrepareLegForRendering(int leg, bool rotateIcon)
         const int length = RealToInt(CalculateDistance(double(mX1), double(mX2), double(mY1), double(mY2)));
         const int width = RealToInt(GetTrailWidth(false));
         const QSize size = TripDrawing::HoldRotationSize(length, width, CalculateAngle(mX2, mY2));
-        // The canvas is drawn over completely on every frame: one of the right
-        // size serves as well as a new one.
-        if (!mTrailImage || mTrailImage->Image().size() != size)
-            mTrailImage = Picture::Create(size.width(), size.height(), Qt::white);
+        mTrailImageSize = size;
     }
     TripDrawing::RenderMemo& memo = mRenderMemo;
     memo.legPrepared = true;

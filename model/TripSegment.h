@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/FrameOp.h"
 #include "model/LayerSegment.h"
 #include "model/TripDrawing.h"
 #include "platform/Picture.h"
@@ -48,6 +49,11 @@ public:
     // Rebuilds the leg list; the trip's frame count.
     int CalculateNumFrames() override;
     void LayerIthFrameOverImage(int frame, Picture& picture) override;
+    void RecordFrame(int frame, QSize surface, FrameOps& ops) override;
+    // The steps that draw one whole leg in the preview (its overlay of the
+    // given size with tile (0, 0) at origin, in preview pixels, laid over a
+    // view of that size); nullptr when there is nothing to draw.
+    FrameOpPtr PreviewLegOp(int leg, bool plainLine, QPoint origin, QSize overlay, QSize view);
     bool HandleSave(UberWriteable& writer) override;
     void HandleOpen(const QString& text) override;
 
@@ -107,6 +113,13 @@ public:
     static constexpr int kMaxLegWidth = 100;
     static constexpr int kMaxFadeLength = 1 << 22;
 
+    // A step made for a pass of a leg, with what it was made from.
+    struct MadeOpSlot
+    {
+        std::vector<int64_t> inputs;
+        FrameOpPtr op;
+    };
+
     // The trail angle of the default jet: a quarter turn in this very value.
     static constexpr double kDefaultJetTrailAngle = 1.5707963267948992;
 
@@ -125,10 +138,15 @@ private:
     class RoutePass;
 
     // Frame drawing.
-    // withLabels false: a finished leg redrawn under the current one, whose
-    // pass draws the labels once for the frame.
-    void RenderEffectFrame(Picture& picture, int step, int leg, bool withLabels = true);
-    void CreateBlankForegroundPicture();
+    // The steps of one step of one leg: trail (and way point), labels,
+    // vehicle (or way point). withLabels false: a finished leg drawn under the
+    // current one, whose steps hold the labels once for the frame.
+    void RenderEffectFrame(FrameOps& ops, QSize surface, const TripDrawing::OverlayLayout& layout, int step, int leg,
+        bool withLabels = true);
+    // The overlay's size and origin: every screen the route's points lie on.
+    TripDrawing::OverlayLayout CreateBlankForegroundPicture() const;
+    // The labels of points 0 to lastPoint.
+    void RecordLabels(FrameOps& ops, QSize surface, int lastPoint);
     bool UseTrailImage() const;
     // The leg's state is loaded and still matches the route and settings.
     bool IsLegPrepared(int leg) const;
@@ -142,15 +160,20 @@ private:
     int mY2 = 0;
     double mYStep = 0.0;
     double mXStep = 0.0;
-    PicturePtr mTrailImage;
+    // The size of the trail canvas of the current leg, which the trail picture
+    // of each of its frames is drawn into.
+    QSize mTrailImageSize;
     PicturePtr mRotatedIcon;
     // First frame of each leg, then the end frame (rebuilt by CalculateNumFrames).
     std::vector<int> mLegList;
     // The route length while a RoutePass runs, else empty.
     std::optional<double> mPassRouteLength;
-    // The per-frame overlay.
-    std::shared_ptr<Foreground> mForegroundPicture;
     TripDrawing::RenderMemo mRenderMemo;
+    // The steps last made for each pass of each leg (two per leg for frames,
+    // one per leg for the preview in each form), with what they were made
+    // from: a finished leg hands out the same steps frame after frame.
+    std::vector<MadeOpSlot> mFrameOps;
+    std::vector<MadeOpSlot> mPreviewOps[2];
 };
 
 } // namespace vy

@@ -1,7 +1,9 @@
 #include "model/VYLabel.h"
 
+#include "model/FrameOp.h"
 #include "model/Globals.h"
 #include "model/LabelLayout.h"
+#include "model/PainterOp.h"
 #include "model/Point.h"
 #include "model/PreviewHost.h"
 #include "persistence/UberWriteable.h"
@@ -115,12 +117,6 @@ std::shared_ptr<const LabelLayout> VYLabel::Layout(bool scaled)
     return slot.layout;
 }
 
-void VYLabel::SetupGraphics(QPainter& g, const LabelLayout& layout) const
-{
-    g.setFont(layout.Font());
-    g.setPen(mFontColor);
-}
-
 std::shared_ptr<const LabelLayout> VYLabel::Setup(bool scaled)
 {
     const std::shared_ptr<Point> anchor = mAnchorPoint.lock();
@@ -186,28 +182,74 @@ int VYLabel::GetBoxRight(bool scaled)
 
 void VYLabel::Draw(QPainter& g, bool isCurrent, bool scaled)
 {
+    const QPaintDevice* device = g.device();
+    const QSize surface = device ? QSize(device->width(), device->height()) : QSize();
+    if (const std::shared_ptr<PainterOp> op = DrawOp(surface, isCurrent, scaled))
+        op->Paint(g);
+}
+
+std::shared_ptr<PainterOp> VYLabel::DrawOp(QSize surface, bool isCurrent, bool scaled)
+{
     const std::shared_ptr<const LabelLayout> layout = Setup(scaled);
-    if (!layout)
-        return;
-    g.save();
-    SetupGraphics(g, *layout);
     // The layout holds the measured text: the label's own, or "Add Label",
     // which only the current point's empty label shows.
-    if (!mText.isEmpty() || isCurrent)
-        layout->Draw(g, QPoint(mTextX, mTextY));
-    if (isCurrent) {
-        g.setRenderHint(QPainter::Antialiasing, false);
-        g.setBrush(Qt::NoBrush);
-        // Outlines covering exactly width x height pixels, the black copy one lower and right.
-        const auto outline = [&g](int left, int top, int width, int height) {
-            g.drawRect(QRectF(left + 0.5, top + 0.5, std::max(width - 1, 0), std::max(height - 1, 0)));
-        };
-        g.setPen(QPen(Qt::black, 1));
-        outline(mBoxLeft + 1, mBoxTop + 1, mBoxWidth, mBoxHeight);
-        g.setPen(QPen(kCurrentPointColor, 1));
-        outline(mBoxLeft, mBoxTop, mBoxWidth, mBoxHeight);
+    const bool text = !mText.isEmpty() || isCurrent;
+    if (!layout || (!text && !isCurrent))
+        return nullptr;
+    const QPoint origin(mTextX, mTextY);
+    const int left = mBoxLeft, top = mBoxTop, width = mBoxWidth, height = mBoxHeight;
+    const QRgb colour = mFontColor.rgba();
+    std::vector<int64_t> inputs { int64_t(reinterpret_cast<intptr_t>(layout.get())), origin.x(), origin.y(), colour,
+        isCurrent, left, top, width, height, surface.width(), surface.height() };
+    OpSlot& slot = mOps[scaled ? 1 : 0];
+    if (slot.op && slot.inputs == inputs)
+        return slot.op;
+
+    QByteArray key = FrameOp::KeyWriter('L')
+                         .Add(layout.get())
+                         .Add(origin.x())
+                         .Add(origin.y())
+                         .Add(unsigned(colour))
+                         .Add(isCurrent)
+                         .Add(left)
+                         .Add(top)
+                         .Add(width)
+                         .Add(height)
+                         .Add(surface.width())
+                         .Add(surface.height())
+                         .Take();
+    std::vector<QRect> bounds;
+    if (text)
+        bounds.push_back(layout->InkBounds(origin, surface));
+    if (isCurrent) { // the two outlines, the black one a pixel lower and right
+        const auto clamp = [](int64_t v) { return int(std::clamp<int64_t>(v, -(1 << 29), 1 << 29)); };
+        bounds.push_back(QRect(QPoint(clamp(int64_t(left) - 1), clamp(int64_t(top) - 1)),
+            QPoint(clamp(int64_t(left) + width + 1), clamp(int64_t(top) + height + 1))));
     }
-    g.restore();
+    const QColor pen = mFontColor;
+    slot.op = std::make_shared<PainterOp>(std::move(key), std::move(bounds),
+        [layout, origin, pen, isCurrent, text, left, top, width, height](QPainter& g) {
+            g.save();
+            g.setFont(layout->Font());
+            g.setPen(pen);
+            if (text)
+                layout->Draw(g, origin);
+            if (isCurrent) {
+                g.setRenderHint(QPainter::Antialiasing, false);
+                g.setBrush(Qt::NoBrush);
+                // Outlines covering exactly width x height pixels, the black copy one lower and right.
+                const auto outline = [&g](int left, int top, int width, int height) {
+                    g.drawRect(QRectF(left + 0.5, top + 0.5, std::max(width - 1, 0), std::max(height - 1, 0)));
+                };
+                g.setPen(QPen(Qt::black, 1));
+                outline(left + 1, top + 1, width, height);
+                g.setPen(QPen(kCurrentPointColor, 1));
+                outline(left, top, width, height);
+            }
+            g.restore();
+        });
+    slot.inputs = std::move(inputs);
+    return slot.op;
 }
 
 bool VYLabel::Contains(int x, int y, int wrapWidth, int wrapHeight)

@@ -4,8 +4,10 @@
 
 #include <QColor>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <memory>
+#include <vector>
 
 class QFont;
 class QPainter;
@@ -13,6 +15,7 @@ class QPainter;
 namespace vy {
 
 class LabelLayout;
+class PainterOp;
 class Point;
 class UberWriteable;
 
@@ -49,6 +52,10 @@ public:
     // Draws the text; for the current point also the box, and "Add Label"
     // when the text is empty. Scaled: preview pixels, else frame pixels.
     void Draw(QPainter& g, bool isCurrent, bool scaled);
+    // The step that draws the label as Draw does, on a picture of that size;
+    // nullptr when it draws nothing. The same step comes back while nothing
+    // it depends on changed.
+    std::shared_ptr<PainterOp> DrawOp(QSize surface, bool isCurrent, bool scaled);
     // Hit test at frame scale against the box, wrapped like the point.
     bool Contains(int x, int y, int wrapWidth, int wrapHeight);
     // Opens the one label editor on this label.
@@ -101,7 +108,6 @@ private:
     // Measures into the fields below and returns the layout measured; nullptr
     // when the anchor point is gone (reported), leaving them as they were.
     std::shared_ptr<const LabelLayout> Setup(bool scaled);
-    void SetupGraphics(QPainter& g, const LabelLayout& layout) const;
 
     // What a kept layout was made from.
     struct LayoutSlot
@@ -125,6 +131,13 @@ private:
     QString mBoxText;
     // Frame scale and preview scale.
     LayoutSlot mLayouts[2];
+    // The last drawing step at each scale, with what it was made from.
+    struct OpSlot
+    {
+        std::vector<int64_t> inputs;
+        std::shared_ptr<PainterOp> op;
+    };
+    OpSlot mOps[2];
 };
 
 } // namespace vy

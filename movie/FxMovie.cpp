@@ -376,27 +376,21 @@ int64_t FxMovie::DrawingBytesPerFrame() const
     if (!view)
         return 0;
     const int64_t frame = int64_t(std::max(view->mTargetWidth, 0)) * std::max(view->mTargetHeight, 0);
-    // An overlay too large to be made falls back to the frame's size.
-    const auto overlayPixels = [&](const std::vector<QPoint>& points) {
-        const TripDrawing::OverlayLayout layout = TripDrawing::ComputeOverlayLayout(points, *view);
-        return Picture::SizeIsSane(layout.width, layout.height) ? int64_t(layout.width) * layout.height : frame;
-    };
-    // The largest overlay any one trip needs, or one covering every route:
-    // whichever way the overlays are shared, none is larger.
+    // The frames' overlays are drawn piece by piece into room of at most the
+    // frame's size, however far the routes reach; the preview's overlay
+    // covers every route, or the frame's size when it would be too large.
     std::vector<QPoint> all;
-    int64_t overlay = frame;
     int64_t largestTrip = 0;
     for (const auto& trip : GetAllTripSegments(0, false)) {
-        std::vector<QPoint> points;
         for (const auto& point : trip->mPoints)
             if (point)
-                points.emplace_back(point->x, point->y);
-        overlay = std::max(overlay, overlayPixels(points));
-        all.insert(all.end(), points.begin(), points.end());
+                all.emplace_back(point->x, point->y);
         largestTrip = std::max(largestTrip, trip->LargestLegDrawingBytes());
     }
-    overlay = std::max(overlay, overlayPixels(all));
-    return frame * 4 + overlay * 5 + largestTrip;
+    const TripDrawing::OverlayLayout layout = TripDrawing::ComputeOverlayLayout(all, *view);
+    const int64_t preview
+        = Picture::SizeIsSane(layout.width, layout.height) ? int64_t(layout.width) * layout.height : frame;
+    return frame * 4 + frame * 5 + std::max(preview, frame) * 5 + largestTrip;
 }
 
 QString FxMovie::DrawingBudgetRefusal() const
@@ -406,8 +400,7 @@ QString FxMovie::DrawingBudgetRefusal() const
         return {};
     constexpr int64_t mb = 1024 * 1024;
     return QStringLiteral("This project cannot be opened: drawing its frames would take about %1 MB of memory, more "
-                          "than the %2 MB allowed. Its routes reach too far beyond the frame, or its trails are too "
-                          "long and wide.")
+                          "than the %2 MB allowed. Its trails are too long and wide.")
         .arg((needed + mb - 1) / mb)
         .arg(kDrawingBudgetBytes / mb);
 }
@@ -505,11 +498,13 @@ bool FxMovie::SetupQTTrack(bool render, bool forceDialog)
 
 void FxMovie::DrawFrame(int frame, Picture& picture)
 {
+    const QSize surface = picture.Image().size();
+    FrameOps ops;
     if (hackBackSegmentInDisjointLayer) {
         if (hackBackSegment)
-            hackBackSegment->LayerIthFrameOverImage(frame, picture);
+            hackBackSegment->RecordFrame(frame, surface, ops);
         if (mMapKeySegment)
-            mMapKeySegment->LayerIthFrameOverImage(frame, picture);
+            mMapKeySegment->RecordFrame(frame, surface, ops);
     }
     // The count is read again at every step, as nothing may change it meanwhile anyway.
     for (size_t l = 0; l < mLayers.size(); ++l) {
@@ -518,8 +513,11 @@ void FxMovie::DrawFrame(int frame, Picture& picture)
             continue;
         for (size_t s = 0; s < layer->mSegmentList.size(); ++s)
             if (const std::shared_ptr<LayerSegment> segment = layer->mSegmentList[s])
-                segment->LayerIthFrameOverImage(frame, picture);
+                segment->RecordFrame(frame, surface, ops);
     }
+    // Frames follow one another in the same picture: only what changed since
+    // the frame before is drawn again.
+    mFrameComposer.Compose(picture.Image(), std::move(ops), &picture);
 }
 
 bool FxMovie::AddFrameToMovie(const PicturePtr& frame, QString& failure)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/FrameComposer.h"
 #include "model/MovieHost.h"
 #include "platform/Dictionary.h"
 #include "platform/Picture.h"
@@ -150,8 +151,15 @@ public:
     };
     explicit FxMovie(Token);
 
-private:
+    // Draws one frame of the movie into the picture as the frame loop does:
+    // backdrop, map key, then every segment of the enabled layers. Drawn
+    // over the frame before in the same picture, only what changed since is
+    // drawn again.
     void DrawFrame(int frame, Picture& picture);
+    // What the last DrawFrame drew (whole, or in part), for tests and measurements.
+    const FrameComposer& GetFrameComposer() const { return mFrameComposer; }
+
+private:
     bool AddFrameToMovie(const PicturePtr& frame, QString& failure);
     void RenderCleanup(bool failed, QString& failure);
     // A job runs: the model stays as it is (reported to the caller as false).
@@ -164,6 +172,8 @@ private:
     int mLeadOutFrames = 0;
     // The output of the export in progress (movie file or picture folder).
     std::unique_ptr<FrameWriter> mWriter;
+    // Draws each frame of the frame loop over the one before.
+    FrameComposer mFrameComposer;
     bool mRendering = false;
     bool mBackdropReadFromProject = false;
 };

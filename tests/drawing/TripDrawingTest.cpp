@@ -234,39 +234,6 @@ TEST(TripDrawing, OverlayCoversTheTilesOfAllPoints)
     EXPECT_EQ(up.originY, 480);
 }
 
-TEST(TripDrawing, OverlayOriginFollowsTheTilesWhenTheSizeStays)
-{
-    test::FakePreview host;
-    Foreground overlay;
-    FitOverlay(overlay, ComputeOverlayLayout({ { 10, 10 }, { 800, 10 } }, host), 720, 480);
-    ASSERT_TRUE(overlay.mImage);
-    EXPECT_EQ(overlay.mImage->Image().size(), QSize(1440, 480));
-    EXPECT_EQ(overlay.mOriginX, 0);
-    const Picture* kept = overlay.mImage.get();
-
-    // The right-hand point moves to the screen on the left: same size, new origin.
-    FitOverlay(overlay, ComputeOverlayLayout({ { 10, 10 }, { -30, 10 } }, host), 720, 480);
-    EXPECT_EQ(overlay.mImage.get(), kept);
-    EXPECT_EQ(overlay.mOriginX, 720);
-
-    FitOverlay(overlay, ComputeOverlayLayout({ { 10, 10 } }, host), 720, 480);
-    EXPECT_EQ(overlay.mImage->Image().size(), QSize(720, 480));
-    EXPECT_EQ(overlay.mOriginX, 0);
-}
-
-TEST(TripDrawing, OverlayTooLargeFallsBackToOneFrame)
-{
-    Foreground overlay;
-    OverlayLayout huge;
-    huge.width = 2000000000;
-    huge.height = 480;
-    huge.originX = 720000;
-    FitOverlay(overlay, huge, 720, 480);
-    ASSERT_TRUE(overlay.mImage);
-    EXPECT_EQ(overlay.mImage->Image().size(), QSize(720, 480));
-    EXPECT_EQ(overlay.mOriginX, 0);
-}
-
 TEST(TripDrawing, WayPointIsOpaqueWhateverTheOpacityAndShiftedByTheOrigin)
 {
     Foreground overlay;

@@ -1,0 +1,70 @@
+#include "model/FrameCanvas.h"
+
+#include <QPainter>
+#include <cstring>
+
+namespace vy {
+
+FrameCanvas::FrameCanvas(QImage& surface, Picture* picture)
+    : mSurface(surface)
+    , mPicture(picture)
+{ }
+
+FrameCanvas::~FrameCanvas()
+{
+    if (mPainter && mPainter->isActive())
+        mPainter->end();
+}
+
+QImage& FrameCanvas::Pixels()
+{
+    if (mPainter && mPainter->isActive())
+        mPainter->end();
+    return mSurface;
+}
+
+QPainter& FrameCanvas::OpenPainter()
+{
+    if (!mPainter)
+        mPainter = std::make_unique<QPainter>();
+    if (!mPainter->isActive())
+        mPainter->begin(&mSurface);
+    return *mPainter;
+}
+
+FrameCanvas::PainterScope::PainterScope(FrameCanvas& canvas, const QRegion* clip)
+    : mPainter(canvas.OpenPainter())
+{
+    mPainter.save();
+    if (clip)
+        mPainter.setClipRegion(*clip);
+}
+
+FrameCanvas::PainterScope::~PainterScope()
+{
+    mPainter.restore();
+}
+
+void FrameCanvas::Scratch(QSize size, QImage& colour, QImage& mask)
+{
+    const int w = std::max(size.width(), 1);
+    const int h = std::max(size.height(), 1);
+    // Rows of whole 32-bit words, as QImage wants them.
+    const qsizetype maskLine = (w + 3) & ~3;
+    const size_t colourBytes = size_t(w) * size_t(h) * 4;
+    const size_t maskBytes = size_t(maskLine) * size_t(h);
+    if (colourBytes > mScratchColourBytes) {
+        mScratchColour.reset(new uchar[colourBytes]);
+        mScratchColourBytes = colourBytes;
+    }
+    if (maskBytes > mScratchMaskBytes) {
+        mScratchMask.reset(new uchar[maskBytes]);
+        mScratchMaskBytes = maskBytes;
+    }
+    std::memset(mScratchColour.get(), 0xFF, colourBytes);
+    std::memset(mScratchMask.get(), 0xFF, maskBytes);
+    colour = QImage(mScratchColour.get(), w, h, qsizetype(w) * 4, QImage::Format_RGB32);
+    mask = QImage(mScratchMask.get(), w, h, maskLine, QImage::Format_Grayscale8);
+}
+
+} // namespace vy

@@ -1,0 +1,156 @@
+#include "model/FrameComposer.h"
+
+#include "model/FrameCanvas.h"
+
+#include <QRegion>
+#include <algorithm>
+
+namespace vy {
+
+namespace {
+
+// How far ahead a step is looked for among the last picture's steps when the
+// next one in order differs (steps added or taken away in between).
+constexpr size_t kLookAhead = 32;
+
+bool Same(const FrameOp& a, const FrameOp& b)
+{
+    return &a == &b || a.Key() == b.Key();
+}
+
+int64_t Area(const QRegion& region)
+{
+    int64_t area = 0;
+    for (const QRect& r : region)
+        area += int64_t(r.width()) * r.height();
+    return area;
+}
+
+// Disjoint boxes of a region built from many rectangles at once: the
+// rectangles are sorted by rows and united band by band, which keeps each
+// union small.
+QRegion Union(std::vector<QRect>& rects)
+{
+    std::sort(rects.begin(), rects.end(), [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+    QRegion region;
+    QRegion band;
+    int bandBottom = INT32_MIN;
+    for (const QRect& r : rects) {
+        if (r.top() > bandBottom) {
+            region += band;
+            band = QRegion();
+        }
+        band += r;
+        bandBottom = std::max(bandBottom, r.bottom());
+    }
+    region += band;
+    return region;
+}
+
+} // namespace
+
+void FrameComposer::DrawAll(QImage& surface, const FrameOps& ops, Picture* picture)
+{
+    FrameCanvas canvas(surface, picture);
+    for (const FrameOpPtr& op : ops)
+        if (op)
+            op->Draw(canvas, nullptr);
+}
+
+void FrameComposer::Forget()
+{
+    mLast.clear();
+    mSurfaceKey = 0;
+    mSurfaceBits = nullptr;
+    mSurfaceSize = QSize();
+}
+
+bool FrameComposer::SurfaceUnchanged(const QImage& surface) const
+{
+    // Any writing access to an image changes its cache key.
+    return !mLast.empty() && surface.cacheKey() == mSurfaceKey && surface.constBits() == mSurfaceBits
+        && surface.size() == mSurfaceSize;
+}
+
+void FrameComposer::Keep(const QImage& surface, FrameOps ops)
+{
+    mLast = std::move(ops);
+    mSurfaceKey = surface.cacheKey();
+    mSurfaceBits = surface.constBits();
+    mSurfaceSize = surface.size();
+}
+
+void FrameComposer::Compose(QImage& surface, FrameOps ops, Picture* picture)
+{
+    ops.erase(std::remove(ops.begin(), ops.end(), nullptr), ops.end());
+    const QRect whole = surface.rect();
+    const bool backdropKept
+        = !ops.empty() && ops.front()->CoversSurface() && !mLast.empty() && Same(*ops.front(), *mLast.front());
+    if (!backdropKept || !SurfaceUnchanged(surface)) {
+        DrawAll(surface, ops, picture);
+        mDrewWhole = true;
+        mRedrawnPixels = int64_t(whole.width()) * whole.height();
+        Keep(surface, std::move(ops));
+        return;
+    }
+
+    // Pair the steps with the last picture's, in order; what is left on either
+    // side is where the picture changes.
+    std::vector<char> oldMatched(mLast.size(), 0);
+    std::vector<QRect> changed;
+    size_t next = 0;
+    for (const FrameOpPtr& op : ops) {
+        size_t found = mLast.size();
+        for (size_t j = next; j < mLast.size() && j < next + kLookAhead; ++j)
+            if (Same(*mLast[j], *op)) {
+                found = j;
+                break;
+            }
+        if (found == mLast.size()) {
+            changed.insert(changed.end(), op->Bounds().begin(), op->Bounds().end());
+            continue;
+        }
+        oldMatched[found] = 1;
+        next = found + 1;
+    }
+    for (size_t j = 0; j < mLast.size(); ++j)
+        if (!oldMatched[j])
+            changed.insert(changed.end(), mLast[j]->Bounds().begin(), mLast[j]->Bounds().end());
+    for (QRect& r : changed)
+        r = r.intersected(whole);
+    changed.erase(
+        std::remove_if(changed.begin(), changed.end(), [](const QRect& r) { return r.isEmpty(); }), changed.end());
+
+    const QRegion damage = Union(changed);
+    mRedrawnPixels = Area(damage);
+    mDrewWhole = false;
+    if (damage.isEmpty()) {
+        Keep(surface, std::move(ops));
+        return;
+    }
+    // Much of the picture changed: drawing it whole costs less than clipping.
+    if (mRedrawnPixels * 2 > int64_t(whole.width()) * whole.height()) {
+        DrawAll(surface, ops, picture);
+        mDrewWhole = true;
+        mRedrawnPixels = int64_t(whole.width()) * whole.height();
+        Keep(surface, std::move(ops));
+        return;
+    }
+    const QRect reach = damage.boundingRect();
+    {
+        FrameCanvas canvas(surface, picture);
+        for (const FrameOpPtr& op : ops) {
+            if (!op->BoundingRect().intersects(reach))
+                continue;
+            QRegion clip;
+            for (const QRect& box : op->Bounds())
+                if (box.intersects(reach))
+                    clip += damage.intersected(box);
+            if (!clip.isEmpty())
+                op->Draw(canvas, &clip);
+        }
+    }
+    Keep(surface, std::move(ops));
+}
+
+} // namespace vy

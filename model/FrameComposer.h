@@ -1,0 +1,46 @@
+#pragma once
+
+#include "model/FrameOp.h"
+
+#include <QImage>
+
+namespace vy {
+
+class Picture;
+
+// Draws the steps of one picture after another, as a frame loop or the
+// preview asks, and keeps each picture's steps. When the surface still holds
+// the last picture drawn and the new steps start with the same backdrop, only
+// the parts where the steps differ from the last ones are drawn again: there
+// every step of the new list is drawn in order, clipped to them. The pixels
+// are those of drawing every step over the backdrop.
+class FrameComposer
+{
+public:
+    // Draws the steps over the surface (picture: the frame picture, for steps
+    // that draw through a segment; nullptr for the preview's own surface).
+    void Compose(QImage& surface, FrameOps ops, Picture* picture = nullptr);
+    // The next picture is drawn whole.
+    void Forget();
+
+    // What the last Compose drew: every step whole, or the parts that changed.
+    bool DrewWhole() const { return mDrewWhole; }
+    // Pixels it drew again (the surface's area when it drew whole).
+    int64_t RedrawnPixels() const { return mRedrawnPixels; }
+
+    // Draws every step whole over the surface, keeping nothing.
+    static void DrawAll(QImage& surface, const FrameOps& ops, Picture* picture = nullptr);
+
+private:
+    bool SurfaceUnchanged(const QImage& surface) const;
+    void Keep(const QImage& surface, FrameOps ops);
+
+    FrameOps mLast;
+    qint64 mSurfaceKey = 0;
+    const uchar* mSurfaceBits = nullptr;
+    QSize mSurfaceSize;
+    bool mDrewWhole = true;
+    int64_t mRedrawnPixels = 0;
+};
+
+} // namespace vy

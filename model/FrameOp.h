@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QByteArray>
+#include <QRect>
+#include <QRegion>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace vy {
+
+class FrameCanvas;
+
+// One step of drawing a picture (a movie frame or the preview): a backdrop, a
+// pass of a trip's overlay, a label, a point's mark. A picture is a list of
+// steps drawn in order. Each step says what it draws in a key, two steps with
+// equal keys drawing the same pixels over the same picture, and where it can
+// draw in its bounds, so FrameComposer can draw again only where the list
+// changed since the last picture.
+//
+// Steps are made for one picture and not changed afterwards; they may be
+// kept and handed out again for a later picture that draws the same.
+class FrameOp
+{
+public:
+    virtual ~FrameOp() = default;
+    FrameOp(const FrameOp&) = delete;
+    FrameOp& operator=(const FrameOp&) = delete;
+
+    const QByteArray& Key() const { return mKey; }
+    // Boxes, in the picture's pixels, holding every pixel the step may change.
+    const std::vector<QRect>& Bounds() const { return mBounds; }
+    const QRect& BoundingRect() const { return mBoundingRect; }
+    // The step sets every pixel of the picture whatever was there (a backdrop).
+    bool CoversSurface() const { return mCovers; }
+    // Draws the step, only inside clip when one is given (within the picture).
+    virtual void Draw(FrameCanvas& canvas, const QRegion* clip) = 0;
+
+    // Builds a key from the values that decide a step's pixels.
+    class KeyWriter
+    {
+    public:
+        explicit KeyWriter(char kind) { mBytes.append(kind); }
+        KeyWriter& Add(int64_t v) { return Raw(&v, sizeof v); }
+        KeyWriter& Add(int v) { return Add(int64_t(v)); }
+        KeyWriter& Add(unsigned v) { return Add(int64_t(v)); }
+        KeyWriter& Add(bool v) { return Add(int64_t(v)); }
+        KeyWriter& Add(double v) { return Raw(&v, sizeof v); }
+        // An object the step keeps alive, so its address names it.
+        KeyWriter& Add(const void* p) { return Raw(&p, sizeof p); }
+        KeyWriter& Add(const QString& text);
+        KeyWriter& Add(const QByteArray& bytes);
+        QByteArray Take() { return std::move(mBytes); }
+
+    private:
+        KeyWriter& Raw(const void* data, size_t size)
+        {
+            mBytes.append(static_cast<const char*>(data), qsizetype(size));
+            return *this;
+        }
+        QByteArray mBytes;
+    };
+
+protected:
+    FrameOp() = default;
+    void SetKey(QByteArray key) { mKey = std::move(key); }
+    void SetBounds(std::vector<QRect> bounds);
+    void SetCoversSurface(bool covers) { mCovers = covers; }
+
+private:
+    QByteArray mKey;
+    std::vector<QRect> mBounds;
+    QRect mBoundingRect;
+    bool mCovers = false;
+};
+
+using FrameOpPtr = std::shared_ptr<FrameOp>;
+using FrameOps = std::vector<FrameOpPtr>;
+
+} // namespace vy

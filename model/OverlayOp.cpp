@@ -1,0 +1,250 @@
+#include "model/OverlayOp.h"
+
+#include "model/Foreground.h"
+#include "model/FrameCanvas.h"
+#include "model/GraphicsExtensions.h"
+
+#include <QImage>
+#include <algorithm>
+
+namespace vy {
+
+namespace {
+
+// The box of a picture pasted at `at`, kept far inside the integer range.
+QRect PasteBox(QPoint at, QSize size)
+{
+    const auto clamp = [](int64_t v) { return int(std::clamp<int64_t>(v, -(1 << 29), 1 << 29)); };
+    return QRect(QPoint(clamp(at.x()), clamp(at.y())),
+        QPoint(clamp(int64_t(at.x()) + size.width() - 1), clamp(int64_t(at.y()) + size.height() - 1)));
+}
+
+} // namespace
+
+void OverlayOp::Shapes::AddLine(
+    QPointF a, QPointF b, double width, double extend, QRgb value, RasterShapes::Edge edge, bool mask)
+{
+    Shape s;
+    s.kind = Shape::Kind::Line;
+    s.a = a;
+    s.b = b;
+    s.width = width;
+    s.extend = extend;
+    s.value = value;
+    s.edge = edge;
+    s.mask = mask;
+    mKey.append(FrameOp::KeyWriter('l')
+                    .Add(a.x())
+                    .Add(a.y())
+                    .Add(b.x())
+                    .Add(b.y())
+                    .Add(width)
+                    .Add(extend)
+                    .Add(unsigned(value))
+                    .Add(int(edge))
+                    .Add(mask)
+                    .Take());
+    mShapes.push_back(std::move(s));
+}
+
+void OverlayOp::Shapes::AddDisc(QPointF c, double radius, QRgb value, RasterShapes::Edge edge, bool mask)
+{
+    Shape s;
+    s.kind = Shape::Kind::Disc;
+    s.a = c;
+    s.width = radius;
+    s.value = value;
+    s.edge = edge;
+    s.mask = mask;
+    mKey.append(
+        FrameOp::KeyWriter('d').Add(c.x()).Add(c.y()).Add(radius).Add(unsigned(value)).Add(int(edge)).Add(mask).Take());
+    mShapes.push_back(std::move(s));
+}
+
+void OverlayOp::Shapes::AddPaste(const PicturePtr& picture, QPoint at)
+{
+    if (!picture)
+        return;
+    Shape s;
+    s.kind = Shape::Kind::Paste;
+    s.at = at;
+    s.size = picture->Image().size();
+    s.picture = picture;
+    // The picture is kept with the pass, so its address names it; the cache
+    // keys tell a picture changed in place.
+    mKey.append(FrameOp::KeyWriter('p')
+                    .Add(picture.get())
+                    .Add(int64_t(picture->Image().cacheKey()))
+                    .Add(int64_t(picture->MaskOrNull().cacheKey()))
+                    .Add(at.x())
+                    .Add(at.y())
+                    .Take());
+    mShapes.push_back(std::move(s));
+}
+
+void OverlayOp::Shapes::AddPaste(QSize size, QPoint at, const QByteArray& key, std::function<PicturePtr()> make)
+{
+    Shape s;
+    s.kind = Shape::Kind::Paste;
+    s.at = at;
+    s.size = size;
+    s.make = std::move(make);
+    mKey.append(FrameOp::KeyWriter('m').Add(key).Add(at.x()).Add(at.y()).Add(size.width()).Add(size.height()).Take());
+    mShapes.push_back(std::move(s));
+}
+
+QRect OverlayOp::Shapes::DrawInto(QImage& colour, QImage& mask, QPoint origin) const
+{
+    QRect touched;
+    for (const Shape& s : mShapes) {
+        switch (s.kind) {
+        case Shape::Kind::Line:
+            touched
+                |= RasterShapes::FillLine(s.mask ? mask : colour, s.a, s.b, s.width, s.extend, s.value, s.edge, origin);
+            break;
+        case Shape::Kind::Disc:
+            touched |= RasterShapes::FillDisc(s.mask ? mask : colour, s.a, s.width, s.value, s.edge, origin);
+            break;
+        case Shape::Kind::Paste: {
+            if (!s.picture && s.make)
+                s.picture = s.make();
+            if (!s.picture)
+                break;
+            const Picture& picture = *s.picture;
+            // 64 bits: a paste far off the overlay must not wrap round into it.
+            const int64_t ax = int64_t(s.at.x()) - origin.x();
+            const int64_t ay = int64_t(s.at.y()) - origin.y();
+            const QRect held(QPoint(0, 0), colour.size());
+            const auto within = [&](QSize size) {
+                if (ax < INT32_MIN / 2 || ax > INT32_MAX / 2 || ay < INT32_MIN / 2 || ay > INT32_MAX / 2)
+                    return QRect();
+                return GraphicsExtensions::BoxWithin(int(ax), int(ay), size.width(), size.height(), held);
+            };
+            QRect box = within(picture.Image().size());
+            if (box.isEmpty() && (!picture.HasMask() || within(picture.MaskOrNull().size()).isEmpty()))
+                break;
+            GraphicsExtensions::CopyClipped(colour, picture.Image(), int(ax), int(ay));
+            if (picture.HasMask()) {
+                GraphicsExtensions::CopyClipped(mask, picture.MaskOrNull(), int(ax), int(ay));
+                box |= within(picture.MaskOrNull().size());
+            } else {
+                GraphicsExtensions::FillRectClipped(
+                    mask, int(ax), int(ay), picture.Width(), picture.Height(), Qt::black);
+            }
+            touched |= box.translated(origin);
+            break;
+        }
+        }
+    }
+    return touched;
+}
+
+void OverlayOp::Shapes::ReleaseMade() const
+{
+    for (const Shape& s : mShapes)
+        if (s.make)
+            s.picture.reset();
+}
+
+std::vector<QRect> OverlayOp::Shapes::Bounds() const
+{
+    std::vector<QRect> bounds;
+    for (const Shape& s : mShapes) {
+        switch (s.kind) {
+        case Shape::Kind::Line: {
+            std::vector<QRect> bands = RasterShapes::LineBounds(s.a, s.b, s.width, s.extend);
+            bounds.insert(bounds.end(), bands.begin(), bands.end());
+            break;
+        }
+        case Shape::Kind::Disc:
+            bounds.push_back(RasterShapes::DiscBounds(s.a, s.width));
+            break;
+        case Shape::Kind::Paste: {
+            QRect box = PasteBox(s.at, s.size);
+            if (s.picture && s.picture->HasMask())
+                box |= PasteBox(s.at, s.picture->MaskOrNull().size());
+            bounds.push_back(box);
+            break;
+        }
+        }
+    }
+    return bounds;
+}
+
+OverlayOp::OverlayOp(Shapes shapes, QSize overlay, QSize tile)
+    : mShapes(std::move(shapes))
+    , mOverlay(overlay)
+    , mTile(tile)
+{
+    const int W = tile.width();
+    const int H = tile.height();
+    const int columns = W > 0 ? overlay.width() / W : 0; // whole pieces only, as they are laid
+    const int rows = H > 0 ? overlay.height() / H : 0;
+    std::vector<QRect> folded;
+    if (columns >= 1 && rows >= 1) {
+        const QRect whole(0, 0, int(std::min<int64_t>(int64_t(columns) * W, INT32_MAX)),
+            int(std::min<int64_t>(int64_t(rows) * H, INT32_MAX)));
+        for (const QRect& box : mShapes.Bounds()) {
+            const QRect part = box.intersected(whole);
+            if (part.isEmpty())
+                continue;
+            mOverlayBounds += part;
+            // Each piece of the box lands on the picture at its place within its tile.
+            for (int i = part.left() / W; i <= part.right() / W; ++i)
+                for (int j = part.top() / H; j <= part.bottom() / H; ++j) {
+                    const QRect tileRect(i * W, j * H, W, H);
+                    folded.push_back(part.intersected(tileRect).translated(-i * W, -j * H));
+                }
+        }
+    }
+    SetBounds(std::move(folded));
+    SetKey(FrameOp::KeyWriter('O').Add(overlay.width()).Add(overlay.height()).Add(W).Add(H).Add(mShapes.Key()).Take());
+}
+
+void OverlayOp::Draw(FrameCanvas& canvas, const QRegion* clip)
+{
+    if (mOverlayBounds.isEmpty())
+        return;
+    QImage& surface = canvas.Pixels();
+    const int W = mTile.width();
+    const int H = mTile.height();
+    const QImage::Format format = surface.format();
+    const bool direct = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
+        || format == QImage::Format_ARGB32_Premultiplied;
+    QImage converted;
+    QImage* target = &surface;
+    if (!direct) {
+        converted = surface.convertToFormat(QImage::Format_RGB32);
+        target = &converted;
+    }
+    const QRegion area = clip ? clip->intersected(target->rect()) : QRegion(target->rect());
+    const QRect reach = mOverlayBounds.boundingRect();
+    QImage colour, mask;
+    for (const QRect& part : area) {
+        // Piece by piece in the order they are laid: columns, then rows.
+        for (int i = reach.left() / W; i <= reach.right() / W; ++i)
+            for (int j = reach.top() / H; j <= reach.bottom() / H; ++j) {
+                const QRegion pieces = mOverlayBounds.intersected(part.translated(i * W, j * H));
+                for (const QRect& piece : pieces) {
+                    canvas.Scratch(piece.size(), colour, mask);
+                    mShapes.DrawInto(colour, mask, piece.topLeft());
+                    GraphicsExtensions::LayThroughMask(*target, colour, mask, QRect(QPoint(0, 0), piece.size()),
+                        piece.left() - i * W, piece.top() - j * H);
+                }
+            }
+    }
+    if (!direct)
+        surface = converted.convertToFormat(format);
+    mShapes.ReleaseMade();
+}
+
+void OverlayOp::DrawInto(const Shapes& shapes, Foreground& overlay)
+{
+    if (!overlay.mImage)
+        return;
+    QImage& mask = overlay.mImage->Mask();
+    const QRect touched = shapes.DrawInto(overlay.mImage->Image(), mask, QPoint(0, 0));
+    overlay.MarkDirty(touched);
+}
+
+} // namespace vy

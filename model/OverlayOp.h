@@ -1,0 +1,88 @@
+#pragma once
+
+#include "model/FrameOp.h"
+#include "model/RasterShapes.h"
+#include "platform/Picture.h"
+
+#include <QPointF>
+#include <QSize>
+#include <functional>
+
+namespace vy {
+
+class Foreground;
+
+// One pass of a trip's overlay: trail, way points or vehicle drawn into an
+// overlay (colour with a mask, white where nothing is drawn) and laid over
+// the picture through the mask. The overlay may be larger than the picture
+// (a map that wraps): it is cut into pieces of the picture's size, laid one
+// after another, column by column, all at the picture's corner.
+//
+// The overlay itself is never made: each piece of it that lands in the part
+// of the picture being drawn is drawn into scratch room and laid at once, so
+// a pass costs the pixels it touches, whatever the size of the overlay.
+class OverlayOp : public FrameOp
+{
+public:
+    // What a pass draws, in overlay pixels, in order.
+    class Shapes
+    {
+    public:
+        // A band (RasterShapes::FillLine) into the colour, or into the mask.
+        void AddLine(QPointF a, QPointF b, double width, double extend, QRgb value, RasterShapes::Edge edge, bool mask);
+        // A filled circle (RasterShapes::FillDisc) into the colour, or the mask.
+        void AddDisc(QPointF c, double radius, QRgb value, RasterShapes::Edge edge, bool mask);
+        // Replaces colour and mask under the picture, its top left at `at`:
+        // the colour over the picture's rectangle, the mask over the mask's (a
+        // picture without a mask shows whole: black over its rectangle).
+        void AddPaste(const PicturePtr& picture, QPoint at);
+        // The same with a picture made only when the pass is drawn: size is
+        // the picture's (and its mask's); key names what make draws.
+        void AddPaste(QSize size, QPoint at, const QByteArray& key, std::function<PicturePtr()> make);
+        bool IsEmpty() const { return mShapes.empty(); }
+
+        // Draws into images holding the part of the overlay whose top left
+        // pixel is origin. Returns the box touched, in overlay pixels.
+        QRect DrawInto(QImage& colour, QImage& mask, QPoint origin) const;
+        // Lets go of the pictures made when drawing: they are made again if
+        // the pass is drawn again, so kept passes hold no large pictures.
+        void ReleaseMade() const;
+        // Boxes holding every overlay pixel the shapes may change.
+        std::vector<QRect> Bounds() const;
+        const QByteArray& Key() const { return mKey; }
+
+    private:
+        struct Shape
+        {
+            enum class Kind { Line, Disc, Paste } kind = Kind::Line;
+            QPointF a, b;
+            double width = 0.0; // a disc's radius
+            double extend = 0.0;
+            QRgb value = 0;
+            RasterShapes::Edge edge = RasterShapes::Edge::Smooth;
+            bool mask = false;
+            QPoint at;
+            QSize size;
+            mutable PicturePtr picture;
+            std::function<PicturePtr()> make;
+        };
+        std::vector<Shape> mShapes;
+        QByteArray mKey;
+    };
+
+    // overlay: the overlay's size; tile: the picture's size, which cuts it.
+    OverlayOp(Shapes shapes, QSize overlay, QSize tile);
+
+    void Draw(FrameCanvas& canvas, const QRegion* clip) override;
+    // Draws the pass into an overlay picture as it is, not laid over anything.
+    static void DrawInto(const Shapes& shapes, Foreground& overlay);
+
+private:
+    Shapes mShapes;
+    QSize mOverlay;
+    QSize mTile;
+    // In overlay pixels, within the overlay's whole pieces.
+    QRegion mOverlayBounds;
+};
+
+} // namespace vy
