@@ -1,5 +1,10 @@
-// How long one re-composition of the preview takes while a point is dragged:
-// a 1080p frame shown unscaled, ten trips of twenty points each.
+// How long a composition of the preview takes: a 1080p frame shown unscaled,
+// ten trips of twenty labelled points each (and a hundred trips of fifty):
+//   - a drag: one mouse movement moves a point and the view is composed again
+//     with plain trails, as MovePoint does;
+//   - a full composition from nothing kept: the whole view drawn with faded
+//     trails (the map's pixels change, so nothing drawn before can stay);
+//   - the release after a drag: the full view drawn again after the point moved.
 
 #include "model/BackgroundSegment.h"
 #include "model/Layer.h"
@@ -44,7 +49,7 @@ struct Scene
     std::shared_ptr<FxMovie> movie = FxMovie::Create(&window);
     MovieControl canvas;
 
-    Scene(int trips, int points, int fadeLength)
+    Scene(int trips, int points, int fadeLength, int spacing = 95)
     {
         window.mCanvas = &canvas;
         window.mMovie = movie;
@@ -59,7 +64,7 @@ struct Scene
             for (int i = 0; i < points; ++i) {
                 // A zigzag across the frame, each trip a band lower.
                 const int x = 60 + i * 1800 / points;
-                const int y = 80 + t * 95 + (i % 2) * 60;
+                const int y = 80 + (t * spacing) % 900 + (i % 2) * 60;
                 trip->mPoints.push_back(Point::Create(trip, x, y));
                 trip->mPoints.back()->mLabel->mText = QStringLiteral("Stop %1").arg(i + 1);
             }
@@ -71,11 +76,8 @@ struct Scene
     }
 };
 
-// One mouse movement of a drag: the point moves and the view is re-composed
-// with plain trails.
-void BM_DragRecomposition(benchmark::State& state)
+void Drag(benchmark::State& state, Scene& scene)
 {
-    Scene scene(10, 20, int(state.range(0)));
     auto point = scene.canvas.GetCurrentPoint();
     int step = 0;
     for (auto _ : state) {
@@ -84,6 +86,14 @@ void BM_DragRecomposition(benchmark::State& state)
         scene.canvas.MovePoint((step++ % 2) ? 3 : -3, 0, false);
     }
 }
+
+// One mouse movement of a drag: the point moves and the view is re-composed
+// with plain trails.
+void BM_DragRecomposition(benchmark::State& state)
+{
+    Scene scene(10, 20, int(state.range(0)));
+    Drag(state, scene);
+}
 BENCHMARK(BM_DragRecomposition)
     ->Arg(-1)
     ->Arg(200)
@@ -91,14 +101,56 @@ BENCHMARK(BM_DragRecomposition)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// The full re-composition after the release (faded trails where a trip fades).
+// The whole view composed from nothing (faded trails where a trip fades): a
+// pixel of the map changes each time, so nothing composed before can stay.
 void BM_FullRecomposition(benchmark::State& state)
 {
     Scene scene(10, 20, int(state.range(0)));
-    for (auto _ : state)
+    QImage& map = scene.canvas.GetBackdropImage()->Image();
+    int n = 0;
+    for (auto _ : state) {
+        map.setPixel(0, 0, qRgb(n % 256, 0, 0));
+        ++n;
         scene.canvas.Update(false);
+    }
 }
 BENCHMARK(BM_FullRecomposition)
+    ->Arg(-1)
+    ->Arg(200)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The full composition at the release after each mouse movement of a drag.
+void BM_ReleaseAfterDrag(benchmark::State& state)
+{
+    Scene scene(10, 20, int(state.range(0)));
+    auto point = scene.canvas.GetCurrentPoint();
+    int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.canvas.mOldX = point->x;
+        scene.canvas.mOldY = point->y;
+        scene.canvas.MovePoint((step++ % 2) ? 3 : -3, 0, false);
+        state.ResumeTiming();
+        scene.canvas.Update(false);
+    }
+}
+BENCHMARK(BM_ReleaseAfterDrag)
+    ->Arg(-1)
+    ->Arg(200)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A drag in a project of a hundred trips of fifty labelled points, bunched
+// ten to a band of the frame.
+void BM_DragHundredTrips(benchmark::State& state)
+{
+    Scene scene(100, 50, int(state.range(0)), 9);
+    Drag(state, scene);
+}
+BENCHMARK(BM_DragHundredTrips)
     ->Arg(-1)
     ->Arg(200)
     ->MeasureProcessCPUTime()

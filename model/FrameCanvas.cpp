@@ -45,7 +45,7 @@ FrameCanvas::PainterScope::~PainterScope()
     mPainter.restore();
 }
 
-void FrameCanvas::Scratch(QSize size, QImage& colour, QImage& mask)
+void FrameCanvas::Scratch(QSize size, QImage& colour, QImage& mask, bool cleared)
 {
     const int w = std::max(size.width(), 1);
     const int h = std::max(size.height(), 1);
@@ -61,8 +61,10 @@ void FrameCanvas::Scratch(QSize size, QImage& colour, QImage& mask)
         mScratchMask.reset(new uchar[maskBytes]);
         mScratchMaskBytes = maskBytes;
     }
-    std::memset(mScratchColour.get(), 0xFF, colourBytes);
-    std::memset(mScratchMask.get(), 0xFF, maskBytes);
+    if (cleared) {
+        std::memset(mScratchColour.get(), 0xFF, colourBytes);
+        std::memset(mScratchMask.get(), 0xFF, maskBytes);
+    }
     colour = QImage(mScratchColour.get(), w, h, qsizetype(w) * 4, QImage::Format_RGB32);
     mask = QImage(mScratchMask.get(), w, h, maskLine, QImage::Format_Grayscale8);
 }

@@ -45,9 +45,10 @@ public:
         QPainter& mPainter;
     };
 
-    // Scratch images of at least this size, white (255 for the mask), for an
-    // overlay piece; valid until the next call.
-    void Scratch(QSize size, QImage& colour, QImage& mask);
+    // Scratch images of this size for overlay pieces, white (255 for the
+    // mask) when cleared is true, else as they happen to be; valid until the
+    // next call.
+    void Scratch(QSize size, QImage& colour, QImage& mask, bool cleared = true);
 
 private:
     QPainter& OpenPainter();

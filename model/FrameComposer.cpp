@@ -3,7 +3,12 @@
 #include "model/FrameCanvas.h"
 
 #include <QRegion>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 
 namespace vy {
 
@@ -47,14 +52,82 @@ QRegion Union(std::vector<QRect>& rects)
     return region;
 }
 
+// Preparation held at once while steps wait to be drawn.
+constexpr int64_t kPrepareBatchBytes = int64_t(64) * 1024 * 1024;
+// Below this much work a batch is prepared on the drawing thread: handing
+// out work costs more.
+constexpr int64_t kParallelFromBytes = 256 * 1024;
+
+// Prepares the steps with the pool's free threads and this one.
+void PrepareAll(const std::vector<FrameOp*>& steps)
+{
+    std::atomic<size_t> next { 0 };
+    const auto work = [&] {
+        for (size_t i = next++; i < steps.size(); i = next++) {
+            try {
+                steps[i]->Prepare();
+            } catch (...) {
+                // Left for the drawing, which makes what it needs itself.
+            }
+        }
+    };
+    QThreadPool* pool = QThreadPool::globalInstance();
+    int helpers = 0;
+    QSemaphore done;
+    if (pool && !pool->contains(QThread::currentThread())) {
+        const int wanted = std::min<int>(int(steps.size()) - 1, pool->maxThreadCount());
+        for (int i = 0; i < wanted; ++i) {
+            if (!pool->tryStart([&] {
+                    work();
+                    done.release();
+                }))
+                break;
+            ++helpers;
+        }
+    }
+    work();
+    done.acquire(helpers);
+}
+
 } // namespace
+
+void FrameComposer::DrawSteps(
+    FrameCanvas& canvas, const std::vector<FrameOp*>& steps, const std::vector<QRegion>* clips)
+{
+    size_t prepared = 0;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (i == prepared) {
+            // The next batch of steps with work ahead of them, within the
+            // memory they may hold at once.
+            std::vector<FrameOp*> batch;
+            int64_t bytes = 0;
+            size_t j = i;
+            for (; j < steps.size(); ++j) {
+                const int64_t need = steps[j]->PrepareBytes();
+                if (need <= 0)
+                    continue;
+                if (!batch.empty() && bytes + need > kPrepareBatchBytes)
+                    break;
+                batch.push_back(steps[j]);
+                bytes += need;
+            }
+            prepared = j;
+            if (batch.size() > 1 && bytes >= kParallelFromBytes)
+                PrepareAll(batch);
+        }
+        steps[i]->Draw(canvas, clips ? &(*clips)[i] : nullptr);
+    }
+}
 
 void FrameComposer::DrawAll(QImage& surface, const FrameOps& ops, Picture* picture)
 {
     FrameCanvas canvas(surface, picture);
+    std::vector<FrameOp*> steps;
+    steps.reserve(ops.size());
     for (const FrameOpPtr& op : ops)
         if (op)
-            op->Draw(canvas, nullptr);
+            steps.push_back(op.get());
+    DrawSteps(canvas, steps, nullptr);
 }
 
 void FrameComposer::Forget()
@@ -63,6 +136,18 @@ void FrameComposer::Forget()
     mSurfaceKey = 0;
     mSurfaceBits = nullptr;
     mSurfaceSize = QSize();
+}
+
+void FrameComposer::TakeOver(const FrameComposer& other, const QImage& otherSurface, QImage& surface)
+{
+    if (!other.SurfaceUnchanged(otherSurface) || otherSurface.size() != surface.size()
+        || otherSurface.format() != surface.format()) {
+        Forget();
+        return;
+    }
+    for (int y = 0; y < surface.height(); ++y)
+        std::memcpy(surface.scanLine(y), otherSurface.constScanLine(y), size_t(surface.bytesPerLine()));
+    Keep(surface, other.mLast);
 }
 
 bool FrameComposer::SurfaceUnchanged(const QImage& surface) const
@@ -138,7 +223,8 @@ void FrameComposer::Compose(QImage& surface, FrameOps ops, Picture* picture)
     }
     const QRect reach = damage.boundingRect();
     {
-        FrameCanvas canvas(surface, picture);
+        std::vector<FrameOp*> steps;
+        std::vector<QRegion> clips;
         for (const FrameOpPtr& op : ops) {
             if (!op->BoundingRect().intersects(reach))
                 continue;
@@ -146,9 +232,13 @@ void FrameComposer::Compose(QImage& surface, FrameOps ops, Picture* picture)
             for (const QRect& box : op->Bounds())
                 if (box.intersects(reach))
                     clip += damage.intersected(box);
-            if (!clip.isEmpty())
-                op->Draw(canvas, &clip);
+            if (!clip.isEmpty()) {
+                steps.push_back(op.get());
+                clips.push_back(std::move(clip));
+            }
         }
+        FrameCanvas canvas(surface, picture);
+        DrawSteps(canvas, steps, &clips);
     }
     Keep(surface, std::move(ops));
 }

@@ -22,6 +22,11 @@ public:
     void Compose(QImage& surface, FrameOps ops, Picture* picture = nullptr);
     // The next picture is drawn whole.
     void Forget();
+    // Nothing drawn yet (or forgotten).
+    bool IsEmpty() const { return mLast.empty(); }
+    // Starts from another composer's last picture: the surface becomes a copy
+    // of the other's, and the next picture is drawn over it where it differs.
+    void TakeOver(const FrameComposer& other, const QImage& otherSurface, QImage& surface);
 
     // What the last Compose drew: every step whole, or the parts that changed.
     bool DrewWhole() const { return mDrewWhole; }
@@ -32,6 +37,9 @@ public:
     static void DrawAll(QImage& surface, const FrameOps& ops, Picture* picture = nullptr);
 
 private:
+    // Draws the steps in order, clipped to clip when given; the steps'
+    // preparation runs ahead on the thread pool, a batch at a time.
+    static void DrawSteps(FrameCanvas& canvas, const std::vector<FrameOp*>& steps, const std::vector<QRegion>* clips);
     bool SurfaceUnchanged(const QImage& surface) const;
     void Keep(const QImage& surface, FrameOps ops);
 

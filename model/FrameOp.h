@@ -4,6 +4,9 @@
 #include <QRect>
 #include <QRegion>
 #include <QString>
+#include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -35,6 +38,11 @@ public:
     bool CoversSurface() const { return mCovers; }
     // Draws the step, only inside clip when one is given (within the picture).
     virtual void Draw(FrameCanvas& canvas, const QRegion* clip) = 0;
+    // Work a step can do ahead of drawing, on any thread and apart from the
+    // picture (making the pictures it pastes), and the bytes it then holds
+    // until it is drawn; 0 when there is none.
+    virtual int64_t PrepareBytes() const { return 0; }
+    virtual void Prepare() { }
 
     // Builds a key from the values that decide a step's pixels.
     class KeyWriter
@@ -59,6 +67,32 @@ public:
             return *this;
         }
         QByteArray mBytes;
+    };
+
+    // The values a kept step was made from, compared before the step is
+    // handed out again for a later picture.
+    class Inputs
+    {
+    public:
+        Inputs(std::initializer_list<int64_t> values) { Add(values); }
+        void Add(std::initializer_list<int64_t> values)
+        {
+            for (const int64_t v : values)
+                if (mCount < int(mValues.size()))
+                    mValues[size_t(mCount++)] = v;
+                else
+                    mOverflow = true; // never equal to anything: the step is made again
+        }
+        bool operator==(const Inputs& other) const
+        {
+            return !mOverflow && !other.mOverflow && mCount == other.mCount
+                && std::equal(mValues.begin(), mValues.begin() + mCount, other.mValues.begin());
+        }
+
+    private:
+        std::array<int64_t, 28> mValues {};
+        int mCount = 0;
+        bool mOverflow = false;
     };
 
 protected:

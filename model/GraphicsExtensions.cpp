@@ -148,6 +148,33 @@ void LayThroughMask(QImage& surface, const QImage& colour, const QImage& mask, c
     }
 }
 
+void LayColourThroughMask(QImage& surface, QRgb colour, const QImage& mask, const QRect& box, int dx, int dy)
+{
+    const QRgb opaque = colour | 0xFF000000u;
+    for (int row = 0; row < box.height(); ++row) {
+        QRgb* d = reinterpret_cast<QRgb*>(surface.scanLine(dy + row)) + dx;
+        const uchar* m = mask.constScanLine(box.top() + row) + box.left();
+        int i = 0;
+        const int w = box.width();
+        while (i < w) {
+            if (i + 8 <= w) {
+                uint64_t eight;
+                std::memcpy(&eight, m + i, 8);
+                if (eight == ~uint64_t(0)) {
+                    i += 8;
+                    continue;
+                }
+            }
+            const uint32_t level = m[i];
+            if (level == 0)
+                d[i] = opaque;
+            else if (level != 255)
+                d[i] = BlendThroughMask(colour, d[i], level);
+            ++i;
+        }
+    }
+}
+
 void ClearRectHack(QImage& surface)
 {
     if (surface.isNull())

@@ -47,6 +47,8 @@ void CopyClipped(QImage& dst, const QImage& src, int x, int y);
 // top left at (dx, dy) of the surface. The box lies within the pictures and
 // its place within the surface.
 void LayThroughMask(QImage& surface, const QImage& colour, const QImage& mask, const QRect& box, int dx, int dy);
+// The same for a picture of one colour throughout.
+void LayColourThroughMask(QImage& surface, QRgb colour, const QImage& mask, const QRect& box, int dx, int dy);
 
 } // namespace GraphicsExtensions
 } // namespace vy

@@ -21,6 +21,29 @@ QRect PasteBox(QPoint at, QSize size)
 
 } // namespace
 
+void OverlayOp::Shapes::KeepColour(QRgb colour, double bleed)
+{
+    // A bleed keeps the colour's edge clear of the mask's by a margin far
+    // beyond rounding.
+    if (!(bleed > 0.0) || (!mShapes.empty() && colour != mColour))
+        mOneColour = false;
+    mColour = colour;
+}
+
+void OverlayOp::Shapes::AddBand(QPointF a, QPointF b, double width, double bleed, QRgb colour, QRgb maskGrey)
+{
+    KeepColour(colour, bleed);
+    AddLine(a, b, width + bleed, bleed / 2.0, colour, RasterShapes::Edge::Solid, false);
+    AddLine(a, b, width, 0.0, maskGrey, RasterShapes::Edge::Smooth, true);
+}
+
+void OverlayOp::Shapes::AddDot(QPointF c, double radius, double bleed, QRgb colour, QRgb maskGrey)
+{
+    KeepColour(colour, bleed);
+    AddDisc(c, radius + bleed / 2.0, colour, RasterShapes::Edge::Solid, false);
+    AddDisc(c, radius, maskGrey, RasterShapes::Edge::Smooth, true);
+}
+
 void OverlayOp::Shapes::AddLine(
     QPointF a, QPointF b, double width, double extend, QRgb value, RasterShapes::Edge edge, bool mask)
 {
@@ -65,6 +88,7 @@ void OverlayOp::Shapes::AddPaste(const PicturePtr& picture, QPoint at)
 {
     if (!picture)
         return;
+    mOneColour = false;
     Shape s;
     s.kind = Shape::Kind::Paste;
     s.at = at;
@@ -84,6 +108,7 @@ void OverlayOp::Shapes::AddPaste(const PicturePtr& picture, QPoint at)
 
 void OverlayOp::Shapes::AddPaste(QSize size, QPoint at, const QByteArray& key, std::function<PicturePtr()> make)
 {
+    mOneColour = false;
     Shape s;
     s.kind = Shape::Kind::Paste;
     s.at = at;
@@ -137,6 +162,36 @@ QRect OverlayOp::Shapes::DrawInto(QImage& colour, QImage& mask, QPoint origin) c
         }
     }
     return touched;
+}
+
+QRect OverlayOp::Shapes::DrawMaskInto(QImage& mask, QPoint origin) const
+{
+    QRect touched;
+    for (const Shape& s : mShapes) {
+        if (!s.mask)
+            continue;
+        if (s.kind == Shape::Kind::Line)
+            touched |= RasterShapes::FillLine(mask, s.a, s.b, s.width, s.extend, s.value, s.edge, origin);
+        else if (s.kind == Shape::Kind::Disc)
+            touched |= RasterShapes::FillDisc(mask, s.a, s.width, s.value, s.edge, origin);
+    }
+    return touched;
+}
+
+void OverlayOp::Shapes::Make() const
+{
+    for (const Shape& s : mShapes)
+        if (s.make && !s.picture)
+            s.picture = s.make();
+}
+
+int64_t OverlayOp::Shapes::MakeBytes() const
+{
+    int64_t bytes = 0;
+    for (const Shape& s : mShapes)
+        if (s.make && !s.picture)
+            bytes += int64_t(s.size.width()) * s.size.height() * 5; // colour and mask
+    return bytes;
 }
 
 void OverlayOp::Shapes::ReleaseMade() const
@@ -225,11 +280,33 @@ void OverlayOp::Draw(FrameCanvas& canvas, const QRegion* clip)
         for (int i = reach.left() / W; i <= reach.right() / W; ++i)
             for (int j = reach.top() / H; j <= reach.bottom() / H; ++j) {
                 const QRegion pieces = mOverlayBounds.intersected(part.translated(i * W, j * H));
+                if (pieces.isEmpty())
+                    continue;
+                // The shapes are drawn once over the pieces' box; only the
+                // pieces are cleared first and laid over the picture, and
+                // whatever lands beside them in the box is never looked at.
+                const QRect box = pieces.boundingRect();
+                const bool oneColour = mShapes.IsOneColour();
+                canvas.Scratch(box.size(), colour, mask, false);
                 for (const QRect& piece : pieces) {
-                    canvas.Scratch(piece.size(), colour, mask);
-                    mShapes.DrawInto(colour, mask, piece.topLeft());
-                    GraphicsExtensions::LayThroughMask(*target, colour, mask, QRect(QPoint(0, 0), piece.size()),
-                        piece.left() - i * W, piece.top() - j * H);
+                    const QRect local = piece.translated(-box.topLeft());
+                    if (!oneColour)
+                        GraphicsExtensions::FillRectClipped(
+                            colour, local.x(), local.y(), local.width(), local.height(), Qt::white);
+                    GraphicsExtensions::FillRectClipped(
+                        mask, local.x(), local.y(), local.width(), local.height(), Qt::white);
+                }
+                if (oneColour)
+                    mShapes.DrawMaskInto(mask, box.topLeft());
+                else
+                    mShapes.DrawInto(colour, mask, box.topLeft());
+                for (const QRect& piece : pieces) {
+                    const QRect local = piece.translated(-box.topLeft());
+                    const int dx = piece.left() - i * W, dy = piece.top() - j * H;
+                    if (oneColour)
+                        GraphicsExtensions::LayColourThroughMask(*target, mShapes.Colour(), mask, local, dx, dy);
+                    else
+                        GraphicsExtensions::LayThroughMask(*target, colour, mask, local, dx, dy);
                 }
             }
     }

@@ -28,10 +28,13 @@ public:
     class Shapes
     {
     public:
-        // A band (RasterShapes::FillLine) into the colour, or into the mask.
-        void AddLine(QPointF a, QPointF b, double width, double extend, QRgb value, RasterShapes::Edge edge, bool mask);
-        // A filled circle (RasterShapes::FillDisc) into the colour, or the mask.
-        void AddDisc(QPointF c, double radius, QRgb value, RasterShapes::Edge edge, bool mask);
+        // A band from a to b of the colour, seen through a mask of the grey
+        // with smooth edges (RasterShapes::FillLine): the colour is laid
+        // solid, bleed wider and longer than the mask's band, so the mask
+        // alone shapes the edge.
+        void AddBand(QPointF a, QPointF b, double width, double bleed, QRgb colour, QRgb maskGrey);
+        // A filled circle the same way (RasterShapes::FillDisc).
+        void AddDot(QPointF c, double radius, double bleed, QRgb colour, QRgb maskGrey);
         // Replaces colour and mask under the picture, its top left at `at`:
         // the colour over the picture's rectangle, the mask over the mask's (a
         // picture without a mask shows whole: black over its rectangle).
@@ -40,10 +43,21 @@ public:
         // the picture's (and its mask's); key names what make draws.
         void AddPaste(QSize size, QPoint at, const QByteArray& key, std::function<PicturePtr()> make);
         bool IsEmpty() const { return mShapes.empty(); }
+        // A pass of bands and dots of one colour only: wherever its mask
+        // shows anything, its colour is that one, so only the mask needs
+        // drawing.
+        bool IsOneColour() const { return mOneColour && !mShapes.empty(); }
+        QRgb Colour() const { return mColour; }
+        // Draws only the mask shapes.
+        QRect DrawMaskInto(QImage& mask, QPoint origin) const;
 
         // Draws into images holding the part of the overlay whose top left
         // pixel is origin. Returns the box touched, in overlay pixels.
         QRect DrawInto(QImage& colour, QImage& mask, QPoint origin) const;
+        // Makes the pictures that are made when the pass is drawn, and the
+        // bytes they take while not made yet.
+        void Make() const;
+        int64_t MakeBytes() const;
         // Lets go of the pictures made when drawing: they are made again if
         // the pass is drawn again, so kept passes hold no large pictures.
         void ReleaseMade() const;
@@ -66,14 +80,22 @@ public:
             mutable PicturePtr picture;
             std::function<PicturePtr()> make;
         };
+        void AddLine(QPointF a, QPointF b, double width, double extend, QRgb value, RasterShapes::Edge edge, bool mask);
+        void AddDisc(QPointF c, double radius, QRgb value, RasterShapes::Edge edge, bool mask);
+        void KeepColour(QRgb colour, double bleed);
+
         std::vector<Shape> mShapes;
         QByteArray mKey;
+        bool mOneColour = true;
+        QRgb mColour = 0;
     };
 
     // overlay: the overlay's size; tile: the picture's size, which cuts it.
     OverlayOp(Shapes shapes, QSize overlay, QSize tile);
 
     void Draw(FrameCanvas& canvas, const QRegion* clip) override;
+    int64_t PrepareBytes() const override { return mShapes.MakeBytes(); }
+    void Prepare() override { mShapes.Make(); }
     // Draws the pass into an overlay picture as it is, not laid over anything.
     static void DrawInto(const Shapes& shapes, Foreground& overlay);
 

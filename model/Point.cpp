@@ -64,6 +64,14 @@ std::shared_ptr<TripSegment> Point::GetTripSegment() const
     return std::dynamic_pointer_cast<TripSegment>(mLayerSegment.lock());
 }
 
+QPoint Point::WrappedPosition(const PreviewHost* view) const
+{
+    if (!view)
+        return QPoint(x, y);
+    return QPoint(view->mBackdropWrapsX ? Globals::GetVisualXOrY(x, view->mTargetWidth) : x,
+        view->mBackdropWrapsY ? Globals::GetVisualXOrY(y, view->mTargetHeight) : y);
+}
+
 int Point::GetWrappedViewX() const
 {
     const PreviewHost* view = GetMovieControl();
@@ -131,15 +139,16 @@ void Point::Draw(QPainter& g, int number, bool scaled, bool numbered) const
 
 std::shared_ptr<PainterOp> Point::HandleOp(QSize surface, int number, bool scaled, bool numbered) const
 {
-    int vx = GetWrappedViewX();
-    int vy = GetWrappedViewY();
-    if (scaled) {
-        if (const PreviewHost* view = GetMovieControl())
-            view->AdjustPointXYForView(vx, vy);
-    }
-    const bool current = IsCurrentPoint();
+    // The canvas is looked up once: the way to it passes several owners.
+    const PreviewHost* view = GetMovieControl();
+    const QPoint wrapped = WrappedPosition(view);
+    int vx = wrapped.x();
+    int vy = wrapped.y();
+    if (scaled && view)
+        view->AdjustPointXYForView(vx, vy);
+    const bool current = view && view->GetCurrentPoint().get() == this;
     const int shownNumber = numbered ? number : -1;
-    std::vector<int64_t> inputs { vx, vy, shownNumber, current, surface.width(), surface.height() };
+    const FrameOp::Inputs inputs { vx, vy, shownNumber, current, surface.width(), surface.height() };
     if (mHandleOp && inputs == mHandleInputs)
         return mHandleOp;
 
@@ -178,7 +187,7 @@ std::shared_ptr<PainterOp> Point::HandleOp(QSize surface, int number, bool scale
               g.drawPoint(vx, vy);
               g.restore();
           });
-    mHandleInputs = std::move(inputs);
+    mHandleInputs = inputs;
     return mHandleOp;
 }
 

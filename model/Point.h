@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model/FrameOp.h"
+
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <cstdint>
@@ -64,6 +67,8 @@ public:
     // The position wrapped into the frame on an axis where the backdrop repeats.
     int GetWrappedViewX() const;
     int GetWrappedViewY() const;
+    // The same with the preview canvas already at hand (nullptr: none).
+    QPoint WrappedPosition(const PreviewHost* view) const;
     std::shared_ptr<TripSegment> GetTripSegment() const;
     std::shared_ptr<LayerSegment> GetLayerSegment() const { return mLayerSegment.lock(); }
 
@@ -83,7 +88,7 @@ private:
     // since is reported and a segment-less point is not.
     bool mHadSegment = false;
     // The last handle step, with what it was made from.
-    mutable std::vector<int64_t> mHandleInputs;
+    mutable FrameOp::Inputs mHandleInputs {};
     mutable std::shared_ptr<PainterOp> mHandleOp;
 };
 

@@ -366,13 +366,15 @@ void TurnImage(const QImage& source, double angle, QImage& target)
     const double tcy = RealToInt(double(target.height()) / 2.0);
     const double scx = double(sw) / 2.0, scy = double(sh) / 2.0;
 
+    const uchar* bits = src.constBits();
+    const qsizetype stride = src.bytesPerLine();
     // Texel (x, y) of the source, white outside it.
     const auto texelGrey = [&](int x, int y) -> uint32_t {
-        return (x < 0 || y < 0 || x >= sw || y >= sh) ? 255u : src.constScanLine(y)[x];
+        return (x < 0 || y < 0 || x >= sw || y >= sh) ? 255u : bits[y * stride + x];
     };
     const auto texelRgb = [&](int x, int y) -> QRgb {
         return (x < 0 || y < 0 || x >= sw || y >= sh) ? 0xFFFFFFFFu
-                                                      : reinterpret_cast<const QRgb*>(src.constScanLine(y))[x];
+                                                      : reinterpret_cast<const QRgb*>(bits + y * stride)[x];
     };
 
     for (int ty = 0; ty < target.height(); ++ty) {
@@ -394,18 +396,52 @@ void TurnImage(const QImage& source, double angle, QImage& target)
             if (!(fx > -1.0 && fx < sw && fy > -1.0 && fy < sh))
                 continue;
             const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
+            const bool inside = x0 >= 0 && y0 >= 0 && x0 + 1 < sw && y0 + 1 < sh;
             // 8-bit weights, as smooth picture drawing uses; an exact position copies exactly.
             const uint32_t wx = uint32_t((fx - x0) * 256.0 + 0.5);
             const uint32_t wy = uint32_t((fy - y0) * 256.0 + 0.5);
             const uint32_t w00 = (256 - wx) * (256 - wy), w10 = wx * (256 - wy), w01 = (256 - wx) * wy, w11 = wx * wy;
+            // Four equal texels give that texel: the weights add up to 65536.
             if (grey) {
-                const uint32_t v = texelGrey(x0, y0) * w00 + texelGrey(x0 + 1, y0) * w10 + texelGrey(x0, y0 + 1) * w01
-                    + texelGrey(x0 + 1, y0 + 1) * w11;
+                uint32_t t00, t10, t01, t11;
+                if (inside) {
+                    const uchar* p = bits + y0 * stride + x0;
+                    t00 = p[0];
+                    t10 = p[1];
+                    t01 = p[stride];
+                    t11 = p[stride + 1];
+                } else {
+                    t00 = texelGrey(x0, y0);
+                    t10 = texelGrey(x0 + 1, y0);
+                    t01 = texelGrey(x0, y0 + 1);
+                    t11 = texelGrey(x0 + 1, y0 + 1);
+                }
+                if (t00 == t10 && t00 == t01 && t00 == t11) {
+                    greyLine[tx] = uchar(t00);
+                    continue;
+                }
+                const uint32_t v = t00 * w00 + t10 * w10 + t01 * w01 + t11 * w11;
                 greyLine[tx] = uchar((v + 32768) >> 16);
                 continue;
             }
-            const QRgb t00 = texelRgb(x0, y0), t10 = texelRgb(x0 + 1, y0), t01 = texelRgb(x0, y0 + 1),
-                       t11 = texelRgb(x0 + 1, y0 + 1);
+            QRgb t00, t10, t01, t11;
+            if (inside) {
+                const QRgb* p = reinterpret_cast<const QRgb*>(bits + y0 * stride) + x0;
+                const QRgb* q = reinterpret_cast<const QRgb*>(bits + (y0 + 1) * stride) + x0;
+                t00 = p[0];
+                t10 = p[1];
+                t01 = q[0];
+                t11 = q[1];
+            } else {
+                t00 = texelRgb(x0, y0);
+                t10 = texelRgb(x0 + 1, y0);
+                t01 = texelRgb(x0, y0 + 1);
+                t11 = texelRgb(x0 + 1, y0 + 1);
+            }
+            if (t00 == t10 && t00 == t01 && t00 == t11) {
+                rgbLine[tx] = 0xFF000000u | t00;
+                continue;
+            }
             const auto mix = [&](int shift) {
                 const uint32_t v = ((t00 >> shift) & 255) * w00 + ((t10 >> shift) & 255) * w10
                     + ((t01 >> shift) & 255) * w01 + ((t11 >> shift) & 255) * w11;

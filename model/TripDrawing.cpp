@@ -207,10 +207,8 @@ void AddTrailNoFade(
         return;
     const QPointF from(double(origin.x()) + leg.x1, double(origin.y()) + leg.y1);
     const QPointF to(double(origin.x()) + x, double(origin.y()) + y);
-    const double colourWidth = lineWidth + kColourBleed;
-    pass.AddLine(from, to, colourWidth, kColourBleed / 2.0, style.color, RasterShapes::Edge::Solid, false);
     const int grey = LineMaskGrey(style.opacity);
-    pass.AddLine(from, to, lineWidth, 0.0, qRgb(grey, grey, grey), RasterShapes::Edge::Smooth, true);
+    pass.AddBand(from, to, lineWidth, kColourBleed, style.color, qRgb(grey, grey, grey));
 }
 
 void AddWayPoint(OverlayOp::Shapes& pass, QPoint origin, int px, int py, QRgb color, double diameter)
@@ -219,9 +217,8 @@ void AddWayPoint(OverlayOp::Shapes& pass, QPoint origin, int px, int py, QRgb co
         return;
     const QPointF centre(double(origin.x()) + px, double(origin.y()) + py);
     const double r = diameter / 2.0;
-    pass.AddDisc(centre, r + kColourBleed / 2.0, color, RasterShapes::Edge::Solid, false);
     // A way point shows fully, whatever the trail's opacity.
-    pass.AddDisc(centre, r, qRgb(0, 0, 0), RasterShapes::Edge::Smooth, true);
+    pass.AddDot(centre, r, kColourBleed, color, qRgb(0, 0, 0));
 }
 
 void AddIcon(OverlayOp::Shapes& pass, QPoint origin, const PicturePtr& turnedIcon, int x, int y)

@@ -346,7 +346,7 @@ int64_t Bits(double v)
 // The step kept in the slot when it was made from the same inputs, else a new
 // one from make (kept for next time).
 template <typename Make>
-FrameOpPtr Reuse(std::vector<TripSegment::MadeOpSlot>& memo, size_t slot, std::vector<int64_t> inputs, Make make)
+FrameOpPtr Reuse(std::vector<TripSegment::MadeOpSlot>& memo, size_t slot, const FrameOp::Inputs& inputs, Make make)
 {
     if (memo.size() <= slot)
         memo.resize(slot + 1);
@@ -354,7 +354,7 @@ FrameOpPtr Reuse(std::vector<TripSegment::MadeOpSlot>& memo, size_t slot, std::v
     if (kept.op && kept.inputs == inputs)
         return kept.op;
     kept.op = make();
-    kept.inputs = std::move(inputs);
+    kept.inputs = inputs;
     return kept.op;
 }
 
@@ -374,10 +374,10 @@ FrameOpPtr TripSegment::PreviewLegOp(int leg, bool plainLine, QPoint origin, QSi
     const TripDrawing::TrailStyle style = Style();
     const bool line = plainLine || !UseTrailImage();
     const double lineWidth = GetTrailWidth(true);
-    std::vector<int64_t> inputs { line, local.x1, local.y1, local.x2, local.y2, style.color, style.opacity,
+    const FrameOp::Inputs inputs { line, local.x1, local.y1, local.x2, local.y2, style.color, style.opacity,
         style.legWidth, style.fadeLength, Bits(lineWidth), origin.x(), origin.y(), overlay.width(), overlay.height(),
         view.width(), view.height() };
-    return Reuse(mPreviewOps[plainLine ? 1 : 0], size_t(leg), std::move(inputs), [&]() -> FrameOpPtr {
+    return Reuse(mPreviewOps[plainLine ? 1 : 0], size_t(leg), inputs, [&]() -> FrameOpPtr {
         OverlayOp::Shapes pass;
         if (line)
             TripDrawing::AddTrailNoFade(pass, origin, local, style, local.x2, local.y2, lineWidth);
@@ -468,22 +468,21 @@ void TripSegment::RenderEffectFrame(
         const std::shared_ptr<Point>& point = mPoints[size_t(index)];
         return point->mLabel && !point->mLabel->mShowPoint ? nullptr : point;
     };
-    const auto placeInputs = [&](std::vector<int64_t>& inputs) {
-        inputs.insert(inputs.end(),
-            { origin.x(), origin.y(), overlay.width(), overlay.height(), surface.width(), surface.height(), style.color,
-                Bits(lineWidth) });
+    const auto placeInputs = [&](FrameOp::Inputs& inputs) {
+        inputs.Add({ origin.x(), origin.y(), overlay.width(), overlay.height(), surface.width(), surface.height(),
+            style.color, Bits(lineWidth) });
     };
 
     // The trail, with the way point of the leg's first point when it stays.
     const std::shared_ptr<Point> first = buildsOn ? wayPoint(leg) : nullptr;
-    std::vector<int64_t> trailInputs { 1, mX1, mY1, mX2, mY2, x, y, style.opacity, style.legWidth, style.fadeLength,
+    FrameOp::Inputs trailInputs { 1, mX1, mY1, mX2, mY2, x, y, style.opacity, style.legWidth, style.fadeLength,
         UseTrailImage(), mTrailImageSize.width(), mTrailImageSize.height(), first != nullptr, first ? first->x : 0,
         first ? first->y : 0 };
     placeInputs(trailInputs);
     const TripDrawing::LegEnds ends = PreparedLeg();
     const QSize canvas = mTrailImageSize;
     const bool picture = UseTrailImage();
-    const FrameOpPtr trail = Reuse(mFrameOps, size_t(leg) * 2, std::move(trailInputs), [&]() -> FrameOpPtr {
+    const FrameOpPtr trail = Reuse(mFrameOps, size_t(leg) * 2, trailInputs, [&]() -> FrameOpPtr {
         OverlayOp::Shapes pass;
         if (picture)
             TripDrawing::AddTrail(pass, origin, ends, style, x, y, canvas);
@@ -504,11 +503,11 @@ void TripSegment::RenderEffectFrame(
     const bool endPoint = buildsOn && last;
     const std::shared_ptr<Point> second = endPoint ? wayPoint(leg + 1) : nullptr;
     const PicturePtr icon = endPoint ? nullptr : mRotatedIcon;
-    std::vector<int64_t> topInputs { 2, endPoint, second != nullptr, second ? second->x : 0, second ? second->y : 0,
+    FrameOp::Inputs topInputs { 2, endPoint, second != nullptr, second ? second->x : 0, second ? second->y : 0,
         int64_t(reinterpret_cast<intptr_t>(icon.get())), icon ? icon->Image().cacheKey() : 0,
         icon ? icon->MaskOrNull().cacheKey() : 0, x, y };
     placeInputs(topInputs);
-    const FrameOpPtr top = Reuse(mFrameOps, size_t(leg) * 2 + 1, std::move(topInputs), [&]() -> FrameOpPtr {
+    const FrameOpPtr top = Reuse(mFrameOps, size_t(leg) * 2 + 1, topInputs, [&]() -> FrameOpPtr {
         OverlayOp::Shapes pass;
         if (second)
             TripDrawing::AddWayPoint(pass, origin, second->x, second->y, style.color, lineWidth);

@@ -116,7 +116,7 @@ public:
     // A step made for a pass of a leg, with what it was made from.
     struct MadeOpSlot
     {
-        std::vector<int64_t> inputs;
+        FrameOp::Inputs inputs {};
         FrameOpPtr op;
     };
 

@@ -95,8 +95,14 @@ int VYLabel::GetFontSize(bool scaled) const
 
 std::shared_ptr<const LabelLayout> VYLabel::Layout(bool scaled)
 {
+    const std::shared_ptr<Point> anchor = mAnchorPoint.lock();
+    return Layout(scaled, anchor ? anchor->GetMovieControl() : nullptr);
+}
+
+std::shared_ptr<const LabelLayout> VYLabel::Layout(bool scaled, const PreviewHost* view)
+{
     const QString& text = mText.isEmpty() ? AddLabelText() : mText;
-    const int pixelSize = PixelSizeFor(GetFontSize(scaled));
+    const int pixelSize = PixelSizeFor(scaled && view ? view->GetAdjustedNumForView(mFontSize) : mFontSize);
     LayoutSlot& slot = mLayouts[scaled ? 1 : 0];
     // A text that still shares the kept copy's storage is unchanged: any edit
     // of a shared string makes a copy first.
@@ -124,15 +130,16 @@ std::shared_ptr<const LabelLayout> VYLabel::Setup(bool scaled)
         Globals::Assert(false, QStringLiteral("Label-Anchor-Gone"));
         return nullptr;
     }
-    std::shared_ptr<const LabelLayout> layout = Layout(scaled);
+    // The canvas is looked up once: the way to it passes several owners.
+    const PreviewHost* view = anchor->GetMovieControl();
+    std::shared_ptr<const LabelLayout> layout = Layout(scaled, view);
 
     // The offset is added at frame scale, before any scaling.
-    mTextX = AddSaturated(anchor->GetWrappedViewX(), mOffsetX);
-    mTextY = AddSaturated(anchor->GetWrappedViewY(), mOffsetY);
-    if (scaled) {
-        if (const PreviewHost* view = anchor->GetMovieControl())
-            view->AdjustPointXYForView(mTextX, mTextY);
-    }
+    const QPoint wrapped = anchor->WrappedPosition(view);
+    mTextX = AddSaturated(wrapped.x(), mOffsetX);
+    mTextY = AddSaturated(wrapped.y(), mOffsetY);
+    if (scaled && view)
+        view->AdjustPointXYForView(mTextX, mTextY);
     mBoxText = mText.isEmpty() ? AddLabelText() : mText;
     mBoxLeft = AddSaturated(mTextX, -2);
     mBoxTop = ClampToInt(int64_t(mTextY) - layout->Ascent() - 2);
@@ -199,7 +206,7 @@ std::shared_ptr<PainterOp> VYLabel::DrawOp(QSize surface, bool isCurrent, bool s
     const QPoint origin(mTextX, mTextY);
     const int left = mBoxLeft, top = mBoxTop, width = mBoxWidth, height = mBoxHeight;
     const QRgb colour = mFontColor.rgba();
-    std::vector<int64_t> inputs { int64_t(reinterpret_cast<intptr_t>(layout.get())), origin.x(), origin.y(), colour,
+    const FrameOp::Inputs inputs { int64_t(reinterpret_cast<intptr_t>(layout.get())), origin.x(), origin.y(), colour,
         isCurrent, left, top, width, height, surface.width(), surface.height() };
     OpSlot& slot = mOps[scaled ? 1 : 0];
     if (slot.op && slot.inputs == inputs)
@@ -248,7 +255,7 @@ std::shared_ptr<PainterOp> VYLabel::DrawOp(QSize surface, bool isCurrent, bool s
             }
             g.restore();
         });
-    slot.inputs = std::move(inputs);
+    slot.inputs = inputs;
     return slot.op;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/FrameOp.h"
 #include "model/LabelEditorHost.h"
 
 #include <QColor>
@@ -17,6 +18,7 @@ namespace vy {
 class LabelLayout;
 class PainterOp;
 class Point;
+class PreviewHost;
 class UberWriteable;
 
 // The text shown beside a route point, at a pixel offset from it, in its own
@@ -92,6 +94,7 @@ public:
     // in the label's font at frame or preview scale; made again only when the
     // text or the style changed. Nullptr when the anchor point is gone.
     std::shared_ptr<const LabelLayout> Layout(bool scaled);
+    std::shared_ptr<const LabelLayout> Layout(bool scaled, const PreviewHost* view);
 
     static QString xmlTag() { return QStringLiteral("Label"); }
     static QString xmlParam_bold() { return QStringLiteral("bold"); }
@@ -134,7 +137,7 @@ private:
     // The last drawing step at each scale, with what it was made from.
     struct OpSlot
     {
-        std::vector<int64_t> inputs;
+        FrameOp::Inputs inputs {};
         std::shared_ptr<PainterOp> op;
     };
     OpSlot mOps[2];

@@ -376,21 +376,12 @@ int64_t FxMovie::DrawingBytesPerFrame() const
     if (!view)
         return 0;
     const int64_t frame = int64_t(std::max(view->mTargetWidth, 0)) * std::max(view->mTargetHeight, 0);
-    // The frames' overlays are drawn piece by piece into room of at most the
-    // frame's size, however far the routes reach; the preview's overlay
-    // covers every route, or the frame's size when it would be too large.
-    std::vector<QPoint> all;
+    // The overlays of the frames and of the preview are drawn piece by piece
+    // into room of at most the frame's size, however far the routes reach.
     int64_t largestTrip = 0;
-    for (const auto& trip : GetAllTripSegments(0, false)) {
-        for (const auto& point : trip->mPoints)
-            if (point)
-                all.emplace_back(point->x, point->y);
+    for (const auto& trip : GetAllTripSegments(0, false))
         largestTrip = std::max(largestTrip, trip->LargestLegDrawingBytes());
-    }
-    const TripDrawing::OverlayLayout layout = TripDrawing::ComputeOverlayLayout(all, *view);
-    const int64_t preview
-        = Picture::SizeIsSane(layout.width, layout.height) ? int64_t(layout.width) * layout.height : frame;
-    return frame * 4 + frame * 5 + std::max(preview, frame) * 5 + largestTrip;
+    return frame * 4 + frame * 5 + largestTrip;
 }
 
 QString FxMovie::DrawingBudgetRefusal() const

@@ -57,10 +57,10 @@ public:
     // True while the frame loop runs; the model must not change meanwhile.
     bool IsRendering() const { return mRendering; }
 
-    // Most memory drawing one frame may take: the frame, one overlay (as
-    // large as the screens the routes touch, or the frame where that cannot
-    // be made) and the largest trail and vehicle of any one trip. Counted per
-    // frame, whatever the number of trips.
+    // Most memory drawing one frame may take: the frame, the room its
+    // overlays are drawn in piece by piece (a frame's colour and mask) and the
+    // largest trail and vehicle of any one trip. Counted per frame, whatever
+    // the number of trips or how far their routes reach.
     int64_t DrawingBytesPerFrame() const;
     // A project whose frames would need more than this is not opened.
     static constexpr int64_t kDrawingBudgetBytes = int64_t(2) * 1024 * 1024 * 1024;

@@ -4,6 +4,8 @@
 #include "model/Globals.h"
 #include "model/Layer.h"
 #include "model/MapKeySegment.h"
+#include "model/PainterOp.h"
+#include "model/PictureOp.h"
 #include "model/Point.h"
 #include "model/ProjectHost.h"
 #include "model/TripSegment.h"
@@ -20,9 +22,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSemaphore>
-#include <QThread>
-#include <QThreadPool>
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -99,23 +98,28 @@ void MovieControl::Update(bool drag)
     emit MovieChanged(drag);
 }
 
-bool MovieControl::EnsureBackBuffer()
+bool MovieControl::EnsureBackBuffer(int mode)
 {
     if (width() <= 0 || height() <= 0)
         return false;
-    if (mBackBuffer.size() != size()) {
-        mBackBuffer = QImage(size(), QImage::Format_RGB32);
+    QImage& buffer = mBuffers[mode];
+    if (buffer.size() != size()) {
+        buffer = QImage(size(), QImage::Format_RGB32);
         mBufferComposed = false;
-        if (mBackBuffer.isNull())
+        if (buffer.isNull())
             return false;
-        mBackBuffer.fill(Qt::black);
+        buffer.fill(Qt::black);
     }
     return true;
 }
 
 bool MovieControl::Compose(bool drag)
 {
-    if (!EnsureBackBuffer() || !GetBackdropImage())
+    // The quick form while a point is dragged and the full one are kept in
+    // pictures of their own, each drawn again only where it changed since it
+    // was last drawn.
+    const int mode = drag ? 1 : 0;
+    if (!EnsureBackBuffer(mode) || !GetBackdropImage())
         return false;
     CreateBlankForegroundPicture();
     const std::shared_ptr<FxMovie> movie = Movie();
@@ -126,80 +130,79 @@ bool MovieControl::Compose(bool drag)
     const std::shared_ptr<MapKeySegment> mapKey
         = movie->hackBackSegmentInDisjointLayer ? movie->mMapKeySegment : nullptr;
     const std::shared_ptr<TripSegment> current = movie->GetCurrentTripSegment();
-    PaintSerially([&] {
-        DrawBackground();
-        // Each leg is laid over the view on its own, so a later leg covers an
-        // earlier one; the overlay clears and lays only the box a leg drew into.
-        for (const std::shared_ptr<TripSegment>& trip : trips) {
-            const int legs = int(trip->mPoints.size()) - 1;
-            for (int leg = 0; leg < legs; ++leg) {
-                mForegroundPicture.MakePristine();
-                trip->PreviewEffect(*trip, leg, &mForegroundPicture, drag);
-                mForegroundPicture.DrawOnBackground(&mBackBuffer);
-            }
+    const QSize view = size();
+
+    FrameOps ops;
+    if (FrameOpPtr backdrop = BackgroundOp())
+        ops.push_back(std::move(backdrop));
+    // Each leg is laid over the view on its own, so a later leg covers an
+    // earlier one.
+    const OverlayGeometry& overlay = mForegroundGeometry;
+    const QPoint origin(overlay.originX, overlay.originY);
+    const QSize overlaySize(overlay.width, overlay.height);
+    for (const std::shared_ptr<TripSegment>& trip : trips) {
+        const int legs = int(trip->mPoints.size()) - 1;
+        for (int leg = 0; leg < legs; ++leg)
+            if (FrameOpPtr op = trip->PreviewLegOp(leg, drag, origin, overlaySize, view))
+                ops.push_back(std::move(op));
+    }
+    // In the edit view the map key lies over the trails, the points over both.
+    if (mapKey)
+        if (FrameOpPtr op = mapKey->DrawOp(true, view))
+            ops.push_back(std::move(op));
+    const std::shared_ptr<Point> currentPoint = GetCurrentPoint();
+    for (const std::shared_ptr<TripSegment>& trip : trips) {
+        int number = 1;
+        const bool numbered = trip == current;
+        for (const std::shared_ptr<Point>& point : trip->mPoints) {
+            ops.push_back(point->HandleOp(view, number++, true, numbered));
+            if (point->mLabel)
+                if (FrameOpPtr op = point->mLabel->DrawOp(view, point == currentPoint, true))
+                    ops.push_back(std::move(op));
         }
-        QPainter g(&mBackBuffer);
-        // In the edit view the map key lies over the trails, the points over both.
-        if (mapKey)
-            mapKey->PreviewEffect(g);
-        for (const std::shared_ptr<TripSegment>& trip : trips)
-            DrawPoints(g, *trip, trip == current);
-    });
+    }
+    // A form composed for the first time starts from the other one, which
+    // differs from it only in the fading trails.
+    const int other = 1 - mode;
+    if (mComposers[mode].IsEmpty() && !mComposers[other].IsEmpty())
+        mComposers[mode].TakeOver(mComposers[other], mBuffers[other], mBuffers[mode]);
+    mComposers[mode].Compose(mBuffers[mode], std::move(ops));
+    mShownBuffer = mode;
     mShownFrame.reset();
     mBufferComposed = true;
     return true;
 }
 
-void MovieControl::PaintSerially(const std::function<void()>& paint)
+void MovieControl::ForgetComposition()
 {
-    // Qt 6.4 splits every larger antialiased fill across its global thread
-    // pool and waits for the pieces: about a tenth of a millisecond per trail
-    // stroke or ring, far more than the drawing itself, and a drag redraws
-    // hundreds. Painting from inside a pool thread stays serial, so the whole
-    // composition runs on one pool thread while the event loop waits for it.
-    // It only reads the route and draws into the canvas's own pictures, and
-    // nothing else runs meanwhile.
-    QThreadPool* pool = QThreadPool::globalInstance();
-    if (pool && !pool->contains(QThread::currentThread())) {
-        QSemaphore done;
-        std::exception_ptr failure;
-        const bool started = pool->tryStart([&] {
-            try {
-                paint();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            done.release();
-        });
-        if (started) {
-            done.acquire();
-            if (failure)
-                std::rethrow_exception(failure);
-            return;
-        }
-    }
-    paint();
+    mComposers[0].Forget();
+    mComposers[1].Forget();
+    mBufferComposed = false;
 }
 
-void MovieControl::DrawBackground()
+FrameOpPtr MovieControl::BackgroundOp()
 {
     const PicturePtr backdrop = GetBackdropImage();
     if (!backdrop || backdrop->Image().isNull())
-        return;
+        return nullptr;
     const QImage& source = backdrop->Image();
     const QImage* shown = &source;
-    if (source.size() != mBackBuffer.size()) {
+    if (source.size() != size()) {
         // Scaling a whole frame is the costliest step of a redraw; the scaled
         // copy is kept until the backdrop's pixels or the view's size change.
-        if (mScaledBackdrop.size() != mBackBuffer.size() || mScaledBackdropKey != source.cacheKey()) {
-            mScaledBackdrop = source.scaled(mBackBuffer.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (mScaledBackdrop.size() != size() || mScaledBackdropKey != source.cacheKey()) {
+            mScaledBackdrop = source.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             mScaledBackdropKey = source.cacheKey();
         }
         shown = &mScaledBackdrop;
     }
-    QPainter g(&mBackBuffer);
-    g.setCompositionMode(QPainter::CompositionMode_Source);
-    g.drawImage(0, 0, *shown);
+    // The backdrop stretched over the view, its pixels as they are.
+    if (!mBackdropOp || mBackdropOpKey != shown->cacheKey() || mBackdropOpSize != size()) {
+        mBackdropOp = std::make_shared<PictureOp>(*shown, size());
+        mBackdropOpKey = shown->cacheKey();
+        mBackdropOpSize = size();
+    }
+    return mBackdropOp;
 }
 
 void MovieControl::CreateBlankForegroundPicture()
@@ -226,20 +229,10 @@ void MovieControl::CreateBlankForegroundPicture()
     } else {
         mRefusedSpan.reset();
     }
-    Foreground& overlay = mForegroundPicture;
-    const bool sizeDiffers
-        = !overlay.mImage || overlay.mImage->Width() != geometry->width || overlay.mImage->Height() != geometry->height;
-    if (sizeDiffers) {
-        overlay.mImage = Picture::Create(geometry->width, geometry->height, Qt::white);
-        if (!overlay.mImage) {
-            geometry = OverlayGeometry { width(), height(), 0, 0 };
-            overlay.mImage = Picture::Create(width(), height(), Qt::white);
-        }
-    }
-    // The origin follows the span also when the size stays (tiles -1 and 0
-    // becoming 0 and 1 keep the size but move tile 0).
-    overlay.mOriginX = geometry->originX;
-    overlay.mOriginY = geometry->originY;
+    // Nothing of the overlay is made: its pieces are drawn where they land.
+    if (!Picture::SizeIsSane(geometry->width, geometry->height))
+        geometry = OverlayGeometry { width(), height(), 0, 0 };
+    mForegroundGeometry = *geometry;
     mOverlaySpan = span;
 }
 
@@ -270,8 +263,8 @@ void MovieControl::paintEvent(QPaintEvent*)
         return;
     }
     if (mAnimationInProgress) {
-        if (!mBackBuffer.isNull())
-            p.drawImage(0, 0, mBackBuffer);
+        if (!BackBuffer().isNull())
+            p.drawImage(0, 0, BackBuffer());
         return;
     }
     if (!GetBackdropImage()) {
@@ -283,10 +276,10 @@ void MovieControl::paintEvent(QPaintEvent*)
         p.drawText(x, y, prompt);
         return;
     }
-    if (!mBufferComposed || mBackBuffer.size() != size())
+    if (!mBufferComposed || BackBuffer().size() != size())
         Compose(false);
-    if (!mBackBuffer.isNull())
-        p.drawImage(0, 0, mBackBuffer);
+    if (!BackBuffer().isNull())
+        p.drawImage(0, 0, BackBuffer());
 }
 
 void MovieControl::ShowFrame(const std::shared_ptr<Picture>& frame)
@@ -299,12 +292,13 @@ void MovieControl::ShowFrame(const std::shared_ptr<Picture>& frame)
 
 void MovieControl::PresentFrame(const Picture& frame)
 {
-    if (!EnsureBackBuffer() || frame.Image().isNull())
+    if (!EnsureBackBuffer(0) || frame.Image().isNull())
         return;
     {
-        QPainter g(&mBackBuffer);
-        g.drawImage(mBackBuffer.rect(), frame.Image());
+        QPainter g(&mBuffers[0]);
+        g.drawImage(mBuffers[0].rect(), frame.Image());
     }
+    mShownBuffer = 0;
     mShownFrame.reset();
     mBufferComposed = false;
     repaint();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Foreground.h"
+#include "model/FrameComposer.h"
 #include "model/PreviewHost.h"
 #include "movie/PreviewOverlayLayout.h"
 #include "platform/Picture.h"
@@ -81,7 +81,9 @@ public:
     void AnimationEnding() { mAnimationInProgress = false; }
     int GetSelectionDurationInFrames() const { return 1; }
     // The composed view, as painted.
-    const QImage& BackBuffer() const { return mBackBuffer; }
+    const QImage& BackBuffer() const { return mBuffers[mShownBuffer]; }
+    // The next composition draws the whole view, keeping nothing drawn before.
+    void ForgetComposition();
 
     // View pixels to frame pixels, each axis by its own ratio.
     void AdjustViewXYForPoint(int& x, int& y) const;
@@ -129,8 +131,10 @@ public:
     void Event_MouseDrag(int x, int y, bool shift);
     void Event_MouseUp(int x, int y);
 
-    // The overlay the trails of the edit view are drawn into.
-    Foreground& ForegroundPicture() { return mForegroundPicture; }
+    // The overlay the trails of the edit view are drawn into: its size (frame
+    // pixels, one piece for each screen a route point lies on) and the place
+    // of the view's own piece in it (view pixels).
+    const OverlayGeometry& ForegroundGeometry() const { return mForegroundGeometry; }
     void CreateBlankForegroundPicture();
 
 signals:
@@ -158,10 +162,9 @@ private:
     // Composes the edit view into the back buffer; false when there is no
     // backdrop (nothing drawn).
     bool Compose(bool drag);
-    bool EnsureBackBuffer();
-    // Runs the painting of a composition without Qt's per-fill threading.
-    static void PaintSerially(const std::function<void()>& paint);
-    void DrawBackground();
+    bool EnsureBackBuffer(int mode);
+    // The step that draws the backdrop stretched over the view.
+    FrameOpPtr BackgroundOp();
     // Fits the picture into that backdrop in the current fit mode; false,
     // after a message, when the picture cannot be fitted.
     bool FitIntoBackdrop(Picture& backdrop, const Picture& picture) const;
@@ -185,13 +188,17 @@ private:
     // A format has been applied, so the next one rescales the points.
     bool mHasFormat = false;
 
-    Foreground mForegroundPicture;
+    OverlayGeometry mForegroundGeometry;
     // The tile span the overlay was last sized for, and the span whose
     // overlay could not be made (reported once).
     std::optional<TileSpan> mOverlaySpan;
     std::optional<TileSpan> mRefusedSpan;
 
-    QImage mBackBuffer;
+    // The view composed in full (0) and in the quick form of a drag (1), each
+    // drawn over its own last picture; the one composed last is shown.
+    QImage mBuffers[2];
+    FrameComposer mComposers[2];
+    int mShownBuffer = 0;
     // The newest frame of the running playback or export, shown in place of
     // the edit view until the view is composed again.
     std::shared_ptr<Picture> mShownFrame;
@@ -200,6 +207,9 @@ private:
     // The backdrop scaled to the view, kept while neither changes.
     QImage mScaledBackdrop;
     qint64 mScaledBackdropKey = 0;
+    FrameOpPtr mBackdropOp;
+    qint64 mBackdropOpKey = 0;
+    QSize mBackdropOpSize;
 };
 
 } // namespace vy

@@ -325,3 +325,72 @@ TEST(RasterShapes, LinesAndDiscsGiveThePixelByPixelResultInEveryPartOfTheirSpace
         }
     }
 }
+
+namespace {
+
+// Turning measured pixel by pixel over the whole target: the source point of
+// each target pixel's centre, sampled bilinearly with 8-bit weights, white
+// outside the source.
+QImage TurnRef(const QImage& src, double angle, QSize size)
+{
+    const bool grey = src.format() == QImage::Format_Grayscale8;
+    QImage target(size, src.format());
+    target.fill(grey ? 255 : 0xFFFFFFFFu);
+    const int sw = src.width(), sh = src.height();
+    const double c = std::cos(angle), s = std::sin(angle);
+    const double tcx = int(double(size.width()) / 2.0), tcy = int(double(size.height()) / 2.0);
+    const auto texel = [&](int x, int y, int shift) -> uint32_t {
+        if (x < 0 || y < 0 || x >= sw || y >= sh)
+            return 255;
+        return grey ? src.constScanLine(y)[x] : (src.pixel(x, y) >> shift) & 255;
+    };
+    for (int ty = 0; ty < size.height(); ++ty)
+        for (int tx = 0; tx < size.width(); ++tx) {
+            const double dx = tx + 0.5 - tcx, dy = ty + 0.5 - tcy;
+            const double fx = c * dx + s * dy + sw / 2.0 - 0.5;
+            const double fy = -s * dx + c * dy + sh / 2.0 - 0.5;
+            if (!(fx > -1.0 && fx < sw && fy > -1.0 && fy < sh))
+                continue;
+            const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
+            const uint32_t wx = uint32_t((fx - x0) * 256.0 + 0.5), wy = uint32_t((fy - y0) * 256.0 + 0.5);
+            const auto mix = [&](int shift) {
+                const uint32_t v = texel(x0, y0, shift) * (256 - wx) * (256 - wy)
+                    + texel(x0 + 1, y0, shift) * wx * (256 - wy) + texel(x0, y0 + 1, shift) * (256 - wx) * wy
+                    + texel(x0 + 1, y0 + 1, shift) * wx * wy;
+                return (v + 32768) >> 16;
+            };
+            if (grey)
+                target.scanLine(ty)[tx] = uchar(mix(0));
+            else
+                target.setPixel(tx, ty, qRgb(int(mix(16)), int(mix(8)), int(mix(0))));
+        }
+    return target;
+}
+
+} // namespace
+
+TEST(RasterShapes, TurningGivesThePixelByPixelResult)
+{
+    std::mt19937 random(777);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int n = 0; n < 120; ++n) {
+        const bool grey = n % 2 == 0;
+        const int w = 1 + int(unit(random) * 60), h = 1 + int(unit(random) * 20);
+        QImage source(w, h, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+        // Flat stretches (a trail's colour, the white and grey of its mask)
+        // and steps between them.
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int level = n % 3 == 0 ? 90 : (x * 255 / w) / 16 * 16;
+                if (grey)
+                    source.scanLine(y)[x] = uchar(level);
+                else
+                    source.setPixel(x, y, qRgb(level, 200 - level / 2, 40));
+            }
+        const double angle = n % 8 == 0 ? M_PI / 2 * (n % 5) : (unit(random) - 0.5) * 7.0;
+        const QSize size(w + 30, h + 50);
+        QImage target(size, source.format());
+        TurnImage(source, angle, target);
+        ASSERT_EQ(target, TurnRef(source, angle, size)) << "turn " << n;
+    }
+}

@@ -313,7 +313,7 @@ TEST(FxMovie, CompressionTestPictureIsTheBackdropWithTheLastLayersIconInItsMiddl
 // What one frame may take counts the largest overlay any trip needs, also
 // when one covering all routes would be too large to be made; a fading trail
 // counts its longest leg, a vehicle its turned picture.
-TEST(FxMovie, DrawingMemoryCountsTheLargestOverlayTrailAndVehicleOfOneFrame)
+TEST(FxMovie, DrawingMemoryCountsTheFrameItsOverlayRoomAndTheLargestTrailAndVehicle)
 {
     FakeProjectWindow w; // 160 x 90
     const int64_t frame = 160 * 90;
@@ -321,14 +321,13 @@ TEST(FxMovie, DrawingMemoryCountsTheLargestOverlayTrailAndVehicleOfOneFrame)
     auto wide = TripSegment::Create(layer);
     wide->mIcon = nullptr;
     wide->mPoints = { Point::Create(wide, 0, 0), Point::Create(wide, 160 * 100, 0) };
-    EXPECT_EQ(w.mMovie->DrawingBytesPerFrame(), frame * 4 + int64_t(160 * 101) * 90 * 5);
-
-    // A second route far below: the two together would need an overlay too
-    // large to be made, the second alone still needs its own.
+    // A route across a hundred screens costs no more than one on the frame:
+    // overlays are drawn piece by piece into room of one frame.
+    EXPECT_EQ(w.mMovie->DrawingBytesPerFrame(), frame * 4 + frame * 5);
     auto tall = TripSegment::Create(layer);
     tall->mIcon = nullptr;
     tall->mPoints = { Point::Create(tall, 0, 0), Point::Create(tall, 0, 90 * 10000) };
-    EXPECT_EQ(w.mMovie->DrawingBytesPerFrame(), frame * 4 + int64_t(160) * 90 * 10001 * 5);
+    EXPECT_EQ(w.mMovie->DrawingBytesPerFrame(), frame * 4 + frame * 5);
 
     // A fading trail of one leg adds its picture and its turned canvas.
     tall->mPoints = { Point::Create(tall, 0, 0), Point::Create(tall, 0, 80) };
@@ -336,13 +335,19 @@ TEST(FxMovie, DrawingMemoryCountsTheLargestOverlayTrailAndVehicleOfOneFrame)
     tall->mLegWidth = 10;
     const QSize turned = TripDrawing::HoldRotationSize(80, 10, std::atan2(80.0, 0.0));
     EXPECT_EQ(w.mMovie->DrawingBytesPerFrame(),
-        frame * 4 + int64_t(160 * 101) * 90 * 5 + 80 * 10 * 5 + int64_t(turned.width()) * turned.height() * 5);
+        frame * 4 + frame * 5 + 80 * 10 * 5 + int64_t(turned.width()) * turned.height() * 5);
     EXPECT_TRUE(w.mMovie->DrawingBudgetRefusal().isEmpty());
 
-    // Far past the budget: the whole movie is refused with the amount named.
-    tall->mPoints = { Point::Create(tall, 0, 0), Point::Create(tall, 16000, 16000) };
-    tall->mLegWidth = 100;
-    EXPECT_GT(w.mMovie->DrawingBytesPerFrame(), FxMovie::kDrawingBudgetBytes);
-    EXPECT_TRUE(w.mMovie->DrawingBudgetRefusal().startsWith("This project cannot be opened: drawing its frames would "
-                                                            "take about "));
+    // Past the budget: the whole movie is refused with the amount named. A
+    // straight fading trail of two million pixels, 100 wide, makes two
+    // pictures of a gigabyte each, and the frame is 6000 x 4000.
+    FakeProjectWindow big(6000, 4000);
+    auto far = TripSegment::Create(NewLayer(big, "Far"));
+    far->mIcon = nullptr;
+    far->mPoints = { Point::Create(far, -1000000, 10), Point::Create(far, 1000000, 10) };
+    far->mLegWidth = 100;
+    far->mFadeLength = 40;
+    EXPECT_GT(big.mMovie->DrawingBytesPerFrame(), FxMovie::kDrawingBudgetBytes);
+    EXPECT_TRUE(big.mMovie->DrawingBudgetRefusal().startsWith("This project cannot be opened: drawing its frames "
+                                                              "would take about "));
 }

@@ -1,6 +1,5 @@
 #include "PreviewFixture.h"
 
-#include "model/Foreground.h"
 #include "movie/widgets/RevealFileTimer.h"
 #include "tests/support/AssertRecorder.h"
 
@@ -28,13 +27,13 @@ class OverlaySizing : public testing::TestWithParam<OverlayCase>
 
 QSize OverlaySize(MovieControl& canvas)
 {
-    const PicturePtr& image = canvas.ForegroundPicture().mImage;
-    return image ? QSize(image->Width(), image->Height()) : QSize();
+    const OverlayGeometry& overlay = canvas.ForegroundGeometry();
+    return QSize(overlay.width, overlay.height);
 }
 
 QPoint OverlayOrigin(MovieControl& canvas)
 {
-    return { canvas.ForegroundPicture().mOriginX, canvas.ForegroundPicture().mOriginY };
+    return { canvas.ForegroundGeometry().originX, canvas.ForegroundGeometry().originY };
 }
 
 // A uniform backdrop, so anything drawn over it stands out.
