@@ -86,7 +86,7 @@ void MapKeySegment::PreviewEffect(QPainter& g)
 void MapKeySegment::DrawMapKey(QPainter& g, bool preview)
 {
     const QPaintDevice* device = g.device();
-    WalkMapKey(&g, preview, device ? QSize(device->width(), device->height()) : QSize(), nullptr, nullptr);
+    WalkMapKey(&g, preview, device ? QSize(device->width(), device->height()) : QSize(), nullptr, nullptr, nullptr);
 }
 
 FrameOpPtr MapKeySegment::DrawOp(bool preview, QSize surface)
@@ -95,14 +95,17 @@ FrameOpPtr MapKeySegment::DrawOp(bool preview, QSize surface)
         return nullptr;
     FrameOp::KeyWriter key('K');
     std::vector<QRect> bounds;
-    WalkMapKey(nullptr, preview, surface, &key, &bounds);
+    std::vector<std::shared_ptr<PainterOp>> labels;
+    WalkMapKey(nullptr, preview, surface, &key, &bounds, &labels);
     const std::shared_ptr<MapKeySegment> self = std::static_pointer_cast<MapKeySegment>(shared_from_this());
-    return std::make_shared<PainterOp>(
-        key.Take(), std::move(bounds), [self, preview](QPainter& g) { self->DrawMapKey(g, preview); });
+    // The labels' steps stay with the key's: the key names their shaped texts
+    // by address, which must not pass to other texts while it is kept.
+    return std::make_shared<PainterOp>(key.Take(), std::move(bounds),
+        [self, preview, labels = std::move(labels)](QPainter& g) { self->DrawMapKey(g, preview); });
 }
 
-void MapKeySegment::WalkMapKey(
-    QPainter* g, bool preview, QSize surface, FrameOp::KeyWriter* key, std::vector<QRect>* bounds)
+void MapKeySegment::WalkMapKey(QPainter* g, bool preview, QSize surface, FrameOp::KeyWriter* key,
+    std::vector<QRect>* bounds, std::vector<std::shared_ptr<PainterOp>>* labels)
 {
     if (!mEnabled || !mPosition || !mPosition->mLabel)
         return;
@@ -134,6 +137,8 @@ void MapKeySegment::WalkMapKey(
             key->Add(op->Key());
         if (bounds)
             bounds->insert(bounds->end(), op->Bounds().begin(), op->Bounds().end());
+        if (labels)
+            labels->push_back(op);
     };
 
     if (preview) {

@@ -6,6 +6,7 @@
 
 namespace vy {
 
+class PainterOp;
 class Point;
 
 // The map key: a title label and, under it, one line per trip layer with a
@@ -45,9 +46,10 @@ public:
 private:
     MapKeySegment() = default;
     // Goes through the key's parts in drawing order: paints them on g when
-    // one is given, and notes what decides them in key and where they draw
-    // in bounds when those are given.
-    void WalkMapKey(QPainter* g, bool preview, QSize surface, FrameOp::KeyWriter* key, std::vector<QRect>* bounds);
+    // one is given, and notes what decides them in key, where they draw in
+    // bounds and the labels' steps in labels, when those are given.
+    void WalkMapKey(QPainter* g, bool preview, QSize surface, FrameOp::KeyWriter* key, std::vector<QRect>* bounds,
+        std::vector<std::shared_ptr<PainterOp>>* labels);
 
     // The anchors of the layer entries, kept so their labels keep their
     // shaped text from one drawing to the next.

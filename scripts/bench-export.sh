@@ -4,7 +4,9 @@
 # into each output kind; the same frames, dumped as raw BGRA, go through the
 # ffmpeg command line with the same codec and settings. Prints frames per
 # second of both and their ratio, codec by codec, each pair run back to back
-# so both see the same machine load.
+# so both see the same machine load. For H.264 also the encoder alone: x264
+# with the same settings on the same frames converted to yuv420p beforehand,
+# which is as fast as an export can be.
 #
 # Usage: scripts/bench-export.sh [build dir]   (default build/Release, built here)
 set -euo pipefail
@@ -31,14 +33,21 @@ ours_fps() {
   "$bench" --benchmark_filter="^BM_$1/" --benchmark_format=json 2>/dev/null |
     sed -n 's/.*"items_per_second": \([0-9.e+]*\).*/\1/p' | head -1
 }
-# The command line's frames per second encoding the dumped frames.
-cli_fps() {
-  local start end
+# The command line's frames per second encoding raw frames of a pixel format.
+raw_fps() { # pixel format, file, encoder options...
+  local format=$1 input=$2 start end
+  shift 2
   start=$(date +%s.%N)
-  ffmpeg -v error -y -f rawvideo -pix_fmt bgr0 -s "$size" -r "$fps" -i "$work/frames.raw" "$@" "$work/cli.mov"
+  ffmpeg -v error -y -f rawvideo -pix_fmt "$format" -s "$size" -r "$fps" -i "$input" "$@" "$work/cli.mov"
   end=$(date +%s.%N)
   awk -v f="$frames" -v s="$start" -v e="$end" 'BEGIN { printf "%.1f", f / (e - s) }'
 }
+# The dumped frames, as an export gets them.
+cli_fps() { raw_fps bgr0 "$work/frames.raw" "$@"; }
+# The encoder alone: the same frames already in yuv420p.
+enc_fps() { raw_fps yuv420p "$work/frames.yuv" "$@"; }
+ffmpeg -v error -y -f rawvideo -pix_fmt bgr0 -s "$size" -r "$fps" -i "$work/frames.raw" \
+  -pix_fmt yuv420p -f rawvideo "$work/frames.yuv"
 
 echo "Export of $frames frames at $size, $fps fps; load average now: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores"
 printf '%-26s %10s %10s %7s %s\n' "kind" "ours fps" "base fps" "ratio" "goal"
@@ -47,10 +56,14 @@ row() { # name ours base goal
   awk -v n="$1" -v o="$2" -v b="$3" -v g="$4" 'BEGIN { printf "%-26s %10.1f %10.1f %6.2fx %s\n", n, o, b, o / b, g }'
 }
 
-c=$(cli_fps -c:v libx264 -preset "$preset" -crf "$crf" -g "$keyint" -pix_fmt yuv420p \
+x264=(-c:v libx264 -preset "$preset" -crf "$crf" -g "$keyint" -pix_fmt yuv420p
       -color_primaries bt709 -color_trc bt709 -colorspace bt709)
+c=$(cli_fps "${x264[@]}")
 o=$(ours_fps Export_H264)
 row "H.264 vs ffmpeg" "$o" "$c" ">= 1.5x"
+c=$(enc_fps "${x264[@]}")
+o=$(ours_fps Export_H264)
+row "H.264 vs encoder alone" "$o" "$c" ">= 0.9x"
 
 c=$(cli_fps -c:v mjpeg -q:v "$qscale" -pix_fmt yuvj420p)
 o=$(ours_fps Export_MotionJPEG)
