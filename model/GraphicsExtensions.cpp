@@ -115,6 +115,33 @@ void CopyClipped(QImage& dst, const QImage& src, int x, int y)
     }
 }
 
+namespace {
+
+// Lays one row of colour (colourAt(i) for pixel i) over d through the mask row m.
+template <typename ColourAt> void LayRow(QRgb* d, const uchar* m, int w, const ColourAt& colourAt)
+{
+    int i = 0;
+    while (i < w) {
+        // Most of an overlay is transparent: pass white runs 8 at a time.
+        if (i + 8 <= w) {
+            uint64_t eight;
+            std::memcpy(&eight, m + i, 8);
+            if (eight == ~uint64_t(0)) {
+                i += 8;
+                continue;
+            }
+        }
+        const uint32_t level = m[i];
+        if (level == 0)
+            d[i] = colourAt(i) | 0xFF000000u;
+        else if (level != 255)
+            d[i] = BlendThroughMask(colourAt(i), d[i], level);
+        ++i;
+    }
+}
+
+} // namespace
+
 void LayThroughMask(QImage& surface, const QImage& colour, const QImage& mask, const QRect& box, int dx, int dy)
 {
     for (int row = 0; row < box.height(); ++row) {
@@ -125,54 +152,15 @@ void LayThroughMask(QImage& surface, const QImage& colour, const QImage& mask, c
                 d[i] = s[i] | 0xFF000000u;
             continue;
         }
-        const uchar* m = mask.constScanLine(box.top() + row) + box.left();
-        int i = 0;
-        const int w = box.width();
-        while (i < w) {
-            // Most of an overlay is transparent: pass white runs 8 at a time.
-            if (i + 8 <= w) {
-                uint64_t eight;
-                std::memcpy(&eight, m + i, 8);
-                if (eight == ~uint64_t(0)) {
-                    i += 8;
-                    continue;
-                }
-            }
-            const uint32_t level = m[i];
-            if (level == 0)
-                d[i] = s[i] | 0xFF000000u;
-            else if (level != 255)
-                d[i] = BlendThroughMask(s[i], d[i], level);
-            ++i;
-        }
+        LayRow(d, mask.constScanLine(box.top() + row) + box.left(), box.width(), [s](int i) { return s[i]; });
     }
 }
 
 void LayColourThroughMask(QImage& surface, QRgb colour, const QImage& mask, const QRect& box, int dx, int dy)
 {
-    const QRgb opaque = colour | 0xFF000000u;
-    for (int row = 0; row < box.height(); ++row) {
-        QRgb* d = reinterpret_cast<QRgb*>(surface.scanLine(dy + row)) + dx;
-        const uchar* m = mask.constScanLine(box.top() + row) + box.left();
-        int i = 0;
-        const int w = box.width();
-        while (i < w) {
-            if (i + 8 <= w) {
-                uint64_t eight;
-                std::memcpy(&eight, m + i, 8);
-                if (eight == ~uint64_t(0)) {
-                    i += 8;
-                    continue;
-                }
-            }
-            const uint32_t level = m[i];
-            if (level == 0)
-                d[i] = opaque;
-            else if (level != 255)
-                d[i] = BlendThroughMask(colour, d[i], level);
-            ++i;
-        }
-    }
+    for (int row = 0; row < box.height(); ++row)
+        LayRow(reinterpret_cast<QRgb*>(surface.scanLine(dy + row)) + dx,
+            mask.constScanLine(box.top() + row) + box.left(), box.width(), [colour](int) { return colour; });
 }
 
 void ClearRectHack(QImage& surface)

@@ -7,6 +7,8 @@
 #include "movie/FxMovie.h"
 #include "tests/movie/MovieFakes.h"
 
+#include "tests/support/ImageDifferences.h"
+
 #include <gtest/gtest.h>
 
 #include <QPainter>
@@ -105,21 +107,6 @@ struct Movie
     }
 };
 
-// Pixels that differ, and where the first one is.
-std::string Differences(const QImage& a, const QImage& b)
-{
-    int count = 0;
-    QPoint first;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y) && count++ == 0)
-                first = QPoint(x, y);
-    if (count == 0)
-        return {};
-    return std::to_string(count) + " pixels differ, the first at " + std::to_string(first.x()) + ","
-        + std::to_string(first.y());
-}
-
 // Draws the frames in the given order into one picture, each compared with
 // the frame drawn whole; edits[frame] runs before that frame is drawn.
 // Returns how many frames were drawn only in part.
@@ -137,7 +124,7 @@ int CheckFrames(Movie& m, const std::vector<int>& frames, const std::map<int, st
         m.movie.DrawFrame(frames[i], *picture);
         if (!m.movie.GetFrameComposer().DrewWhole())
             ++inPart;
-        const std::string differences = Differences(picture->Image(), m.Whole(frames[i]));
+        const std::string differences = ImageDifferences(picture->Image(), m.Whole(frames[i]));
         EXPECT_TRUE(differences.empty()) << "frame " << frames[i] << " (step " << i << "): " << differences;
         if (!differences.empty())
             break;

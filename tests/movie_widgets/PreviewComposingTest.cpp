@@ -1,5 +1,7 @@
 #include "PreviewFixture.h"
 
+#include "tests/support/ImageDifferences.h"
+
 #include <gtest/gtest.h>
 
 // The preview draws each view over the one before and only where something
@@ -43,22 +45,6 @@ void Fill(PreviewWorld& world, bool wraps)
     world.mMovie->mMapKeySegment->mPosition->y = 300;
 }
 
-std::string Differences(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return "sizes differ";
-    int count = 0;
-    QPoint first;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y) && count++ == 0)
-                first = QPoint(x, y);
-    if (count == 0)
-        return {};
-    return std::to_string(count) + " pixels differ, the first at " + std::to_string(first.x()) + ","
-        + std::to_string(first.y());
-}
-
 // A second window with the same project, composed whole every time: what
 // the first one must show.
 struct Twins
@@ -95,7 +81,7 @@ struct Twins
         Follow();
         whole.mCanvas.ForgetComposition();
         whole.mCanvas.Update(drag);
-        const std::string differences = Differences(shown.mCanvas.BackBuffer(), whole.mCanvas.BackBuffer());
+        const std::string differences = ImageDifferences(shown.mCanvas.BackBuffer(), whole.mCanvas.BackBuffer());
         EXPECT_TRUE(differences.empty()) << when << ": " << differences;
     }
 };
