@@ -3,7 +3,7 @@
 //   - a drag: one mouse movement moves a point and the view is composed again
 //     with plain trails, as MovePoint does;
 //   - a full composition from nothing kept: the whole view drawn with faded
-//     trails (the map's pixels change, so nothing drawn before can stay);
+//     trails, as after the map changed;
 //   - the release after a drag: the full view drawn again after the point moved.
 
 #include "model/BackgroundSegment.h"
@@ -101,16 +101,13 @@ BENCHMARK(BM_DragRecomposition)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// The whole view composed from nothing (faded trails where a trip fades): a
-// pixel of the map changes each time, so nothing composed before can stay.
+// The whole view composed from nothing kept (faded trails where a trip
+// fades), as after the map changed.
 void BM_FullRecomposition(benchmark::State& state)
 {
     Scene scene(10, 20, int(state.range(0)));
-    QImage& map = scene.canvas.GetBackdropImage()->Image();
-    int n = 0;
     for (auto _ : state) {
-        map.setPixel(0, 0, qRgb(n % 256, 0, 0));
-        ++n;
+        scene.canvas.ForgetComposition();
         scene.canvas.Update(false);
     }
 }

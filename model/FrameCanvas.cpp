@@ -45,28 +45,43 @@ FrameCanvas::PainterScope::~PainterScope()
     mPainter.restore();
 }
 
+namespace {
+
+// Room for overlay pieces, kept by each drawing thread from one picture to
+// the next: at most a frame's colour and mask, whatever is drawn.
+struct ScratchRoom
+{
+    std::unique_ptr<uchar[]> colour;
+    std::unique_ptr<uchar[]> mask;
+    size_t colourBytes = 0;
+    size_t maskBytes = 0;
+};
+
+} // namespace
+
 void FrameCanvas::Scratch(QSize size, QImage& colour, QImage& mask, bool cleared)
 {
+    thread_local ScratchRoom room;
     const int w = std::max(size.width(), 1);
     const int h = std::max(size.height(), 1);
     // Rows of whole 32-bit words, as QImage wants them.
     const qsizetype maskLine = (w + 3) & ~3;
     const size_t colourBytes = size_t(w) * size_t(h) * 4;
     const size_t maskBytes = size_t(maskLine) * size_t(h);
-    if (colourBytes > mScratchColourBytes) {
-        mScratchColour.reset(new uchar[colourBytes]);
-        mScratchColourBytes = colourBytes;
+    if (colourBytes > room.colourBytes) {
+        room.colour.reset(new uchar[colourBytes]);
+        room.colourBytes = colourBytes;
     }
-    if (maskBytes > mScratchMaskBytes) {
-        mScratchMask.reset(new uchar[maskBytes]);
-        mScratchMaskBytes = maskBytes;
+    if (maskBytes > room.maskBytes) {
+        room.mask.reset(new uchar[maskBytes]);
+        room.maskBytes = maskBytes;
     }
     if (cleared) {
-        std::memset(mScratchColour.get(), 0xFF, colourBytes);
-        std::memset(mScratchMask.get(), 0xFF, maskBytes);
+        std::memset(room.colour.get(), 0xFF, colourBytes);
+        std::memset(room.mask.get(), 0xFF, maskBytes);
     }
-    colour = QImage(mScratchColour.get(), w, h, qsizetype(w) * 4, QImage::Format_RGB32);
-    mask = QImage(mScratchMask.get(), w, h, maskLine, QImage::Format_Grayscale8);
+    colour = QImage(room.colour.get(), w, h, qsizetype(w) * 4, QImage::Format_RGB32);
+    mask = QImage(room.mask.get(), w, h, maskLine, QImage::Format_Grayscale8);
 }
 
 } // namespace vy

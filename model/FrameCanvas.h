@@ -56,10 +56,6 @@ private:
     QImage& mSurface;
     Picture* mPicture;
     std::unique_ptr<QPainter> mPainter;
-    std::unique_ptr<uchar[]> mScratchColour;
-    std::unique_ptr<uchar[]> mScratchMask;
-    size_t mScratchColourBytes = 0;
-    size_t mScratchMaskBytes = 0;
 };
 
 } // namespace vy

@@ -368,6 +368,14 @@ void TurnImage(const QImage& source, double angle, QImage& target)
 
     const uchar* bits = src.constBits();
     const qsizetype stride = src.bytesPerLine();
+    // A source of one colour throughout (a trail's colour picture).
+    const uint32_t uniformValue = grey ? bits[0] : reinterpret_cast<const QRgb*>(bits)[0];
+    bool uniform = true;
+    for (int y = 0; y < sh && uniform; ++y) {
+        const uchar* line = bits + y * stride;
+        for (int x = 0; x < sw && uniform; ++x)
+            uniform = (grey ? line[x] : reinterpret_cast<const QRgb*>(line)[x]) == uniformValue;
+    }
     // Texel (x, y) of the source, white outside it.
     const auto texelGrey = [&](int x, int y) -> uint32_t {
         return (x < 0 || y < 0 || x >= sw || y >= sh) ? 255u : bits[y * stride + x];
@@ -389,12 +397,16 @@ void TurnImage(const QImage& source, double angle, QImage& target)
             continue;
         uchar* greyLine = target.scanLine(ty);
         QRgb* rgbLine = reinterpret_cast<QRgb*>(greyLine);
-        for (int tx = first; tx <= last; ++tx) {
+        const auto place = [&](int tx) {
             const double dx = tx + 0.5 - tcx;
-            const double fx = c * dx + s * dy + scx - 0.5;
-            const double fy = -s * dx + c * dy + scy - 0.5;
+            return QPointF(c * dx + s * dy + scx - 0.5, -s * dx + c * dy + scy - 0.5);
+        };
+        // One target pixel, sampled bilinearly.
+        const auto sample = [&](int tx) {
+            const QPointF f = place(tx);
+            const double fx = f.x(), fy = f.y();
             if (!(fx > -1.0 && fx < sw && fy > -1.0 && fy < sh))
-                continue;
+                return;
             const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
             const bool inside = x0 >= 0 && y0 >= 0 && x0 + 1 < sw && y0 + 1 < sh;
             // 8-bit weights, as smooth picture drawing uses; an exact position copies exactly.
@@ -418,11 +430,11 @@ void TurnImage(const QImage& source, double angle, QImage& target)
                 }
                 if (t00 == t10 && t00 == t01 && t00 == t11) {
                     greyLine[tx] = uchar(t00);
-                    continue;
+                    return;
                 }
                 const uint32_t v = t00 * w00 + t10 * w10 + t01 * w01 + t11 * w11;
                 greyLine[tx] = uchar((v + 32768) >> 16);
-                continue;
+                return;
             }
             QRgb t00, t10, t01, t11;
             if (inside) {
@@ -440,7 +452,7 @@ void TurnImage(const QImage& source, double angle, QImage& target)
             }
             if (t00 == t10 && t00 == t01 && t00 == t11) {
                 rgbLine[tx] = 0xFF000000u | t00;
-                continue;
+                return;
             }
             const auto mix = [&](int shift) {
                 const uint32_t v = ((t00 >> shift) & 255) * w00 + ((t10 >> shift) & 255) * w10
@@ -448,6 +460,33 @@ void TurnImage(const QImage& source, double angle, QImage& target)
                 return ((v + 32768) >> 16) << shift;
             };
             rgbLine[tx] = 0xFF000000u | mix(16) | mix(8) | mix(0);
+        };
+        if (!uniform) {
+            for (int tx = first; tx <= last; ++tx)
+                sample(tx);
+            continue;
+        }
+        // A source of one colour: pixels whose four texels all lie inside it
+        // take that colour, and they form one run of the row (the source
+        // point moves steadily along it), so only the pixels before and after
+        // the run are sampled.
+        const auto within = [&](int tx) {
+            const QPointF f = place(tx);
+            return f.x() >= 0.0 && f.x() < sw - 1 && f.y() >= 0.0 && f.y() < sh - 1;
+        };
+        int left = first;
+        for (; left <= last && !within(left); ++left)
+            sample(left);
+        if (left > last)
+            continue;
+        int right = last;
+        for (; right > left && !within(right); --right)
+            sample(right);
+        for (int tx = left; tx <= right; ++tx) {
+            if (grey)
+                greyLine[tx] = uchar(uniformValue);
+            else
+                rgbLine[tx] = 0xFF000000u | uniformValue;
         }
     }
 }
