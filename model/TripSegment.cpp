@@ -360,29 +360,39 @@ FrameOpPtr Reuse(std::vector<TripSegment::MadeOpSlot>& memo, size_t slot, const 
 
 } // namespace
 
+TripDrawing::LegEnds TripSegment::PreviewLeg(const PreviewHost& view, int leg) const
+{
+    // The preview's leg lives here only: the trip's prepared leg, steps and
+    // pictures belong to the movie frames and stay as they are.
+    TripDrawing::LegEnds local;
+    LoadLinePoints(local.x1, local.y1, local.x2, local.y2, leg);
+    view.AdjustPointXYForView(local.x1, local.y1);
+    view.AdjustPointXYForView(local.x2, local.y2);
+    return local;
+}
+
+void TripSegment::AddPreviewLeg(
+    OverlayOp::Shapes& pass, QPoint origin, const TripDrawing::LegEnds& leg, bool plainLine) const
+{
+    if (plainLine || !UseTrailImage())
+        TripDrawing::AddTrailNoFade(pass, origin, leg, Style(), leg.x2, leg.y2, GetTrailWidth(true));
+    else // the trail picture keeps its width and fade in frame pixels
+        TripDrawing::AddTrail(pass, origin, leg, Style(), leg.x2, leg.y2, QSize());
+}
+
 FrameOpPtr TripSegment::PreviewLegOp(int leg, bool plainLine, QPoint origin, QSize overlay, QSize view)
 {
     const PreviewHost* host = GetMovieControl();
     if (!host || leg < 0 || leg > GetLastLeg())
         return nullptr;
-    // The preview's leg lives here only: the trip's prepared leg, steps and
-    // pictures belong to the movie frames and stay as they are.
-    TripDrawing::LegEnds local;
-    LoadLinePoints(local.x1, local.y1, local.x2, local.y2, leg);
-    host->AdjustPointXYForView(local.x1, local.y1);
-    host->AdjustPointXYForView(local.x2, local.y2);
+    const TripDrawing::LegEnds local = PreviewLeg(*host, leg);
     const TripDrawing::TrailStyle style = Style();
-    const bool line = plainLine || !UseTrailImage();
-    const double lineWidth = GetTrailWidth(true);
-    const FrameOp::Inputs inputs { line, local.x1, local.y1, local.x2, local.y2, style.color, style.opacity,
-        style.legWidth, style.fadeLength, Bits(lineWidth), origin.x(), origin.y(), overlay.width(), overlay.height(),
-        view.width(), view.height() };
+    const FrameOp::Inputs inputs { plainLine || !UseTrailImage(), local.x1, local.y1, local.x2, local.y2, style.color,
+        style.opacity, style.legWidth, style.fadeLength, Bits(GetTrailWidth(true)), origin.x(), origin.y(),
+        overlay.width(), overlay.height(), view.width(), view.height() };
     return Reuse(mPreviewOps[plainLine ? 1 : 0], size_t(leg), inputs, [&]() -> FrameOpPtr {
         OverlayOp::Shapes pass;
-        if (line)
-            TripDrawing::AddTrailNoFade(pass, origin, local, style, local.x2, local.y2, lineWidth);
-        else // the trail picture keeps its width and fade in frame pixels
-            TripDrawing::AddTrail(pass, origin, local, style, local.x2, local.y2, QSize());
+        AddPreviewLeg(pass, origin, local, plainLine);
         if (pass.IsEmpty())
             return nullptr;
         return std::make_shared<OverlayOp>(std::move(pass), overlay, view);
@@ -393,20 +403,12 @@ void TripSegment::PreviewEffect(TripSegment& trip, int leg, Foreground* overlay,
 {
     if (!overlay || !overlay->mImage)
         return;
-    PreviewHost* view = GetMovieControl();
+    const PreviewHost* view = GetMovieControl();
     if (!view || leg < 0 || leg > trip.GetLastLeg())
         return;
-    TripDrawing::LegEnds local;
-    trip.LoadLinePoints(local.x1, local.y1, local.x2, local.y2, leg);
-    view->AdjustPointXYForView(local.x1, local.y1);
-    view->AdjustPointXYForView(local.x2, local.y2);
-    const TripDrawing::TrailStyle style = trip.Style();
-    if (plainLine || !trip.UseTrailImage()) {
-        TripDrawing::DrawTrailNoFade(*overlay, local, style, local.x2, local.y2, trip.GetTrailWidth(true));
-        return;
-    }
-    // The trail picture keeps its width and fade in frame pixels.
-    TripDrawing::DrawTrail(*overlay, local, style, local.x2, local.y2, nullptr);
+    OverlayOp::Shapes pass;
+    trip.AddPreviewLeg(pass, QPoint(overlay->mOriginX, overlay->mOriginY), trip.PreviewLeg(*view, leg), plainLine);
+    OverlayOp::DrawInto(pass, *overlay);
 }
 
 void TripSegment::LayerIthFrameOverImage(int frame, Picture& picture)

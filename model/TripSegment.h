@@ -143,6 +143,10 @@ private:
     // current one, whose steps hold the labels once for the frame.
     void RenderEffectFrame(FrameOps& ops, QSize surface, const TripDrawing::OverlayLayout& layout, int step, int leg,
         bool withLabels = true);
+    // A leg's ends in preview pixels, and the shapes of its whole trail there
+    // (a plain line while a point is dragged).
+    TripDrawing::LegEnds PreviewLeg(const PreviewHost& view, int leg) const;
+    void AddPreviewLeg(OverlayOp::Shapes& pass, QPoint origin, const TripDrawing::LegEnds& leg, bool plainLine) const;
     // The overlay's size and origin: every screen the route's points lie on.
     TripDrawing::OverlayLayout CreateBlankForegroundPicture() const;
     // The labels of points 0 to lastPoint.
