@@ -137,10 +137,12 @@ void Point::Draw(QPainter& g, int number, bool scaled, bool numbered) const
         mLabel->Draw(g, IsCurrentPoint(), scaled);
 }
 
-std::shared_ptr<PainterOp> Point::HandleOp(QSize surface, int number, bool scaled, bool numbered) const
+std::shared_ptr<PainterOp> Point::HandleOp(
+    QSize surface, int number, bool scaled, bool numbered, const PreviewHost* view) const
 {
     // The canvas is looked up once: the way to it passes several owners.
-    const PreviewHost* view = GetMovieControl();
+    if (!view)
+        view = GetMovieControl();
     const QPoint wrapped = WrappedPosition(view);
     int vx = wrapped.x();
     int vy = wrapped.y();

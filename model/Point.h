@@ -58,7 +58,9 @@ public:
     void Draw(QPainter& g, int number, bool scaled, bool numbered) const;
     // The step that draws the handle as Draw does (not the label), on a
     // picture of that size; the same step comes back while nothing changed.
-    std::shared_ptr<PainterOp> HandleOp(QSize surface, int number, bool scaled, bool numbered) const;
+    // view: the point's preview canvas when the caller has it at hand.
+    std::shared_ptr<PainterOp> HandleOp(
+        QSize surface, int number, bool scaled, bool numbered, const PreviewHost* view = nullptr) const;
     // The preview's current point is this very point.
     bool IsCurrentPoint() const;
     // The preview canvas of the point's document, through its segment;

@@ -372,27 +372,31 @@ TripDrawing::LegEnds TripSegment::PreviewLeg(const PreviewHost& view, int leg) c
 }
 
 void TripSegment::AddPreviewLeg(
-    OverlayOp::Shapes& pass, QPoint origin, const TripDrawing::LegEnds& leg, bool plainLine) const
+    OverlayOp::Shapes& pass, QPoint origin, const TripDrawing::LegEnds& leg, bool plainLine, double lineWidth) const
 {
     if (plainLine || !UseTrailImage())
-        TripDrawing::AddTrailNoFade(pass, origin, leg, Style(), leg.x2, leg.y2, GetTrailWidth(true));
+        TripDrawing::AddTrailNoFade(pass, origin, leg, Style(), leg.x2, leg.y2, lineWidth);
     else // the trail picture keeps its width and fade in frame pixels
         TripDrawing::AddTrail(pass, origin, leg, Style(), leg.x2, leg.y2, QSize());
 }
 
-FrameOpPtr TripSegment::PreviewLegOp(int leg, bool plainLine, QPoint origin, QSize overlay, QSize view)
+FrameOpPtr TripSegment::PreviewLegOp(
+    int leg, bool plainLine, QPoint origin, QSize overlay, QSize view, const PreviewHost* host)
 {
-    const PreviewHost* host = GetMovieControl();
+    if (!host)
+        host = GetMovieControl();
     if (!host || leg < 0 || leg > GetLastLeg())
         return nullptr;
     const TripDrawing::LegEnds local = PreviewLeg(*host, leg);
     const TripDrawing::TrailStyle style = Style();
+    // The trail's width in preview pixels, as GetTrailWidth(true) gives it.
+    const double lineWidth = double(host->GetAdjustedNumForView(mLegWidth));
     const FrameOp::Inputs inputs { plainLine || !UseTrailImage(), local.x1, local.y1, local.x2, local.y2, style.color,
-        style.opacity, style.legWidth, style.fadeLength, Bits(GetTrailWidth(true)), origin.x(), origin.y(),
-        overlay.width(), overlay.height(), view.width(), view.height() };
+        style.opacity, style.legWidth, style.fadeLength, Bits(lineWidth), origin.x(), origin.y(), overlay.width(),
+        overlay.height(), view.width(), view.height() };
     return Reuse(mPreviewOps[plainLine ? 1 : 0], size_t(leg), inputs, [&]() -> FrameOpPtr {
         OverlayOp::Shapes pass;
-        AddPreviewLeg(pass, origin, local, plainLine);
+        AddPreviewLeg(pass, origin, local, plainLine, lineWidth);
         if (pass.IsEmpty())
             return nullptr;
         return std::make_shared<OverlayOp>(std::move(pass), overlay, view);
@@ -407,7 +411,8 @@ void TripSegment::PreviewEffect(TripSegment& trip, int leg, Foreground* overlay,
     if (!view || leg < 0 || leg > trip.GetLastLeg())
         return;
     OverlayOp::Shapes pass;
-    trip.AddPreviewLeg(pass, QPoint(overlay->mOriginX, overlay->mOriginY), trip.PreviewLeg(*view, leg), plainLine);
+    trip.AddPreviewLeg(pass, QPoint(overlay->mOriginX, overlay->mOriginY), trip.PreviewLeg(*view, leg), plainLine,
+        trip.GetTrailWidth(true));
     OverlayOp::DrawInto(pass, *overlay);
 }
 

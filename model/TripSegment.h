@@ -53,7 +53,8 @@ public:
     // The steps that draw one whole leg in the preview (its overlay of the
     // given size with tile (0, 0) at origin, in preview pixels, laid over a
     // view of that size); nullptr when there is nothing to draw.
-    FrameOpPtr PreviewLegOp(int leg, bool plainLine, QPoint origin, QSize overlay, QSize view);
+    FrameOpPtr PreviewLegOp(
+        int leg, bool plainLine, QPoint origin, QSize overlay, QSize view, const PreviewHost* host = nullptr);
     bool HandleSave(UberWriteable& writer) override;
     void HandleOpen(const QString& text) override;
 
@@ -146,7 +147,8 @@ private:
     // A leg's ends in preview pixels, and the shapes of its whole trail there
     // (a plain line while a point is dragged).
     TripDrawing::LegEnds PreviewLeg(const PreviewHost& view, int leg) const;
-    void AddPreviewLeg(OverlayOp::Shapes& pass, QPoint origin, const TripDrawing::LegEnds& leg, bool plainLine) const;
+    void AddPreviewLeg(OverlayOp::Shapes& pass, QPoint origin, const TripDrawing::LegEnds& leg, bool plainLine,
+        double lineWidth) const;
     // The overlay's size and origin: every screen the route's points lie on.
     TripDrawing::OverlayLayout CreateBlankForegroundPicture() const;
     // The labels of points 0 to lastPoint.

@@ -106,11 +106,11 @@ std::shared_ptr<const LabelLayout> VYLabel::Layout(bool scaled, const PreviewHos
     LayoutSlot& slot = mLayouts[scaled ? 1 : 0];
     // A text that still shares the kept copy's storage is unchanged: any edit
     // of a shared string makes a copy first.
-    const bool sameText
-        = (slot.text.constData() == text.constData() && slot.text.size() == text.size()) || slot.text == text;
-    if (slot.layout && sameText && slot.font == mFont && slot.pixelSize == pixelSize && slot.bold == mBold
-        && slot.italic == mItalic && slot.underline == mUnderline) {
-        slot.text = text;
+    const bool shared = slot.text.constData() == text.constData() && slot.text.size() == text.size();
+    if (slot.layout && (shared || slot.text == text) && slot.font == mFont && slot.pixelSize == pixelSize
+        && slot.bold == mBold && slot.italic == mItalic && slot.underline == mUnderline) {
+        if (!shared)
+            slot.text = text; // the next comparison is the quick one
         return slot.layout;
     }
     slot.text = text;
@@ -123,7 +123,7 @@ std::shared_ptr<const LabelLayout> VYLabel::Layout(bool scaled, const PreviewHos
     return slot.layout;
 }
 
-std::shared_ptr<const LabelLayout> VYLabel::Setup(bool scaled)
+std::shared_ptr<const LabelLayout> VYLabel::Setup(bool scaled, const PreviewHost* view)
 {
     const std::shared_ptr<Point> anchor = mAnchorPoint.lock();
     if (!anchor) {
@@ -131,7 +131,8 @@ std::shared_ptr<const LabelLayout> VYLabel::Setup(bool scaled)
         return nullptr;
     }
     // The canvas is looked up once: the way to it passes several owners.
-    const PreviewHost* view = anchor->GetMovieControl();
+    if (!view)
+        view = anchor->GetMovieControl();
     std::shared_ptr<const LabelLayout> layout = Layout(scaled, view);
 
     // The offset is added at frame scale, before any scaling.
@@ -195,9 +196,9 @@ void VYLabel::Draw(QPainter& g, bool isCurrent, bool scaled)
         op->Paint(g);
 }
 
-std::shared_ptr<PainterOp> VYLabel::DrawOp(QSize surface, bool isCurrent, bool scaled)
+std::shared_ptr<PainterOp> VYLabel::DrawOp(QSize surface, bool isCurrent, bool scaled, const PreviewHost* view)
 {
-    const std::shared_ptr<const LabelLayout> layout = Setup(scaled);
+    const std::shared_ptr<const LabelLayout> layout = Setup(scaled, view);
     // The layout holds the measured text: the label's own, or "Add Label",
     // which only the current point's empty label shows.
     const bool text = !mText.isEmpty() || isCurrent;

@@ -57,7 +57,8 @@ public:
     // The step that draws the label as Draw does, on a picture of that size;
     // nullptr when it draws nothing. The same step comes back while nothing
     // it depends on changed.
-    std::shared_ptr<PainterOp> DrawOp(QSize surface, bool isCurrent, bool scaled);
+    // view: the anchor's preview canvas when the caller has it at hand.
+    std::shared_ptr<PainterOp> DrawOp(QSize surface, bool isCurrent, bool scaled, const PreviewHost* view = nullptr);
     // Hit test at frame scale against the box, wrapped like the point.
     bool Contains(int x, int y, int wrapWidth, int wrapHeight);
     // Opens the one label editor on this label.
@@ -110,7 +111,7 @@ public:
 private:
     // Measures into the fields below and returns the layout measured; nullptr
     // when the anchor point is gone (reported), leaving them as they were.
-    std::shared_ptr<const LabelLayout> Setup(bool scaled);
+    std::shared_ptr<const LabelLayout> Setup(bool scaled, const PreviewHost* view = nullptr);
 
     // What a kept layout was made from.
     struct LayoutSlot

@@ -143,7 +143,7 @@ bool MovieControl::Compose(bool drag)
     for (const std::shared_ptr<TripSegment>& trip : trips) {
         const int legs = int(trip->mPoints.size()) - 1;
         for (int leg = 0; leg < legs; ++leg)
-            if (FrameOpPtr op = trip->PreviewLegOp(leg, drag, origin, overlaySize, view))
+            if (FrameOpPtr op = trip->PreviewLegOp(leg, drag, origin, overlaySize, view, this))
                 ops.push_back(std::move(op));
     }
     // In the edit view the map key lies over the trails, the points over both.
@@ -155,9 +155,9 @@ bool MovieControl::Compose(bool drag)
         int number = 1;
         const bool numbered = trip == current;
         for (const std::shared_ptr<Point>& point : trip->mPoints) {
-            ops.push_back(point->HandleOp(view, number++, true, numbered));
+            ops.push_back(point->HandleOp(view, number++, true, numbered, this));
             if (point->mLabel)
-                if (FrameOpPtr op = point->mLabel->DrawOp(view, point == currentPoint, true))
+                if (FrameOpPtr op = point->mLabel->DrawOp(view, point == currentPoint, true, this))
                     ops.push_back(std::move(op));
         }
     }
