@@ -9,6 +9,7 @@
 //     end, when 99 routes are finished) and all moving at once;
 //   - a label of ten million characters.
 
+#include "bench/BenchMain.h"
 #include "model/Icon.h"
 #include "model/Layer.h"
 #include "model/Point.h"
@@ -327,14 +328,7 @@ BENCHMARK(BM_TenMillionCharacterLabelFirstFrame)->Iterations(1)->Unit(benchmark:
 
 int main(int argc, char** argv)
 {
-    // Fonts need a GUI application; no window is shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    vy::bench::UseOffscreenUnlessChosen();
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vy::bench::RunBenchmarks(argc, argv);
 }

@@ -12,13 +12,14 @@
 //
 // scripts/bench-export.sh runs both beside the ffmpeg command line.
 
-#include "stock/StockPictures.h"
+#include "bench/BenchMain.h"
 #include "model/BackgroundSegment.h"
 #include "model/TripSegment.h"
 #include "movie/CompressionSettings.h"
 #include "movie/FxMovie.h"
 #include "movie/MovWriter.h"
 #include "movie/MovieOutputSetup.h"
+#include "stock/StockPictures.h"
 #include "tests/movie/MovieFakes.h"
 #include "tests/movie/ScriptedOutputHost.h"
 
@@ -224,9 +225,7 @@ BENCHMARK(BM_Export_Uncompressed)->Unit(benchmark::kMillisecond)->UseRealTime()-
 
 int main(int argc, char** argv)
 {
-    // Fonts need a GUI application; no window is shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    vy::bench::UseOffscreenUnlessChosen();
     QGuiApplication app(argc, argv);
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--dump=", 7) == 0)
@@ -236,10 +235,5 @@ int main(int argc, char** argv)
             return 0;
         }
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vy::bench::RunBenchmarks(argc, argv);
 }

@@ -6,6 +6,7 @@
 //     trails, as after the map changed;
 //   - the release after a drag: the full view drawn again after the point moved.
 
+#include "bench/BenchMain.h"
 #include "model/BackgroundSegment.h"
 #include "model/Layer.h"
 #include "model/MapKeySegment.h"
@@ -158,11 +159,7 @@ BENCHMARK(BM_DragHundredTrips)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    vy::bench::UseOffscreenUnlessChosen();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vy::bench::RunBenchmarks(argc, argv);
 }

@@ -5,6 +5,7 @@
 // custom video formats (the preferences text parsed, each format a nested
 // dictionary, and the formats filed in the registry).
 
+#include "bench/BenchMain.h"
 #include "model/Point.h"
 #include "movie/VideoFormatRegistry.h"
 #include "persistence/Preferences.h"
@@ -87,13 +88,7 @@ BENCHMARK(BM_LoadCustomFormats)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisec
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    vy::bench::UseOffscreenUnlessChosen();
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vy::bench::RunBenchmarks(argc, argv);
 }

@@ -12,6 +12,37 @@
 
 using namespace vy;
 
+namespace {
+
+// The row of the view's folder with that name, once the file system model
+// has listed it (it fills in the background); invalid if it never does.
+QModelIndex ItemNamed(QAbstractItemView* view, const QString& name)
+{
+    QModelIndex item;
+    (void)QTest::qWaitFor([&] {
+        const QModelIndex root = view->rootIndex();
+        for (int row = 0; row < view->model()->rowCount(root) && !item.isValid(); ++row) {
+            const QModelIndex index = view->model()->index(row, 0, root);
+            if (index.data().toString() == name)
+                item = index;
+        }
+        return item.isValid();
+    });
+    return item;
+}
+
+// Types the text into the name field and presses Return, as a person does.
+void TypeIntoNameField(ProjectOpenDialog& dialog, const QString& text)
+{
+    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_TRUE(name);
+    name->setFocus();
+    QTest::keyClicks(name, text);
+    QTest::keyClick(name, Qt::Key_Return);
+}
+
+} // namespace
+
 TEST(ProjectOpenDialog, APackageIsChosenWholeWhileOtherFoldersAreEntered)
 {
     QTemporaryDir dir;
@@ -52,16 +83,8 @@ TEST(ProjectOpenDialog, APackageShowsAsOneProjectAndADoubleClickOpensIt)
     dialog.show();
     auto* list = dialog.findChild<QListView*>("listView");
     ASSERT_TRUE(list);
-    QModelIndex item;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        const QModelIndex root = list->rootIndex();
-        for (int row = 0; row < list->model()->rowCount(root); ++row) {
-            const QModelIndex index = list->model()->index(row, 0, root);
-            if (index.data().toString() == "Alps.vyop")
-                item = index;
-        }
-        return item.isValid();
-    }));
+    const QModelIndex item = ItemNamed(list, "Alps.vyop");
+    ASSERT_TRUE(item.isValid());
     list->scrollTo(item);
     const QPoint at = list->visualRect(item).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
@@ -83,14 +106,8 @@ TEST(ProjectOpenDialog, APackageSelectedInTheListOpensWithTheOpenButton)
     dialog.show();
     auto* tree = dialog.findChild<QTreeView*>("treeView");
     ASSERT_TRUE(tree && tree->isVisible());
-    QModelIndex item;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        const QModelIndex root = tree->rootIndex();
-        for (int row = 0; row < tree->model()->rowCount(root); ++row)
-            if (tree->model()->index(row, 0, root).data().toString() == "Alps.vyop")
-                item = tree->model()->index(row, 0, root);
-        return item.isValid();
-    }));
+    const QModelIndex item = ItemNamed(tree, "Alps.vyop");
+    ASSERT_TRUE(item.isValid());
     // A click selects the package; the name field stays empty for a folder.
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(item).center());
     dialog.accept();
@@ -106,26 +123,14 @@ TEST(ProjectOpenDialog, AFolderTypedIntoTheNameFieldIsEnteredAndAPackageThereOpe
 
     ProjectOpenDialog dialog;
     dialog.show();
-    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
-    ASSERT_TRUE(name);
-    name->setFocus();
-    QTest::keyClicks(name, dir.filePath("Trips"));
-    QTest::keyClick(name, Qt::Key_Return);
+    TypeIntoNameField(dialog, dir.filePath("Trips"));
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(dir.filePath("Trips")).canonicalPath());
 
     auto* list = dialog.findChild<QListView*>("listView");
     ASSERT_TRUE(list);
-    QModelIndex item;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        const QModelIndex root = list->rootIndex();
-        for (int row = 0; row < list->model()->rowCount(root); ++row) {
-            const QModelIndex index = list->model()->index(row, 0, root);
-            if (index.data().toString() == "Alps.vyop")
-                item = index;
-        }
-        return item.isValid();
-    }));
+    const QModelIndex item = ItemNamed(list, "Alps.vyop");
+    ASSERT_TRUE(item.isValid());
     list->scrollTo(item);
     const QPoint at = list->visualRect(item).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
@@ -142,11 +147,7 @@ TEST(ProjectOpenDialog, APackageTypedInFullOpens)
 
     ProjectOpenDialog dialog;
     dialog.show();
-    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
-    ASSERT_TRUE(name);
-    name->setFocus();
-    QTest::keyClicks(name, dir.filePath("Trips/Alps.vyop"));
-    QTest::keyClick(name, Qt::Key_Return);
+    TypeIntoNameField(dialog, dir.filePath("Trips/Alps.vyop"));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.ChosenItem(), QFileInfo(dir.filePath("Trips/Alps.vyop")).absoluteFilePath());
 }

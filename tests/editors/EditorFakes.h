@@ -9,6 +9,7 @@
 #include "model/ProjectHost.h"
 #include "model/TripSegment.h"
 #include "model/VYLabel.h"
+#include "tests/support/FakeProjectHost.h"
 
 #include <QWidget>
 #include <functional>
@@ -46,11 +47,10 @@ public:
 
 // A project window holding a 720 x 480 canvas (the frame size, so preview
 // and frame pixels agree) at (30, 40).
-class EditorWindow : public QWidget, public ProjectHost
+class EditorWindow : public QWidget, public FakeProjectHost
 {
 public:
     FakeCanvas* mCanvas;
-    int mDirtyMarks = 0;
     std::function<void()> mOnDirty;
 
     EditorWindow()
@@ -62,17 +62,11 @@ public:
     }
     void SetDirtyFlag(bool dirty) override
     {
-        if (dirty)
-            ++mDirtyMarks;
+        FakeProjectHost::SetDirtyFlag(dirty);
         if (mOnDirty)
             mOnDirty();
     }
-    QString GetProjectFolder() const override { return QString(); }
-    QString GetNextIconFileID() override { return QStringLiteral("1"); }
-    QString GetNextBackgroundFileID() override { return QStringLiteral("1"); }
     PreviewHost* MovieView() const override { return mCanvas; }
-    void ChangeInsertPointMode(int) override { }
-    void SetMovieLengthText() override { }
 };
 
 inline ProjectHost* FakeCanvas::GetProjectHost() const

@@ -8,6 +8,7 @@
 #include "model/ProjectHost.h"
 #include "model/TripSegment.h"
 #include "persistence/XMLToolbox.h"
+#include "tests/support/FakeProjectHost.h"
 
 #include <QString>
 #include <memory>
@@ -33,30 +34,13 @@ public:
 };
 
 // A project window with its preview, folder and picture counters.
-class FakeWindow : public ProjectHost
+class FakeWindow : public FakeProjectHost
 {
 public:
     FakePreview mPreview;
-    QString mFolder;
-    int mIconFileID = 0;
-    int mBackgroundFileID = 0;
-    bool mDirty = false;
 
     FakeWindow() { mPreview.mWindow = this; }
-    void SetDirtyFlag(bool dirty) override { mDirty = dirty; }
-    QString GetProjectFolder() const override { return mFolder; }
-    QString GetNextIconFileID() override { return QString::number(++mIconFileID); }
-    QString GetNextBackgroundFileID() override { return QString::number(++mBackgroundFileID); }
     PreviewHost* MovieView() const override { return const_cast<FakePreview*>(&mPreview); }
-    void ChangeInsertPointMode(int mode) override { mPreview.mInsertMode = mode; }
-    void SetMovieLengthText() override { }
-    // What a save does first.
-    void BeginSave(const QString& folder)
-    {
-        mFolder = folder;
-        mIconFileID = 0;
-        mBackgroundFileID = 0;
-    }
 };
 
 // A movie document with its background layer (backdrop, then map key) and

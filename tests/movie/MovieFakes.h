@@ -8,6 +8,7 @@
 #include "movie/FxMovie.h"
 #include "persistence/UberWriteable.h"
 #include "platform/Picture.h"
+#include "tests/support/FakeProjectHost.h"
 
 #include <QDir>
 #include <QPainter>
@@ -47,14 +48,11 @@ public:
 
 // A project window with its canvas and movie document, recording the render
 // progress calls.
-class FakeProjectWindow : public ProjectHost
+class FakeProjectWindow : public FakeProjectHost
 {
 public:
     FakeCanvas mCanvas;
-    QString mFolder;
     std::shared_ptr<FxMovie> mMovie;
-    int mBackgroundFileID = 0;
-    int mIconFileID = 0;
 
     // Render progress as the window saw it.
     bool mProgressShown = false;
@@ -80,14 +78,8 @@ public:
     }
     ~FakeProjectWindow() override { mMovie->SetMainWindow(nullptr); }
 
-    void SetDirtyFlag(bool) override { }
-    QString GetProjectFolder() const override { return mFolder; }
-    QString GetNextIconFileID() override { return QString::number(++mIconFileID); }
-    QString GetNextBackgroundFileID() override { return QString::number(++mBackgroundFileID); }
     PreviewHost* MovieView() const override { return const_cast<FakeCanvas*>(&mCanvas); }
     std::shared_ptr<MovieHost> GetMovieDocument() const override { return mMovie; }
-    void ChangeInsertPointMode(int mode) override { mCanvas.mInsertMode = mode; }
-    void SetMovieLengthText() override { }
 
     void RenderProgressShow(bool show, int maximum) override
     {

@@ -9,6 +9,7 @@
 #include "model/VYLabel.h"
 #include "movie/FxMovie.h"
 #include "movie/widgets/MovieControl.h"
+#include "tests/support/FakeProjectHost.h"
 
 #include <QMouseEvent>
 #include <QPoint>
@@ -19,25 +20,14 @@
 namespace vy::test {
 
 // A project window around a preview canvas.
-class PreviewWindow : public ProjectHost
+class PreviewWindow : public FakeProjectHost
 {
 public:
     MovieControl* mCanvas = nullptr;
     std::shared_ptr<FxMovie> mMovie;
-    bool mDirty = false;
 
-    void SetDirtyFlag(bool dirty) override { mDirty = dirty; }
-    QString GetProjectFolder() const override { return {}; }
-    QString GetNextIconFileID() override { return QStringLiteral("1"); }
-    QString GetNextBackgroundFileID() override { return QStringLiteral("1"); }
     PreviewHost* MovieView() const override { return mCanvas; }
     std::shared_ptr<MovieHost> GetMovieDocument() const override { return mMovie; }
-    void ChangeInsertPointMode(int mode) override
-    {
-        if (mCanvas)
-            mCanvas->mInsertMode = mode;
-    }
-    void SetMovieLengthText() override { }
 };
 
 // A shown canvas of the given size in a window with its movie, opened as a

@@ -1,10 +1,9 @@
-#include "model/PreviewHost.h"
-#include "model/ProjectHost.h"
 #include "movie/FxThread.h"
 #include "movie/widgets/FxThreadToggleButton.h"
 #include "movie/widgets/RevealFileTimer.h"
 #include "movie/widgets/RevealInFinder.h"
 #include "tests/support/AssertRecorder.h"
+#include "tests/support/FakeProjectHost.h"
 
 #include <gtest/gtest.h>
 
@@ -27,16 +26,8 @@ public slots:
     void Open(const QUrl& url) { mUrls << url; }
 };
 
-class ProjectWidget : public QWidget, public ProjectHost
+class ProjectWidget : public QWidget, public FakeProjectHost
 {
-public:
-    void SetDirtyFlag(bool) override { }
-    QString GetProjectFolder() const override { return {}; }
-    QString GetNextIconFileID() override { return "1"; }
-    QString GetNextBackgroundFileID() override { return "1"; }
-    PreviewHost* MovieView() const override { return nullptr; }
-    void ChangeInsertPointMode(int) override { }
-    void SetMovieLengthText() override { }
 };
 } // namespace
 
@@ -88,3 +79,4 @@ TEST(FxThreadToggleButton, MakesTheRunnerOnlyInAProjectWindow)
 }
 
 #include "RevealTest.moc"
+#include "tests/support/FakeProjectHost.h"

@@ -5,6 +5,7 @@
 #include "model/TripSegment.h"
 #include "movie/FxMovie.h"
 #include "movie/widgets/MovieControl.h"
+#include "tests/support/FakeProjectHost.h"
 #include "timeline/VoyentEffect.h"
 
 #include <QPointer>
@@ -17,42 +18,19 @@ namespace vy::test {
 
 // The project window as the trip panel sees it: the selection of layers
 // refills the panel; the insert mode goes to the canvas.
-class PanelWindow : public ProjectHost
+class PanelWindow : public FakeProjectHost
 {
 public:
     MovieControl* mCanvas = nullptr;
     std::shared_ptr<FxMovie> mMovie;
     QPointer<VoyentEffect> mPanel;
-    bool mDirty = false;
-    int mDirtyMarks = 0;
-    QList<int> mInsertModes;
 
-    void SetDirtyFlag(bool dirty) override
-    {
-        mDirty = dirty;
-        mDirtyMarks += dirty ? 1 : 0;
-    }
-    QString GetProjectFolder() const override { return {}; }
-    QString GetNextIconFileID() override { return QStringLiteral("1"); }
-    QString GetNextBackgroundFileID() override { return QStringLiteral("1"); }
     PreviewHost* MovieView() const override { return mCanvas; }
     std::shared_ptr<MovieHost> GetMovieDocument() const override { return mMovie; }
-    void ChangeInsertPointMode(int mode) override
-    {
-        mCanvas->mInsertMode = mode;
-        mInsertModes << mode;
-    }
-    void SetMovieLengthText() override { }
     void TripSegmentChanged() override
     {
         if (mPanel)
             mPanel->TripSegmentChanged();
-    }
-    void ClearMarks()
-    {
-        mDirty = false;
-        mDirtyMarks = 0;
-        mInsertModes.clear();
     }
 };
 

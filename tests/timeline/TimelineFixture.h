@@ -5,6 +5,7 @@
 #include "model/ProjectHost.h"
 #include "model/TripSegment.h"
 #include "movie/FxMovie.h"
+#include "tests/support/FakeProjectHost.h"
 #include "timeline/EffectView.h"
 
 #include <QPointer>
@@ -37,44 +38,20 @@ public:
 };
 
 // The project window: records what the timeline and the panel ask of it.
-class TimelineWindow : public ProjectHost
+class TimelineWindow : public FakeProjectHost
 {
 public:
     TimelinePreview mPreview;
-    bool mDirty = false;
-    int mDirtyMarks = 0;
-    int mLengthTexts = 0;
-    QList<int> mInsertModes;
     int mSelectionChanges = 0;
     QPointer<EffectView> mTimeline;
 
     TimelineWindow() { mPreview.mWindow = this; }
-    void SetDirtyFlag(bool dirty) override
-    {
-        mDirty = dirty;
-        mDirtyMarks += dirty ? 1 : 0;
-    }
-    QString GetProjectFolder() const override { return {}; }
-    QString GetNextIconFileID() override { return QStringLiteral("1"); }
-    QString GetNextBackgroundFileID() override { return QStringLiteral("1"); }
     PreviewHost* MovieView() const override { return const_cast<TimelinePreview*>(&mPreview); }
-    void ChangeInsertPointMode(int mode) override
-    {
-        mPreview.mInsertMode = mode;
-        mInsertModes.append(mode);
-    }
-    void SetMovieLengthText() override { ++mLengthTexts; }
     void TripSegmentChanged() override
     {
         ++mSelectionChanges;
         if (mTimeline)
             mTimeline->Refresh();
-    }
-
-    void ClearMarks()
-    {
-        mDirty = false;
-        mDirtyMarks = 0;
     }
 };
 
