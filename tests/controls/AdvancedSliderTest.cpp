@@ -24,7 +24,8 @@ std::unique_ptr<AdvancedSlider> MakeSlider(int minimum, int maximum, int ticks =
     s->mMaximumText = maxText;
     s->show();
     // Let the start-up copy into the number field run (however loaded the machine).
-    QTest::qWaitFor([&] { return !s->SliderChangedTimer()->isActive() && !s->EditChangedTimer()->isActive(); }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !s->SliderChangedTimer()->isActive() && !s->EditChangedTimer()->isActive(); }, 5000));
     QTest::qWait(20);
     return s;
 }
@@ -141,8 +142,8 @@ TEST(AdvancedSlider, SliderMovesReportAtOnceAndTheFieldFollowsLater)
     EXPECT_EQ(s->Value(), 22);
     EXPECT_EQ(Layout(*s).caption, "22");
     EXPECT_EQ(s->EditPart()->text(), "20");
-    QTest::qWaitFor([&] { return s->EditPart()->text() == "22"; }, 5000);
-    EXPECT_EQ(s->EditPart()->text(), "22");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s->EditPart()->text() == "22"; }, 5000))
+        << s->EditPart()->text().toStdString();
     // Copying into the field is no keystroke.
     EXPECT_FALSE(s->EditChangedTimer()->isActive());
     EXPECT_EQ(spy.count(), 2);
@@ -203,8 +204,8 @@ TEST(AdvancedSlider, SliderMovedWhileTypingStillAppliesThePendingText)
     Type(*s, "80");
     QTest::keyClick(s->SliderPart(), Qt::Key_Right);
     EXPECT_EQ(spy.count(), 1);
-    QTest::qWaitFor([&] { return s->EditPart()->text() == "11"; }, 5000);
-    EXPECT_EQ(s->EditPart()->text(), "11");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s->EditPart()->text() == "11"; }, 5000))
+        << s->EditPart()->text().toStdString();
     // The field's text by then is the slider's value; applying it reports once more.
     EXPECT_TRUE(spy.wait(1000));
     EXPECT_EQ(spy.count(), 2);

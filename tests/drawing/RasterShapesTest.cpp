@@ -70,8 +70,9 @@ TEST(RasterShapes, DiagonalLineStaysInItsBoxAndIsSymmetric)
     const QRect box = FillLine(mask, { 10, 10 }, { 50, 50 }, 6.0, 0.0, qRgb(0, 0, 0), Edge::Smooth);
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 60; ++x) {
-            if (!box.contains(x, y))
+            if (!box.contains(x, y)) {
                 ASSERT_EQ(Level(mask, x, y), 255) << x << "," << y;
+            }
             ASSERT_EQ(Level(mask, x, y), Level(mask, y, x)) << x << "," << y;
         }
     EXPECT_EQ(Level(mask, 30, 30), 0);
@@ -311,9 +312,10 @@ TEST(RasterShapes, LinesAndDiscsGiveThePixelByPixelResultInEveryPartOfTheirSpace
         const QImage ground = Ground(format);
         for (int y = 0; y < whole.height(); ++y)
             for (int x = 0; x < whole.width(); ++x)
-                if (whole.pixel(x, y) != ground.pixel(x, y))
+                if (whole.pixel(x, y) != ground.pixel(x, y)) {
                     ASSERT_TRUE(InBoxes(bounds, x, y))
                         << "shape " << n << " drew outside its bounds at " << x << "," << y;
+                }
         for (const Part& part : kParts) {
             QImage image = ground.copy(part.rect);
             const QRect touched = disc ? FillDisc(image, a, radius, value, edge, part.rect.topLeft())

@@ -155,7 +155,7 @@ TEST(HostileProject, ReadsSafelyAndKeepsWhatIsSound)
     // Pictures under every name a careless reader would open.
     WriteBmp(package + QStringLiteral("/icons/icon_1.bmp"), Gradient(8, 4, 3));
     WriteBmp(package + QStringLiteral("/icons/mask_1.bmp"), GreyMask(8, 4));
-    for (const QString& name : { "icon_.bmp", "icon_-1.bmp", "icon_1.0.bmp", "icon_ 1.bmp", "icon_\uff11.bmp",
+    for (const char* name : { "icon_.bmp", "icon_-1.bmp", "icon_1.0.bmp", "icon_ 1.bmp", "icon_\uff11.bmp",
              "icon_99999999999999999999.bmp" })
         WriteBmp(package + QStringLiteral("/icons/") + name, Gradient(3, 3, 5));
     WriteBmp(package + QStringLiteral("/secret.bmp"), Gradient(3, 3, 6));
@@ -284,11 +284,11 @@ TEST(StoredProject, ReadsAndWritesBackLineForLine)
     const qsizetype end = text.lastIndexOf(QStringLiteral("</Layer>")) + 9;
     EXPECT_EQ(writer.mText.toStdString(), text.mid(begin, end - begin).toStdString());
 
-    for (const QString& name : { "icon_1.bmp", "mask_1.bmp", "icon_2.bmp", "mask_2.bmp" }) {
+    for (const char* name : { "icon_1.bmp", "mask_1.bmp", "icon_2.bmp", "mask_2.bmp" }) {
         const QImage before(source + QStringLiteral("/icons/") + name);
         const QImage after(target + QStringLiteral("/icons/") + name);
-        ASSERT_FALSE(after.isNull()) << name.toStdString();
-        EXPECT_EQ(Rgb(after), Rgb(before)) << name.toStdString();
+        ASSERT_FALSE(after.isNull()) << name;
+        EXPECT_EQ(Rgb(after), Rgb(before)) << name;
     }
     EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/backgrounds/image_1.bmp")));
 }

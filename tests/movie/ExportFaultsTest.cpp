@@ -9,13 +9,16 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 using namespace vy;
 
@@ -124,8 +127,9 @@ TEST(ExportFaults, AnImageSequenceKeepsOnlyCompleteFramesAndNamesTheFailedOne)
             = (fault.injected ? "injected after " : "file size limit ") + std::to_string(fault.bytes);
         EXPECT_FALSE(run.ok) << where;
         ASSERT_GE(run.failedIndex, 0) << where;
-        if (fault.injected && fault.bytes < frameBytes)
+        if (fault.injected && fault.bytes < frameBytes) {
             EXPECT_EQ(run.failedIndex, 0) << where;
+        }
         const QString cause = fault.injected ? "The disk is full." : "The file is too large.";
         EXPECT_EQ(run.error, QStringLiteral("Failed to save frame %1\n%2").arg(run.failedIndex).arg(cause))
             << where << ": " << run.error.toStdString();
@@ -141,6 +145,14 @@ TEST(ExportFaults, AnImageSequenceWhoseFolderIsRemovedFailsWithTheCause)
     ImageSequenceWriter writer(folder, 96, 64);
     ASSERT_TRUE(writer.Open());
     ASSERT_TRUE(writer.AppendFrame(NoisyFrame(96, 64, 0)));
+    // A worker writes frame 0; removing the folder while it creates the file
+    // would fail, so the folder goes once the picture stands whole.
+    const QString first = QDir(folder).filePath(ImageSequenceWriter::FileNameForIndex(0));
+    QElapsedTimer waited;
+    waited.start();
+    while (!CompleteJpeg(first) && waited.elapsed() < 10000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(CompleteJpeg(first));
     ASSERT_TRUE(QDir(folder).removeRecursively());
     EXPECT_FALSE(Export(writer, 1, 5, 96, 64));
     EXPECT_TRUE(writer.ErrorText().endsWith("\nThe folder no longer exists.")) << writer.ErrorText().toStdString();
