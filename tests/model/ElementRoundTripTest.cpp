@@ -96,6 +96,12 @@ struct ElementCase
     QStringList lines;
 };
 
+// Listed and reported by name rather than as raw bytes.
+void PrintTo(const ElementCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 QString Saved(const std::function<void(UberWriteable&)>& save)
 {
     TextWriter writer;

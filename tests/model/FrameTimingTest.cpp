@@ -24,6 +24,11 @@ struct TimingCase
     std::vector<int> expectedLegList;
 };
 
+void PrintTo(const TimingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 void SetPoints(
     TripSegment& trip, const std::shared_ptr<TripSegment>& self, const std::vector<std::pair<int, int>>& points)
 {
@@ -81,6 +86,11 @@ struct MappingCase
     int expectedLeg;
     int expectedStep;
 };
+
+void PrintTo(const MappingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class FrameMapping : public testing::TestWithParam<MappingCase>
 {

@@ -28,6 +28,11 @@ struct FitCase
     int left, top; // where its corner lands on the 720 x 480 backdrop
 };
 
+void PrintTo(const FitCase& c, std::ostream* out)
+{
+    *out << c.srcW << "x" << c.srcH << (c.letterBox ? " letter box" : " zoom");
+}
+
 class FittingTable : public testing::TestWithParam<FitCase>
 {
 };

@@ -18,6 +18,11 @@ struct HitCase
     bool hits;
 };
 
+void PrintTo(const HitCase& c, std::ostream* out)
+{
+    *out << "view " << c.viewWidth << "x" << c.viewHeight << ", press at " << c.pressX << "," << c.pressY;
+}
+
 class HitTest : public testing::TestWithParam<HitCase>
 {
 };

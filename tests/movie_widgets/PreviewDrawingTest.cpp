@@ -21,6 +21,13 @@ struct OverlayCase
     QPoint origin;
 };
 
+void PrintTo(const OverlayCase& c, std::ostream* out)
+{
+    *out << "view " << c.viewWidth << "x" << c.viewHeight << (c.wrapsX ? ", wraps" : "") << ", points";
+    for (const QPoint& p : c.points)
+        *out << " " << p.x() << "," << p.y();
+}
+
 class OverlaySizing : public testing::TestWithParam<OverlayCase>
 {
 };
