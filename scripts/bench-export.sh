@@ -8,7 +8,11 @@
 # with the same settings on the same frames converted to yuv420p beforehand,
 # which is as fast as an export can be.
 #
-# Usage: scripts/bench-export.sh [build dir]   (default build/Release, built here)
+# One run of 241 frames takes about a second, so a single pair can be off by
+# a fifth on a busy or virtual machine: every pair runs REPEATS times (default
+# 3), alternating, and each column shows the median.
+#
+# Usage: [REPEATS=n] scripts/bench-export.sh [build dir]   (default build/Release, built here)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 dir="${1:-$root/build/Release}"
@@ -55,31 +59,32 @@ printf '%-26s %10s %10s %7s %s\n' "kind" "ours fps" "base fps" "ratio" "goal"
 row() { # name ours base goal
   awk -v n="$1" -v o="$2" -v b="$3" -v g="$4" 'BEGIN { printf "%-26s %10.1f %10.1f %6.2fx %s\n", n, o, b, o / b, g }'
 }
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+repeats="${REPEATS:-3}"
+# Runs a pair REPEATS times, base first each time, and prints their row of medians.
+pair() { # name goal base-command... -- ours-command...
+  local name=$1 goal=$2 base=() ours=() bases=() ourses=() i
+  shift 2
+  while [ "$1" != -- ]; do base+=("$1"); shift; done
+  shift
+  ours=("$@")
+  for ((i = 0; i < repeats; ++i)); do
+    bases+=("$("${base[@]}")")
+    ourses+=("$("${ours[@]}")")
+  done
+  row "$name" "$(median "${ourses[@]}")" "$(median "${bases[@]}")" "$goal"
+}
 
 x264=(-c:v libx264 -preset "$preset" -crf "$crf" -g "$keyint" -pix_fmt yuv420p
       -color_primaries bt709 -color_trc bt709 -colorspace bt709)
-c=$(cli_fps "${x264[@]}")
-o=$(ours_fps Export_H264)
-row "H.264 vs ffmpeg" "$o" "$c" ">= 1.5x"
-c=$(enc_fps "${x264[@]}")
-o=$(ours_fps Export_H264)
-row "H.264 vs encoder alone" "$o" "$c" ">= 0.9x"
-
-c=$(cli_fps -c:v mjpeg -q:v "$qscale" -pix_fmt yuvj420p)
-o=$(ours_fps Export_MotionJPEG)
-row "Motion JPEG vs ffmpeg" "$o" "$c" ">= 1.5x"
-
-c=$(cli_fps -c:v prores_ks -profile:v standard -vendor apl0 -q:v "$proresquant" -pix_fmt yuv422p10le)
-o=$(ours_fps Export_ProRes422)
-row "ProRes 422 vs ffmpeg" "$o" "$c" ""
-
-c=$(cli_fps -c:v rawvideo -pix_fmt rgb24)
-o=$(ours_fps Export_Uncompressed)
-row "Uncompressed vs ffmpeg" "$o" "$c" ""
-
-b=$(ours_fps OneThreadDrawAndSaveJPEG)
-o=$(ours_fps Export_JPEGFolder)
-row "JPEG folder vs 1 thread" "$o" "$b" ">= 4x"
+pair "H.264 vs ffmpeg" ">= 1.5x" cli_fps "${x264[@]}" -- ours_fps Export_H264
+pair "H.264 vs encoder alone" ">= 0.9x" enc_fps "${x264[@]}" -- ours_fps Export_H264
+pair "Motion JPEG vs ffmpeg" ">= 1.5x" cli_fps -c:v mjpeg -q:v "$qscale" -pix_fmt yuvj420p -- ours_fps Export_MotionJPEG
+pair "ProRes 422 vs ffmpeg" "" \
+  cli_fps -c:v prores_ks -profile:v standard -vendor apl0 -q:v "$proresquant" -pix_fmt yuv422p10le \
+  -- ours_fps Export_ProRes422
+pair "Uncompressed vs ffmpeg" "" cli_fps -c:v rawvideo -pix_fmt rgb24 -- ours_fps Export_Uncompressed
+pair "JPEG folder vs 1 thread" ">= 4x" ours_fps OneThreadDrawAndSaveJPEG -- ours_fps Export_JPEGFolder
 
 d=$(ours_fps DrawOnly)
 printf '%-26s %10.1f   (drawing alone; must stay well above every export)\n' "draw only" "$d"
