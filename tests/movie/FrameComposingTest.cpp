@@ -267,6 +267,10 @@ TEST(FrameComposing, MemoryForDrawingDoesNotGrowWithTheNumberOfTrips)
     const int64_t peakBefore = PeakResidentBytes();
     for (const int frame : { 0, count / 2, count / 2 + 1, count })
         m.movie.DrawFrame(frame, *picture);
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine (256 MB) and pads every block: "
+                    "the figures measure it, not the drawing";
+#endif
     constexpr int64_t mb = 1024 * 1024;
     EXPECT_LT(HeapInUse() - heapBefore, 64 * mb);
     EXPECT_LT(PeakResidentBytes() - peakBefore, 256 * mb);
