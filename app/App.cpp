@@ -14,7 +14,7 @@
 #include "app/SplashWindow.h"
 #include "app/WindowMenuItem.h"
 #include "browser/FolderItemBrowser.h"
-#include "browser/SpecialFolder.h"
+#include "browser/StandardFolders.h"
 #include "movie/VideoFormatRegistry.h"
 #include "movie/widgets/CustomFormatWindow.h"
 #include "persistence/FileTypes.h"
@@ -517,7 +517,7 @@ QString App::BrowseForProject()
     browser.AddRegisteredFileType(VoyentFileTypes::VoyentEffectProject(), vyop_image());
     browser.AddRegisteredFileType(VoyentFileTypes::VoyentEffectFile(), vyop_image());
     // Many Linux desktops have no desktop folder: start at home then.
-    QString start = SpecialFolder::Desktop();
+    QString start = StandardFolders::Desktop();
     if (!QFileInfo(start).isDir())
         start = QDir::homePath();
     return browser.AskUserForFolderItem(start);

@@ -3,7 +3,7 @@
 #include "browser/FolderReader.h"
 #include "browser/FullPathWindow.h"
 #include "browser/PlatformError.h"
-#include "browser/SpecialFolder.h"
+#include "browser/StandardFolders.h"
 #include "browser/UberButton.h"
 #include "controls/ActionCancelButtons.h"
 #include "platform/UserMessage.h"
@@ -528,13 +528,13 @@ void FolderItemBrowser::FavoritesMenu_Action(const QString& rowText)
 {
     QString target;
     if (rowText.compare(kDocuments, Qt::CaseInsensitive) == 0) {
-        target = SpecialFolder::Documents();
+        target = StandardFolders::Documents();
     } else if (rowText.compare(kSharedDocuments, Qt::CaseInsensitive) == 0) {
-        target = SpecialFolder::SharedDocuments();
+        target = StandardFolders::SharedDocuments();
     } else if (rowText.compare(kFavorites, Qt::CaseInsensitive) == 0) {
-        target = SpecialFolder::Favorites();
+        target = StandardFolders::Favorites();
     } else if (rowText.compare(kDesktop, Qt::CaseInsensitive) == 0) {
-        target = SpecialFolder::Desktop();
+        target = StandardFolders::Desktop();
     } else if (rowText.compare(kGoToFolder, Qt::CaseInsensitive) == 0) {
         FullPathWindow window(this);
         target = window.AskUserForFolderItem(GetCurrentFolder());

@@ -6,7 +6,7 @@
 #include "app/SplashWindow.h"
 #include "app/WindowMenuItem.h"
 #include "browser/FolderItemBrowser.h"
-#include "browser/SpecialFolder.h"
+#include "browser/StandardFolders.h"
 #include "browser/UberButton.h"
 #include "controls/ActionCancelButtons.h"
 #include "editors/IconChoiceWindow.h"
@@ -186,7 +186,7 @@ TEST_F(RealWindows, AltCtrlOOpensTheBrowserAndTheChosenPackageOpens)
     });
     QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);
 
-    const QString desktop = SpecialFolder::Desktop();
+    const QString desktop = StandardFolders::Desktop();
     EXPECT_EQ(startFolder, QFileInfo(desktop).isDir() ? desktop : QDir::homePath());
     listedInPackage.sort();
     EXPECT_EQ(listedInPackage, QStringList({ "backgrounds", "icons", "xml_data.vyo" }));

@@ -1,6 +1,6 @@
 #include "browser/FolderReader.h"
 #include "browser/PlatformError.h"
-#include "browser/SpecialFolder.h"
+#include "browser/StandardFolders.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -52,13 +52,13 @@ TEST(FolderReader, ListsEveryItemBrokenLinksIncluded)
     EXPECT_EQ(names, QStringList({ ".hidden", "a.txt", "link" }));
 }
 
-TEST(SpecialFolder, BookmarksGiveTheirLocalFoldersInOrder)
+TEST(StandardFolders, BookmarksGiveTheirLocalFoldersInOrder)
 {
     const QByteArray text = "file:///home/me/Trip%20Maps Maps\n"
                             "sftp://server/srv/share\n"
                             "\n"
                             "file:///tmp\n"
                             "not a url\n";
-    EXPECT_EQ(SpecialFolder::BookmarkedFolders(text), QStringList({ "/home/me/Trip Maps", "/tmp" }));
-    EXPECT_TRUE(SpecialFolder::BookmarkedFolders(QByteArray()).isEmpty());
+    EXPECT_EQ(StandardFolders::BookmarkedFolders(text), QStringList({ "/home/me/Trip Maps", "/tmp" }));
+    EXPECT_TRUE(StandardFolders::BookmarkedFolders(QByteArray()).isEmpty());
 }

@@ -1,4 +1,4 @@
-#include "browser/SpecialFolder.h"
+#include "browser/StandardFolders.h"
 
 #include "browser/FolderReader.h"
 #include "browser/PlatformError.h"
@@ -15,22 +15,22 @@ namespace {
 constexpr qint64 kMaxBookmarksBytes = 1 << 20;
 } // namespace
 
-QString SpecialFolder::Documents()
+QString StandardFolders::Documents()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-QString SpecialFolder::SharedDocuments()
+QString StandardFolders::SharedDocuments()
 {
     return QStandardPaths::writableLocation(QStandardPaths::PublicShareLocation);
 }
 
-QString SpecialFolder::Desktop()
+QString StandardFolders::Desktop()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
 }
 
-QString SpecialFolder::Favorites()
+QString StandardFolders::Favorites()
 {
     for (const QString& file : BookmarkFiles()) {
         if (!QFileInfo(file).isFile())
@@ -46,7 +46,7 @@ QString SpecialFolder::Favorites()
     return {};
 }
 
-QStringList SpecialFolder::BookmarkedFolders(const QByteArray& bookmarksText)
+QStringList StandardFolders::BookmarkedFolders(const QByteArray& bookmarksText)
 {
     QStringList folders;
     for (const QByteArray& rawLine : bookmarksText.split('\n')) {
@@ -62,7 +62,7 @@ QStringList SpecialFolder::BookmarkedFolders(const QByteArray& bookmarksText)
     return folders;
 }
 
-QStringList SpecialFolder::BookmarkFiles()
+QStringList StandardFolders::BookmarkFiles()
 {
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     return { config + QStringLiteral("/gtk-3.0/bookmarks"), QDir::homePath() + QStringLiteral("/.gtk-bookmarks") };

@@ -8,7 +8,7 @@ namespace vy {
 // The standard folders that the file browser offers, as absolute paths. Each
 // is empty when the system has no such folder; whether it exists is for the
 // caller to find out.
-class SpecialFolder
+class StandardFolders
 {
 public:
     static QString Documents();
