@@ -1,5 +1,7 @@
 #include "tests/drawing/DrawingScene.h"
 
+#include "tests/support/ImageDifferences.h"
+
 #include "model/Icon.h"
 #include "model/Point.h"
 #include "model/VYLabel.h"
@@ -128,22 +130,10 @@ QImage DrawingScene::DrawFrame(int frame)
 
 ::testing::AssertionResult SameImage(const QImage& actual, const QImage& expected)
 {
-    if (actual.size() != expected.size())
-        return ::testing::AssertionFailure() << "sizes differ";
-    const QImage a = actual.convertToFormat(QImage::Format_RGB32);
-    const QImage b = expected.convertToFormat(QImage::Format_RGB32);
-    int count = 0;
-    QPoint first(-1, -1);
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) {
-                if (count++ == 0)
-                    first = QPoint(x, y);
-            }
-    if (count == 0)
+    const std::string differences = ImageDifferences(actual, expected);
+    if (differences.empty())
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << count << " pixels differ, the first at (" << first.x() << ", " << first.y()
-                                         << ")";
+    return ::testing::AssertionFailure() << differences;
 }
 
 } // namespace vy::test
