@@ -184,13 +184,10 @@ class Program:
         log = open(self.log_path, "a")
         log.write("==== start %d: %s %s\n" % (self.runs, self.binary, " ".join(args)))
         log.flush()
-        for attempt in range(3):
+        for _ in range(3):
             self.proc = subprocess.Popen([self.binary] + list(args), env=self.env, stdout=log,
                                          stderr=subprocess.STDOUT)
-            try:
-                wait_for("the program on the accessibility bus", lambda: self.app() or self._ended_early(), 30)
-            except StepFailed:
-                raise
+            wait_for("the program on the accessibility bus", lambda: self.app() or self._ended_early(), 30)
             if self.app():
                 return
             # Rarely, under load, the X connection is refused at start: try again.
