@@ -11,6 +11,8 @@ from driver import check, find, find_all, name, role, text_of, wait_for
 UNTITLED = "Voyent Zozovo Vorject"
 # The project windows' titles: untitled ones and packages.
 PROJECT = re.compile(r"^(Voyent Zozovo Vorject( \d+)?|.+\.vyop)\*?$")
+# The launcher window, shown while no project window is open.
+LAUNCHER = re.compile("^Voyent Zozovo Vor$")
 
 
 def titled(base):
@@ -40,12 +42,23 @@ def menu(p, *path):
     p.menu(front(p), *path)
 
 
+def launcher_title(p):
+    """The launcher window's title, once the window is shown."""
+    p.window(LAUNCHER, "frame")
+    return LAUNCHER
+
+
 def launcher_menu(p, *path):
     p.menu(launcher_title(p), *path)
 
 
-def launcher_title(p):
-    return name(p.window(re.compile("^Voyent Zozovo Vor$"), "frame"))
+def quit_from_launcher(p):
+    launcher_menu(p, "File", "Quit")
+    status = p.wait_exit()
+    check(status == 0, "exit status %s after Quit" % status)
+
+
+quit_from_launcher.ends_program = True
 
 
 def answer(p, title, caption):
@@ -147,27 +160,28 @@ def pause(p, seconds):
 # ---- Menus --------------------------------------------------------------------
 
 
-def check_menu(p, window_title, menu_name, expected):
-    """The menu's items top to bottom; "---" stands for a separator, which
-    must carry no caption of its own."""
-    top = p.menu_item(window_title, [menu_name])
-    popup = find(top, "popup menu")
+def menu_entries(p, window_title, path):
+    """The items of the menu at path (menu, submenu...) top to bottom; "---"
+    stands for a separator, which must carry no caption of its own."""
+    popup = find(p.menu_item(window_title, path), "popup menu")
     shown = []
     for c in driver.children(popup):
         if role(c) == "separator":
-            check(name(c) == "", "a separator of %s is captioned %r" % (menu_name, name(c)))
+            check(name(c) == "", "a separator of %s is captioned %r" % (" > ".join(path), name(c)))
             shown.append("---")
         else:
             shown.append(name(c))
+    return shown
+
+
+def check_menu(p, window_title, menu_name, expected):
+    shown = menu_entries(p, window_title, [menu_name])
     check(shown == expected, "%s menu shows %s" % (menu_name, shown))
 
 
 def menu_has(p, path, present=True):
     """Whether a submenu lists an item (path: menu, ..., item)."""
-    title = front(p)
-    parent = p.menu_item(title, path[:-1])
-    popup = find(parent, "popup menu")
-    names = [name(c) for c in driver.children(popup)]
+    names = menu_entries(p, front(p), path[:-1])
     check((path[-1] in names) == present, "%s lists %s" % (" > ".join(path[:-1]), names))
 
 
@@ -268,6 +282,14 @@ def choose_in_combo(p, window_title, combo, item):
     for _ in range(items.index(item)):
         driver.xdotool("key", "Down")
     wait_for("%r to be chosen" % item, lambda: name(combo) == item, 5)
+
+
+def save_as(p, path):
+    """File > Save As... to a full path; the window then bears the package's name."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    menu(p, "File", "Save As...")
+    save_dialog(p, "Save As", path)
+    p.window(titled(os.path.basename(path)), "frame")
 
 
 def save_dialog(p, title, path, caption="Save"):

@@ -3,13 +3,12 @@ project, a project kept in a folder without the extension, and a package
 opened from the Open dialog with a double-click."""
 
 import os
-import re
 import shutil
 import time
 
 import driver
-from driver import check, find, find_all, name, wait_for
-from steps import (PROJECT, answer, data_file, expect_dirty, front, menu, message, quit_program, start,
+from driver import check, find, find_all, wait_for
+from steps import (PROJECT, answer, data_file, expect_dirty, front, menu, message, quit_program,
                    start_expecting_message, titled)
 
 
@@ -36,10 +35,6 @@ def prepare(p):
     p.packaged = copy(p, os.path.join(p.data, "two_trips.vyop"), "A Trips/two_trips.vyop")
     p.typed_folder = os.path.join(home, "B Trips")
     copy(p, os.path.join(p.data, "two_trips.vyop"), "B Trips/typed.vyop")
-
-
-def start_with(p, *packages):
-    start_expecting_message(p, *packages)
 
 
 def usable(p):
@@ -103,21 +98,22 @@ def open_by_typed_paths(p, folder, package):
 def steps(p):
     prepare(p)
     return [
-        ("start with a folder without a data file on the command line", start_with, p.no_data),
+        ("start with a folder without a data file on the command line", start_expecting_message,
+         p.no_data),
         ("its message", message, "missing the package file xml_data.vyo"),
         ("the program is usable", usable),
         ("File > Quit", quit_program),
-        ("start with a package without its root element", start_with, p.no_root),
+        ("start with a package without its root element", start_expecting_message, p.no_root),
         ("the corrupted-file message", message, "This file has been corrupted"),
         ("what could be read opens", window_titled, "no_root_element.vyop"),
         ("the program is usable", usable),
         ("File > Quit", quit_program),
-        ("start with a project whose format is unusable", start_with, p.bad_format),
+        ("start with a project whose format is unusable", start_expecting_message, p.bad_format),
         ("its message says the window keeps its format", message, "the window keeps its current format"),
         ("the project opens", window_titled, "unusable_format.vyop"),
         ("the window kept NTSC: the map is 720 wide", map_width, 720),
         ("File > Quit", quit_program),
-        ("start with a project kept in a folder without the extension", start_with, p.plain),
+        ("start with a project kept in a folder without the extension", start_expecting_message, p.plain),
         ("it opens", window_titled, "Plain Trip"),
         ("change it", menu, "Format", "PAL (Europe)"),
         ("File > Save asks before replacing the package beside it", menu, "File", "Save"),

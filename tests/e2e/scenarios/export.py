@@ -5,7 +5,7 @@ with ffprobe."""
 import os
 
 from driver import check, find
-from steps import (close_box, escape, leads, answer, choose_in_combo, expect_dirty, fields, ffprobe_frames, front, menu, save_dialog,
+from steps import (answer, choose_in_combo, close_box, escape, ffprobe_frames, leads, menu, quit_program, save_dialog,
                    set_field, start, total_frames, trip_seconds, wait_idle, window_button)
 
 OUT_FORMAT = "Output Format & Compression"
@@ -118,6 +118,6 @@ def steps(p):
         ("the uncompressed movie has every frame", movie_has_all_frames, "uncompressed", "rawvideo"),
         ("Generate Movie as an image sequence", generate, "Export as Image Sequence", None, "frames"),
         ("the sequence has every frame", sequence_has_all_frames, "frames"),
-        ("Quit, Don't Save", __import__("steps").quit_program, "Don't Save"),
+        ("Quit, Don't Save", quit_program, "Don't Save"),
     ]
     return out

@@ -9,10 +9,10 @@ import time
 
 import driver
 from driver import check, find, find_all, name, wait_for
-from steps import (leads, message, insert_button, SECONDS, SPEED, TRAIL_WIDTH, FADE_LENGTH, OPACITY, answer, click_after_label, click_map, data_file,
-                   drag_map, duration_text, escape, expect_dirty, front, insert_caption, key_over_map, keys,
-                   layer_row, menu, panel_value, press_timeline, quit_program, save_dialog, set_field,
-                   set_panel_field, start, titled, wait_idle, window_button)
+from steps import (FADE_LENGTH, OPACITY, SPEED, TRAIL_WIDTH, answer, click_after_label, click_map, data_file, drag_map,
+                   duration_text, escape, expect_dirty, front, insert_button, insert_caption, key_over_map, keys,
+                   layer_row, leads, menu, message, panel_value, press_timeline, quit_program, save_as, save_dialog,
+                   set_field, set_panel_field, start, titled, trip_seconds, wait_idle, window_button)
 
 ROCK = "Rock & Roll.vyop"
 
@@ -46,7 +46,7 @@ def colour(p, html, ok):
     click_after_label(p, "Color")
     win = p.window("Choose a color")
     if ok:
-        set_field(p, win, [f for f in range(len(find_all(win, "text")))][-1], html)
+        set_field(p, win, len(find_all(win, "text")) - 1, html)
         answer(p, "Choose a color", "OK")
     else:
         answer(p, "Choose a color", "Cancel")
@@ -164,11 +164,8 @@ def route_kept(p, before, after):
     check(not moved, "points moved through PAL and back: %s" % moved)
 
 
-def save_as(p, package):
-    os.makedirs(trips(p), exist_ok=True)
-    menu(p, "File", "Save As...")
-    save_dialog(p, "Save As", os.path.join(trips(p), package))
-    p.window(titled(package), "frame")
+def save_in_trips(p, package):
+    save_as(p, os.path.join(trips(p), package))
 
 
 def window_menu_shows(p, caption):
@@ -210,10 +207,8 @@ def everything_back(p, package):
                                         p.saved_fields))
     check(duration_text(p) == p.saved_duration, "duration %r, saved %r" % (duration_text(p), p.saved_duration))
     # Saved again elsewhere, the project writes what it read.
-    menu(p, "File", "Save As...")
     again = os.path.join(trips(p), "Again.vyop")
-    save_dialog(p, "Save As", again)
-    p.window(titled("Again.vyop"), "frame")
+    save_as(p, again)
     check(data_file(again) == p.saved_text, "the project read back differs from the one saved")
 
 
@@ -268,10 +263,10 @@ def steps(p):
         ("the icon chooser, Cancel", icon_chooser, "Cancel"),
         ("the icon chooser, OK", icon_chooser, "OK"),
         # The built-in map and the route through a change of format
-        ("File > Save As... Route.vyop, to note the route", save_as, "Route.vyop"),
+        ("File > Save As... Route.vyop, to note the route", save_in_trips, "Route.vyop"),
         ("Format > HD 1080p", menu, "Format", "HD 1080p (16:9 Widescreen)"),
         ("Format > NTSC", menu, "Format", "NTSC (North America + Japan)"),
-        ("File > Save As... Route Again.vyop", save_as, "Route Again.vyop"),
+        ("File > Save As... Route Again.vyop", save_in_trips, "Route Again.vyop"),
         ("the route is back on its places", route_kept, "Route.vyop", "Route Again.vyop"),
         # The label editor
         ("click point 3", select_point, 620, 140),
@@ -279,7 +274,7 @@ def steps(p):
         # Layers and the timeline
         ("add a layer", press_timeline, "add layer"),
         ("rename it by clicking its name", rename_layer, 1, "Second Trip"),
-        ("its trip lasts two seconds", __import__("steps").trip_seconds, "2"),
+        ("its trip lasts two seconds", trip_seconds, "2"),
         ("drag the trip later in time", drag_trip_in_time),
         ("note the duration", remember, "dragged", duration_text),
         # The map
@@ -298,7 +293,7 @@ def steps(p):
         ("Play, then Stop", play_and_stop),
         ("wait for the playback to end", wait_idle),
         # Save, quit, start again
-        ("File > Save As... %s" % ROCK, save_as, ROCK),
+        ("File > Save As... %s" % ROCK, save_in_trips, ROCK),
         ("the window is unchanged after the save", expect_dirty, False),
         ("the Window menu shows the & of its name", window_menu_shows, ROCK),
         ("note what was saved", snapshot, ROCK),

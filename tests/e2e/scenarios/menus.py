@@ -1,15 +1,13 @@
 """Every item of every menu of a project window and of the launcher window,
 each dialog it opens answered each way it can be."""
 
-import re
-
 import driver
 
-from driver import check, find, find_all, name, wait_for, xdotool
-from steps import (PROJECT, UNTITLED, answer, answer_save_changes, check_menu, close_box, escape, expect_dirty, fields, front,
-                   has_icon, menu, menu_has, message, no_maximise_button, set_field, start, titled)
+from driver import check, find_all, name, wait_for, xdotool
+from steps import (LAUNCHER, PROJECT, UNTITLED, answer, answer_save_changes, check_menu, close_box, escape,
+                   expect_dirty, front, has_icon, launcher_menu, launcher_title, menu, menu_entries, menu_has, message,
+                   no_maximise_button, quit_from_launcher, set_field, start, titled)
 
-LAUNCHER = re.compile("^Voyent Zozovo Vor$")
 SECOND = titled(UNTITLED + " 2")
 CUSTOM = "Custom Format"
 
@@ -31,17 +29,8 @@ def menus_of(title_fn):
     return check_all
 
 
-def launcher(p):
-    return p.window(LAUNCHER, "frame") and LAUNCHER
-
-
-def launcher_menu(p, *path):
-    p.menu(launcher(p), *path)
-
-
 def window_menu_lists(p, *titles):
-    top = p.menu_item(front(p), ["Window"])
-    shown = [name(c) for c in find(top, "popup menu") and __import__("driver").children(find(top, "popup menu"))]
+    shown = menu_entries(p, front(p), ["Window"])
     check(shown == list(titles), "Window menu lists %s" % shown)
 
 
@@ -102,15 +91,6 @@ def dismiss_save_question(p, how):
             if box is None:
                 return
     wait_for("the question to close", lambda: save_question(p) is None, 1)
-
-
-def quit_from_launcher(p):
-    launcher_menu(p, "File", "Quit")
-    status = p.wait_exit()
-    check(status == 0, "exit status %s after Quit" % status)
-
-
-quit_from_launcher.ends_program = True
 
 
 def steps(p):
@@ -193,7 +173,7 @@ def steps(p):
         ("File > Close again", menu, "File", "Close"),
         ("Don't Save closes it", answer_save_changes, "Don't Save"),
         ("the launcher window takes over", launcher_shows),
-        ("the launcher's menus", menus_of(launcher)),
+        ("the launcher's menus", menus_of(launcher_title)),
         ("launcher: File > Open..., Cancel", launcher_menu, "File", "Open..."),
         ("the Open dialog's Cancel", answer, "Open", "Cancel"),
         ("launcher: Help > About", launcher_menu, "Help", "About Voyent Effect..."),

@@ -1,8 +1,8 @@
 """Edit > Options... answered each way; the leads reach the duration line."""
 
-from driver import check, find_all
-from steps import (answer, close_box, duration_text, escape, expect_dirty, field_text, front, menu, quit_program,
-                   set_field, start)
+from driver import check
+from steps import (answer, close_box, duration_text, escape, expect_dirty, field_text, menu, quit_program, set_field,
+                   start)
 
 OPTIONS = "Options..."
 

@@ -5,12 +5,9 @@ records what it was asked to show."""
 import atexit
 import os
 import subprocess
-import sys
-import time
 
-import driver
 from driver import check, wait_for
-from steps import answer, front, leads, menu, save_dialog, start, titled, window_button
+from steps import LAUNCHER, answer, front, leads, menu, quit_from_launcher, save_as, start, window_button
 
 here = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -28,13 +25,6 @@ def long_movie(p):
     leads(p, "3", "3")
 
 
-def save(p):
-    os.makedirs(os.path.join(p.work, "home", "Trips"), exist_ok=True)
-    menu(p, "File", "Save As...")
-    save_dialog(p, "Save As", os.path.join(p.work, "home", "Trips", "Reveal.vyop"))
-    p.window(titled("Reveal.vyop"), "frame")
-
-
 def export_and_close(p):
     title = front(p)
     window_button(p, "Generate Movie")
@@ -46,7 +36,7 @@ def export_and_close(p):
 
 
 def window_gone(p):
-    p.window(driver.re.compile("^Voyent Zozovo Vor$"), "frame", timeout=60)
+    p.window(LAUNCHER, "frame", timeout=60)
 
 
 def revealed(p):
@@ -56,27 +46,14 @@ def revealed(p):
     check(os.path.getsize(movie) > 0, "the movie is empty")
 
 
-def stop_file_manager(p):
-    p.file_manager.kill()
-    p.file_manager.wait()
-
-
-def quit_launcher(p):
-    p.menu(driver.re.compile("^Voyent Zozovo Vor$"), "File", "Quit")
-    check(p.wait_exit() == 0, "exit status after Quit")
-
-
-quit_launcher.ends_program = True
-
-
 def steps(p):
     return [
         ("a stand-in file manager on the session bus", file_manager),
         ("start with an untitled project", start),
         ("a long movie", long_movie),
-        ("File > Save As... Reveal.vyop", save),
+        ("File > Save As... Reveal.vyop", save_as, os.path.join(p.work, "home", "Trips", "Reveal.vyop")),
         ("Generate Movie uncompressed, and Ctrl+W at once", export_and_close),
         ("the window closes once the export has stopped", window_gone),
         ("the movie is shown in the file manager all the same", revealed),
-        ("launcher: File > Quit", quit_launcher),
+        ("launcher: File > Quit", quit_from_launcher),
     ]
