@@ -11,12 +11,12 @@
 #include "model/Layer.h"
 #include "model/MapKeySegment.h"
 #include "model/Point.h"
-#include "model/ProjectHost.h"
 #include "model/TripSegment.h"
 #include "model/VYLabel.h"
 #include "movie/FxMovie.h"
 #include "movie/VideoFormat.h"
 #include "movie/widgets/MovieControl.h"
+#include "tests/support/FakeProjectHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,19 +29,13 @@ using namespace vy;
 
 namespace {
 
-class BenchWindow : public ProjectHost
+class BenchWindow : public test::FakeProjectHost
 {
 public:
     MovieControl* mCanvas = nullptr;
     std::shared_ptr<FxMovie> mMovie;
     std::shared_ptr<MovieHost> GetMovieDocument() const override { return mMovie; }
-    void SetDirtyFlag(bool) override { }
-    QString GetProjectFolder() const override { return {}; }
-    QString GetNextIconFileID() override { return QStringLiteral("1"); }
-    QString GetNextBackgroundFileID() override { return QStringLiteral("1"); }
     PreviewHost* MovieView() const override { return mCanvas; }
-    void ChangeInsertPointMode(int) override { }
-    void SetMovieLengthText() override { }
 };
 
 struct Scene
