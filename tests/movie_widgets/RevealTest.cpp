@@ -79,4 +79,3 @@ TEST(FxThreadToggleButton, MakesTheRunnerOnlyInAProjectWindow)
 }
 
 #include "RevealTest.moc"
-#include "tests/support/FakeProjectHost.h"
