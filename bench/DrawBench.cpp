@@ -82,9 +82,7 @@ struct Project
 
     std::shared_ptr<TripSegment> AddTrip()
     {
-        auto layer = std::make_shared<Layer>(std::weak_ptr<MovieHost>(window.mMovie), QStringLiteral("Voyent Layer"));
-        movie.AddLayer(layer);
-        return TripSegment::Create(layer);
+        return TripSegment::Create(test::NewLayer(window, QStringLiteral("Voyent Layer")));
     }
 
     void Draw(int f) { movie.DrawFrame(f, *frame); }

@@ -67,10 +67,7 @@ struct Movie
 
     std::shared_ptr<TripSegment> AddTrip(const std::vector<QPoint>& points, int seed)
     {
-        auto layer
-            = std::make_shared<Layer>(std::weak_ptr<MovieHost>(window.mMovie), QStringLiteral("Layer %1").arg(seed));
-        movie.AddLayer(layer);
-        auto trip = TripSegment::Create(layer);
+        auto trip = TripSegment::Create(NewLayer(window, QStringLiteral("Layer %1").arg(seed)));
         int i = 0;
         for (const QPoint& p : points) {
             auto point = Point::Create(trip, p.x(), p.y());
@@ -219,9 +216,7 @@ TEST(FrameComposing, ASegmentThatDrawsItselfIsDrawnWholeWithTheRest)
 {
     Movie m(160, 90);
     Trips(m);
-    auto layer = std::make_shared<Layer>(std::weak_ptr<MovieHost>(m.window.mMovie), QStringLiteral("Own"));
-    m.movie.AddLayer(layer);
-    RecordingSegment::Create(layer, 2, 10);
+    RecordingSegment::Create(NewLayer(m.window, QStringLiteral("Own")), 2, 10);
     EXPECT_EQ(CheckFrames(m, Frames(0, 12)), 0);
 }
 

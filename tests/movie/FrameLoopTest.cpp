@@ -34,9 +34,7 @@ struct RenderWorld
         window.mMovie->mDocumentsFolderOverride = Path("home/Documents");
         window.mMovie->mUserMoviesFolderOverride = Path("home/Videos");
         window.mMovie->SetOutputHost(&host);
-        auto layer = std::make_shared<Layer>(std::weak_ptr<MovieHost>(window.mMovie), QStringLiteral("Trips"));
-        window.mMovie->AddLayer(layer);
-        segment = RecordingSegment::Create(layer, 0, 5);
+        segment = RecordingSegment::Create(NewLayer(window, QStringLiteral("Trips")), 0, 5);
         window.mMovie->SetLeadFrames(2, 3);
         host.compressionChoice.mCodec = CompressionSettings::Codec::MotionJPEG;
         host.sequenceFolderAnswer = Path("home/Movies/Image Sequence");

@@ -18,15 +18,6 @@
 using namespace vy;
 using namespace vy::test;
 
-namespace {
-std::shared_ptr<Layer> NewLayer(FakeProjectWindow& w, const QString& name)
-{
-    auto layer = std::make_shared<Layer>(std::weak_ptr<MovieHost>(w.mMovie), name);
-    w.mMovie->AddLayer(layer);
-    return layer;
-}
-} // namespace
-
 TEST(FxMovie, ANewDocumentHasItsBackgroundLayerApartAndDefaultContentSelected)
 {
     FakeProjectWindow w;

@@ -105,6 +105,14 @@ public:
     }
 };
 
+// A layer of that name, added on top of the window's movie.
+inline std::shared_ptr<Layer> NewLayer(FakeProjectWindow& window, const QString& name)
+{
+    auto layer = std::make_shared<Layer>(std::weak_ptr<MovieHost>(window.mMovie), name);
+    window.mMovie->AddLayer(layer);
+    return layer;
+}
+
 // A segment of a given length that notes every frame it is asked to draw,
 // paints a bar that moves with the frame number, and can act on a frame.
 class RecordingSegment : public LayerSegment
