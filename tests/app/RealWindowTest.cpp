@@ -12,9 +12,9 @@
 #include "editors/IconChoiceWindow.h"
 #include "movie/widgets/FitImageDialog.h"
 #include "persistence/Prefs.h"
-#include "platform/CheckedFile.h"
 #include "tests/app/RealWindowsFixture.h"
 #include "tests/support/DialogAnswer.h"
+#include "tests/support/InjectedWriteFailure.h"
 #include "tests/support/TestFiles.h"
 #include "timeline/EffectView.h"
 #include "window/MainWindow.h"
@@ -24,7 +24,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -37,8 +36,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <cerrno>
-#include <filesystem>
 
 using namespace vy;
 
@@ -239,40 +236,16 @@ TEST_F(RealWindows, TheModifiedMarkerFollowsTheChangedFlag)
     EXPECT_EQ(window->isWindowModified(), window->GetDirtyFlag());
 }
 
-namespace {
-// The bytes of every file under a folder, by relative path, links not followed.
-QMap<QString, QByteArray> FilesUnder(const QString& root)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile f(path);
-        if (!QFileInfo(path).isSymLink() && f.open(QIODevice::ReadOnly))
-            files.insert(QDir(root).relativeFilePath(path), f.readAll());
-    }
-    return files;
-}
-
-QString CopyFixture(const QString& fixture, const QString& to)
-{
-    std::error_code ec;
-    std::filesystem::copy(QFile::encodeName(fixture).toStdString(), QFile::encodeName(to).toStdString(),
-        std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
-    return ec ? QString::fromStdString(ec.message()) : QString();
-}
-} // namespace
-
 // A package whose "backgrounds" and "icons" are links to folders elsewhere:
 // File > Save writes the package's own folders and leaves the user's files
 // in those other folders exactly as they were.
 TEST_F(RealWindows, SavingNeverWritesOrRemovesThroughALinkOutOfThePackage)
 {
     const QString root = mDir.filePath("linked");
-    ASSERT_EQ(CopyFixture(VY_TEST_ERRORS_DIR "/linked_folders", root), QString());
+    ASSERT_EQ(test::CopyFolder(VY_TEST_ERRORS_DIR "/linked_folders", root), QString());
     const QString package = root + "/Trip.vyop", elsewhere = root + "/elsewhere";
     ASSERT_TRUE(QFileInfo(package + "/backgrounds").isSymLink());
-    const auto before = FilesUnder(elsewhere);
+    const auto before = test::FilesUnder(elsewhere);
     ASSERT_EQ(before.size(), 3);
 
     ProjectWindow* window = mApp->HandleNew(true);
@@ -282,7 +255,7 @@ TEST_F(RealWindows, SavingNeverWritesOrRemovesThroughALinkOutOfThePackage)
     EXPECT_TRUE(mApp->MenuBar().Dispatch(QStringLiteral("FileSave"), Real(window)));
 
     EXPECT_FALSE(window->GetDirtyFlag()) << qPrintable(mMessages.join('\n'));
-    EXPECT_EQ(FilesUnder(elsewhere), before);
+    EXPECT_EQ(test::FilesUnder(elsewhere), before);
     // The links go with the old package; the icon they led to was never read, so no icon is saved.
     EXPECT_FALSE(QFileInfo(package + "/icons").isSymLink());
     EXPECT_FALSE(QFileInfo(package + "/backgrounds").isSymLink());
@@ -296,15 +269,16 @@ TEST_F(RealWindows, SavingNeverWritesOrRemovesThroughALinkOutOfThePackage)
 TEST_F(RealWindows, FileSaveOnAFullDiskSaysSoAndKeepsThePackage)
 {
     const QString package = SavedPackage("Full.vyop");
-    const auto before = FilesUnder(package);
+    const auto before = test::FilesUnder(package);
     MainWindow* window = Real(mApp->MainWindows().first());
     window->SetDirtyFlag(true);
-    CheckedFile::FailWritesAfterForTesting(5000, ENOSPC);
-    mApp->MenuBar().Dispatch(QStringLiteral("FileSave"), window);
-    CheckedFile::FailWritesAfterForTesting(-1, 0);
+    {
+        test::InjectedWriteFailure failure(5000);
+        mApp->MenuBar().Dispatch(QStringLiteral("FileSave"), window);
+    }
     EXPECT_EQ(mMessages, QStringList { "The project could not be saved: The disk is full." });
     EXPECT_TRUE(window->GetDirtyFlag());
-    EXPECT_EQ(FilesUnder(package), before);
+    EXPECT_EQ(test::FilesUnder(package), before);
 }
 
 // Opening a package removes what an interrupted save left beside it, and

@@ -1,10 +1,9 @@
 #include "movie/ImageSequenceWriter.h"
 #include "movie/MovWriter.h"
-#include "platform/CheckedFile.h"
 
 #include "tests/support/ChildTest.h"
-#include "tests/support/FileSizeLimit.h"
 #include "tests/support/SmallDisk.h"
+#include "tests/support/WriteFault.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +14,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -102,27 +100,14 @@ TEST(ExportFaults, AnImageSequenceKeepsOnlyCompleteFramesAndNamesTheFailedOne)
     const qint64 frameBytes = QFileInfo(reference.filePath("000000.jpg")).size();
     ASSERT_GT(frameBytes, 4096);
 
-    struct Fault
-    {
-        qint64 bytes;
-        bool injected; // else a file size limit (the real write path)
-    };
-    std::vector<Fault> faults;
+    std::vector<test::WriteFault> faults;
     for (const qint64 bytes : { qint64(0), qint64(100), frameBytes * 3 / 2, frameBytes * 5 - 1, frameBytes * 7 + 10 })
         faults.push_back({ bytes, true });
     for (const qint64 bytes : { qint64(0), qint64(4096), frameBytes - 1 })
         faults.push_back({ bytes, false });
-    for (const Fault& fault : faults) {
+    for (const test::WriteFault& fault : faults) {
         QTemporaryDir dir;
-        SequenceRun run;
-        if (fault.injected) {
-            CheckedFile::FailWritesAfterForTesting(fault.bytes, ENOSPC);
-            run = WriteSequence(dir.path(), 8);
-            CheckedFile::FailWritesAfterForTesting(-1, 0);
-        } else {
-            test::FileSizeLimit limit(rlim_t(fault.bytes));
-            run = WriteSequence(dir.path(), 8);
-        }
+        const SequenceRun run = test::WithWriteFault(fault, [&] { return WriteSequence(dir.path(), 8); });
         const std::string where
             = (fault.injected ? "injected after " : "file size limit ") + std::to_string(fault.bytes);
         EXPECT_FALSE(run.ok) << where;

@@ -1,11 +1,10 @@
 #include "persistence/FolderItemExtensions.h"
 #include "persistence/Prefs.h"
 #include "persistence/UberTextOutputStream.h"
-#include "platform/CheckedFile.h"
 
 #include "PrintQt.h"
-#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WriteFault.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +12,6 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include <cerrno>
 #include <functional>
 
 using namespace vy;
@@ -65,11 +63,6 @@ const Writer kWriters[] = {
         } },
 };
 
-QStringList Entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
 } // namespace
 
 // A disk that stops taking data anywhere in a file (the real write path, Qt's
@@ -86,35 +79,22 @@ TEST(FileWriterFaults, NoWriterCountsAFileTheDiskDidNotTakeWhole)
         const qint64 size = QFileInfo(path).size();
         ASSERT_GT(size, 16385) << writer.name;
 
-        struct Fault
-        {
-            qint64 bytes;
-            bool injected;
-        };
-        std::vector<Fault> faults;
+        std::vector<test::WriteFault> faults;
         for (const qint64 at : { qint64(0), qint64(1), qint64(4095), qint64(4096), qint64(16383), qint64(16384),
                  qint64(16385), size / 2, size - 1 }) {
             faults.push_back({ at, false });
             faults.push_back({ at, true });
         }
-        for (const Fault& fault : faults) {
+        for (const test::WriteFault& fault : faults) {
             ASSERT_TRUE(test::WriteFile(path, "old"));
-            bool ok = true;
             why.clear();
-            if (fault.injected) {
-                CheckedFile::FailWritesAfterForTesting(fault.bytes, ENOSPC);
-                ok = writer.write(path, why);
-                CheckedFile::FailWritesAfterForTesting(-1, 0);
-            } else {
-                test::FileSizeLimit limit(rlim_t(fault.bytes));
-                ok = writer.write(path, why);
-            }
+            const bool ok = test::WithWriteFault(fault, [&] { return writer.write(path, why); });
             const std::string where = std::string(writer.name) + " failing after " + std::to_string(fault.bytes)
                 + (fault.injected ? " bytes (injected)" : " bytes (file size limit)");
             EXPECT_FALSE(ok) << where;
             EXPECT_EQ(why, fault.injected ? "The disk is full" : "The file is too large") << where;
             EXPECT_EQ(test::ReadFile(path), "old") << where;
-            EXPECT_EQ(Entries(folder), QStringList { QFileInfo(path).fileName() }) << where;
+            EXPECT_EQ(test::Entries(folder), QStringList { QFileInfo(path).fileName() }) << where;
         }
     }
 }

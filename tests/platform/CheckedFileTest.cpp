@@ -1,6 +1,7 @@
 #include "platform/CheckedFile.h"
 
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/InjectedWriteFailure.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -32,11 +33,6 @@ bool WritePayload(CheckedFile& file, int chunk)
     return file.Finish();
 }
 
-QStringList Entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
 } // namespace
 
 // Qt's QSaveFile::commit() reports success over a file whose last buffered
@@ -62,9 +58,9 @@ TEST(CheckedFile, AFileTheDiskCutShortNeverStands)
                 EXPECT_EQ(file.ErrorNumber(), EFBIG) << where;
                 if (mode == Mode::Replace) {
                     EXPECT_EQ(test::ReadFile(target), "old") << where;
-                    EXPECT_EQ(Entries(dir.path()), QStringList { "member.bin" }) << where;
+                    EXPECT_EQ(test::Entries(dir.path()), QStringList { "member.bin" }) << where;
                 } else {
-                    EXPECT_TRUE(Entries(dir.path()).isEmpty()) << where;
+                    EXPECT_TRUE(test::Entries(dir.path()).isEmpty()) << where;
                 }
             }
         }
@@ -89,14 +85,16 @@ TEST(CheckedFile, InjectedFailuresStopTheFileWhenItIsFinished)
         ASSERT_TRUE(test::WriteFile(target, "old"));
         CheckedFile::ClearLastFailure();
         CheckedFile file(target);
-        CheckedFile::FailWritesAfterForTesting(budget, ENOSPC);
-        const bool ok = WritePayload(file, 1000);
-        CheckedFile::FailWritesAfterForTesting(-1, 0);
+        bool ok = false;
+        {
+            test::InjectedWriteFailure failure(budget);
+            ok = WritePayload(file, 1000);
+        }
         EXPECT_FALSE(ok) << budget;
         EXPECT_EQ(file.ErrorText(), "The disk is full") << budget;
         EXPECT_EQ(CheckedFile::LastFailureText(), "The disk is full") << budget;
         EXPECT_EQ(test::ReadFile(target), "old") << budget;
-        EXPECT_EQ(Entries(dir.path()), QStringList { "member.bin" }) << budget;
+        EXPECT_EQ(test::Entries(dir.path()), QStringList { "member.bin" }) << budget;
     }
     CheckedFile file(target);
     EXPECT_TRUE(WritePayload(file, 1000));
@@ -117,7 +115,7 @@ TEST(CheckedFile, AFileLeftUnfinishedIsDiscarded)
         EXPECT_FALSE(b.Finish());
     }
     EXPECT_EQ(test::ReadFile(replaced), "old");
-    EXPECT_EQ(Entries(dir.path()), QStringList { "replaced.bin" });
+    EXPECT_EQ(test::Entries(dir.path()), QStringList { "replaced.bin" });
 }
 
 TEST(CheckedFile, AFileThatCannotBeMadeSaysWhyInPlainWords)
