@@ -113,24 +113,6 @@ TEST(ProjectPackageWriter, OwnMembers)
 
 namespace {
 
-// A package file of the user's, as left beside the project's own members.
-struct Foreign
-{
-    const char* path;
-    const char* bytes;
-};
-const Foreign kForeign[] = {
-    { "notes.txt", "mine" },
-    { ".hidden", "also mine" },
-    { "icons/sketch.png", "a sketch" },
-    { "Extras/deep/readme.txt", "deep" },
-};
-
-QStringList Leftovers(const QString& parent)
-{
-    return QDir(parent).entryList({ ".Trip.vyop-*" }, QDir::AllEntries | QDir::Hidden | QDir::System);
-}
-
 ino_t Inode(const QString& path)
 {
     struct stat info = {};
@@ -156,8 +138,8 @@ TEST_F(ProjectPackageWriterTest, TheUsersFilesStayTheSameFilesOnEveryKindOfDisk)
         QDir(Package()).removeRecursively();
         WriteFile(Package() + "/xml_data.vyo", "old data");
         WriteFile(Package() + "/icons/icon_1.bmp", "old icon");
-        for (const Foreign& f : kForeign)
-            WriteFile(Package() + "/" + f.path, f.bytes);
+        for (auto f = test::kForeignPackageFiles.begin(); f != test::kForeignPackageFiles.end(); ++f)
+            WriteFile(Package() + "/" + f.key(), f.value());
         ASSERT_TRUE(QDir(Package()).mkpath("Empty folder"));
         ASSERT_EQ(::symlink("notes.txt", QFile::encodeName(Package() + "/link to notes").constData()), 0);
         ::chmod(QFile::encodeName(Package()).constData(), 0750);
@@ -172,15 +154,15 @@ TEST_F(ProjectPackageWriterTest, TheUsersFilesStayTheSameFilesOnEveryKindOfDisk)
         ASSERT_TRUE(committed) << c.disk << ": " << w.ErrorText().toStdString();
 
         EXPECT_EQ(ReadFile(Package() + "/icons/icon_1.bmp"), "new") << c.disk;
-        for (const Foreign& f : kForeign)
-            EXPECT_EQ(ReadFile(Package() + "/" + f.path), f.bytes) << c.disk << " " << f.path;
+        for (auto f = test::kForeignPackageFiles.begin(); f != test::kForeignPackageFiles.end(); ++f)
+            EXPECT_EQ(ReadFile(Package() + "/" + f.key()), f.value()) << c.disk << " " << f.key().toStdString();
         EXPECT_EQ(Inode(Package() + "/notes.txt") == notes, c.sameFiles) << c.disk;
         EXPECT_TRUE(QFileInfo(Package() + "/Empty folder").isDir()) << c.disk;
         EXPECT_EQ(QFileInfo(Package() + "/link to notes").symLinkTarget(), Package() + "/notes.txt") << c.disk;
         struct stat info = {};
         ASSERT_EQ(::stat(QFile::encodeName(Package()).constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0750u) << c.disk;
-        EXPECT_TRUE(Leftovers(mDir.path()).isEmpty()) << c.disk;
+        EXPECT_TRUE(test::SaveLeftovers(Package()).isEmpty()) << c.disk;
     }
 }
 
@@ -206,7 +188,7 @@ TEST_F(ProjectPackageWriterTest, LeftoversOfInterruptedSavesOfThisPackageAloneAr
     ASSERT_TRUE(w.Commit());
     ::close(held);
 
-    EXPECT_EQ(Leftovers(parent),
+    EXPECT_EQ(test::SaveLeftovers(Package()),
         (QStringList { ".Trip.vyop-saving-Held01", ".Trip.vyop-saving-Link01", ".Trip.vyop-saving-TooLong1" }));
     EXPECT_TRUE(QFile::exists(parent + "/.Other.vyop-saving-AbC123/x"));
     EXPECT_TRUE(QFile::exists(parent + "/Trip.vyop-saving-AbC123/x"));
@@ -214,7 +196,8 @@ TEST_F(ProjectPackageWriterTest, LeftoversOfInterruptedSavesOfThisPackageAloneAr
 
     // Once no save holds it, the next opening removes it (and leaves the link).
     ProjectPackageWriter::RemoveStaleStaging(Package());
-    EXPECT_EQ(Leftovers(parent), (QStringList { ".Trip.vyop-saving-Link01", ".Trip.vyop-saving-TooLong1" }));
+    EXPECT_EQ(
+        test::SaveLeftovers(Package()), (QStringList { ".Trip.vyop-saving-Link01", ".Trip.vyop-saving-TooLong1" }));
     EXPECT_EQ(ReadFile(parent + "/elsewhere/precious.txt"), "precious");
 }
 
@@ -227,7 +210,7 @@ TEST_F(ProjectPackageWriterTest, APackageSetAsideByAnInterruptedSaveIsPutBack)
     ProjectPackageWriter::RemoveStaleStaging(Package());
     EXPECT_EQ(ReadFile(Package() + "/xml_data.vyo"), "old data");
     EXPECT_EQ(ReadFile(Package() + "/notes.txt"), "mine");
-    EXPECT_TRUE(Leftovers(mDir.path()).isEmpty());
+    EXPECT_TRUE(test::SaveLeftovers(Package()).isEmpty());
 }
 
 TEST_F(ProjectPackageWriterTest, APackageReachedThroughALinkIsSavedWhereTheLinkLeads)

@@ -2,80 +2,53 @@
 
 #include "movie/FxMovie.h"
 #include "persistence/Prefs.h"
-#include "platform/CheckedFile.h"
 #include "platform/SaveStepHook.h"
 #include "window/ProjectPackageWriter.h"
 
 #include "tests/support/AssertRecorder.h"
 #include "tests/support/ChildTest.h"
+#include "tests/support/InjectedWriteFailure.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
 #include <unistd.h>
 
 using namespace vy;
 
 namespace {
 
-using Files = QMap<QString, QByteArray>;
+using test::Files;
+using test::kForeignPackageFiles;
 
 // The files under a folder by relative path, the package's own members or
 // all the others; links are not followed.
 Files Tree(const QString& root, bool ownMembers)
 {
-    Files files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = QDir(root).relativeFilePath(path);
-        if (!QFileInfo(path).isSymLink() && ProjectPackageWriter::IsOwnMember(relative) == ownMembers)
-            files.insert(relative, test::ReadFile(path));
-    }
-    return files;
+    return test::FilesUnder(
+        root, [&](const QString& relative) { return ProjectPackageWriter::IsOwnMember(relative) == ownMembers; });
 }
-
-const Files kForeignFiles = {
-    { "notes.txt", "the user's notes" },
-    { ".hidden", "hidden" },
-    { "icons/sketch.png", "a sketch" },
-    { "Extras/deep/readme.txt", "deep" },
-};
 
 // The old package: a project of two trips, with files of the user's inside.
 void MakeOldPackage(const QString& package)
 {
     QDir(package).removeRecursively();
     QDir().mkpath(QFileInfo(package).absolutePath());
-    std::error_code ec;
-    std::filesystem::copy(QFile::encodeName(QStringLiteral(VY_TEST_DATA_DIR "/two_trips.vyop")).toStdString(),
-        QFile::encodeName(package).toStdString(), std::filesystem::copy_options::recursive, ec);
-    ASSERT_FALSE(ec) << ec.message();
-    for (auto it = kForeignFiles.begin(); it != kForeignFiles.end(); ++it)
+    ASSERT_EQ(test::CopyFolder(QStringLiteral(VY_TEST_DATA_DIR "/two_trips.vyop"), package), QString());
+    for (auto it = kForeignPackageFiles.begin(); it != kForeignPackageFiles.end(); ++it)
         ASSERT_TRUE(test::WriteFile(package + "/" + it.key(), it.value()));
 }
 
 Files OldOwnMembers()
 {
     return Tree(QStringLiteral(VY_TEST_DATA_DIR "/two_trips.vyop"), true);
-}
-
-// What saves of the package left beside it.
-QStringList Leftovers(const QString& package)
-{
-    const QFileInfo info(package);
-    return QDir(info.absolutePath())
-        .entryList({ "." + info.fileName() + "-*" }, QDir::AllEntries | QDir::Hidden | QDir::System);
 }
 
 // The project the saves below write: the starting trip of a new window, in PAL.
@@ -113,7 +86,6 @@ protected:
     }
     void TearDown() override
     {
-        CheckedFile::FailWritesAfterForTesting(-1, 0);
         SaveStepHook::Set({});
         ProjectPackageWriter::SetTestOptions({});
     }
@@ -177,7 +149,7 @@ TEST_F(SaveFaultsTest, ASaveKilledAtAnyStepLeavesTheOldOrTheNewPackageWhole)
         const Files newOwn = Tree(Package(), true);
         ASSERT_TRUE(newOwn.contains("xml_data.vyo") && newOwn.contains("backgrounds/image_1.bmp"));
         ASSERT_NE(newOwn, oldOwn);
-        ASSERT_EQ(Tree(Package(), false), kForeignFiles);
+        ASSERT_EQ(Tree(Package(), false), kForeignPackageFiles);
 
         // Each kill in a folder of its own, so that several can run at once.
         // Without the exchange only the switch differs, so only its steps are run.
@@ -205,10 +177,11 @@ TEST_F(SaveFaultsTest, ASaveKilledAtAnyStepLeavesTheOldOrTheNewPackageWhole)
             EXPECT_TRUE(own == oldOwn || own == newOwn) << where << ": " << own.keys().join(", ").toStdString();
             sawOld += own == oldOwn;
             sawNew += own == newOwn;
-            EXPECT_EQ(Tree(package, false), kForeignFiles) << where;
+            EXPECT_EQ(Tree(package, false), kForeignPackageFiles) << where;
 
             ProjectPackageWriter::RemoveStaleStaging(package);
-            EXPECT_TRUE(Leftovers(package).isEmpty()) << where << ": " << Leftovers(package).join(", ").toStdString();
+            EXPECT_TRUE(test::SaveLeftovers(package).isEmpty())
+                << where << ": " << test::SaveLeftovers(package).join(", ").toStdString();
         }
         EXPECT_GT(sawOld, 0);
         EXPECT_GT(sawNew, 0);
@@ -239,21 +212,24 @@ TEST_F(SaveFaultsTest, ASaveThatRunsOutOfDiskKeepsTheOldPackageAndSaysWhy)
         MakeOldPackage(Package());
         w->SetDirtyFlag(true);
         mMessages.Clear();
-        CheckedFile::FailWritesAfterForTesting(budget, ENOSPC);
-        const bool saved = w->HandleSave(Package());
-        CheckedFile::FailWritesAfterForTesting(-1, 0);
+        bool saved = false;
+        {
+            test::InjectedWriteFailure failure(budget);
+            saved = w->HandleSave(Package());
+        }
         EXPECT_FALSE(saved) << budget;
         ASSERT_EQ(mMessages.Messages().size(), 1) << budget;
         EXPECT_EQ(mMessages.Messages()[0], "The project could not be saved: The disk is full.") << budget;
         EXPECT_TRUE(w->GetDirtyFlag()) << budget;
         EXPECT_EQ(Tree(Package(), true), oldOwn) << budget;
-        EXPECT_EQ(Tree(Package(), false), kForeignFiles) << budget;
-        EXPECT_TRUE(Leftovers(Package()).isEmpty()) << budget;
+        EXPECT_EQ(Tree(Package(), false), kForeignPackageFiles) << budget;
+        EXPECT_TRUE(test::SaveLeftovers(Package()).isEmpty()) << budget;
     }
     MakeOldPackage(Package());
-    CheckedFile::FailWritesAfterForTesting(total, ENOSPC);
-    EXPECT_TRUE(w->HandleSave(Package()));
-    CheckedFile::FailWritesAfterForTesting(-1, 0);
+    {
+        test::InjectedWriteFailure failure(total);
+        EXPECT_TRUE(w->HandleSave(Package()));
+    }
     EXPECT_EQ(Tree(Package(), true), newOwn);
     EXPECT_FALSE(w->GetDirtyFlag());
 }
@@ -300,8 +276,8 @@ TEST(SaveFaultsChild, DISABLED_SavesOnANearlyFullDisk)
             EXPECT_TRUE(messages.Messages()[0].contains("The disk is full"))
                 << where << ": " << messages.Messages()[0].toStdString();
         }
-        EXPECT_EQ(Tree(package, false), kForeignFiles) << where;
-        EXPECT_TRUE(Leftovers(package).isEmpty()) << where;
+        EXPECT_EQ(Tree(package, false), kForeignPackageFiles) << where;
+        EXPECT_TRUE(test::SaveLeftovers(package).isEmpty()) << where;
     }
     EXPECT_GT(failures, 0);
     EXPECT_GT(successes, 0);
