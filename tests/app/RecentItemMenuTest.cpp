@@ -97,12 +97,12 @@ TEST_F(RecentItems, KeepsTheTenNewestAndMovesARepeatToTheTop)
 TEST_F(RecentItems, LoadingKeepsEveryExistingPathAsStored)
 {
     const QString a = Package("A.vyop");
-    QStringList pieces;
+    QStringList stored;
     for (int i = 0; i < 12; ++i)
-        pieces << a;
-    pieces << mDir.filePath("Missing.vyop") << QString();
-    mRecent.ItemsFromString(pieces.join(QChar(u'\0')));
-    // No limit and no duplicate test on loading; missing and empty pieces are dropped.
+        stored << a;
+    stored << mDir.filePath("Missing.vyop") << QString();
+    mRecent.ItemsFromString(stored.join(QChar(u'\0')));
+    // No limit and no duplicate test on loading; missing and empty entries are dropped.
     EXPECT_EQ(mRecent.Count(), 12);
     mRecent.AddItem(a);
     EXPECT_EQ(mRecent.Count(), 1);

@@ -251,16 +251,12 @@ QImage Ground(QImage::Format format)
     return image;
 }
 
-struct Part
-{
-    QRect rect; // of the space, held by the image
-};
+// Regions of the space, each drawn into an image of its own: the whole image,
+// and strips and boxes that cut through the shapes.
+const QRect kRegions[]
+    = { QRect(0, 0, 96, 80), QRect(17, 9, 40, 33), QRect(50, 41, 46, 39), QRect(0, 30, 96, 5), QRect(33, 0, 3, 80) };
 
-// The whole image, and pieces of it that cut through the shapes.
-const Part kParts[] = { { QRect(0, 0, 96, 80) }, { QRect(17, 9, 40, 33) }, { QRect(50, 41, 46, 39) },
-    { QRect(0, 30, 96, 5) }, { QRect(33, 0, 3, 80) } };
-
-bool SameInPart(const QImage& whole, const QImage& part, const QRect& rect, QString& where)
+bool SameInRegion(const QImage& whole, const QImage& part, const QRect& rect, QString& where)
 {
     for (int y = 0; y < rect.height(); ++y)
         for (int x = 0; x < rect.width(); ++x)
@@ -316,14 +312,14 @@ TEST(RasterShapes, LinesAndDiscsGiveThePixelByPixelResultInEveryPartOfTheirSpace
                     ASSERT_TRUE(InBoxes(bounds, x, y))
                         << "shape " << n << " drew outside its bounds at " << x << "," << y;
                 }
-        for (const Part& part : kParts) {
-            QImage image = ground.copy(part.rect);
-            const QRect touched = disc ? FillDisc(image, a, radius, value, edge, part.rect.topLeft())
-                                       : FillLine(image, a, b, width, extend, value, edge, part.rect.topLeft());
+        for (const QRect& region : kRegions) {
+            QImage image = ground.copy(region);
+            const QRect touched = disc ? FillDisc(image, a, radius, value, edge, region.topLeft())
+                                       : FillLine(image, a, b, width, extend, value, edge, region.topLeft());
             QString where;
-            ASSERT_TRUE(SameInPart(whole, image, part.rect, where))
+            ASSERT_TRUE(SameInRegion(whole, image, region, where))
                 << "shape " << n << " differs at " << where.toStdString();
-            EXPECT_TRUE(part.rect.contains(touched) || touched.isEmpty()) << "shape " << n;
+            EXPECT_TRUE(region.contains(touched) || touched.isEmpty()) << "shape " << n;
         }
     }
 }

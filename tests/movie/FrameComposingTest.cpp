@@ -243,7 +243,7 @@ int64_t PeakResidentBytes()
 // Routes that reach far beyond the frame on a map that wraps (every screen
 // from three to the left to three to the right, and as far up and down):
 // the trips' overlays would cover 7 x 7 screens each, 85 MB a trip at this
-// frame size. Drawing is done piece by piece in room of one frame at most,
+// frame size. Drawing is done in parts, in room of one frame at most,
 // so memory does not grow with the number of trips.
 TEST(FrameComposing, MemoryForDrawingDoesNotGrowWithTheNumberOfTrips)
 {

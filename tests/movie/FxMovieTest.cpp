@@ -313,7 +313,7 @@ TEST(FxMovie, DrawingMemoryCountsTheFrameItsOverlayRoomAndTheLargestTrailAndVehi
     wide->mIcon = nullptr;
     wide->mPoints = { Point::Create(wide, 0, 0), Point::Create(wide, 160 * 100, 0) };
     // A route across a hundred screens costs no more than one on the frame:
-    // overlays are drawn piece by piece into room of one frame.
+    // overlays are drawn in parts, into room of one frame.
     EXPECT_EQ(w.mMovie->DrawingBytesPerFrame(), frame * 4 + frame * 5);
     auto tall = TripSegment::Create(layer);
     tall->mIcon = nullptr;

@@ -18,8 +18,8 @@ TEST(PreviewOverlayLayout, WrappedPointsWidenTheOverlayAndMoveTheOrigin)
     span.Include(0, 0);
     span.Include(1, 0);
     EXPECT_EQ(OverlayGeometryForSpan(span, 720, 480), (OverlayGeometry { 2160, 480, 720, 0 }));
-    // In a half-size canvas every piece is one canvas: sized in view pixels,
-    // so the pieces laid over the view line up with the view-scale trails.
+    // In a half-size canvas every tile is one canvas: sized in view pixels,
+    // so the tiles laid over the view line up with the view-scale trails.
     EXPECT_EQ(OverlayGeometryForSpan(span, 360, 240), (OverlayGeometry { 1080, 240, 360, 0 }));
 }
 

@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Preview, OverlaySizing,
         OverlayCase { 720, 480, false, { { 100, 100 }, { 600, 400 } }, { 720, 480 }, { 0, 0 } },
         // Tiles -1, 0 and 1 across.
         OverlayCase { 720, 480, true, { { -100, 240 }, { 50, 240 }, { 800, 240 } }, { 2160, 480 }, { 720, 0 } },
-        // The same in a half-size canvas: pieces of the canvas's size.
+        // The same in a half-size canvas: tiles of the canvas's size.
         OverlayCase { 360, 240, true, { { -100, 240 }, { 50, 240 }, { 800, 240 } }, { 1080, 240 }, { 360, 0 } },
         // A point clamped onto the right edge of a map that does not wrap lies on tile 1.
         OverlayCase { 720, 480, false, { { 100, 100 }, { 720, 100 } }, { 1440, 480 }, { 0, 0 } },

@@ -23,7 +23,7 @@ const QByteArray kPayload = [] {
     return bytes;
 }();
 
-// Writes the payload in pieces of `chunk` bytes and finishes the file.
+// Writes the payload in chunks of `chunk` bytes and finishes the file.
 bool WritePayload(CheckedFile& file, int chunk)
 {
     if (!file.Open())
