@@ -31,7 +31,7 @@ void Reset();
 // unreadable or oversized file, or one that is not a plain file (a pipe, a
 // device), leaves the stores as they were.
 void LoadPreferences();
-// Writes the current store to the preferences file, whole, through QSaveFile:
+// Writes the current store to the preferences file, whole, through CheckedFile:
 // the previous file stays until the new one is complete. False (and
 // errorText) when nothing was written.
 bool SavePreferences(QString* errorText = nullptr);

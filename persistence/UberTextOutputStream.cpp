@@ -4,7 +4,6 @@
 #include "platform/CheckedFile.h"
 
 #include <QFileDevice>
-#include <QSaveFile>
 
 namespace vy {
 
@@ -20,11 +19,7 @@ UberTextOutputStream::~UberTextOutputStream()
 {
     if (!mTOS)
         return;
-    // A save file that was never committed is dropped with the device: the old
-    // file stays. QSaveFile must not be closed directly; a CheckedFile closed
-    // unfinished discards itself.
-    if (qobject_cast<QSaveFile*>(mTOS.get()))
-        return;
+    // A CheckedFile closed unfinished discards itself: the old file stays.
     if (mTOS->isOpen())
         mTOS->close();
 }
@@ -61,15 +56,12 @@ void UberTextOutputStream::WriteBytes(const QByteArray& bytes)
         Fail(QStringLiteral("The file was written after it was finished."));
         return;
     }
-    auto* checked = dynamic_cast<CheckedFile*>(mTOS.get());
     if (!bytes.isEmpty() && mTOS->write(bytes) != bytes.size()) {
-        Fail(checked ? checked->ErrorText() : mTOS->errorString());
+        Fail(mTOS->errorString());
         return;
     }
     if (auto* file = qobject_cast<QFileDevice*>(mTOS.get()); file && !file->flush())
         Fail(file->errorString());
-    else if (checked && checked->Failed())
-        Fail(checked->ErrorText());
 }
 
 void UberTextOutputStream::WriteLine(const QString& text)
@@ -109,30 +101,15 @@ bool UberTextOutputStream::Commit()
     if (mFinished)
         return !mFailed;
     mFinished = true;
-    auto* saveFile = qobject_cast<QSaveFile*>(mTOS.get());
-    auto* checked = dynamic_cast<CheckedFile*>(mTOS.get());
     if (mFailed) {
-        if (saveFile)
-            saveFile->cancelWriting();
-        else if (checked)
-            checked->Discard();
-        else if (mTOS->isOpen())
-            mTOS->close();
+        if (mTOS->isOpen())
+            mTOS->close(); // a CheckedFile closed unfinished discards itself
         return false;
     }
-    if (checked) {
+    // A CheckedFile reports a failed buffered write only when it is finished.
+    if (auto* checked = dynamic_cast<CheckedFile*>(mTOS.get())) {
         if (!checked->Finish())
             Fail(checked->ErrorText());
-        return !mFailed;
-    }
-    if (saveFile) {
-        // commit() alone can report success over a write that failed at close.
-        if (!saveFile->flush() || saveFile->error() != QFileDevice::NoError) {
-            Fail(saveFile->errorString());
-            saveFile->cancelWriting();
-        } else if (!saveFile->commit()) {
-            Fail(saveFile->errorString());
-        }
         return !mFailed;
     }
     if (auto* file = qobject_cast<QFileDevice*>(mTOS.get())) {

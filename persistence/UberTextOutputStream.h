@@ -30,7 +30,7 @@ public:
     UberTextOutputStream(const UberTextOutputStream&) = delete;
     UberTextOutputStream& operator=(const UberTextOutputStream&) = delete;
 
-    // A wrapper writing to a QSaveFile for path; nullptr (and errorText set)
+    // A wrapper writing to a CheckedFile for path; nullptr (and errorText set)
     // when the file cannot be created, e.g. in a folder that cannot be written.
     static std::shared_ptr<UberTextOutputStream> CreateFile(const QString& path, QString* errorText = nullptr);
 
@@ -45,9 +45,9 @@ public:
     // Why the first failure happened; empty while all is well.
     QString ErrorText() const { return mErrorText; }
 
-    // Finishes the file: for a QSaveFile, replaces the target with the new
+    // Finishes the file: for a CheckedFile, replaces the target with the new
     // text; for other devices, flushes and closes. False, with ErrorText, when
-    // anything failed; a failed save file is discarded.
+    // anything failed; a failed CheckedFile is discarded.
     bool Commit();
 
 private:
