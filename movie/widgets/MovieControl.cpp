@@ -229,11 +229,7 @@ void MovieControl::CreateBlankForegroundPicture()
     } else {
         mRefusedSpan.reset();
     }
-    // Nothing of the overlay is made: its pieces are drawn where they land.
-    if (!Picture::SizeIsSane(geometry->width, geometry->height))
-        geometry = OverlayGeometry { width(), height(), 0, 0 };
     mForegroundGeometry = *geometry;
-    mOverlaySpan = span;
 }
 
 void MovieControl::DrawAllPoints(QPainter& g)

@@ -132,8 +132,8 @@ public:
     void Event_MouseUp(int x, int y);
 
     // The overlay the trails of the edit view are drawn into: its size (frame
-    // pixels, one piece for each screen a route point lies on) and the place
-    // of the view's own piece in it (view pixels).
+    // pixels, one view-sized tile for each screen a route point lies on) and
+    // the place of the view's own tile in it (view pixels).
     const OverlayGeometry& ForegroundGeometry() const { return mForegroundGeometry; }
     void CreateBlankForegroundPicture();
 
@@ -189,9 +189,7 @@ private:
     bool mHasFormat = false;
 
     OverlayGeometry mForegroundGeometry;
-    // The tile span the overlay was last sized for, and the span whose
-    // overlay could not be made (reported once).
-    std::optional<TileSpan> mOverlaySpan;
+    // The tile span whose overlay could not be made (reported once).
     std::optional<TileSpan> mRefusedSpan;
 
     // The view composed in full (0) and in the quick form of a drag (1), each
