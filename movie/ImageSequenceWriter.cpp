@@ -3,13 +3,10 @@
 #include "movie/FramePipeline.h"
 #include "platform/CheckedFile.h"
 #include "platform/NumberText.h"
-#include "platform/SystemErrorText.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
-
-#include <cerrno>
 
 namespace vy {
 
@@ -118,9 +115,7 @@ bool ImageSequenceWriter::Finish()
     // Pictures written into a folder that was removed meanwhile are gone with it.
     if (const auto status = mIdentity.Check(mFolder); status != FileIdentity::Status::Same) {
         mError = QStringLiteral("The pictures could not be kept.\n")
-            + (status == FileIdentity::Status::Gone ? SystemErrorText(ENOENT)
-                                                    : FileIdentity::Explain(status, mFolder, QStringLiteral("folder")))
-            + QLatin1Char('.');
+            + mIdentity.Explain(status, mFolder, QStringLiteral("folder")) + QLatin1Char('.');
         return false;
     }
     return true;

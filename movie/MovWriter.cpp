@@ -673,7 +673,7 @@ bool MovWriter::Finish()
     // the movie must still be where it was written.
     if (const auto status = m.identity.Check(m.path); status != FileIdentity::Status::Same) {
         m.Fail(QStringLiteral("The movie file could not be finished (%1).")
-                   .arg(FileIdentity::Explain(status, m.path, QStringLiteral("movie file"))));
+                   .arg(m.identity.Explain(status, m.path, QStringLiteral("movie file"))));
         // Whatever now stands under that name is not ours to remove.
         m.fileCreated = false;
         m.Abandon();

@@ -45,7 +45,6 @@ public:
     QString ErrorText() const { return mErrorText; }
     // The system's error number of the first failure, 0 when it had none.
     int ErrorNumber() const { return mErrorNumber; }
-    QString Path() const { return mPath; }
 
     bool isSequential() const override { return false; }
     bool seek(qint64 pos) override;

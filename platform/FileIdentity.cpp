@@ -18,6 +18,7 @@ FileIdentity FileIdentity::Of(const QString& path)
         identity.mValid = true;
         identity.mDevice = info.st_dev;
         identity.mInode = info.st_ino;
+        identity.mFolder = S_ISDIR(info.st_mode);
     }
     return identity;
 }
@@ -30,13 +31,14 @@ FileIdentity::Status FileIdentity::Check(const QString& path) const
     return mValid && info.st_dev == mDevice && info.st_ino == mInode ? Status::Same : Status::Replaced;
 }
 
-QString FileIdentity::Explain(Status status, const QString& path, const QString& what)
+QString FileIdentity::Explain(Status status, const QString& path, const QString& what) const
 {
     switch (status) {
     case Status::Same:
         return {};
     case Status::Gone:
-        if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
+        // The folder written into is gone, whether it is the item or holds it.
+        if (mFolder || !QFileInfo(QFileInfo(path).absolutePath()).isDir())
             return SystemErrorText(ENOENT);
         return QStringLiteral("The %1 was removed while it was being written").arg(what);
     case Status::Replaced:

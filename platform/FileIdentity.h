@@ -13,17 +13,17 @@ class FileIdentity
 public:
     enum class Status { Same, Gone, Replaced };
 
-    // Not valid when nothing is at the path.
+    // Names nothing when nothing is at the path.
     static FileIdentity Of(const QString& path);
-    bool IsValid() const { return mValid; }
     Status Check(const QString& path) const;
 
     // Why a writer's output is not where it was written, in plain words
     // without a full stop ("The folder no longer exists"); empty for Same.
-    static QString Explain(Status status, const QString& path, const QString& what);
+    QString Explain(Status status, const QString& path, const QString& what) const;
 
 private:
     bool mValid = false;
+    bool mFolder = false;
     dev_t mDevice = 0;
     ino_t mInode = 0;
 };
