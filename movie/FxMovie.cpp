@@ -376,8 +376,8 @@ int64_t FxMovie::DrawingBytesPerFrame() const
     if (!view)
         return 0;
     const int64_t frame = int64_t(std::max(view->mTargetWidth, 0)) * std::max(view->mTargetHeight, 0);
-    // The overlays of the frames and of the preview are drawn piece by piece
-    // into room of at most the frame's size, however far the routes reach.
+    // The overlays of the frames and of the preview are drawn one tile at a
+    // time into room of at most the frame's size, however far the routes reach.
     int64_t largestTrip = 0;
     for (const auto& trip : GetAllTripSegments(0, false))
         largestTrip = std::max(largestTrip, trip->LargestLegDrawingBytes());
@@ -521,7 +521,7 @@ bool FxMovie::AddFrameToMovie(const PicturePtr& frame, QString& failure)
     }
     if (PreviewHost* view = MovieView())
         view->ShowFrame(frame);
-    if (mWriter && !mWriter->AppendFrame(frame->Image())) {
+    if (!mWriter->AppendFrame(frame->Image())) {
         failure = mWriter->ErrorText();
         return false;
     }

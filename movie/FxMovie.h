@@ -58,7 +58,7 @@ public:
     bool IsRendering() const { return mRendering; }
 
     // Most memory drawing one frame may take: the frame, the room its
-    // overlays are drawn in piece by piece (a frame's colour and mask) and the
+    // overlays are drawn in one tile at a time (a frame's colour and mask) and the
     // largest trail and vehicle of any one trip. Counted per frame, whatever
     // the number of trips or how far their routes reach.
     int64_t DrawingBytesPerFrame() const;

@@ -18,9 +18,9 @@ struct TileSpan
     bool operator==(const TileSpan&) const = default;
 };
 
-// The preview overlay: one view-sized piece per tile, and the position of
+// The preview overlay: one view-sized area per tile, and the position of
 // tile (0, 0) inside it, all in view pixels, so the trails drawn at view
-// scale and the pieces laid over the view line up whatever the canvas size.
+// scale and the areas laid over the view line up whatever the canvas size.
 struct OverlayGeometry
 {
     int width = 0;

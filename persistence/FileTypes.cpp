@@ -5,8 +5,8 @@ namespace vy {
 QStringList FileType::ExtensionList() const
 {
     QStringList list;
-    for (const QString& piece : mExtensions.split(u';', Qt::SkipEmptyParts)) {
-        const QString ext = piece.trimmed();
+    for (const QString& entry : mExtensions.split(u';', Qt::SkipEmptyParts)) {
+        const QString ext = entry.trimmed();
         if (!ext.isEmpty())
             list << (ext.startsWith(u'.') ? ext : u'.' + ext);
     }

@@ -14,7 +14,7 @@ struct FileType
     QString mMacType;
     QString mMacCreator;
 
-    // The extensions as a list, each with its ".", empty pieces left out.
+    // The extensions as a list, each with its ".", empty entries left out.
     QStringList ExtensionList() const;
     // True when the name ends with one of the extensions, letter case ignored.
     bool Matches(const QString& fileName) const;

@@ -67,9 +67,9 @@ QString UberTextInputStream::Read(int count)
     Load();
     if (count <= 0)
         return {};
-    const QString piece = mText.mid(mPos, count);
-    mPos += piece.size();
-    return piece;
+    const QString part = mText.mid(mPos, count);
+    mPos += part.size();
+    return part;
 }
 
 QString UberTextInputStream::ReadAll()

@@ -7,7 +7,7 @@ namespace vy {
 
 // What every persistent class writes its element through; its HandleSave
 // knows nothing of files. Each complete line goes through WriteLine; Write is
-// only for the pieces of a line that continues.
+// only for the parts of a line that continues.
 class UberWriteable
 {
 public:
