@@ -367,7 +367,6 @@ bool MainWindow::HandleOpen(const QString& folder, const QString& text)
 {
     if (mJobRunning)
         return false;
-    mDirtyOnLoad = false;
 
     // The project's format: one known here, or one made from the file's
     // numbers; without a usable one the window keeps its own.
@@ -402,7 +401,7 @@ bool MainWindow::HandleOpen(const QString& folder, const QString& text)
 
     // Now the window takes the project: format, document, folder and title.
     if (newFormat)
-        LoadCustomVideoFormat(name, text);
+        AddCustomVideoFormat(format);
     mMovieView->TakeFormatOfReadProject(*format, read->BackdropReadFromProject());
     mMovie->TakeProjectFrom(*read);
     TakeVideoFormat(*format);
@@ -412,9 +411,8 @@ bool MainWindow::HandleOpen(const QString& folder, const QString& text)
     if (auto mapKey = mMovie->GetMapKeySegment())
         mEffectViewer->MapKeyToggle()->setChecked(mapKey->mEnabled);
     mMovieView->Update(false);
-    SetMovieLengthText();
     update();
-    SetDirtyFlag(mDirtyOnLoad);
+    SetDirtyFlag(false);
     return true;
 }
 
@@ -447,10 +445,15 @@ bool MainWindow::LoadCustomVideoFormat(const QString& name, const QString& text)
     const std::shared_ptr<VideoFormat> format = ProjectVideoFormat(name, text);
     if (!format)
         return false;
+    AddCustomVideoFormat(format);
+    return true;
+}
+
+void MainWindow::AddCustomVideoFormat(const std::shared_ptr<VideoFormat>& format)
+{
     WindowFormats().AddOrAlterCustomVideoFormat(format);
     if (WindowServices* services = GetWindowServices())
         services->UpdateFormatMenuItems();
-    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -781,9 +784,12 @@ void MainWindow::PresentPlaybackFrame(const std::shared_ptr<Picture>& frame)
         deadline.start(int(std::ceil(left)));
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    // Painted now, before the next frame is drawn into the same picture.
-    if (frame)
+    // Painted now, before the next frame is drawn into the same picture; the
+    // screen-rate repaint that follows would only paint it again.
+    if (frame) {
         mMovieView->PresentFrame(*frame);
+        mScreenRefresh.restart();
+    }
 }
 
 void MainWindow::RenderProgressHide()

@@ -44,8 +44,6 @@ public:
     std::shared_ptr<FxMovie> mMovie;
     // The window's name without decoration (untitled name or package name).
     QString mCoreWindowName;
-    // The unsaved-changes state a project load ends with.
-    bool mDirtyOnLoad = false;
 
     // Controls.
     QGroupBox* EffectGroup() const { return mEffectGroup; }
@@ -97,6 +95,8 @@ public:
     // made from the project's numbers (not yet registered); nullptr, after a
     // message, when those numbers are not usable.
     std::shared_ptr<VideoFormat> ProjectVideoFormat(const QString& name, const QString& text) const;
+    // Registers a format among the custom ones and renews the Format menus.
+    void AddCustomVideoFormat(const std::shared_ptr<VideoFormat>& format);
     // The suggested name and the place a Save As starts from.
     QString SuggestedSaveName() const;
 

@@ -79,8 +79,10 @@ TEST_F(Playback, PlayShowsEveryFrameAtTheFormatsRate)
 
     // Frame 11 is shown 11 / 29.97 s after frame 0: the playback cannot be quicker.
     EXPECT_GE(elapsed, qint64(last * 1000 / 29.97));
-    // Every frame was painted on its own (and the edit view once more after).
+    // Every frame was painted on its own (and the edit view once more after),
+    // and only once: the screen-rate repaint leaves a frame just presented.
     EXPECT_GE(paints.mPaints, last + 1);
+    EXPECT_LE(paints.mPaints, last + 5);
     EXPECT_EQ(mWindow->PlayMovieButton()->text(), QString::fromUtf8("\u25B6"));
     EXPECT_FALSE(mWindow->GetDirtyFlag());
 }
