@@ -34,15 +34,4 @@ QList<QFileInfo> FolderReader::ReadItems(const QString& folder)
     return items;
 }
 
-QByteArray FolderReader::ReadTextFile(const QString& file, qint64 maxBytes)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw PlatformError(QStringLiteral("open"), f.error(), f.errorString(), file);
-    QByteArray bytes = f.read(maxBytes);
-    if (f.error() != QFileDevice::NoError)
-        throw PlatformError(QStringLiteral("read"), f.error(), f.errorString(), file);
-    return bytes;
-}
-
 } // namespace vy

@@ -14,10 +14,6 @@ public:
     // ".." left out; broken links are among them. Throws PlatformError when
     // the folder cannot be opened or read through.
     static QList<QFileInfo> ReadItems(const QString& folder);
-
-    // The whole of a small text file (at most maxBytes are read). Throws
-    // PlatformError when it cannot be opened or read.
-    static QByteArray ReadTextFile(const QString& file, qint64 maxBytes);
 };
 
 } // namespace vy

@@ -27,13 +27,4 @@ PlatformError::PlatformError(const QString& functionName, int errnoCode, const Q
     , mErrorCode(errnoCode)
 { }
 
-PlatformError::PlatformError(
-    const QString& functionName, QFileDevice::FileError error, const QString& errorText, const QString& item)
-    : std::runtime_error(
-        Compose(item, errorText.isEmpty() ? QStringLiteral("unknown error") : errorText, functionName, int(error)))
-    , mFunctionName(functionName)
-    , mErrorCode(int(error))
-    , mFileDeviceError(true)
-{ }
-
 } // namespace vy

@@ -1,7 +1,6 @@
 #include "browser/StandardFolders.h"
 
-#include "browser/FolderReader.h"
-#include "browser/PlatformError.h"
+#include "persistence/RegularFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,15 +32,13 @@ QString StandardFolders::Desktop()
 QString StandardFolders::Favorites()
 {
     for (const QString& file : BookmarkFiles()) {
-        if (!QFileInfo(file).isFile())
+        // An unreadable or oversized bookmarks file is as good as none.
+        QByteArray text;
+        if (RegularFile::Read(file, kMaxBookmarksBytes, text) != RegularFile::Status::Ok)
             continue;
-        try {
-            for (const QString& folder : BookmarkedFolders(FolderReader::ReadTextFile(file, kMaxBookmarksBytes)))
-                if (QFileInfo(folder).isDir())
-                    return folder;
-        } catch (const PlatformError&) {
-            // An unreadable bookmarks file is as good as none.
-        }
+        for (const QString& folder : BookmarkedFolders(text))
+            if (QFileInfo(folder).isDir())
+                return folder;
     }
     return {};
 }

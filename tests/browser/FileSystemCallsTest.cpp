@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QUrl>
 #include <cerrno>
+#include <sys/stat.h>
 
 using namespace vy;
 
@@ -21,20 +23,10 @@ TEST(FolderReader, AFailedCallCarriesItsNameCodeAndAReadableMessage)
     } catch (const PlatformError& error) {
         EXPECT_EQ(error.FunctionName(), QStringLiteral("opendir"));
         EXPECT_EQ(error.ErrorCode(), ENOENT);
-        EXPECT_FALSE(error.IsFileDeviceError());
         EXPECT_EQ(error.Message(),
             QStringLiteral("Could not read \"%1\": No such file or directory (opendir, error %2)")
                 .arg(missing)
                 .arg(ENOENT));
-    }
-    try {
-        FolderReader::ReadTextFile(missing, 100);
-        FAIL() << "a missing file was read";
-    } catch (const PlatformError& error) {
-        EXPECT_EQ(error.FunctionName(), QStringLiteral("open"));
-        EXPECT_EQ(error.ErrorCode(), int(QFileDevice::OpenError));
-        EXPECT_TRUE(error.IsFileDeviceError());
-        EXPECT_TRUE(error.Message().contains(missing));
     }
 }
 
@@ -61,4 +53,31 @@ TEST(StandardFolders, BookmarksGiveTheirLocalFoldersInOrder)
                             "not a url\n";
     EXPECT_EQ(StandardFolders::BookmarkedFolders(text), QStringList({ "/home/me/Trip Maps", "/tmp" }));
     EXPECT_TRUE(StandardFolders::BookmarkedFolders(QByteArray()).isEmpty());
+}
+
+// The bookmarks file comes from outside: one that is not a plain file of a
+// sensible size gives no favourite folder, and never blocks the browser.
+TEST(StandardFolders, OnlyAPlainBookmarksFileOfSensibleSizeGivesTheFavourite)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
+    qputenv("HOME", QFile::encodeName(dir.path()));
+    const QString bookmarks = dir.filePath("config/gtk-3.0/bookmarks");
+    const QByteArray line = QUrl::fromLocalFile(dir.path()).toEncoded() + " Trips\n";
+    ASSERT_TRUE(test::WriteFile(bookmarks, line));
+    EXPECT_EQ(StandardFolders::Favorites(), dir.path());
+
+    ASSERT_TRUE(test::WriteFile(bookmarks, line + QByteArray(2 << 20, '\n')));
+    EXPECT_EQ(StandardFolders::Favorites(), QString()) << "an oversized file";
+    ASSERT_TRUE(QFile::remove(bookmarks));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(bookmarks).constData(), 0600), 0);
+    EXPECT_EQ(StandardFolders::Favorites(), QString()) << "a pipe";
+
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+    if (savedConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", savedHome);
 }
