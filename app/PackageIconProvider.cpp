@@ -18,7 +18,7 @@ QIcon PackageIconProvider::icon(const QFileInfo& info) const
         return QFileIconProvider::icon(info);
     static const QIcon package = [] {
         const PicturePtr picture = vyop_image();
-        return picture ? QIcon(QPixmap::fromImage(picture->Image())) : QIcon();
+        return picture ? QIcon(picture->ToPixmap()) : QIcon();
     }();
     return package;
 }

@@ -94,15 +94,7 @@ FolderItemBrowser::FolderItemBrowser(const QStringList& recentProjects, QWidget*
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint)
 {
     // Row icons of folders and of other files that are of no registered type.
-    if (PicturePtr image = mac_folder_image()) {
-        mFolderPicture = Picture::Create(image->Width(), image->Height());
-        if (mFolderPicture) {
-            if (PicturePtr mask = mac_folder_mask())
-                mFolderPicture->SetMask(mask->Image());
-            QPainter painter(&mFolderPicture->Image());
-            painter.drawImage(0, 0, image->ToArgb());
-        }
-    }
+    mFolderPicture = UberFileType::MakeListIcon(mac_folder_image(), mac_folder_mask());
     mFilePicture = UberFileType::MakeListIcon(file_image(), file_mask());
 
     setWindowTitle(QStringLiteral("Open"));
@@ -280,7 +272,7 @@ QIcon FolderItemBrowser::IconOf(const PicturePtr& picture)
         return {};
     auto it = mIcons.constFind(picture.get());
     if (it == mIcons.constEnd())
-        it = mIcons.insert(picture.get(), QIcon(QPixmap::fromImage(picture->ToArgb())));
+        it = mIcons.insert(picture.get(), QIcon(picture->ToPixmap()));
     return *it;
 }
 

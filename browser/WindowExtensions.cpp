@@ -19,7 +19,7 @@ QIcon IconForType(const FileType& fileType)
     QIcon icon;
     for (const int size : { 16, 32, 64 })
         if (PicturePtr picture = RenderStockPicture(name, size, size))
-            icon.addPixmap(QPixmap::fromImage(picture->ToArgb()));
+            icon.addPixmap(picture->ToPixmap());
     return icon;
 }
 } // namespace

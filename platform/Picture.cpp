@@ -80,6 +80,11 @@ void Picture::SetMask(const QImage& mask)
     mMask = mask.format() == QImage::Format_Grayscale8 ? mask : mask.convertToFormat(QImage::Format_Grayscale8);
 }
 
+QPixmap Picture::ToPixmap() const
+{
+    return QPixmap::fromImage(ToArgb());
+}
+
 QImage Picture::ToArgb() const
 {
     if (mMask.isNull())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPixmap>
 #include <memory>
 
 namespace vy {
@@ -41,6 +42,8 @@ public:
     // Colour and mask as one premultiplied ARGB image for QPainter (mask grey
     // g becomes alpha 255 - g). Without a mask, the colour image itself.
     QImage ToArgb() const;
+    // The same for the screen (icons): hidden pixels stay transparent.
+    QPixmap ToPixmap() const;
 
     // A deep copy (picture and mask).
     PicturePtr Clone() const;
@@ -50,7 +53,7 @@ public:
 
 private:
     QImage mImage; // Format_RGB32
-    QImage mMask;  // Format_Grayscale8, same size as a rule
+    QImage mMask; // Format_Grayscale8, same size as a rule
 };
 
 } // namespace vy

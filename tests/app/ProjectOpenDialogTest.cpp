@@ -78,6 +78,12 @@ TEST(ProjectOpenDialog, APackageShowsAsOneProjectAndADoubleClickOpensIt)
     EXPECT_NE(dialog.iconProvider()->icon(package).cacheKey(),
         dialog.iconProvider()->icon(QFileInfo(dir.filePath("Plain"))).cacheKey());
     EXPECT_EQ(dialog.iconProvider()->type(package), "Voyent Zozovo Vorject");
+    // The picture's mask is kept: the list's own background shows around it.
+    const QImage shown = dialog.iconProvider()->icon(package).pixmap(16, 16).toImage();
+    ASSERT_EQ(shown.size(), QSize(16, 16));
+    for (const QPoint corner : { QPoint(0, 0), QPoint(15, 0), QPoint(0, 15), QPoint(15, 15) })
+        EXPECT_EQ(qAlpha(shown.pixel(corner)), 0) << corner.x() << "," << corner.y();
+    EXPECT_EQ(qAlpha(shown.pixel(8, 8)), 255);
 
     dialog.setDirectory(dir.path());
     dialog.show();
