@@ -2,6 +2,7 @@
 
 #include "app/MessageDialogs.h"
 #include "app/ProjectFiles.h"
+#include "platform/EscapedMenuText.h"
 
 #include <QAction>
 #include <QDir>
@@ -36,9 +37,7 @@ QString RecentItemMenu::GetBaseName(const QString& text)
 
 QString RecentItemMenu::CaptionFor(const QString& displayName)
 {
-    QString name = displayName;
-    name.replace(u'&', QStringLiteral("&&"));
-    return GetBaseName(name);
+    return GetBaseName(EscapedMenuText(displayName));
 }
 
 RecentItemMenu::EntryPtr RecentItemMenu::MakeEntry(const QString& path)
@@ -87,8 +86,8 @@ QString RecentItemMenu::ItemsToString() const
 void RecentItemMenu::ItemsFromString(const QString& text)
 {
     mRecentItemMenus.clear();
-    for (const QString& piece : text.split(kSeparator)) {
-        EntryPtr entry = MakeEntry(piece);
+    for (const QString& item : text.split(kSeparator)) {
+        EntryPtr entry = MakeEntry(item);
         if (entry->mIsValid)
             mRecentItemMenus.append(entry);
     }

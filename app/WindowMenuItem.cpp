@@ -1,5 +1,7 @@
 #include "app/WindowMenuItem.h"
 
+#include "platform/EscapedMenuText.h"
+
 namespace vy {
 
 WindowMenuItem::WindowMenuItem(QWidget* window, QObject* parent)
@@ -12,8 +14,7 @@ WindowMenuItem::WindowMenuItem(QWidget* window, QObject* parent)
 
 void WindowMenuItem::SetCaption(const QString& title)
 {
-    QString caption = title;
-    setText(caption.replace(u'&', QStringLiteral("&&")));
+    setText(EscapedMenuText(title));
 }
 
 void WindowMenuItem::SetCommandKey(const QString& key)

@@ -1,6 +1,7 @@
 #include "movie/VideoFormatRegistry.h"
 
 #include "persistence/Prefs.h"
+#include "platform/EscapedMenuText.h"
 
 namespace vy {
 
@@ -150,8 +151,7 @@ QList<VideoFormatPtr> VideoFormatRegistry::MenuEntryFormats() const
 
 QString VideoFormatRegistry::MenuCaptionForName(const QString& name)
 {
-    QString caption = name;
-    return caption.replace(QLatin1Char('&'), QLatin1String("&&"));
+    return EscapedMenuText(name);
 }
 
 QString VideoFormatRegistry::GetVideoFormatNoticeString(const QString& formatName) const
