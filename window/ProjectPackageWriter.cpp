@@ -401,11 +401,12 @@ bool ProjectPackageWriter::Commit()
                 return FailSaving(error);
             if (!SwitchInTwoSteps())
                 return false;
-        } else {
-            // The staging name now holds the old package; it is unlocked, and
-            // whoever removes it first does no harm.
-            Unlock(mStagingLock);
         }
+        // The staging name now holds the old package. The lock is on the
+        // folder it was taken on (now the package, or the empty folder the
+        // old package replaced), so another copy of the program tidying up
+        // may remove the old one too: whoever removes it first does no harm,
+        // the data file going first. The lock is let go at the end.
     } else {
         if (::renameat2(AT_FDCWD, staging.constData(), AT_FDCWD, package.constData(), RENAME_NOREPLACE) != 0) {
             const int error = errno;
@@ -414,7 +415,6 @@ bool ProjectPackageWriter::Commit()
             if (QFileInfo::exists(mPackage) || ::rename(staging.constData(), package.constData()) != 0)
                 return FailSaving(QFileInfo::exists(mPackage) ? EEXIST : errno);
         }
-        Unlock(mStagingLock);
         mStaging.clear();
     }
     SaveStepHook::Reached("package switched");
