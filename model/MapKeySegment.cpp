@@ -86,59 +86,57 @@ void MapKeySegment::PreviewEffect(QPainter& g)
 void MapKeySegment::DrawMapKey(QPainter& g, bool preview)
 {
     const QPaintDevice* device = g.device();
-    WalkMapKey(&g, preview, device ? QSize(device->width(), device->height()) : QSize(), nullptr, nullptr, nullptr);
+    if (const std::shared_ptr<PainterOp> op
+        = DrawOp(preview, device ? QSize(device->width(), device->height()) : QSize()))
+        op->Paint(g);
 }
 
-FrameOpPtr MapKeySegment::DrawOp(bool preview, QSize surface)
+std::shared_ptr<PainterOp> MapKeySegment::DrawOp(bool preview, QSize surface)
 {
     if (!mEnabled || !mPosition || !mPosition->mLabel)
         return nullptr;
     FrameOp::KeyWriter key('K');
     std::vector<QRect> bounds;
-    std::vector<std::shared_ptr<PainterOp>> labels;
-    WalkMapKey(nullptr, preview, surface, &key, &bounds, &labels);
-    const std::shared_ptr<MapKeySegment> self = std::static_pointer_cast<MapKeySegment>(shared_from_this());
+    std::vector<KeyPart> parts;
+    WalkMapKey(preview, surface, key, bounds, parts);
     // The labels' steps stay with the key's: the key names their shaped texts
     // by address, which must not pass to other texts while it is kept.
-    return std::make_shared<PainterOp>(key.Take(), std::move(bounds),
-        [self, preview, labels = std::move(labels)](QPainter& g) { self->DrawMapKey(g, preview); });
+    return std::make_shared<PainterOp>(key.Take(), std::move(bounds), [parts = std::move(parts)](QPainter& g) {
+        for (const KeyPart& part : parts) {
+            if (part.label)
+                part.label->Paint(g);
+            else
+                Globals::FillRectWithAlpha(g, part.x, part.y, part.width, part.height, part.fill, part.fillOpacity,
+                    part.border, part.borderOpacity);
+        }
+    });
 }
 
-void MapKeySegment::WalkMapKey(QPainter* g, bool preview, QSize surface, FrameOp::KeyWriter* key,
-    std::vector<QRect>* bounds, std::vector<std::shared_ptr<PainterOp>>* labels)
+void MapKeySegment::WalkMapKey(
+    bool preview, QSize surface, FrameOp::KeyWriter& key, std::vector<QRect>& bounds, std::vector<KeyPart>& parts)
 {
-    if (!mEnabled || !mPosition || !mPosition->mLabel)
-        return;
     VYLabel& title = *mPosition->mLabel;
     // A filled square with a 1-pixel border, placed by its centre.
     const auto box = [&](int x, int y, int width, int height, QColor fill, double fillOpacity, QColor border,
                          double borderOpacity) {
-        if (g)
-            Globals::FillRectWithAlpha(*g, x, y, width, height, fill, fillOpacity, border, borderOpacity);
-        if (key)
-            key->Add(x)
-                .Add(y)
-                .Add(width)
-                .Add(height)
-                .Add(unsigned(fill.rgba()))
-                .Add(fillOpacity)
-                .Add(unsigned(border.rgba()))
-                .Add(borderOpacity);
-        if (bounds)
-            bounds->push_back(QRect(x, y, width, height).adjusted(-2, -2, 2, 2));
+        key.Add(x)
+            .Add(y)
+            .Add(width)
+            .Add(height)
+            .Add(unsigned(fill.rgba()))
+            .Add(fillOpacity)
+            .Add(unsigned(border.rgba()))
+            .Add(borderOpacity);
+        bounds.push_back(QRect(x, y, width, height).adjusted(-2, -2, 2, 2));
+        parts.push_back({ nullptr, x, y, width, height, fill, fillOpacity, border, borderOpacity });
     };
     const auto label = [&](VYLabel& text, bool scaled) {
-        const std::shared_ptr<PainterOp> op = text.DrawOp(surface, false, scaled);
+        std::shared_ptr<PainterOp> op = text.DrawOp(surface, false, scaled);
         if (!op)
             return;
-        if (g)
-            op->Paint(*g);
-        if (key)
-            key->Add(op->Key());
-        if (bounds)
-            bounds->insert(bounds->end(), op->Bounds().begin(), op->Bounds().end());
-        if (labels)
-            labels->push_back(op);
+        key.Add(op->Key());
+        bounds.insert(bounds.end(), op->Bounds().begin(), op->Bounds().end());
+        parts.push_back({ std::move(op) });
     };
 
     if (preview) {

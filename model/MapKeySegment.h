@@ -2,6 +2,7 @@
 
 #include "model/LayerSegment.h"
 
+#include <QColor>
 #include <vector>
 
 namespace vy {
@@ -39,17 +40,29 @@ public:
     void DrawMapKey(QPainter& g, bool preview);
     // The step that draws the key on a picture of that size; nullptr while
     // the key is hidden.
-    FrameOpPtr DrawOp(bool preview, QSize surface);
+    std::shared_ptr<PainterOp> DrawOp(bool preview, QSize surface);
 
     static QString xmlParam_enabled() { return QStringLiteral("enabled"); }
 
 private:
     MapKeySegment() = default;
-    // Goes through the key's parts in drawing order: paints them on g when
-    // one is given, and notes what decides them in key, where they draw in
-    // bounds and the labels' steps in labels, when those are given.
-    void WalkMapKey(QPainter* g, bool preview, QSize surface, FrameOp::KeyWriter* key, std::vector<QRect>* bounds,
-        std::vector<std::shared_ptr<PainterOp>>* labels);
+    // One part of the key as painted: a label's step, or else a bordered box.
+    struct KeyPart
+    {
+        std::shared_ptr<PainterOp> label;
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        QColor fill;
+        double fillOpacity = 0.0;
+        QColor border;
+        double borderOpacity = 0.0;
+    };
+    // Goes through the shown key's parts in drawing order, noting what decides
+    // them in key, where they draw in bounds and what paints them in parts.
+    void WalkMapKey(
+        bool preview, QSize surface, FrameOp::KeyWriter& key, std::vector<QRect>& bounds, std::vector<KeyPart>& parts);
 
     // The anchors of the layer entries, kept so their labels keep their
     // shaped text from one drawing to the next.
