@@ -66,26 +66,6 @@ void GradientFillRect(QImage& surface, QColor fore, int x, int y, int width, int
     }
 }
 
-namespace {
-
-// (v + 128 + ((v + 128) >> 8)) >> 8 is v / 255 rounded, for v up to 255 * 255.
-inline uint32_t Div255(uint32_t v)
-{
-    v += 128;
-    return (v + (v >> 8)) >> 8;
-}
-
-inline QRgb BlendThroughMask(QRgb src, QRgb dst, uint32_t m)
-{
-    const uint32_t a = 255 - m;
-    const uint32_t r = Div255(qRed(src) * a + qRed(dst) * m);
-    const uint32_t g = Div255(qGreen(src) * a + qGreen(dst) * m);
-    const uint32_t b = Div255(qBlue(src) * a + qBlue(dst) * m);
-    return 0xFF000000u | (r << 16) | (g << 8) | b;
-}
-
-} // namespace
-
 QRect BoxWithin(int x, int y, int w, int h, const QRect& bounds)
 {
     const int64_t left = std::max<int64_t>(x, bounds.left());

@@ -4,6 +4,8 @@
 
 #include <QColor>
 #include <QRect>
+#include <algorithm>
+#include <cstdint>
 
 class QImage;
 class QPainter;
@@ -37,6 +39,35 @@ void FillRectClipped(QImage& surface, int x, int y, int width, int height, QColo
 // The part of the w x h box at (x, y) that lies within bounds, worked out in
 // 64 bits: a box near the integer limits would wrap round in a QRect.
 QRect BoxWithin(int x, int y, int w, int h, const QRect& bounds);
+
+// A coordinate of a step's box kept within +-2^29, far beyond any picture, so
+// the boxes' own arithmetic stays inside int (NaN is the caller's to avoid).
+inline constexpr int kPixelLimit = 1 << 29;
+inline int ClampToPixel(int64_t v)
+{
+    return int(std::clamp<int64_t>(v, -kPixelLimit, kPixelLimit));
+}
+inline int ClampToPixel(double v)
+{
+    return int(std::clamp(v, -double(kPixelLimit), double(kPixelLimit)));
+}
+
+// v / 255 rounded, for v up to 255 * 255: (v + 128 + ((v + 128) >> 8)) >> 8.
+inline uint32_t Div255(uint32_t v)
+{
+    v += 128;
+    return (v + (v >> 8)) >> 8;
+}
+
+// src over dst through a mask level m (255 hides src, 0 shows it whole), opaque.
+inline QRgb BlendThroughMask(QRgb src, QRgb dst, uint32_t m)
+{
+    const uint32_t a = 255 - m;
+    const uint32_t r = Div255(qRed(src) * a + qRed(dst) * m);
+    const uint32_t g = Div255(qGreen(src) * a + qGreen(dst) * m);
+    const uint32_t b = Div255(qBlue(src) * a + qBlue(dst) * m);
+    return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
 
 // Copies the part of src that lands inside dst when src's top left is at
 // (x, y) of dst. Both have the same depth (32-bit colour or 8-bit grey).

@@ -14,9 +14,9 @@ namespace {
 // The box of a picture pasted at `at`, kept far inside the integer range.
 QRect PasteBox(QPoint at, QSize size)
 {
-    const auto clamp = [](int64_t v) { return int(std::clamp<int64_t>(v, -(1 << 29), 1 << 29)); };
-    return QRect(QPoint(clamp(at.x()), clamp(at.y())),
-        QPoint(clamp(int64_t(at.x()) + size.width() - 1), clamp(int64_t(at.y()) + size.height() - 1)));
+    using GraphicsExtensions::ClampToPixel;
+    return QRect(QPoint(ClampToPixel(int64_t(at.x())), ClampToPixel(int64_t(at.y()))),
+        QPoint(ClampToPixel(int64_t(at.x()) + size.width() - 1), ClampToPixel(int64_t(at.y()) + size.height() - 1)));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "model/FrameOp.h"
 #include "model/Globals.h"
+#include "model/GraphicsExtensions.h"
 #include "model/LayerSegment.h"
 #include "model/PainterOp.h"
 #include "model/PreviewHost.h"
@@ -157,14 +158,14 @@ std::shared_ptr<PainterOp> Point::HandleOp(
     const QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     const QString text = numbered ? QString::number(number) : QString();
     QByteArray key = FrameOp::KeyWriter('P').Add(vx).Add(vy).Add(text).Add(current).Add(font.toString()).Take();
-    const auto clamp = [](int64_t v) { return int(std::clamp<int64_t>(v, -(1 << 29), 1 << 29)); };
+    using GraphicsExtensions::ClampToPixel;
     // The two rings and dots, and the number beside them.
-    std::vector<QRect> bounds { QRect(QPoint(clamp(int64_t(vx) - 10), clamp(int64_t(vy) - 10)),
-        QPoint(clamp(int64_t(vx) + 10), clamp(int64_t(vy) + 10))) };
+    std::vector<QRect> bounds { QRect(QPoint(ClampToPixel(int64_t(vx) - 10), ClampToPixel(int64_t(vy) - 10)),
+        QPoint(ClampToPixel(int64_t(vx) + 10), ClampToPixel(int64_t(vy) + 10))) };
     if (!text.isEmpty()) {
         const QRect ink = QFontMetrics(font).boundingRect(text).adjusted(-3, -3, 4, 4);
-        bounds.push_back(ink.translated(clamp(int64_t(vx) + 8), clamp(int64_t(vy) + 8)));
-        bounds.push_back(ink.translated(clamp(int64_t(vx) + 9), clamp(int64_t(vy) + 9)));
+        bounds.push_back(ink.translated(ClampToPixel(int64_t(vx) + 8), ClampToPixel(int64_t(vy) + 8)));
+        bounds.push_back(ink.translated(ClampToPixel(int64_t(vx) + 9), ClampToPixel(int64_t(vy) + 9)));
     }
     mHandleOp
         = std::make_shared<PainterOp>(std::move(key), std::move(bounds), [vx, vy, text, current, font](QPainter& g) {

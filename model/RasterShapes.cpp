@@ -1,5 +1,6 @@
 #include "model/RasterShapes.h"
 
+#include "model/GraphicsExtensions.h"
 #include "platform/RealToInt.h"
 
 #include <QImage>
@@ -10,6 +11,10 @@
 namespace vy::RasterShapes {
 
 namespace {
+
+using GraphicsExtensions::BlendThroughMask;
+using GraphicsExtensions::ClampToPixel;
+using GraphicsExtensions::Div255;
 
 // The open range of x for which k * x + m lies strictly between lo and hi.
 struct Range
@@ -59,12 +64,6 @@ bool PixelSpan(const Range& r, int minX, int maxX, int& first, int& last)
 bool PixelSpan(const Range& r, int width, int& first, int& last)
 {
     return PixelSpan(r, 0, width - 1, first, last);
-}
-
-inline uint32_t Div255(uint32_t v)
-{
-    v += 128;
-    return (v + (v >> 8)) >> 8;
 }
 
 // Lays value over one pixel at the coverage (0..1). Positions are in the
@@ -121,10 +120,7 @@ public:
             p = mValue | 0xFF000000u;
             return;
         }
-        const uint32_t r = Div255(qRed(p) * (255 - a) + qRed(mValue) * a);
-        const uint32_t g = Div255(qGreen(p) * (255 - a) + qGreen(mValue) * a);
-        const uint32_t b = Div255(qBlue(p) * (255 - a) + qBlue(mValue) * a);
-        p = 0xFF000000u | (r << 16) | (g << 8) | b;
+        p = BlendThroughMask(mValue, p, 255 - a);
     }
 
     // Pixels from x0 to x1 of the row all fully covered: what Put(x, 1.0) gives.
@@ -217,12 +213,6 @@ bool StripRange(const QPointF* poly, int n, double y0, double y1, double& minX, 
         }
     }
     return minX <= maxX;
-}
-
-int ClampToPixel(double v)
-{
-    // Far beyond any picture; keeps the boxes' arithmetic inside int.
-    return int(std::clamp(v, -double(1 << 29), double(1 << 29)));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "model/FrameOp.h"
 #include "model/Globals.h"
+#include "model/GraphicsExtensions.h"
 #include "model/LabelLayout.h"
 #include "model/PainterOp.h"
 #include "model/Point.h"
@@ -230,9 +231,9 @@ std::shared_ptr<PainterOp> VYLabel::DrawOp(QSize surface, bool isCurrent, bool s
     if (text)
         bounds.push_back(layout->InkBounds(origin, surface));
     if (isCurrent) { // the two outlines, the black one a pixel lower and right
-        const auto clamp = [](int64_t v) { return int(std::clamp<int64_t>(v, -(1 << 29), 1 << 29)); };
-        bounds.push_back(QRect(QPoint(clamp(int64_t(left) - 1), clamp(int64_t(top) - 1)),
-            QPoint(clamp(int64_t(left) + width + 1), clamp(int64_t(top) + height + 1))));
+        using GraphicsExtensions::ClampToPixel;
+        bounds.push_back(QRect(QPoint(ClampToPixel(int64_t(left) - 1), ClampToPixel(int64_t(top) - 1)),
+            QPoint(ClampToPixel(int64_t(left) + width + 1), ClampToPixel(int64_t(top) + height + 1))));
     }
     const QColor pen = mFontColor;
     slot.op = std::make_shared<PainterOp>(std::move(key), std::move(bounds),
