@@ -136,7 +136,9 @@ void MapKeySegment::WalkMapKey(
             return;
         key.Add(op->Key());
         bounds.insert(bounds.end(), op->Bounds().begin(), op->Bounds().end());
-        parts.push_back({ std::move(op) });
+        KeyPart part;
+        part.label = std::move(op);
+        parts.push_back(std::move(part));
     };
 
     if (preview) {
@@ -148,7 +150,7 @@ void MapKeySegment::WalkMapKey(
         const QColor handleFill(0x999999);
         const QColor handleBorder(0xFFFFFF);
         box(px - 7, py, 12, 12, handleFill, 50, handleBorder, 100);
-        const QRect titleBox = title.MeasureBox(nullptr, true);
+        const QRect titleBox = title.MeasureBox(true);
         box(titleBox.left(), titleBox.top(), titleBox.width(), titleBox.height(), handleFill, 50, handleBorder, 100);
     }
     label(title, preview);
@@ -157,8 +159,8 @@ void MapKeySegment::WalkMapKey(
     // (0) lays its entries out by the size it is drawn at.
     int S = title.GetFontSize(preview);
     if (S <= 0)
-        S = title.MakeFont(preview).pixelSize();
-    const QRect titleBox = title.MeasureBox(nullptr, preview);
+        S = title.MakeFont(S).pixelSize();
+    const QRect titleBox = title.MeasureBox(preview);
     const int L = titleBox.left();
     int B = titleBox.top() + titleBox.height();
 
@@ -190,7 +192,7 @@ void MapKeySegment::WalkMapKey(
         entry.mOffsetY = S;
         entry.mText = layer->mName;
         label(entry, false);
-        const QRect entryBox = entry.MeasureBox(nullptr, false);
+        const QRect entryBox = entry.MeasureBox(false);
         B = entryBox.top() + entryBox.height();
     }
 }

@@ -75,18 +75,12 @@ QPoint Point::WrappedPosition(const PreviewHost* view) const
 
 int Point::GetWrappedViewX() const
 {
-    const PreviewHost* view = GetMovieControl();
-    if (!view || !view->mBackdropWrapsX)
-        return x;
-    return Globals::GetVisualXOrY(x, view->mTargetWidth);
+    return WrappedPosition(GetMovieControl()).x();
 }
 
 int Point::GetWrappedViewY() const
 {
-    const PreviewHost* view = GetMovieControl();
-    if (!view || !view->mBackdropWrapsY)
-        return y;
-    return Globals::GetVisualXOrY(y, view->mTargetHeight);
+    return WrappedPosition(GetMovieControl()).y();
 }
 
 bool Point::Contains(int cx, int cy, int wrapWidth, int wrapHeight) const

@@ -73,12 +73,12 @@ VYLabel::VYLabel(const std::shared_ptr<Point>& point, QColor color, int offsetX,
     mFontColor = QColor(0xFFFF00);
 }
 
-QFont VYLabel::MakeFont(bool scaled) const
+QFont VYLabel::MakeFont(int size) const
 {
     QFont font = mFont.compare(QLatin1String("System"), Qt::CaseInsensitive) == 0
         ? QFontDatabase::systemFont(QFontDatabase::GeneralFont)
         : QFont(mFont); // a font that is not installed falls back; the name is kept
-    font.setPixelSize(PixelSizeFor(GetFontSize(scaled)));
+    font.setPixelSize(PixelSizeFor(size));
     font.setBold(mBold);
     font.setItalic(mItalic);
     font.setUnderline(mUnderline);
@@ -120,7 +120,7 @@ std::shared_ptr<const LabelLayout> VYLabel::Layout(bool scaled, const PreviewHos
     slot.bold = mBold;
     slot.italic = mItalic;
     slot.underline = mUnderline;
-    slot.layout = std::make_shared<const LabelLayout>(text, MakeFont(scaled));
+    slot.layout = std::make_shared<const LabelLayout>(text, MakeFont(pixelSize));
     return slot.layout;
 }
 
@@ -142,7 +142,6 @@ std::shared_ptr<const LabelLayout> VYLabel::Setup(bool scaled, const PreviewHost
     mTextY = AddSaturated(wrapped.y(), mOffsetY);
     if (scaled && view)
         view->AdjustPointXYForView(mTextX, mTextY);
-    mBoxText = mText.isEmpty() ? AddLabelText() : mText;
     mBoxLeft = AddSaturated(mTextX, -2);
     mBoxTop = ClampToInt(int64_t(mTextY) - layout->Ascent() - 2);
     mBoxWidth = AddSaturated(layout->WidestLine(), 4);
@@ -150,7 +149,7 @@ std::shared_ptr<const LabelLayout> VYLabel::Setup(bool scaled, const PreviewHost
     return layout;
 }
 
-QRect VYLabel::MeasureBox(QPainter*, bool scaled)
+QRect VYLabel::MeasureBox(bool scaled)
 {
     if (!Setup(scaled))
         return QRect();
@@ -159,33 +158,33 @@ QRect VYLabel::MeasureBox(QPainter*, bool scaled)
 
 int VYLabel::GetBoxTop(bool scaled)
 {
-    return MeasureBox(nullptr, scaled).top();
+    return MeasureBox(scaled).top();
 }
 
 int VYLabel::GetBoxLeft(bool scaled)
 {
-    return MeasureBox(nullptr, scaled).left();
+    return MeasureBox(scaled).left();
 }
 
 int VYLabel::GetBoxWidth(bool scaled)
 {
-    return MeasureBox(nullptr, scaled).width();
+    return MeasureBox(scaled).width();
 }
 
 int VYLabel::GetBoxHeight(bool scaled)
 {
-    return MeasureBox(nullptr, scaled).height();
+    return MeasureBox(scaled).height();
 }
 
 int VYLabel::GetBoxBottom(bool scaled)
 {
-    const QRect box = MeasureBox(nullptr, scaled);
+    const QRect box = MeasureBox(scaled);
     return box.top() + box.height();
 }
 
 int VYLabel::GetBoxRight(bool scaled)
 {
-    const QRect box = MeasureBox(nullptr, scaled);
+    const QRect box = MeasureBox(scaled);
     return box.left() + box.width();
 }
 
@@ -202,8 +201,7 @@ std::shared_ptr<PainterOp> VYLabel::DrawOp(QSize surface, bool isCurrent, bool s
     const std::shared_ptr<const LabelLayout> layout = Setup(scaled, view);
     // The layout holds the measured text: the label's own, or "Add Label",
     // which only the current point's empty label shows.
-    const bool text = !mText.isEmpty() || isCurrent;
-    if (!layout || (!text && !isCurrent))
+    if (!layout || (mText.isEmpty() && !isCurrent))
         return nullptr;
     const QPoint origin(mTextX, mTextY);
     const int left = mBoxLeft, top = mBoxTop, width = mBoxWidth, height = mBoxHeight;
@@ -228,21 +226,19 @@ std::shared_ptr<PainterOp> VYLabel::DrawOp(QSize surface, bool isCurrent, bool s
                          .Add(surface.height())
                          .Take();
     std::vector<QRect> bounds;
-    if (text)
-        bounds.push_back(layout->InkBounds(origin, surface));
+    bounds.push_back(layout->InkBounds(origin, surface));
     if (isCurrent) { // the two outlines, the black one a pixel lower and right
         using GraphicsExtensions::ClampToPixel;
         bounds.push_back(QRect(QPoint(ClampToPixel(int64_t(left) - 1), ClampToPixel(int64_t(top) - 1)),
             QPoint(ClampToPixel(int64_t(left) + width + 1), ClampToPixel(int64_t(top) + height + 1))));
     }
     const QColor pen = mFontColor;
-    slot.op = std::make_shared<PainterOp>(std::move(key), std::move(bounds),
-        [layout, origin, pen, isCurrent, text, left, top, width, height](QPainter& g) {
+    slot.op = std::make_shared<PainterOp>(
+        std::move(key), std::move(bounds), [layout, origin, pen, isCurrent, left, top, width, height](QPainter& g) {
             g.save();
             g.setFont(layout->Font());
             g.setPen(pen);
-            if (text)
-                layout->Draw(g, origin);
+            layout->Draw(g, origin);
             if (isCurrent) {
                 g.setRenderHint(QPainter::Antialiasing, false);
                 g.setBrush(Qt::NoBrush);

@@ -70,8 +70,8 @@ public:
     int GetBoxHeight(bool scaled = true);
     int GetBoxBottom(bool scaled = true);
     int GetBoxRight(bool scaled = true);
-    // The whole box in one measuring, on the painter's device when one is given.
-    QRect MeasureBox(QPainter* g, bool scaled);
+    // The whole box in one measuring.
+    QRect MeasureBox(bool scaled);
     // Repaints the preview (through the anchor point).
     void Update();
     void Move(int dx, int dy, bool flag);
@@ -89,8 +89,9 @@ public:
     // Installed by the program; without one, Edit does nothing.
     static void SetLabelEditorFactory(LabelEditorFactory factory);
 
-    // The font the label draws with (family, pixel size, styles).
-    QFont MakeFont(bool scaled) const;
+    // The font the label draws with (family, styles) at the pixel size
+    // (0 or less: the default size), as GetFontSize gives it.
+    QFont MakeFont(int size) const;
     // The measured text (the label's, or "Add Label" when it has none) shaped
     // in the label's font at frame or preview scale; made again only when the
     // text or the style changed. Nullptr when the anchor point is gone.
@@ -132,7 +133,6 @@ private:
     int mBoxLeft = 0;
     int mBoxWidth = 0;
     int mBoxHeight = 0;
-    QString mBoxText;
     // Frame scale and preview scale.
     LayoutSlot mLayouts[2];
     // The last drawing step at each scale, with what it was made from.

@@ -276,7 +276,7 @@ TEST(VYLabel, CurrentEmptyLabelShowsItsPlaceholderBox)
         QPainter g(&image);
         point->mLabel->Draw(g, true, false);
     }
-    const QRect box = point->mLabel->MeasureBox(nullptr, false);
+    const QRect box = point->mLabel->MeasureBox(false);
     EXPECT_EQ(image.pixelColor(box.left(), box.top()), QColor(0x4F80FF));
     EXPECT_EQ(image.pixelColor(box.left() + box.width(), box.top() + box.height()), QColor(Qt::black));
 
@@ -314,9 +314,9 @@ TEST(VYLabel, BoxFollowsTheTextAndScalesWithThePreview)
     label.mOffsetY = 20;
     label.mText = "short\rmuch longer line";
 
-    const QRect frame = label.MeasureBox(nullptr, false);
+    const QRect frame = label.MeasureBox(false);
     EXPECT_EQ(frame.left(), 108); // text origin 110, 2 to the left
-    const QFont font = label.MakeFont(false);
+    const QFont font = label.MakeFont(label.GetFontSize(false));
     EXPECT_EQ(frame.width(), int(QFontMetricsF(font).horizontalAdvance("much longer line")) + 4);
     const QFontMetrics fm(font);
     EXPECT_EQ(frame.height(), fm.height() + fm.lineSpacing() + 4);
@@ -337,7 +337,7 @@ TEST(VYLabel, EmptyLabelIsHitOnlyForTheCurrentPoint)
 {
     TripWorld world;
     auto point = Point::Create(world.mTrip, 100, 100);
-    const QRect box = point->mLabel->MeasureBox(nullptr, false); // measured on "Add Label"
+    const QRect box = point->mLabel->MeasureBox(false); // measured on "Add Label"
     const int x = box.left() + box.width() / 2;
     const int y = box.top() + box.height() / 2;
     EXPECT_FALSE(point->mLabel->Contains(x, y, -1, -1));

@@ -354,7 +354,7 @@ TEST(PointEditing, AClickOnTheCurrentPointsLabelOpensTheLabelEditor)
     EXPECT_EQ(mouseUp.count(), 1);
 
     // A click on its label's box: the editor opens on that label and the release is not reported.
-    const QRect box = label->MeasureBox(nullptr, false);
+    const QRect box = label->MeasureBox(false);
     ASSERT_FALSE(box.isEmpty());
     const QPoint inBox = box.center();
     ASSERT_GT(std::abs(inBox.y() - 100), 10); // outside the point's own square
