@@ -111,4 +111,33 @@ private:
 using FrameOpPtr = std::shared_ptr<FrameOp>;
 using FrameOps = std::vector<FrameOpPtr>;
 
+// The last step made in one place, with what it was made from: handed out
+// again while the inputs stay the same, so an unchanged picture part keeps
+// its step (and its key compares quickly).
+template <typename Op> class KeptOp
+{
+public:
+    // The kept step when it was made from these inputs; else a new one from
+    // make(), kept for next time (nullptr, kept too: nothing to draw).
+    template <typename Make> std::shared_ptr<Op> Get(const FrameOp::Inputs& inputs, Make make)
+    {
+        if (std::shared_ptr<Op> kept = Find(inputs))
+            return kept;
+        return Keep(inputs, make());
+    }
+    // The kept step when it was made from these inputs, else nullptr.
+    std::shared_ptr<Op> Find(const FrameOp::Inputs& inputs) const { return mOp && mInputs == inputs ? mOp : nullptr; }
+    // Keeps the step made from these inputs and hands it back.
+    std::shared_ptr<Op> Keep(const FrameOp::Inputs& inputs, std::shared_ptr<Op> op)
+    {
+        mInputs = inputs;
+        mOp = std::move(op);
+        return mOp;
+    }
+
+private:
+    FrameOp::Inputs mInputs {};
+    std::shared_ptr<Op> mOp;
+};
+
 } // namespace vy

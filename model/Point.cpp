@@ -146,8 +146,8 @@ std::shared_ptr<PainterOp> Point::HandleOp(
     const bool current = view && view->GetCurrentPoint().get() == this;
     const int shownNumber = numbered ? number : -1;
     const FrameOp::Inputs inputs { vx, vy, shownNumber, current, surface.width(), surface.height() };
-    if (mHandleOp && inputs == mHandleInputs)
-        return mHandleOp;
+    if (std::shared_ptr<PainterOp> kept = mHandleOp.Find(inputs))
+        return kept;
 
     const QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     const QString text = numbered ? QString::number(number) : QString();
@@ -161,31 +161,29 @@ std::shared_ptr<PainterOp> Point::HandleOp(
         bounds.push_back(ink.translated(ClampToPixel(int64_t(vx) + 8), ClampToPixel(int64_t(vy) + 8)));
         bounds.push_back(ink.translated(ClampToPixel(int64_t(vx) + 9), ClampToPixel(int64_t(vy) + 9)));
     }
-    mHandleOp
-        = std::make_shared<PainterOp>(std::move(key), std::move(bounds), [vx, vy, text, current, font](QPainter& g) {
-              g.save();
-              g.setRenderHint(QPainter::Antialiasing, false);
-              g.setRenderHint(QPainter::TextAntialiasing, true);
-              g.setFont(font);
-              // A 16 x 16 ring with its bounding box's top left at (left, top), 1 pixel wide.
-              const auto ring = [&g](int left, int top) { g.drawEllipse(QRectF(left + 0.5, top + 0.5, 15.0, 15.0)); };
-              g.setBrush(Qt::NoBrush);
-              g.setPen(QPen(Qt::black, 1));
-              ring(vx - 7, vy - 7);
-              if (!text.isEmpty())
-                  g.drawText(QPoint(vx + 9, vy + 9), text);
-              g.drawPoint(vx + 1, vy + 1);
+    return mHandleOp.Keep(inputs,
+        std::make_shared<PainterOp>(std::move(key), std::move(bounds), [vx, vy, text, current, font](QPainter& g) {
+            g.save();
+            g.setRenderHint(QPainter::Antialiasing, false);
+            g.setRenderHint(QPainter::TextAntialiasing, true);
+            g.setFont(font);
+            // A 16 x 16 ring with its bounding box's top left at (left, top), 1 pixel wide.
+            const auto ring = [&g](int left, int top) { g.drawEllipse(QRectF(left + 0.5, top + 0.5, 15.0, 15.0)); };
+            g.setBrush(Qt::NoBrush);
+            g.setPen(QPen(Qt::black, 1));
+            ring(vx - 7, vy - 7);
+            if (!text.isEmpty())
+                g.drawText(QPoint(vx + 9, vy + 9), text);
+            g.drawPoint(vx + 1, vy + 1);
 
-              g.setPen(QPen(current ? kCurrentPointColor : QColor(Qt::white), 1));
-              ring(vx - 8, vy - 8);
-              if (!text.isEmpty())
-                  g.drawText(QPoint(vx + 8, vy + 8), text);
-              g.setPen(QPen(Qt::white, 1));
-              g.drawPoint(vx, vy);
-              g.restore();
-          });
-    mHandleInputs = inputs;
-    return mHandleOp;
+            g.setPen(QPen(current ? kCurrentPointColor : QColor(Qt::white), 1));
+            ring(vx - 8, vy - 8);
+            if (!text.isEmpty())
+                g.drawText(QPoint(vx + 8, vy + 8), text);
+            g.setPen(QPen(Qt::white, 1));
+            g.drawPoint(vx, vy);
+            g.restore();
+        }));
 }
 
 void Point::HandleOpen(const QString& text)

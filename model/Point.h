@@ -90,8 +90,7 @@ private:
     // since is reported and a segment-less point is not.
     bool mHadSegment = false;
     // The last handle step, with what it was made from.
-    mutable FrameOp::Inputs mHandleInputs {};
-    mutable std::shared_ptr<PainterOp> mHandleOp;
+    mutable KeptOp<PainterOp> mHandleOp;
 };
 
 } // namespace vy

@@ -343,19 +343,12 @@ int64_t Bits(double v)
     return std::bit_cast<int64_t>(v);
 }
 
-// The step kept in the slot when it was made from the same inputs, else a new
-// one from make (kept for next time).
-template <typename Make>
-FrameOpPtr Reuse(std::vector<TripSegment::MadeOpSlot>& memo, size_t slot, const FrameOp::Inputs& inputs, Make make)
+// The kept step of the slot, which is made when the list is too short for it.
+KeptOp<FrameOp>& Slot(std::vector<KeptOp<FrameOp>>& kept, size_t slot)
 {
-    if (memo.size() <= slot)
-        memo.resize(slot + 1);
-    TripSegment::MadeOpSlot& kept = memo[slot];
-    if (kept.op && kept.inputs == inputs)
-        return kept.op;
-    kept.op = make();
-    kept.inputs = inputs;
-    return kept.op;
+    if (kept.size() <= slot)
+        kept.resize(slot + 1);
+    return kept[slot];
 }
 
 } // namespace
@@ -394,7 +387,7 @@ FrameOpPtr TripSegment::PreviewLegOp(
     const FrameOp::Inputs inputs { plainLine || !UseTrailImage(), local.x1, local.y1, local.x2, local.y2, style.color,
         style.opacity, style.legWidth, style.fadeLength, Bits(lineWidth), origin.x(), origin.y(), overlay.width(),
         overlay.height(), view.width(), view.height() };
-    return Reuse(mPreviewOps[plainLine ? 1 : 0], size_t(leg), inputs, [&]() -> FrameOpPtr {
+    return Slot(mPreviewOps[plainLine ? 1 : 0], size_t(leg)).Get(inputs, [&]() -> FrameOpPtr {
         OverlayOp::Shapes pass;
         AddPreviewLeg(pass, origin, local, plainLine, lineWidth);
         if (pass.IsEmpty())
@@ -489,7 +482,7 @@ void TripSegment::RenderEffectFrame(
     const TripDrawing::LegEnds ends = PreparedLeg();
     const QSize canvas = mTrailImageSize;
     const bool picture = UseTrailImage();
-    const FrameOpPtr trail = Reuse(mFrameOps, size_t(leg) * 2, trailInputs, [&]() -> FrameOpPtr {
+    const FrameOpPtr trail = Slot(mFrameOps, size_t(leg) * 2).Get(trailInputs, [&]() -> FrameOpPtr {
         OverlayOp::Shapes pass;
         if (picture)
             TripDrawing::AddTrail(pass, origin, ends, style, x, y, canvas);
@@ -514,7 +507,7 @@ void TripSegment::RenderEffectFrame(
         int64_t(reinterpret_cast<intptr_t>(icon.get())), icon ? icon->Image().cacheKey() : 0,
         icon ? icon->MaskOrNull().cacheKey() : 0, x, y };
     placeInputs(topInputs);
-    const FrameOpPtr top = Reuse(mFrameOps, size_t(leg) * 2 + 1, topInputs, [&]() -> FrameOpPtr {
+    const FrameOpPtr top = Slot(mFrameOps, size_t(leg) * 2 + 1).Get(topInputs, [&]() -> FrameOpPtr {
         OverlayOp::Shapes pass;
         if (second)
             TripDrawing::AddWayPoint(pass, origin, second->x, second->y, style.color, lineWidth);

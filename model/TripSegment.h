@@ -114,13 +114,6 @@ public:
     static constexpr int kMaxLegWidth = 100;
     static constexpr int kMaxFadeLength = 1 << 22;
 
-    // A step made for a pass of a leg, with what it was made from.
-    struct MadeOpSlot
-    {
-        FrameOp::Inputs inputs {};
-        FrameOpPtr op;
-    };
-
     // The trail angle of the default jet: a quarter turn in this very value.
     static constexpr double kDefaultJetTrailAngle = 1.5707963267948992;
 
@@ -178,8 +171,8 @@ private:
     // The steps last made for each pass of each leg (two per leg for frames,
     // one per leg for the preview in each form), with what they were made
     // from: a finished leg hands out the same steps frame after frame.
-    std::vector<MadeOpSlot> mFrameOps;
-    std::vector<MadeOpSlot> mPreviewOps[2];
+    std::vector<KeptOp<FrameOp>> mFrameOps;
+    std::vector<KeptOp<FrameOp>> mPreviewOps[2];
 };
 
 } // namespace vy

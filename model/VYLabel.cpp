@@ -208,9 +208,9 @@ std::shared_ptr<PainterOp> VYLabel::DrawOp(QSize surface, bool isCurrent, bool s
     const QRgb colour = mFontColor.rgba();
     const FrameOp::Inputs inputs { int64_t(reinterpret_cast<intptr_t>(layout.get())), origin.x(), origin.y(), colour,
         isCurrent, left, top, width, height, surface.width(), surface.height() };
-    OpSlot& slot = mOps[scaled ? 1 : 0];
-    if (slot.op && slot.inputs == inputs)
-        return slot.op;
+    KeptOp<PainterOp>& kept = mOps[scaled ? 1 : 0];
+    if (std::shared_ptr<PainterOp> op = kept.Find(inputs))
+        return op;
 
     QByteArray key = FrameOp::KeyWriter('L')
                          .Add(layout.get())
@@ -233,28 +233,27 @@ std::shared_ptr<PainterOp> VYLabel::DrawOp(QSize surface, bool isCurrent, bool s
             QPoint(ClampToPixel(int64_t(left) + width + 1), ClampToPixel(int64_t(top) + height + 1))));
     }
     const QColor pen = mFontColor;
-    slot.op = std::make_shared<PainterOp>(
-        std::move(key), std::move(bounds), [layout, origin, pen, isCurrent, left, top, width, height](QPainter& g) {
-            g.save();
-            g.setFont(layout->Font());
-            g.setPen(pen);
-            layout->Draw(g, origin);
-            if (isCurrent) {
-                g.setRenderHint(QPainter::Antialiasing, false);
-                g.setBrush(Qt::NoBrush);
-                // Outlines covering exactly width x height pixels, the black copy one lower and right.
-                const auto outline = [&g](int left, int top, int width, int height) {
-                    g.drawRect(QRectF(left + 0.5, top + 0.5, std::max(width - 1, 0), std::max(height - 1, 0)));
-                };
-                g.setPen(QPen(Qt::black, 1));
-                outline(left + 1, top + 1, width, height);
-                g.setPen(QPen(kCurrentPointColor, 1));
-                outline(left, top, width, height);
-            }
-            g.restore();
-        });
-    slot.inputs = inputs;
-    return slot.op;
+    return kept.Keep(inputs,
+        std::make_shared<PainterOp>(
+            std::move(key), std::move(bounds), [layout, origin, pen, isCurrent, left, top, width, height](QPainter& g) {
+                g.save();
+                g.setFont(layout->Font());
+                g.setPen(pen);
+                layout->Draw(g, origin);
+                if (isCurrent) {
+                    g.setRenderHint(QPainter::Antialiasing, false);
+                    g.setBrush(Qt::NoBrush);
+                    // Outlines covering exactly width x height pixels, the black copy one lower and right.
+                    const auto outline = [&g](int left, int top, int width, int height) {
+                        g.drawRect(QRectF(left + 0.5, top + 0.5, std::max(width - 1, 0), std::max(height - 1, 0)));
+                    };
+                    g.setPen(QPen(Qt::black, 1));
+                    outline(left + 1, top + 1, width, height);
+                    g.setPen(QPen(kCurrentPointColor, 1));
+                    outline(left, top, width, height);
+                }
+                g.restore();
+            }));
 }
 
 bool VYLabel::Contains(int x, int y, int wrapWidth, int wrapHeight)

@@ -136,12 +136,7 @@ private:
     // Frame scale and preview scale.
     LayoutSlot mLayouts[2];
     // The last drawing step at each scale, with what it was made from.
-    struct OpSlot
-    {
-        FrameOp::Inputs inputs {};
-        std::shared_ptr<PainterOp> op;
-    };
-    OpSlot mOps[2];
+    KeptOp<PainterOp> mOps[2];
 };
 
 } // namespace vy
