@@ -1,7 +1,7 @@
 #include "model/FrameCanvas.h"
 
 #include <QPainter>
-#include <cstring>
+#include <algorithm>
 
 namespace vy {
 
@@ -59,7 +59,7 @@ struct ScratchRoom
 
 } // namespace
 
-void FrameCanvas::Scratch(QSize size, QImage& colour, QImage& mask, bool cleared)
+void FrameCanvas::Scratch(QSize size, QImage& colour, QImage& mask)
 {
     thread_local ScratchRoom room;
     const int w = std::max(size.width(), 1);
@@ -75,10 +75,6 @@ void FrameCanvas::Scratch(QSize size, QImage& colour, QImage& mask, bool cleared
     if (maskBytes > room.maskBytes) {
         room.mask.reset(new uchar[maskBytes]);
         room.maskBytes = maskBytes;
-    }
-    if (cleared) {
-        std::memset(room.colour.get(), 0xFF, colourBytes);
-        std::memset(room.mask.get(), 0xFF, maskBytes);
     }
     colour = QImage(room.colour.get(), w, h, qsizetype(w) * 4, QImage::Format_RGB32);
     mask = QImage(room.mask.get(), w, h, maskLine, QImage::Format_Grayscale8);

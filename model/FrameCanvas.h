@@ -45,10 +45,9 @@ public:
         QPainter& mPainter;
     };
 
-    // Scratch images of this size for overlay pieces, white (255 for the
-    // mask) when cleared is true, else as they happen to be; valid until the
-    // next call.
-    void Scratch(QSize size, QImage& colour, QImage& mask, bool cleared = true);
+    // Scratch images of this size for overlay tiles, holding whatever they
+    // happen to hold (the caller clears what it uses); valid until the next call.
+    void Scratch(QSize size, QImage& colour, QImage& mask);
 
 private:
     QPainter& OpenPainter();

@@ -169,13 +169,15 @@ void FrameComposer::Compose(QImage& surface, FrameOps ops, Picture* picture)
 {
     ops.erase(std::remove(ops.begin(), ops.end(), nullptr), ops.end());
     const QRect whole = surface.rect();
+    const auto drawWhole = [&] {
+        DrawAll(surface, ops, picture);
+        mDrewWhole = true;
+        Keep(surface, std::move(ops));
+    };
     const bool backdropKept
         = !ops.empty() && ops.front()->CoversSurface() && !mLast.empty() && Same(*ops.front(), *mLast.front());
     if (!backdropKept || !SurfaceUnchanged(surface)) {
-        DrawAll(surface, ops, picture);
-        mDrewWhole = true;
-        mRedrawnPixels = int64_t(whole.width()) * whole.height();
-        Keep(surface, std::move(ops));
+        drawWhole();
         return;
     }
 
@@ -207,18 +209,14 @@ void FrameComposer::Compose(QImage& surface, FrameOps ops, Picture* picture)
         std::remove_if(changed.begin(), changed.end(), [](const QRect& r) { return r.isEmpty(); }), changed.end());
 
     const QRegion damage = Union(changed);
-    mRedrawnPixels = Area(damage);
     mDrewWhole = false;
     if (damage.isEmpty()) {
         Keep(surface, std::move(ops));
         return;
     }
     // Much of the picture changed: drawing it whole costs less than clipping.
-    if (mRedrawnPixels * 2 > int64_t(whole.width()) * whole.height()) {
-        DrawAll(surface, ops, picture);
-        mDrewWhole = true;
-        mRedrawnPixels = int64_t(whole.width()) * whole.height();
-        Keep(surface, std::move(ops));
+    if (Area(damage) * 2 > int64_t(whole.width()) * whole.height()) {
+        drawWhole();
         return;
     }
     const QRect reach = damage.boundingRect();

@@ -30,8 +30,6 @@ public:
 
     // What the last Compose drew: every step whole, or the parts that changed.
     bool DrewWhole() const { return mDrewWhole; }
-    // Pixels it drew again (the surface's area when it drew whole).
-    int64_t RedrawnPixels() const { return mRedrawnPixels; }
 
     // Draws every step whole over the surface, keeping nothing.
     static void DrawAll(QImage& surface, const FrameOps& ops, Picture* picture = nullptr);
@@ -48,7 +46,6 @@ private:
     const uchar* mSurfaceBits = nullptr;
     QSize mSurfaceSize;
     bool mDrewWhole = true;
-    int64_t mRedrawnPixels = 0;
 };
 
 } // namespace vy

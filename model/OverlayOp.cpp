@@ -164,18 +164,16 @@ QRect OverlayOp::Shapes::DrawInto(QImage& colour, QImage& mask, QPoint origin) c
     return touched;
 }
 
-QRect OverlayOp::Shapes::DrawMaskInto(QImage& mask, QPoint origin) const
+void OverlayOp::Shapes::DrawMaskInto(QImage& mask, QPoint origin) const
 {
-    QRect touched;
     for (const Shape& s : mShapes) {
         if (!s.mask)
             continue;
         if (s.kind == Shape::Kind::Line)
-            touched |= RasterShapes::FillLine(mask, s.a, s.b, s.width, s.extend, s.value, s.edge, origin);
+            RasterShapes::FillLine(mask, s.a, s.b, s.width, s.extend, s.value, s.edge, origin);
         else if (s.kind == Shape::Kind::Disc)
-            touched |= RasterShapes::FillDisc(mask, s.a, s.width, s.value, s.edge, origin);
+            RasterShapes::FillDisc(mask, s.a, s.width, s.value, s.edge, origin);
     }
-    return touched;
 }
 
 void OverlayOp::Shapes::Make() const
@@ -228,7 +226,6 @@ std::vector<QRect> OverlayOp::Shapes::Bounds() const
 
 OverlayOp::OverlayOp(Shapes shapes, QSize overlay, QSize tile)
     : mShapes(std::move(shapes))
-    , mOverlay(overlay)
     , mTile(tile)
 {
     const int W = tile.width();
@@ -287,7 +284,7 @@ void OverlayOp::Draw(FrameCanvas& canvas, const QRegion* clip)
                 // whatever lands beside them in the box is never looked at.
                 const QRect box = pieces.boundingRect();
                 const bool oneColour = mShapes.IsOneColour();
-                canvas.Scratch(box.size(), colour, mask, false);
+                canvas.Scratch(box.size(), colour, mask);
                 for (const QRect& piece : pieces) {
                     const QRect local = piece.translated(-box.topLeft());
                     if (!oneColour)

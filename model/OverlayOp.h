@@ -49,7 +49,7 @@ public:
         bool IsOneColour() const { return mOneColour && !mShapes.empty(); }
         QRgb Colour() const { return mColour; }
         // Draws only the mask shapes.
-        QRect DrawMaskInto(QImage& mask, QPoint origin) const;
+        void DrawMaskInto(QImage& mask, QPoint origin) const;
 
         // Draws into images holding the part of the overlay whose top left
         // pixel is origin. Returns the box touched, in overlay pixels.
@@ -101,7 +101,6 @@ public:
 
 private:
     Shapes mShapes;
-    QSize mOverlay;
     QSize mTile;
     // In overlay pixels, within the overlay's whole pieces.
     QRegion mOverlayBounds;
