@@ -1,6 +1,5 @@
 #include "model/BackgroundSegment.h"
 
-#include "model/FrameComposer.h"
 #include "model/PackagePictures.h"
 #include "model/PictureOp.h"
 #include "model/PreviewHost.h"
@@ -74,9 +73,7 @@ void BackgroundSegment::DrawOnTimeLine(QPainter& g, const Rect& rect, const Time
 
 void BackgroundSegment::LayerIthFrameOverImage(int frame, Picture& picture)
 {
-    FrameOps ops;
-    RecordFrame(frame, picture.Image().size(), ops);
-    FrameComposer::DrawAll(picture.Image(), ops, &picture);
+    DrawRecordedFrame(frame, picture);
 }
 
 void BackgroundSegment::RecordFrame(int, QSize surface, FrameOps& ops)

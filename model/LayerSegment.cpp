@@ -3,6 +3,7 @@
 #include "model/SegmentOp.h"
 
 #include "model/BackgroundSegment.h"
+#include "model/FrameComposer.h"
 #include "model/Globals.h"
 #include "model/Layer.h"
 #include "model/MapKeySegment.h"
@@ -11,6 +12,7 @@
 #include "model/ProjectHost.h"
 #include "model/TripSegment.h"
 #include "persistence/XMLToolbox.h"
+#include "platform/Picture.h"
 
 namespace vy {
 
@@ -71,6 +73,13 @@ void LayerSegment::LayerIthFrameOverImage(int, Picture&)
 void LayerSegment::RecordFrame(int frame, QSize surface, FrameOps& ops)
 {
     ops.push_back(std::make_shared<SegmentOp>(shared_from_this(), frame, surface));
+}
+
+void LayerSegment::DrawRecordedFrame(int frame, Picture& picture)
+{
+    FrameOps ops;
+    RecordFrame(frame, picture.Image().size(), ops);
+    FrameComposer::DrawAll(picture.Image(), ops, &picture);
 }
 
 bool LayerSegment::HandleSave(UberWriteable&)

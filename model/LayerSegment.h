@@ -86,6 +86,9 @@ protected:
     // The segment's own `Settings` start tag among the children of its inner
     // text, wherever it stands ("" when none); tags inside a point are the point's.
     static QString SettingsTag(const QString& text);
+    // Draws the steps RecordFrame gives for the frame over the picture: the
+    // drawing of kinds that record their frames.
+    void DrawRecordedFrame(int frame, Picture& picture);
 };
 
 } // namespace vy

@@ -1,6 +1,5 @@
 #include "model/MapKeySegment.h"
 
-#include "model/FrameComposer.h"
 #include "model/Globals.h"
 #include "model/Layer.h"
 #include "model/MovieHost.h"
@@ -67,9 +66,7 @@ void MapKeySegment::DrawOnTimeLine(QPainter& g, const Rect& rect, const TimeRang
 
 void MapKeySegment::LayerIthFrameOverImage(int frame, Picture& picture)
 {
-    FrameOps ops;
-    RecordFrame(frame, picture.Image().size(), ops);
-    FrameComposer::DrawAll(picture.Image(), ops, &picture);
+    DrawRecordedFrame(frame, picture);
 }
 
 void MapKeySegment::RecordFrame(int, QSize surface, FrameOps& ops)

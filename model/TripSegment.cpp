@@ -1,7 +1,6 @@
 #include "model/TripSegment.h"
 
 #include "model/Foreground.h"
-#include "model/FrameComposer.h"
 #include "model/Globals.h"
 #include "model/Icon.h"
 #include "model/Layer.h"
@@ -411,9 +410,7 @@ void TripSegment::PreviewEffect(TripSegment& trip, int leg, Foreground* overlay,
 
 void TripSegment::LayerIthFrameOverImage(int frame, Picture& picture)
 {
-    FrameOps ops;
-    RecordFrame(frame, picture.Image().size(), ops);
-    FrameComposer::DrawAll(picture.Image(), ops, &picture);
+    DrawRecordedFrame(frame, picture);
 }
 
 void TripSegment::RecordFrame(int frame, QSize surface, FrameOps& ops)
