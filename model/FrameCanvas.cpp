@@ -47,7 +47,7 @@ FrameCanvas::PainterScope::~PainterScope()
 
 namespace {
 
-// Room for overlay pieces, kept by each drawing thread from one picture to
+// Room for overlay tiles, kept by each drawing thread from one picture to
 // the next: at most a frame's colour and mask, whatever is drawn.
 struct ScratchRoom
 {

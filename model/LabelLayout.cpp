@@ -15,7 +15,7 @@ namespace vy {
 
 namespace {
 
-// Lines longer than this are drawn piece by piece, only the pieces that can
+// Lines longer than this are drawn chunk by chunk, only the chunks that can
 // show: drawing a whole line of millions of glyphs takes a third of a second
 // even where all of them are clipped away.
 constexpr int kLongLine = 2000;
@@ -46,8 +46,8 @@ struct LabelLayout::Line
     bool empty = true;
     double ascent = 0.0; // of the shaped line: its baseline below the layout's top
     int advance = 0;
-    // Long and without decorations: drawn from its glyph runs, piece by piece.
-    bool pieces = false;
+    // Long and without decorations: drawn from its glyph runs, chunk by chunk.
+    bool chunked = false;
     std::vector<Chunk> chunks;
     QRectF ink; // of a short line, relative to the layout's top left
 
@@ -78,7 +78,7 @@ LabelLayout::LabelLayout(const QString& text, const QFont& font)
         auto line = std::make_unique<Line>(part, font);
         // Decorations are drawn per shaped item, as drawText draws them, so a
         // decorated line is always drawn whole.
-        line->pieces = part.size() > kLongLine && !decorated;
+        line->chunked = part.size() > kLongLine && !decorated;
         QTextLayout& layout = *line->layout;
         layout.setTextOption(option);
         layout.setCacheEnabled(true);
@@ -91,7 +91,7 @@ LabelLayout::LabelLayout(const QString& text, const QFont& font)
             line->ascent = shaped.ascent();
             line->advance = RealToInt(shaped.horizontalAdvance());
             const QList<QGlyphRun> runs = shaped.glyphRuns();
-            if (line->pieces) {
+            if (line->chunked) {
                 for (const QGlyphRun& run : runs) {
                     const QList<QPointF> positions = run.positions();
                     if (positions.isEmpty())
@@ -110,7 +110,7 @@ LabelLayout::LabelLayout(const QString& text, const QFont& font)
                 line->ink = RunsInk(runs);
             }
         }
-        if (line->pieces) {
+        if (line->chunked) {
             mLongLines.push_back(int(mLines.size()));
         } else if (!line->ink.isNull()) {
             mReachAbove = std::max(mReachAbove, line->ascent - line->ink.top());
@@ -133,7 +133,7 @@ QRectF LabelLayout::ChunkInk(const Chunk& chunk) const
 
 void LabelLayout::Draw(QPainter& g, QPoint origin) const
 {
-    // Lines and pieces wholly outside what can change are passed over: a
+    // Lines and chunks wholly outside what can change are passed over: a
     // text of many thousand lines or glyphs shows a few dozen.
     const QPaintDevice* device = g.device();
     QRectF visible = device ? QRectF(0, 0, device->width(), device->height()) : QRectF();
@@ -153,7 +153,7 @@ void LabelLayout::Draw(QPainter& g, QPoint origin) const
             return;
         const int baseline = ClampToInt(int64_t(origin.y()) + int64_t(i) * mLineSpacing);
         const QPointF topLeft(origin.x(), double(baseline) - line.ascent);
-        if (!line.pieces) {
+        if (!line.chunked) {
             if (!device || !outside(line.ink.translated(topLeft), baseline))
                 line.layout->draw(&g, topLeft);
             return;
@@ -202,7 +202,7 @@ QRect LabelLayout::InkBounds(QPoint origin, QSize surface) const
         const QPointF topLeft(origin.x(), baseline - line.ascent);
         // The line's own box: underline and overline lie within it.
         ink = ink.united(QRectF(origin.x(), baseline - mAscent, std::max(line.advance, 1), mAscent + mDescent + 1));
-        if (!line.pieces) {
+        if (!line.chunked) {
             ink = ink.united(line.ink.translated(topLeft));
             continue;
         }

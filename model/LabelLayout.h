@@ -46,7 +46,7 @@ private:
     struct Line;
     struct Chunk;
 
-    // The ink of a piece of a long line, relative to the line's top left.
+    // The ink of a chunk of a long line, relative to the line's top left.
     QRectF ChunkInk(const Chunk& chunk) const;
 
     QFont mFont;
@@ -61,7 +61,7 @@ private:
     // How far the ink of any short line reaches above and below its baseline.
     double mReachAbove = 0.0;
     double mReachBelow = 0.0;
-    // The long lines, drawn piece by piece.
+    // The long lines, drawn chunk by chunk.
     std::vector<int> mLongLines;
     mutable std::mutex mChunkMutex;
 };

@@ -20,7 +20,7 @@ class TimeRange;
 class TripSegment;
 class UberWriteable;
 
-// A piece of a timeline layer: it starts at a frame of the movie, draws its
+// A part of a timeline layer: it starts at a frame of the movie, draws its
 // bar on the timeline, draws itself into any frame, and writes and reads its
 // own `LayerSegment` element. Kinds: TripSegment, BackgroundSegment and
 // MapKeySegment. Segments are owned by their layer; create them through the

@@ -230,7 +230,7 @@ OverlayOp::OverlayOp(Shapes shapes, QSize overlay, QSize tile)
 {
     const int W = tile.width();
     const int H = tile.height();
-    const int columns = W > 0 ? overlay.width() / W : 0; // whole pieces only, as they are laid
+    const int columns = W > 0 ? overlay.width() / W : 0; // whole tiles only, as they are laid
     const int rows = H > 0 ? overlay.height() / H : 0;
     std::vector<QRect> folded;
     if (columns >= 1 && rows >= 1) {
@@ -241,7 +241,7 @@ OverlayOp::OverlayOp(Shapes shapes, QSize overlay, QSize tile)
             if (part.isEmpty())
                 continue;
             mOverlayBounds += part;
-            // Each piece of the box lands on the picture at its place within its tile.
+            // Each tile's share of the box lands on the picture at its place within its tile.
             for (int i = part.left() / W; i <= part.right() / W; ++i)
                 for (int j = part.top() / H; j <= part.bottom() / H; ++j) {
                     const QRect tileRect(i * W, j * H, W, H);
@@ -273,20 +273,20 @@ void OverlayOp::Draw(FrameCanvas& canvas, const QRegion* clip)
     const QRect reach = mOverlayBounds.boundingRect();
     QImage colour, mask;
     for (const QRect& part : area) {
-        // Piece by piece in the order they are laid: columns, then rows.
+        // Tile by tile in the order they are laid: columns, then rows.
         for (int i = reach.left() / W; i <= reach.right() / W; ++i)
             for (int j = reach.top() / H; j <= reach.bottom() / H; ++j) {
-                const QRegion pieces = mOverlayBounds.intersected(part.translated(i * W, j * H));
-                if (pieces.isEmpty())
+                const QRegion shown = mOverlayBounds.intersected(part.translated(i * W, j * H));
+                if (shown.isEmpty())
                     continue;
-                // The shapes are drawn once over the pieces' box; only the
-                // pieces are cleared first and laid over the picture, and
+                // The shapes are drawn once over the shown rectangles' box;
+                // only those are cleared first and laid over the picture, and
                 // whatever lands beside them in the box is never looked at.
-                const QRect box = pieces.boundingRect();
+                const QRect box = shown.boundingRect();
                 const bool oneColour = mShapes.IsOneColour();
                 canvas.Scratch(box.size(), colour, mask);
-                for (const QRect& piece : pieces) {
-                    const QRect local = piece.translated(-box.topLeft());
+                for (const QRect& rect : shown) {
+                    const QRect local = rect.translated(-box.topLeft());
                     if (!oneColour)
                         GraphicsExtensions::FillRectClipped(
                             colour, local.x(), local.y(), local.width(), local.height(), Qt::white);
@@ -297,9 +297,9 @@ void OverlayOp::Draw(FrameCanvas& canvas, const QRegion* clip)
                     mShapes.DrawMaskInto(mask, box.topLeft());
                 else
                     mShapes.DrawInto(colour, mask, box.topLeft());
-                for (const QRect& piece : pieces) {
-                    const QRect local = piece.translated(-box.topLeft());
-                    const int dx = piece.left() - i * W, dy = piece.top() - j * H;
+                for (const QRect& rect : shown) {
+                    const QRect local = rect.translated(-box.topLeft());
+                    const int dx = rect.left() - i * W, dy = rect.top() - j * H;
                     if (oneColour)
                         GraphicsExtensions::LayColourThroughMask(*target, mShapes.Colour(), mask, local, dx, dy);
                     else

@@ -15,10 +15,10 @@ class Foreground;
 // One pass of a trip's overlay: trail, way points or vehicle drawn into an
 // overlay (colour with a mask, white where nothing is drawn) and laid over
 // the picture through the mask. The overlay may be larger than the picture
-// (a map that wraps): it is cut into pieces of the picture's size, laid one
+// (a map that wraps): it is cut into tiles of the picture's size, laid one
 // after another, column by column, all at the picture's corner.
 //
-// The overlay itself is never made: each piece of it that lands in the part
+// The overlay itself is never made: each tile of it that lands in the part
 // of the picture being drawn is drawn into scratch room and laid at once, so
 // a pass costs the pixels it touches, whatever the size of the overlay.
 class OverlayOp : public FrameOp
@@ -102,7 +102,7 @@ public:
 private:
     Shapes mShapes;
     QSize mTile;
-    // In overlay pixels, within the overlay's whole pieces.
+    // In overlay pixels, within the overlay's whole tiles.
     QRegion mOverlayBounds;
 };
 

@@ -529,7 +529,7 @@ TripDrawing::OverlayLayout TripSegment::CreateBlankForegroundPicture() const
     TripDrawing::OverlayLayout layout = TripDrawing::ComputeOverlayLayout(points, *view);
     // An overlay larger than any picture the program makes covers the frame
     // alone, as it always has: what lies on the frame itself is drawn, and
-    // nothing wraps. (Its pieces are never made whole, but a route that far
+    // nothing wraps. (Its tiles are never made whole, but a route that far
     // out would be drawn over thousands of screens.)
     if (!Picture::SizeIsSane(layout.width, layout.height))
         layout = { view->mTargetWidth, view->mTargetHeight, 0, 0 };
