@@ -4,7 +4,6 @@
 #include "model/PictureOp.h"
 #include "model/PreviewHost.h"
 #include "model/ProjectHost.h"
-#include "model/Rect.h"
 #include "persistence/UberWriteable.h"
 #include "persistence/XMLToolbox.h"
 #include "platform/RealToInt.h"
@@ -64,11 +63,9 @@ void BackgroundSegment::HandleOpen(const QString& text)
         SetImage(picture);
 }
 
-void BackgroundSegment::DrawOnTimeLine(QPainter& g, const Rect& rect, const TimeRange& range)
+void BackgroundSegment::DrawOnTimeLine(QPainter& g, const Rect& rect, const TimeRange&)
 {
-    // A black bar across the whole row, whatever the range.
-    const int barTop = RealToInt(double(rect.height - 10) / 2.0 + double(rect.top));
-    g.fillRect(QRect(rect.left, barTop, rect.width, 10), QColor(Qt::black));
+    DrawWholeRowBar(g, rect);
 }
 
 void BackgroundSegment::LayerIthFrameOverImage(int frame, Picture& picture)

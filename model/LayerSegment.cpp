@@ -10,9 +10,13 @@
 #include "model/MovieHost.h"
 #include "model/Point.h"
 #include "model/ProjectHost.h"
+#include "model/Rect.h"
 #include "model/TripSegment.h"
 #include "persistence/XMLToolbox.h"
 #include "platform/Picture.h"
+#include "platform/RealToInt.h"
+
+#include <QPainter>
 
 namespace vy {
 
@@ -73,6 +77,12 @@ void LayerSegment::LayerIthFrameOverImage(int, Picture&)
 void LayerSegment::RecordFrame(int frame, QSize surface, FrameOps& ops)
 {
     ops.push_back(std::make_shared<SegmentOp>(shared_from_this(), frame, surface));
+}
+
+void LayerSegment::DrawWholeRowBar(QPainter& g, const Rect& rect)
+{
+    const int barTop = RealToInt(double(rect.height - 10) / 2.0 + double(rect.top));
+    g.fillRect(QRect(rect.left, barTop, rect.width, 10), QColor(Qt::black));
 }
 
 void LayerSegment::DrawRecordedFrame(int frame, Picture& picture)

@@ -89,6 +89,8 @@ protected:
     // Draws the steps RecordFrame gives for the frame over the picture: the
     // drawing of kinds that record their frames.
     void DrawRecordedFrame(int frame, Picture& picture);
+    // A black bar across the whole timeline row, whatever the range shown.
+    static void DrawWholeRowBar(QPainter& g, const Rect& rect);
 };
 
 } // namespace vy

@@ -6,7 +6,6 @@
 #include "model/PainterOp.h"
 #include "model/Point.h"
 #include "model/PreviewHost.h"
-#include "model/Rect.h"
 #include "model/TripSegment.h"
 #include "model/VYLabel.h"
 #include "persistence/UberWriteable.h"
@@ -57,11 +56,9 @@ void MapKeySegment::HandleOpen(const QString& text)
         mPosition->HandleOpen(point);
 }
 
-void MapKeySegment::DrawOnTimeLine(QPainter& g, const Rect& rect, const TimeRange& range)
+void MapKeySegment::DrawOnTimeLine(QPainter& g, const Rect& rect, const TimeRange&)
 {
-    // A black bar across the whole row, whatever the range.
-    const int barTop = RealToInt(double(rect.height - 10) / 2.0 + double(rect.top));
-    g.fillRect(QRect(rect.left, barTop, rect.width, 10), QColor(Qt::black));
+    DrawWholeRowBar(g, rect);
 }
 
 void MapKeySegment::LayerIthFrameOverImage(int frame, Picture& picture)
