@@ -12,6 +12,8 @@ RevealFileTimer::RevealFileTimer(QObject* parent)
 {
     setSingleShot(true);
     setInterval(100);
+    // A coarse timer may fire up to 5% early; the reveal waits the full 100 ms.
+    setTimerType(Qt::PreciseTimer);
     connect(this, &QTimer::timeout, this, &RevealFileTimer::Event_Action);
 }
 
