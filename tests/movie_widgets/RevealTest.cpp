@@ -35,14 +35,17 @@ TEST(RevealFileTimer, RevealsTheFileOnceAHundredMillisecondsLater)
 {
     RevealFileTimer timer;
     QStringList revealed;
-    timer.mRevealer = [&](const QString& path) { revealed << path; };
+    qint64 revealedAt = -1;
     QElapsedTimer clock;
+    timer.mRevealer = [&](const QString& path) {
+        revealed << path;
+        revealedAt = clock.elapsed();
+    };
     clock.start();
     timer.RevealSoon("/tmp/a.mov");
-    QTest::qWait(50);
-    EXPECT_TRUE(revealed.isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return revealed.size() == 1; }, 2000));
-    EXPECT_GE(clock.elapsed(), 100);
+    // Measured when it happens, so a busy machine cannot make it look early.
+    EXPECT_GE(revealedAt, 100);
     EXPECT_EQ(revealed.first(), "/tmp/a.mov");
     QTest::qWait(250);
     EXPECT_EQ(revealed.size(), 1); // once
