@@ -336,44 +336,58 @@ QRect DiscBounds(QPointF c, double radius)
         QPoint(ClampToPixel(std::ceil(c.x() + R)), ClampToPixel(std::ceil(c.y() + R))));
 }
 
-void TurnImage(const QImage& source, double angle, QImage& target)
+namespace {
+
+// A bilinear mix of one 8-bit channel of four texels; the weights add up to 65536.
+inline uint32_t MixChannel(const uint32_t (&t)[4], const uint32_t (&w)[4], int shift)
 {
-    if (target.isNull())
-        return;
-    const bool grey = target.format() == QImage::Format_Grayscale8;
-    if (grey)
-        target.fill(255);
-    else
-        target.fill(QColor(255, 255, 255));
-    if (source.isNull() || !std::isfinite(angle))
-        return;
-    const QImage src = source.format() == target.format()
-        ? source
-        : source.convertToFormat(grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    const uint32_t v = ((t[0] >> shift) & 255) * w[0] + ((t[1] >> shift) & 255) * w[1] + ((t[2] >> shift) & 255) * w[2]
+        + ((t[3] >> shift) & 255) * w[3];
+    return ((v + 32768) >> 16) << shift;
+}
+
+// The two kinds of picture a turn handles: how a pixel is stored, white and mixed.
+struct GreyPixel
+{
+    using Type = uchar;
+    static constexpr uint32_t kWhite = 255u;
+    static Type Store(uint32_t value) { return Type(value); }
+    static Type Mix(const uint32_t (&t)[4], const uint32_t (&w)[4]) { return Type(MixChannel(t, w, 0)); }
+};
+
+struct RgbPixel
+{
+    using Type = QRgb;
+    static constexpr uint32_t kWhite = 0xFFFFFFFFu;
+    static Type Store(uint32_t value) { return 0xFF000000u | value; }
+    static Type Mix(const uint32_t (&t)[4], const uint32_t (&w)[4])
+    {
+        return 0xFF000000u | MixChannel(t, w, 16) | MixChannel(t, w, 8) | MixChannel(t, w, 0);
+    }
+};
+
+// The turn itself; `src` has the target's format and the target is already white.
+template <typename Pixel> void TurnPixels(const QImage& src, double angle, QImage& target)
+{
+    using T = typename Pixel::Type;
     const int sw = src.width(), sh = src.height();
     const double c = std::cos(angle), s = std::sin(angle);
     const double tcx = RealToInt(double(target.width()) / 2.0);
     const double tcy = RealToInt(double(target.height()) / 2.0);
     const double scx = double(sw) / 2.0, scy = double(sh) / 2.0;
 
-    const uchar* bits = src.constBits();
-    const qsizetype stride = src.bytesPerLine();
+    const auto row = [&](int y) { return reinterpret_cast<const T*>(src.constScanLine(y)); };
     // A source of one colour throughout (a trail's colour picture).
-    const uint32_t uniformValue = grey ? bits[0] : reinterpret_cast<const QRgb*>(bits)[0];
+    const uint32_t uniformValue = row(0)[0];
     bool uniform = true;
     for (int y = 0; y < sh && uniform; ++y) {
-        const uchar* line = bits + y * stride;
+        const T* line = row(y);
         for (int x = 0; x < sw && uniform; ++x)
-            uniform = (grey ? line[x] : reinterpret_cast<const QRgb*>(line)[x]) == uniformValue;
+            uniform = line[x] == uniformValue;
     }
     // Texel (x, y) of the source, white outside it.
-    const auto texelGrey = [&](int x, int y) -> uint32_t {
-        return (x < 0 || y < 0 || x >= sw || y >= sh) ? 255u : bits[y * stride + x];
-    };
-    const auto texelRgb = [&](int x, int y) -> QRgb {
-        return (x < 0 || y < 0 || x >= sw || y >= sh) ? 0xFFFFFFFFu
-                                                      : reinterpret_cast<const QRgb*>(bits + y * stride)[x];
-    };
+    const auto texel
+        = [&](int x, int y) -> uint32_t { return (x < 0 || y < 0 || x >= sw || y >= sh) ? Pixel::kWhite : row(y)[x]; };
 
     for (int ty = 0; ty < target.height(); ++ty) {
         const double dy = ty + 0.5 - tcy;
@@ -385,8 +399,7 @@ void TurnImage(const QImage& source, double angle, QImage& target)
         int first = 0, last = -1;
         if (!PixelSpan(range, target.width(), first, last))
             continue;
-        uchar* greyLine = target.scanLine(ty);
-        QRgb* rgbLine = reinterpret_cast<QRgb*>(greyLine);
+        T* line = reinterpret_cast<T*>(target.scanLine(ty));
         const auto place = [&](int tx) {
             const double dx = tx + 0.5 - tcx;
             return QPointF(c * dx + s * dy + scx - 0.5, -s * dx + c * dy + scy - 0.5);
@@ -398,58 +411,30 @@ void TurnImage(const QImage& source, double angle, QImage& target)
             if (!(fx > -1.0 && fx < sw && fy > -1.0 && fy < sh))
                 return;
             const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
-            const bool inside = x0 >= 0 && y0 >= 0 && x0 + 1 < sw && y0 + 1 < sh;
+            uint32_t t[4];
+            if (x0 >= 0 && y0 >= 0 && x0 + 1 < sw && y0 + 1 < sh) {
+                const T* p = row(y0) + x0;
+                const T* q = row(y0 + 1) + x0;
+                t[0] = p[0];
+                t[1] = p[1];
+                t[2] = q[0];
+                t[3] = q[1];
+            } else {
+                t[0] = texel(x0, y0);
+                t[1] = texel(x0 + 1, y0);
+                t[2] = texel(x0, y0 + 1);
+                t[3] = texel(x0 + 1, y0 + 1);
+            }
+            // Four equal texels give that texel.
+            if (t[0] == t[1] && t[0] == t[2] && t[0] == t[3]) {
+                line[tx] = Pixel::Store(t[0]);
+                return;
+            }
             // 8-bit weights, as smooth picture drawing uses; an exact position copies exactly.
             const uint32_t wx = uint32_t((fx - x0) * 256.0 + 0.5);
             const uint32_t wy = uint32_t((fy - y0) * 256.0 + 0.5);
-            const uint32_t w00 = (256 - wx) * (256 - wy), w10 = wx * (256 - wy), w01 = (256 - wx) * wy, w11 = wx * wy;
-            // Four equal texels give that texel: the weights add up to 65536.
-            if (grey) {
-                uint32_t t00, t10, t01, t11;
-                if (inside) {
-                    const uchar* p = bits + y0 * stride + x0;
-                    t00 = p[0];
-                    t10 = p[1];
-                    t01 = p[stride];
-                    t11 = p[stride + 1];
-                } else {
-                    t00 = texelGrey(x0, y0);
-                    t10 = texelGrey(x0 + 1, y0);
-                    t01 = texelGrey(x0, y0 + 1);
-                    t11 = texelGrey(x0 + 1, y0 + 1);
-                }
-                if (t00 == t10 && t00 == t01 && t00 == t11) {
-                    greyLine[tx] = uchar(t00);
-                    return;
-                }
-                const uint32_t v = t00 * w00 + t10 * w10 + t01 * w01 + t11 * w11;
-                greyLine[tx] = uchar((v + 32768) >> 16);
-                return;
-            }
-            QRgb t00, t10, t01, t11;
-            if (inside) {
-                const QRgb* p = reinterpret_cast<const QRgb*>(bits + y0 * stride) + x0;
-                const QRgb* q = reinterpret_cast<const QRgb*>(bits + (y0 + 1) * stride) + x0;
-                t00 = p[0];
-                t10 = p[1];
-                t01 = q[0];
-                t11 = q[1];
-            } else {
-                t00 = texelRgb(x0, y0);
-                t10 = texelRgb(x0 + 1, y0);
-                t01 = texelRgb(x0, y0 + 1);
-                t11 = texelRgb(x0 + 1, y0 + 1);
-            }
-            if (t00 == t10 && t00 == t01 && t00 == t11) {
-                rgbLine[tx] = 0xFF000000u | t00;
-                return;
-            }
-            const auto mix = [&](int shift) {
-                const uint32_t v = ((t00 >> shift) & 255) * w00 + ((t10 >> shift) & 255) * w10
-                    + ((t01 >> shift) & 255) * w01 + ((t11 >> shift) & 255) * w11;
-                return ((v + 32768) >> 16) << shift;
-            };
-            rgbLine[tx] = 0xFF000000u | mix(16) | mix(8) | mix(0);
+            const uint32_t w[4] = { (256 - wx) * (256 - wy), wx * (256 - wy), (256 - wx) * wy, wx * wy };
+            line[tx] = Pixel::Mix(t, w);
         };
         if (!uniform) {
             for (int tx = first; tx <= last; ++tx)
@@ -472,13 +457,30 @@ void TurnImage(const QImage& source, double angle, QImage& target)
         int right = last;
         for (; right > left && !within(right); --right)
             sample(right);
-        for (int tx = left; tx <= right; ++tx) {
-            if (grey)
-                greyLine[tx] = uchar(uniformValue);
-            else
-                rgbLine[tx] = 0xFF000000u | uniformValue;
-        }
+        std::fill(line + left, line + right + 1, Pixel::Store(uniformValue));
     }
+}
+
+} // namespace
+
+void TurnImage(const QImage& source, double angle, QImage& target)
+{
+    if (target.isNull())
+        return;
+    const bool grey = target.format() == QImage::Format_Grayscale8;
+    if (grey)
+        target.fill(255);
+    else
+        target.fill(QColor(255, 255, 255));
+    if (source.isNull() || !std::isfinite(angle))
+        return;
+    const QImage src = source.format() == target.format()
+        ? source
+        : source.convertToFormat(grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    if (grey)
+        TurnPixels<GreyPixel>(src, angle, target);
+    else
+        TurnPixels<RgbPixel>(src, angle, target);
 }
 
 } // namespace vy::RasterShapes
