@@ -228,8 +228,7 @@ void EffectView::changeEvent(QEvent* event)
     // The window disables the view before a playback or export starts: an
     // open rename is stored first, so nothing changes the model during it.
     if (event->type() == QEvent::EnabledChange && !isEnabled())
-        if (mLayerNameEdit->EditedLayer())
-            mLayerNameEdit->CommitEdit();
+        mLayerNameEdit->CommitIfOpen();
     QWidget::changeEvent(event);
 }
 
@@ -525,8 +524,7 @@ bool EffectView::EffectViewCanvas_MouseDown(int x, int y)
     if (!mMainWindow || !movie || EditingRefused())
         return false;
     // A rename in progress is stored before the selection moves.
-    if (mLayerNameEdit->EditedLayer())
-        mLayerNameEdit->CommitEdit();
+    mLayerNameEdit->CommitIfOpen();
     movie->SetSelectedLayer(GetLayerNumForY(y), false);
     mStartDragPosX = x;
     mStartDragPosY = y;
@@ -570,8 +568,7 @@ bool EffectView::LayerControlBox_MouseDown(int, int y)
         return false;
     // The column takes no focus, so an open rename would not be stored by
     // itself before the field is handed another layer or the order changes.
-    if (mLayerNameEdit->EditedLayer())
-        mLayerNameEdit->CommitEdit();
+    mLayerNameEdit->CommitIfOpen();
     mMouseDownLayerNum = GetLayerNumForY(y);
     if (mMouseDownLayerNum < 0 || mMouseDownLayerNum >= LayerCount())
         return false;
@@ -701,8 +698,7 @@ void EffectView::ClearLayersButton_Action()
     if (!mMainWindow || !movie || EditingRefused())
         return;
     // Store an open rename first; its layer is about to go.
-    if (mLayerNameEdit->EditedLayer())
-        mLayerNameEdit->CommitEdit();
+    mLayerNameEdit->CommitIfOpen();
     const ClearConfirmer& confirmer = ClearConfirmerSlot();
     QWidget* parent = window();
     if (!(confirmer ? confirmer(parent) : AskClearConfirmation(parent)))

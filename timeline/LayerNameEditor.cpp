@@ -2,6 +2,7 @@
 
 #include "model/Layer.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 
@@ -63,6 +64,12 @@ void LayerNameEditor::CommitEdit()
     mCommitting = false;
 }
 
+void LayerNameEditor::CommitIfOpen()
+{
+    if (!mLayer.expired())
+        CommitEdit();
+}
+
 void LayerNameEditor::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -77,9 +84,13 @@ void LayerNameEditor::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
     // The field's own context menu (to paste) takes the focus only while it
-    // is open and gives it back: the edit goes on.
-    if (event->reason() == Qt::PopupFocusReason)
-        return;
+    // is open and gives it back: the edit goes on. Any other menu may save or
+    // close the window, so the name is stored first.
+    if (event->reason() == Qt::PopupFocusReason) {
+        const QWidget* popup = QApplication::activePopupWidget();
+        if (popup && popup->parentWidget() == this)
+            return;
+    }
     // Only an open edit commits on losing the focus: a hidden field loses it
     // too, and that is no edit of the user's.
     if (isVisible() || !mLayer.expired())

@@ -27,6 +27,8 @@ public:
     // Stores the text into the layer (once), hides the field, raises
     // EditCommitted and has the window redraw. Callable with no edit open.
     void CommitEdit();
+    // Stores an open edit; nothing happens when none is open.
+    void CommitIfOpen();
 
     // The layer of the open edit; nullptr when none is open.
     std::shared_ptr<Layer> EditedLayer() const { return mLayer.lock(); }

@@ -29,6 +29,7 @@
 #include "platform/UserMessage.h"
 #include "stock/StockPictures.h"
 #include "timeline/EffectView.h"
+#include "timeline/LayerNameEditor.h"
 #include "timeline/VoyentEffect.h"
 #include "window/ProjectPackageWriter.h"
 #include "window/ProjectReadingHost.h"
@@ -269,6 +270,8 @@ bool MainWindow::HandleSave(const QString& folder)
 {
     if (RefuseWhileBusy())
         return false;
+    // A shortcut leaves the focus where it was: a layer name still being typed is saved too.
+    mEffectViewer->LayerNameEdit()->CommitIfOpen();
     QString target = folder;
     bool asked = false;
     if (target.isEmpty()) {
@@ -873,6 +876,8 @@ void MainWindow::mousePressEvent(QMouseEvent* event)
 
 bool MainWindow::Event_CancelClose()
 {
+    // A layer name still being typed counts as a change to ask about.
+    mEffectViewer->LayerNameEdit()->CommitIfOpen();
     if (!GetDirtyFlag())
         return false;
     return !SaveChangesDialog::AskUser(*this);

@@ -10,6 +10,8 @@
 #include "browser/UberButton.h"
 #include "controls/ActionCancelButtons.h"
 #include "editors/IconChoiceWindow.h"
+#include "model/Layer.h"
+#include "movie/FxMovie.h"
 #include "movie/widgets/FitImageDialog.h"
 #include "persistence/Prefs.h"
 #include "tests/app/RealWindowsFixture.h"
@@ -17,7 +19,9 @@
 #include "tests/support/InjectedWriteFailure.h"
 #include "tests/support/TestFiles.h"
 #include "timeline/EffectView.h"
+#include "timeline/LayerNameEditor.h"
 #include "window/MainWindow.h"
+#include "window/SaveChangesDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +39,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
-
 
 using namespace vy;
 
@@ -368,4 +371,37 @@ TEST_F(RealWindows, TheWholeWindowWithItsMenuBarFitsTheScreen)
         EXPECT_LE(window->EffectViewer()->geometry().bottom(), window->centralWidget()->height());
         EXPECT_LT(window->MovieLengthText()->y(), window->centralWidget()->height());
     }
+}
+
+TEST_F(RealWindows, ALayerNameStillBeingTypedIsSavedByCtrlSAndAskedAboutByCtrlW)
+{
+    // A shortcut leaves the keyboard focus in the field being typed in.
+    MainWindow* window = Real(mApp->HandleNew(true));
+    const QString package = mDir.filePath("Named.vyop");
+    window->mAskSavePackage = [package](const QString&) { return package; };
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    LayerNameEditor* field = window->EffectViewer()->LayerNameEdit();
+    const std::shared_ptr<Layer> layer = window->mMovie->Layers().front();
+    field->SetLayer(layer);
+    field->StartEdit();
+    QTest::keyClicks(field, "Coast & Harbour");
+    QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(test::ReadFile(package + "/xml_data.vyo").contains("name=\"Coast &amp; Harbour\""));
+    EXPECT_FALSE(window->GetDirtyFlag());
+
+    field->SetLayer(layer);
+    field->StartEdit();
+    QTest::keyClicks(field, "Bay");
+    int asked = 0;
+    SaveChangesDialog::SetAnswerForTests([&] {
+        ++asked;
+        return SaveChangesDialog::Answer::Cancel;
+    });
+    QTest::keyClick(field, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(layer->mName, "Bay");
+    EXPECT_TRUE(window->isVisible());
+    SaveChangesDialog::SetAnswerForTests({});
+    window->SetDirtyFlag(false);
 }

@@ -149,3 +149,21 @@ TEST_F(LayerNameEditorTest, TheContextMenuKeepsTheEditOpenAndItsPasteLandsInTheN
     EXPECT_EQ(mLayer->mName, "Harbour");
     EXPECT_EQ(committed.count(), 1);
 }
+
+TEST_F(LayerNameEditorTest, AnyOtherMenuOpeningStoresTheTypedName)
+{
+    // A menu of the window (File, say) may go on to save or close: the name
+    // typed so far must be stored before it.
+    Open();
+    QTest::keyClicks(mField, "Harbour");
+    QSignalSpy committed(mField, &LayerNameEditor::EditCommitted);
+    QMenu fileMenu(&mWindow);
+    fileMenu.addAction(QStringLiteral("Save"));
+    fileMenu.popup(mWindow.mapToGlobal(QPoint(5, 5)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == &fileMenu; }));
+    QTest::qWait(20);
+    EXPECT_EQ(committed.count(), 1);
+    EXPECT_EQ(mLayer->mName, "Harbour");
+    EXPECT_FALSE(mField->isVisible());
+    fileMenu.close();
+}
