@@ -31,10 +31,20 @@ void ProjectOpenDialog::DirectoryEntered(const QString& folder)
     const QFileInfo info(folder);
     if (!PackageIconProvider::IsPackage(info) || result() == QDialog::Accepted)
         return;
-    mChosenItem = info.absoluteFilePath();
     // Back in the folder that holds it, so the dialog never shows its inside.
     setDirectory(info.absolutePath());
+    AcceptItem(info);
+}
+
+void ProjectOpenDialog::AcceptItem(const QFileInfo& item)
+{
+    mChosenItem = item.absoluteFilePath();
     QDialog::accept();
+}
+
+QLineEdit* ProjectOpenDialog::NameField() const
+{
+    return findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
 }
 
 QString ProjectOpenDialog::AskForProject(QWidget* parent)
@@ -67,7 +77,7 @@ QString ProjectOpenDialog::SelectedInView() const
 
 QString ProjectOpenDialog::TypedItem() const
 {
-    const auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QLineEdit* name = NameField();
     const QString text = name ? name->text().trimmed() : QString();
     if (text.isEmpty())
         return {};
@@ -81,13 +91,10 @@ void ProjectOpenDialog::accept()
     // standard handling would go to the first of them.
     const QFileInfo typed(TypedItem());
     if (!typed.filePath().isEmpty() && typed.exists()) {
-        if (PackageIconProvider::IsPackage(typed) || !typed.isDir()) {
-            mChosenItem = typed.absoluteFilePath();
-            QDialog::accept();
-            return;
-        }
+        if (PackageIconProvider::IsPackage(typed) || !typed.isDir())
+            return AcceptItem(typed);
         setDirectory(typed.absoluteFilePath());
-        if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        if (QLineEdit* name = NameField()) {
             name->clear();
             // Emptied, the field's completion would list the whole folder over
             // the dialog, and the next click in the list would only close it.
@@ -96,18 +103,10 @@ void ProjectOpenDialog::accept()
         }
         return;
     }
-    QString selected = selectedFiles().value(0);
-    if (!PackageIconProvider::IsPackage(QFileInfo(selected))) {
-        const QString picked = SelectedInView();
-        if (PackageIconProvider::IsPackage(QFileInfo(picked)))
-            selected = picked;
-    }
-    const QFileInfo info(selected);
-    if (PackageIconProvider::IsPackage(info)) {
-        mChosenItem = info.absoluteFilePath();
-        QDialog::accept();
-        return;
-    }
+    // A package in the name field, else one picked in the list, is chosen whole.
+    for (const QString& item : { selectedFiles().value(0), SelectedInView() })
+        if (PackageIconProvider::IsPackage(QFileInfo(item)))
+            return AcceptItem(QFileInfo(item));
     QFileDialog::accept();
 }
 

@@ -3,6 +3,9 @@
 #include "app/PackageIconProvider.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+
+class QLineEdit;
 
 namespace vy {
 
@@ -31,6 +34,9 @@ private:
     QString TypedItem() const;
     // The item selected in the dialog's list, which may be a package folder.
     QString SelectedInView() const;
+    // Ends the dialog with the item chosen.
+    void AcceptItem(const QFileInfo& item);
+    QLineEdit* NameField() const;
 
     QString mChosenItem;
     PackageIconProvider mIcons;
