@@ -415,12 +415,11 @@ bool ProjectPackageWriter::Commit()
             if (QFileInfo::exists(mPackage) || ::rename(staging.constData(), package.constData()) != 0)
                 return FailSaving(QFileInfo::exists(mPackage) ? EEXIST : errno);
         }
-        mStaging.clear();
     }
     SaveStepHook::Reached("package switched");
     SyncFolder(QFileInfo(mPackage).absolutePath());
 
-    if (!mStaging.isEmpty())
+    if (replacing)
         RemoveOldPackage(mStaging);
     mStaging.clear();
     Unlock(mStagingLock);
