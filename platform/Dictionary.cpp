@@ -7,26 +7,15 @@ bool IsTextKey(const QVariant& key)
 {
     return key.typeId() == QMetaType::QString || key.typeId() == QMetaType::QByteArray;
 }
-
-bool SameKey(const QVariant& a, const QVariant& b)
-{
-    const bool ta = IsTextKey(a), tb = IsTextKey(b);
-    if (ta != tb)
-        return false;
-    if (ta)
-        return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
-    return a == b;
-}
 } // namespace
 
 int Dictionary::IndexOf(const QVariant& key) const
 {
-    if (IsTextKey(key)) {
-        const int i = mTextIndex.value(key.toString().toCaseFolded(), -1);
-        return i >= 0 && SameKey(mEntries[i].first, key) ? i : -1;
-    }
+    // Text keys are told apart by their case-folded form alone, as the index holds them.
+    if (IsTextKey(key))
+        return mTextIndex.value(key.toString().toCaseFolded(), -1);
     for (int i = 0; i < mEntries.size(); ++i)
-        if (SameKey(mEntries[i].first, key))
+        if (!IsTextKey(mEntries[i].first) && mEntries[i].first == key)
             return i;
     return -1;
 }
