@@ -107,7 +107,6 @@ LabelEditor::LabelEditor(const std::shared_ptr<VYLabel>& label)
     , mLabel(label)
 {
     setObjectName(QStringLiteral("LabelEditor"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString());
     resize(kDesignedWidth, kDesignedHeight);
     setMinimumSize(kMinimumWidth, kDesignedHeight);
@@ -118,9 +117,10 @@ LabelEditor::LabelEditor(const std::shared_ptr<VYLabel>& label)
     Event_Open();
 
     connect(qApp, &QApplication::focusChanged, this, &LabelEditor::FocusChanged);
+    // At quit it goes for good, and the label class forgets it at once.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-        mQuitting = true;
-        close();
+        TellLabelClassClosed();
+        deleteLater();
     });
     AssociateWithLabel(label);
 }
@@ -608,16 +608,10 @@ bool LabelEditor::NoFocusInWindow() const
 
 void LabelEditor::closeEvent(QCloseEvent* event)
 {
-    // Closed by the user while the program runs: only hidden, so the next
-    // edit shows this editor again with the width the user gave it.
-    if (!mQuitting) {
-        event->ignore();
-        hide();
-        return;
-    }
-    // At quit the label class forgets the editor.
-    event->accept();
-    TellLabelClassClosed();
+    // Closed by the user: only hidden, so the next edit shows this editor
+    // again with the width the user gave it.
+    event->ignore();
+    hide();
 }
 
 } // namespace vy

@@ -139,8 +139,6 @@ private:
     // until the user picks another font.
     QString mUnlistedFont;
     bool mToldClosed = false;
-    // The program is quitting: a close closes for good.
-    bool mQuitting = false;
 
     QPlainTextEdit* mLabelEdit = nullptr;
     QComboBox* mFontPop = nullptr;
