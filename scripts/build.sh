@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Configures (once) and builds into build/<type>. Usage: build.sh [Release|RelWithDebInfo|Debug|Sanitize] [targets...]
+# Configures (once) and builds into build/<type>. Usage: build.sh [Release|RelWithDebInfo|Debug|Sanitize|fuzz] [targets...]
 # Sanitize: RelWithDebInfo with AddressSanitizer and UndefinedBehaviorSanitizer, no benchmarks.
+# fuzz: the libFuzzer targets of fuzz/ with clang, no tests or benchmarks (scripts/fuzz.sh uses it).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 type="${1:-RelWithDebInfo}"
@@ -12,6 +13,9 @@ export CCACHE_NOHASHDIR=true
 if [ ! -f "$dir/build.ninja" ]; then
   if [ "$type" = Sanitize ]; then
     cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVY_SANITIZE=ON -DVY_BUILD_BENCH=OFF
+  elif [ "$type" = fuzz ]; then
+    CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DVY_FUZZ=ON -DVY_BUILD_TESTS=OFF -DVY_BUILD_BENCH=OFF >/dev/null
   else
     cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type"
   fi

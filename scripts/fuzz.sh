@@ -8,13 +8,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 target="${1:?usage: fuzz.sh TARGET SECONDS}"
 seconds="${2:?usage: fuzz.sh TARGET SECONDS}"
 dir="$root/build/fuzz"
-export CCACHE_BASEDIR="$root"
-export CCACHE_NOHASHDIR=true
-if [ ! -f "$dir/build.ninja" ]; then
-  CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVY_FUZZ=ON -DVY_BUILD_TESTS=OFF -DVY_BUILD_BENCH=OFF >/dev/null
-fi
-cmake --build "$dir" --parallel "$(nproc)" --target "$target"
+"$root/scripts/build.sh" fuzz "$target"
 
 seeds="$root/fuzz/corpus/$target"
 work="$dir/corpus/$target"
