@@ -234,16 +234,13 @@ class Program:
         app = self.app()
         return [w for w in children(app) if is_showing(w)] if app else []
 
+    def find_window(self, title, want_role=None):
+        """The shown top-level window with this title, or None."""
+        return next((w for w in self.windows() if matches(w, want_role, title)), None)
+
     def window(self, title, want_role=None, timeout=TIMEOUT):
         """A shown top-level window (frame, dialog, message box) by title."""
-
-        def probe():
-            for w in self.windows():
-                if matches(w, want_role, title):
-                    return w
-            return None
-
-        return wait_for("window %r" % (title,), probe, timeout)
+        return wait_for("window %r" % (title,), lambda: self.find_window(title, want_role), timeout)
 
     def no_window(self, title, timeout=TIMEOUT):
         def probe():

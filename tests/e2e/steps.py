@@ -72,20 +72,25 @@ def escape(p, title):
     p.no_window(title)
 
 
+def until_gone(what, find_it, act, tries=5):
+    """Waits for the window find_it() returns, then acts on it until it goes:
+    under load a window may miss the first act (a close box clicked before
+    it is mapped, a key before it has the focus)."""
+    win = wait_for(what, find_it)
+    for _ in range(tries):
+        act(win)
+        try:
+            wait_for(what + " to close", lambda: find_it() is None, 3)
+            return
+        except driver.StepFailed:
+            win = find_it()
+            if win is None:
+                return
+    wait_for(what + " to close", lambda: find_it() is None, 1)
+
+
 def close_box(p, title):
-    # Sent again while the window stays: it may not take the message before it is mapped.
-    for _ in range(5):
-        try:
-            win = p.window(title, timeout=1)
-        except driver.StepFailed:
-            return
-        p.close_box(win)
-        try:
-            p.no_window(title, 3)
-            return
-        except driver.StepFailed:
-            continue
-    p.no_window(title, 1)
+    until_gone("window %r" % (title,), lambda: p.find_window(title), p.close_box)
 
 
 def message(p, pattern, caption="OK"):

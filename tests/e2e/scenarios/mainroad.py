@@ -12,7 +12,7 @@ from driver import check, find, find_all, name, wait_for
 from steps import (FADE_LENGTH, OPACITY, SPEED, TRAIL_WIDTH, answer, click_after_label, click_map, data_file, drag_map,
                    duration_text, escape, expect_dirty, front, insert_button, insert_caption, key_over_map, keys,
                    layer_row, leads, menu, message, panel_value, press_timeline, quit_program, save_as, save_dialog,
-                   set_field, set_panel_field, start, titled, trip_seconds, wait_idle, window_button)
+                   set_field, set_panel_field, start, titled, trip_seconds, until_gone, wait_idle, window_button)
 
 ROCK = "Rock & Roll.vyop"
 
@@ -58,22 +58,14 @@ def icon_chooser(p, button):
 
 
 def label_editor(p, text):
+    # An untitled window holding a text field.
+    def editor():
+        return next((w for w in p.windows() if name(w) == "" and find(w, "text") is not None), None)
+
     keys(p, "Return")
-    editor = wait_for("the label editor", lambda: next(
-        (w for w in p.windows() if name(w) == "" and find(w, "text") is not None), None))
-    field = find(editor, "text")
-    p.type_into(field, text)
+    p.type_into(find(wait_for("the label editor", editor), "text"), text)
     time.sleep(0.3)
-    gone = lambda: not any(name(w) == "" and find(w, "text") is not None for w in p.windows())
-    for _ in range(5):
-        if gone():
-            break
-        p.close_box(editor)
-        try:
-            wait_for("the label editor to close", gone, 2)
-        except driver.StepFailed:
-            pass
-    wait_for("the label editor to close", gone, 1)
+    until_gone("the label editor", editor, p.close_box)
 
 
 def rename_layer(p, row, new_name):

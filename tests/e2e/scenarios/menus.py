@@ -1,12 +1,10 @@
 """Every item of every menu of a project window and of the launcher window,
 each dialog it opens answered each way it can be."""
 
-import driver
-
-from driver import check, find_all, name, wait_for, xdotool
+from driver import check, find_all, name, xdotool
 from steps import (LAUNCHER, PROJECT, UNTITLED, answer, answer_save_changes, check_menu, close_box, escape,
                    expect_dirty, front, has_icon, launcher_menu, launcher_title, menu, menu_entries, menu_has, message,
-                   no_maximise_button, quit_from_launcher, set_field, start, titled)
+                   no_maximise_button, quit_from_launcher, set_field, start, titled, until_gone)
 
 SECOND = titled(UNTITLED + " 2")
 CUSTOM = "Custom Format"
@@ -79,18 +77,7 @@ def save_question_close_box(p):
 
 
 def dismiss_save_question(p, how):
-    box = wait_for("the save-changes question", lambda: save_question(p))
-    # Asked again while the question stays: under load it may miss the first.
-    for _ in range(5):
-        how(box)
-        try:
-            wait_for("the question to close", lambda: save_question(p) is None, 3)
-            return
-        except driver.StepFailed:
-            box = save_question(p)
-            if box is None:
-                return
-    wait_for("the question to close", lambda: save_question(p) is None, 1)
+    until_gone("the save-changes question", lambda: save_question(p), how)
 
 
 def steps(p):
