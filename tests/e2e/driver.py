@@ -24,7 +24,6 @@ from gi.repository import Atspi, GLib  # noqa: E402
 
 APP_NAME = "Voyent Zozovo Vor"
 TIMEOUT = float(os.environ.get("E2E_TIMEOUT", "20"))
-SLOW = os.environ.get("CI") == "true"
 
 
 class StepFailed(Exception):
@@ -78,10 +77,6 @@ def is_showing(acc):
 
 def is_enabled(acc):
     return acc.get_state_set().contains(Atspi.StateType.ENABLED)
-
-
-def is_checked(acc):
-    return acc.get_state_set().contains(Atspi.StateType.CHECKED)
 
 
 def matches(acc, want_role, want_name):
@@ -334,15 +329,6 @@ class Program:
                 ),
             )
         return acc
-
-    def menu_items(self, window_title, menu):
-        """Captions of the items of one menu, separators as None."""
-        top = self.menu_item(window_title, [menu])
-        popup = find(top, "popup menu")
-        out = []
-        for c in children(popup):
-            out.append(None if role(c) == "separator" else name(c))
-        return out
 
     def menu(self, window_title, *path):
         self.focus(window_title)

@@ -158,10 +158,6 @@ def data_file(package):
         return f.read()
 
 
-def pause(p, seconds):
-    time.sleep(seconds)
-
-
 # ---- Menus --------------------------------------------------------------------
 
 
