@@ -150,6 +150,18 @@ def click_at(x, y, button=1):
     xdotool("click", button)
 
 
+def click(acc):
+    """A click in the middle of a shown control."""
+    click_at(*centre(acc))
+
+
+def retype(text):
+    """Replaces the text of the field in focus by typing, as a person does."""
+    xdotool("key", "ctrl+a", "BackSpace")
+    if text:
+        xdotool("type", "--delay", 5, text)
+
+
 def drag(x1, y1, x2, y2):
     # No --sync: it waits for a move, and the pointer may already be there.
     xdotool("mousemove", x1, y1)
@@ -367,11 +379,8 @@ class Program:
 
     def type_into(self, field, text):
         """Replaces a field's text by typing, as a person does."""
-        x, y = centre(field)
-        click_at(x, y)
-        xdotool("key", "ctrl+a", "BackSpace")
-        if text:
-            xdotool("type", "--delay", 5, text)
+        click(field)
+        retype(text)
 
 
 def screenshot(path):

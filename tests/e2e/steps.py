@@ -249,8 +249,7 @@ def trip_seconds(p, seconds):
     """Sets the trip's duration in seconds: the second "= " choice and its field."""
     win = p.window(front(p))
     radios = [r for r in find_all(win, "radio button", "= ") if driver.is_showing(r)]
-    x, y = driver.centre(radios[1])
-    driver.click_at(x, y)
+    driver.click(radios[1])
     set_panel_field(p, SECONDS, seconds)
 
 
@@ -368,8 +367,7 @@ def timeline_button(p, description):
 
 
 def press_timeline(p, description):
-    x, y = driver.centre(timeline_button(p, description))
-    driver.click_at(x, y)
+    driver.click(timeline_button(p, description))
     time.sleep(0.2)
 
 
@@ -390,8 +388,7 @@ def after_label(p, label):
 
 
 def click_after_label(p, label):
-    x, y = driver.centre(after_label(p, label))
-    driver.click_at(x, y)
+    driver.click(after_label(p, label))
 
 
 def leads(p, lead_in, lead_out):

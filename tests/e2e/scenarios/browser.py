@@ -43,7 +43,7 @@ def click_row(p, text, double=False):
 def press_picture_button(p, help_tag):
     win = p.window(BROWSER, "dialog")
     button = wait_for("the %r button" % help_tag, lambda: find(win, None, help_tag))
-    driver.click_at(*driver.centre(button))
+    driver.click(button)
     time.sleep(0.2)
 
 

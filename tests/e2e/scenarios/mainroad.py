@@ -31,9 +31,7 @@ def same_duration(p, key):
 
 def toggle_insert(p, number):
     win = p.window(front(p))
-    box = find(win, "check box", insert_button(number))
-    x, y = driver.centre(box)
-    driver.click_at(x, y)
+    driver.click(find(win, "check box", insert_button(number)))
     time.sleep(0.2)
 
 
@@ -69,15 +67,11 @@ def label_editor(p, text):
 
 
 def rename_layer(p, row, new_name):
-    x, y = layer_row(p, row)
-    driver.click_at(x, y)
+    driver.click_at(*layer_row(p, row))
     time.sleep(0.3)
-    if new_name is None:
-        driver.xdotool("key", "Return")
-    else:
-        driver.xdotool("key", "ctrl+a", "BackSpace")
-        driver.xdotool("type", "--delay", 5, new_name)
-        driver.xdotool("key", "Return")
+    if new_name is not None:
+        driver.retype(new_name)
+    driver.xdotool("key", "Return")
     time.sleep(0.2)
 
 
@@ -130,8 +124,7 @@ def play_and_stop(p):
     win = p.window(front(p))
     play = find(win, "push button", "\u25b6")
     generate = find(win, "push button", "Generate Movie")
-    x, y = driver.centre(play)
-    driver.click_at(x, y)
+    driver.click(play)
     # Paced at the format's rate, the movie (leads included) plays for
     # several seconds: a second in, it is still running.
     time.sleep(1)
@@ -163,8 +156,7 @@ def save_in_trips(p, package):
 def window_menu_shows(p, caption):
     # Its captions are renewed as it opens: open it with a real click.
     top = p.menu_item(front(p), ["Window"])
-    x, y = driver.centre(top)
-    driver.click_at(x, y)
+    driver.click(top)
     time.sleep(0.5)
     popup = find(top, "popup menu")
     popup.clear_cache()
