@@ -358,9 +358,12 @@ def insert_button(number):
     return re.compile(r"^(\+ )?Insert After Point %d( \+)?$" % number)
 
 
+def timeline(p):
+    return find(p.window(front(p)), None, "Timeline")
+
+
 def timeline_button(p, description):
-    t = find(p.window(front(p)), None, "Timeline")
-    for c in find_all(t, "push button"):
+    for c in find_all(timeline(p), "push button"):
         if c.get_description() == description:
             return c
     raise driver.StepFailed("no timeline button %r" % description)
@@ -373,8 +376,7 @@ def press_timeline(p, description):
 
 def layer_row(p, row_from_bottom):
     """Centre of a layer's name in the timeline's layer column (rows stack up from the bottom)."""
-    t = find(p.window(front(p)), None, "Timeline")
-    x, y, w, h = driver.extents(t)
+    x, y, w, h = driver.extents(timeline(p))
     return x + 70, y + h - 12 - 18 * row_from_bottom - 9 - 2
 
 

@@ -12,7 +12,8 @@ from driver import check, find, find_all, name, wait_for
 from steps import (FADE_LENGTH, OPACITY, SPEED, TRAIL_WIDTH, answer, click_after_label, click_map, data_file, drag_map,
                    duration_text, escape, expect_dirty, front, insert_button, insert_caption, key_over_map, keys,
                    layer_row, leads, menu, message, panel_value, press_timeline, quit_program, save_as, save_dialog,
-                   set_field, set_panel_field, start, titled, trip_seconds, until_gone, wait_idle, window_button)
+                   set_field, set_panel_field, start, timeline, titled, trip_seconds, until_gone, wait_idle,
+                   window_button)
 
 ROCK = "Rock & Roll.vyop"
 
@@ -76,11 +77,10 @@ def rename_layer(p, row, new_name):
 
 
 def drag_trip_in_time(p):
-    t = find(p.window(front(p)), None, "Timeline")
-    x, y, w, h = driver.extents(t)
     # The selected trip's bar starts at the left of the bar area, in the bottom row.
-    row_y = y + h - 12 - 9 - 2
-    driver.drag(x + 130 + 20, row_y, x + 130 + 120, row_y)
+    bars = driver.extents(timeline(p))[0] + 130
+    _, row_y = layer_row(p, 0)
+    driver.drag(bars + 20, row_y, bars + 120, row_y)
     time.sleep(0.3)
 
 
@@ -203,11 +203,6 @@ def change_saved(p):
 change_saved.ends_program = True
 
 
-def start_again(p):
-    start(p, window=None)
-    p.window(re.compile(r"^Voyent Zozovo Vorject\*?$"), "frame")
-
-
 def steps(p):
     return [
         ("start with an untitled project", start),
@@ -288,7 +283,7 @@ def steps(p):
             r'name="Voyent Layer".*?startFrame="(\d+)"', p.saved_text, re.S).group(1) != "0",
             "its trip still starts at frame 0")),
         ("File > Quit", quit_program),
-        ("start again", start_again),
+        ("start again", start),
         ("File > Open Recent > the project", open_recent, ROCK),
         ("everything the project held is back", everything_back, ROCK),
         ("change it: Format > PAL", menu, "Format", "PAL (Europe)"),
