@@ -257,11 +257,13 @@ def window_button(p, caption):
     p.press(p.window(front(p)), caption)
 
 
-def total_frames(p):
+def total_frames(p, fps):
     """The movie's frame count read from the duration line (min:sec:frames) at a whole frame rate."""
-    m = re.match(r"(\d+):(\d+):(\d+) total duration", duration_text(p))
-    check(m, "duration line %r" % duration_text(p))
-    return m
+    line = duration_text(p)
+    m = re.match(r"(\d+):(\d+):(\d+) total duration", line)
+    check(m, "duration line %r" % line)
+    minutes, seconds, frames = (int(g) for g in m.groups())
+    return (minutes * 60 + seconds) * fps + frames
 
 
 def wait_idle(p, timeout=120):

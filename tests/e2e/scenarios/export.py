@@ -10,6 +10,7 @@ from steps import (answer, choose_in_combo, close_box, escape, ffprobe_frames, l
 
 OUT_FORMAT = "Output Format & Compression"
 COMPRESSION = "Compression Settings"
+SMALL_FPS = 30
 CODECS = [("H.264", "h264"), ("HEVC (H.265)", "hevc"), ("Apple ProRes 422", "prores"), ("Motion JPEG", "mjpeg"),
           ("PNG", "png"), ("Animation", "qtrle"), ("None", "rawvideo")]
 
@@ -17,15 +18,14 @@ CODECS = [("H.264", "h264"), ("HEVC (H.265)", "hevc"), ("Apple ProRes 422", "pro
 def small_format(p):
     menu(p, "Format", "Add Custom Format...")
     win = p.window("Custom Format")
-    for i, value in enumerate(["Small 30", "320", "240", "30"]):
+    for i, value in enumerate(["Small 30", "320", "240", str(SMALL_FPS)]):
         set_field(p, win, i, value)
     answer(p, "Custom Format", "OK")
     menu(p, "Format", "Small 30")
 
 
 def note_frames(p):
-    m = total_frames(p)
-    p.frames = int(m.group(1)) * 60 * 30 + int(m.group(2)) * 30 + int(m.group(3))
+    p.frames = total_frames(p, SMALL_FPS)
     check(0 < p.frames < 200, "the movie is %d frames long" % p.frames)
 
 
