@@ -1,6 +1,7 @@
 #include "browser/FolderReader.h"
 #include "browser/PlatformError.h"
 #include "browser/StandardFolders.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -61,10 +62,8 @@ TEST(StandardFolders, OnlyAPlainBookmarksFileOfSensibleSizeGivesTheFavourite)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
-    const QByteArray savedHome = qgetenv("HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
-    qputenv("HOME", QFile::encodeName(dir.path()));
+    const test::ScopedEnv config("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
+    const test::ScopedEnv home("HOME", QFile::encodeName(dir.path()));
     const QString bookmarks = dir.filePath("config/gtk-3.0/bookmarks");
     const QByteArray line = QUrl::fromLocalFile(dir.path()).toEncoded() + " Trips\n";
     ASSERT_TRUE(test::WriteFile(bookmarks, line));
@@ -75,9 +74,4 @@ TEST(StandardFolders, OnlyAPlainBookmarksFileOfSensibleSizeGivesTheFavourite)
     ASSERT_TRUE(QFile::remove(bookmarks));
     ASSERT_EQ(::mkfifo(QFile::encodeName(bookmarks).constData(), 0600), 0);
     EXPECT_EQ(StandardFolders::Favorites(), QString()) << "a pipe";
-
-    qputenv("XDG_CONFIG_HOME", savedConfig);
-    if (savedConfig.isEmpty())
-        qunsetenv("XDG_CONFIG_HOME");
-    qputenv("HOME", savedHome);
 }

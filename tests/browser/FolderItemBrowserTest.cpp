@@ -4,6 +4,7 @@
 #include "controls/ActionCancelButtons.h"
 #include "platform/UserMessage.h"
 #include "stock/StockPictures.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -490,9 +491,8 @@ TEST_F(BrowserTree, TheFavouritesOfferTheStandardFoldersAndFiveRecentProjects)
 
 TEST_F(BrowserTree, TheStandardFoldersComeFromTheUsersSettings)
 {
-    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
     const QString config = mDir.filePath("config");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    const test::ScopedEnv configHome("XDG_CONFIG_HOME", QFile::encodeName(config));
     for (const char* folder : { "docs", "public", "desk", "fav" })
         QDir().mkpath(mDir.filePath(folder));
     ASSERT_TRUE(test::WriteFile(config + "/user-dirs.dirs",
@@ -523,9 +523,6 @@ TEST_F(BrowserTree, TheStandardFoldersComeFromTheUsersSettings)
         }
         EXPECT_EQ(Beeps(), 1);
     });
-    qputenv("XDG_CONFIG_HOME", savedConfig);
-    if (savedConfig.isEmpty())
-        qunsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(BrowserTree, ADroppedFileShowsItsFolder)

@@ -1,6 +1,7 @@
 #include "movie/MovieOutputSetup.h"
 #include "movie/FrameWriter.h"
 #include "tests/movie/ScriptedOutputHost.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -242,11 +243,11 @@ TEST(MovieOutputSetup, AnImageSequenceFolderIsNeverWrittenOverUnasked)
     EXPECT_TRUE(QFile::exists(f.Path("home/Movies/Image Sequence/keep.txt")));
 
     // Replaced: the old folder goes to the (test's own) trash.
-    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", f.Path("home/.local/share").toUtf8());
     f.host.replaceAnswer = true;
-    writer = f.setup.SetupOutput(kExportImageSequence);
-    qputenv("XDG_DATA_HOME", oldDataHome);
+    {
+        const ScopedEnv dataHome("XDG_DATA_HOME", QFile::encodeName(f.Path("home/.local/share")));
+        writer = f.setup.SetupOutput(kExportImageSequence);
+    }
     ASSERT_NE(writer, nullptr);
     writer->Cancel();
     EXPECT_FALSE(QFile::exists(f.Path("home/Movies/Image Sequence/keep.txt")));
