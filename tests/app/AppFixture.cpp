@@ -1,8 +1,8 @@
 #include "tests/app/AppFixture.h"
 
 #include "persistence/Prefs.h"
+#include "tests/app/AppTearDown.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -32,12 +32,7 @@ void AppFixture::SetUp()
 
 void AppFixture::TearDown()
 {
-    mApp.reset();
-    SetMessageDialogHandler({});
-    Prefs::Reset();
-    Prefs::SetBaseFolder(QString());
-    // Widgets handed to deleteLater go now, before the next test.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TearDownApp(mApp);
 }
 
 FakeProjectWindow* AppFixture::NewWindow(bool loadDefault)

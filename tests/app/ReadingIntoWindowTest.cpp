@@ -64,19 +64,13 @@ void PrintTo(const WindowState& s, std::ostream* os)
 }
 
 // Projects opened into real project windows of the application; a test may
-// act on each message as it is shown.
+// act on each message as it is shown (mOnMessage).
 class ReadingIntoWindow : public test::RealWindowsFixture
 {
 protected:
     void SetUp() override
     {
         RealWindowsFixture::SetUp();
-        SetMessageDialogHandler([this](const MessageDialogRequest& request) {
-            mMessages << request.mMessage;
-            if (mOnMessage)
-                mOnMessage(request.mMessage);
-            return MessageDialogResult::Action;
-        });
         mWindow = Real(mApp->HandleNew(true));
     }
 
@@ -84,15 +78,8 @@ protected:
     // data file changed by the edit.
     QString Package(const QString& name, const std::function<void(QString&)>& edit)
     {
-        const QString source = QStringLiteral(VY_TEST_DATA_DIR "/two_trips.vyop");
         const QString package = mDir.filePath(name);
-        for (const char* member : { "xml_data.vyo", "backgrounds/image_1.bmp", "icons/icon_1.bmp", "icons/mask_1.bmp",
-                 "icons/icon_2.bmp", "icons/mask_2.bmp" }) {
-            const QByteArray bytes = test::ReadFile(source + '/' + QLatin1String(member));
-            if (!bytes.isEmpty()) {
-                EXPECT_TRUE(test::WriteFile(package + '/' + QLatin1String(member), bytes));
-            }
-        }
+        EXPECT_EQ(test::CopyFolder(QStringLiteral(VY_TEST_DATA_DIR "/two_trips.vyop"), package), QString());
         QString text = QString::fromUtf8(test::ReadFile(package + "/xml_data.vyo"));
         edit(text);
         EXPECT_TRUE(test::WriteFile(package + "/xml_data.vyo", text.toUtf8()));
@@ -111,7 +98,6 @@ protected:
     }
 
     MainWindow* mWindow = nullptr;
-    std::function<void(const QString&)> mOnMessage;
 };
 
 } // namespace

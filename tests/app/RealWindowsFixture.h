@@ -4,19 +4,22 @@
 #include "app/MainWindowProjectWindow.h"
 #include "app/MessageDialogs.h"
 #include "persistence/Prefs.h"
+#include "tests/app/AppTearDown.h"
 #include "window/MainWindow.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 namespace vy::test {
 
 // The application with real project windows, its preferences in a folder of
-// the test and its messages collected instead of shown.
+// the test and its messages collected instead of shown (and handed to
+// mOnMessage, when a test sets it, as each is shown).
 class RealWindowsFixture : public ::testing::Test
 {
 protected:
@@ -27,26 +30,22 @@ protected:
         Prefs::SetBaseFolder(mDir.filePath("config"));
         SetMessageDialogHandler([this](const MessageDialogRequest& request) {
             mMessages << request.mMessage;
+            if (mOnMessage)
+                mOnMessage(request.mMessage);
             return MessageDialogResult::Action;
         });
         mApp = std::make_unique<App>(
             []() -> std::unique_ptr<ProjectWindow> { return std::make_unique<MainWindowProjectWindow>(); });
         mApp->LoadPreferences();
     }
-    void TearDown() override
-    {
-        mApp.reset();
-        SetMessageDialogHandler({});
-        Prefs::Reset();
-        Prefs::SetBaseFolder(QString());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void TearDown() override { TearDownApp(mApp); }
 
     static MainWindow* Real(ProjectWindow* window) { return static_cast<MainWindowProjectWindow*>(window)->Window(); }
 
     QTemporaryDir mDir;
     std::unique_ptr<App> mApp;
     QStringList mMessages;
+    std::function<void(const QString&)> mOnMessage;
 };
 
 } // namespace vy::test
