@@ -16,7 +16,7 @@
 #include "movie/FxMovie.h"
 #include "movie/VideoFormat.h"
 #include "movie/widgets/MovieControl.h"
-#include "tests/support/FakeProjectHost.h"
+#include "tests/movie_widgets/PreviewWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,18 +29,16 @@ using namespace vy;
 
 namespace {
 
-class BenchWindow : public test::FakeProjectHost
+// Each runs with trails that do not fade (-1) and with trails fading over
+// their last 200 pixels, timed by the clock with the process's processor time.
+void WithAndWithoutFading(benchmark::internal::Benchmark* bench)
 {
-public:
-    MovieControl* mCanvas = nullptr;
-    std::shared_ptr<FxMovie> mMovie;
-    std::shared_ptr<MovieHost> GetMovieDocument() const override { return mMovie; }
-    PreviewHost* MovieView() const override { return mCanvas; }
-};
+    bench->Arg(-1)->Arg(200)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+}
 
 struct Scene
 {
-    BenchWindow window;
+    test::PreviewWindow window;
     std::shared_ptr<FxMovie> movie = FxMovie::Create(&window);
     MovieControl canvas;
 
@@ -89,12 +87,7 @@ void BM_DragRecomposition(benchmark::State& state)
     Scene scene(10, 20, int(state.range(0)));
     Drag(state, scene);
 }
-BENCHMARK(BM_DragRecomposition)
-    ->Arg(-1)
-    ->Arg(200)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragRecomposition)->Apply(WithAndWithoutFading);
 
 // The whole view composed from nothing kept (faded trails where a trip
 // fades), as after the map changed.
@@ -106,12 +99,7 @@ void BM_FullRecomposition(benchmark::State& state)
         scene.canvas.Update(false);
     }
 }
-BENCHMARK(BM_FullRecomposition)
-    ->Arg(-1)
-    ->Arg(200)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRecomposition)->Apply(WithAndWithoutFading);
 
 // The full composition at the release after each mouse movement of a drag.
 void BM_ReleaseAfterDrag(benchmark::State& state)
@@ -128,12 +116,7 @@ void BM_ReleaseAfterDrag(benchmark::State& state)
         scene.canvas.Update(false);
     }
 }
-BENCHMARK(BM_ReleaseAfterDrag)
-    ->Arg(-1)
-    ->Arg(200)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReleaseAfterDrag)->Apply(WithAndWithoutFading);
 
 // A drag in a project of a hundred trips of fifty labelled points, bunched
 // ten to a band of the frame.
@@ -142,12 +125,7 @@ void BM_DragHundredTrips(benchmark::State& state)
     Scene scene(100, 50, int(state.range(0)), 9);
     Drag(state, scene);
 }
-BENCHMARK(BM_DragHundredTrips)
-    ->Arg(-1)
-    ->Arg(200)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragHundredTrips)->Apply(WithAndWithoutFading);
 
 } // namespace
 

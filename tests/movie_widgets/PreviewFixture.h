@@ -9,7 +9,7 @@
 #include "model/VYLabel.h"
 #include "movie/FxMovie.h"
 #include "movie/widgets/MovieControl.h"
-#include "tests/support/FakeProjectHost.h"
+#include "tests/movie_widgets/PreviewWindow.h"
 
 #include <QMouseEvent>
 #include <QPoint>
@@ -18,17 +18,6 @@
 #include <vector>
 
 namespace vy::test {
-
-// A project window around a preview canvas.
-class PreviewWindow : public FakeProjectHost
-{
-public:
-    MovieControl* mCanvas = nullptr;
-    std::shared_ptr<FxMovie> mMovie;
-
-    PreviewHost* MovieView() const override { return mCanvas; }
-    std::shared_ptr<MovieHost> GetMovieDocument() const override { return mMovie; }
-};
 
 // A shown canvas of the given size in a window with its movie, opened as a
 // project window opens it ("NTSC", the built-in map).
