@@ -214,12 +214,14 @@ struct HundredTrips : Project
     }
 };
 
-// Frames near the end of the trips one after another: 99 routes finished,
-// the last trip moving. The first frame is drawn whole before the timing.
-void BM_HundredTripsOneAfterAnotherAtTheEnd(benchmark::State& state)
+// Frames of the hundred trips in order up to the end frame (a render's last):
+// one after another from near the end, 99 routes finished and the last trip
+// moving; all at once from a third of their way. The first frame is drawn
+// whole before the timing.
+void RunHundredTrips(benchmark::State& state, bool oneAfterAnother)
 {
-    HundredTrips project(true);
-    const int first = project.frameCount - 60;
+    HundredTrips project(oneAfterAnother);
+    const int first = oneAfterAnother ? project.frameCount - 60 : project.frameCount / 3;
     project.Draw(first);
     int f = first + 1;
     for (auto _ : state) {
@@ -230,19 +232,14 @@ void BM_HundredTripsOneAfterAnotherAtTheEnd(benchmark::State& state)
     state.counters["frames"] = project.frameCount;
 }
 
-// Frames of the 100 trips moving at once, from the middle of their way.
+void BM_HundredTripsOneAfterAnotherAtTheEnd(benchmark::State& state)
+{
+    RunHundredTrips(state, true);
+}
+
 void BM_HundredTripsAllMoving(benchmark::State& state)
 {
-    HundredTrips project(false);
-    const int first = project.frameCount / 3;
-    project.Draw(first);
-    int f = first + 1;
-    for (auto _ : state) {
-        project.Draw(f);
-        benchmark::DoNotOptimize(project.frame->Image().constBits());
-        f = f < project.frameCount - 1 ? f + 1 : first;
-    }
-    state.counters["frames"] = project.frameCount;
+    RunHundredTrips(state, false);
 }
 
 // A label of ten million characters on the trip's first point, in one line
