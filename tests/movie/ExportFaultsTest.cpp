@@ -3,6 +3,7 @@
 
 #include "tests/support/ChildTest.h"
 #include "tests/support/SmallDisk.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/WriteFault.h"
 
 #include <gtest/gtest.h>
@@ -83,8 +84,7 @@ void ExpectCompleteFramesBefore(const QString& folder, const SequenceRun& run, c
     QStringList expected;
     for (int64_t i = 0; i < run.failedIndex; ++i)
         expected << ImageSequenceWriter::FileNameForIndex(i);
-    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), expected)
-        << where;
+    EXPECT_EQ(test::Entries(folder), expected) << where;
     for (const QString& name : expected)
         EXPECT_TRUE(CompleteJpeg(QDir(folder).filePath(name))) << where << " " << name.toStdString();
 }

@@ -52,6 +52,16 @@ inline Files FilesUnder(const QString& root, const std::function<bool(const QStr
     return files;
 }
 
+// Writes each file under a folder at its relative path (what FilesUnder
+// reads back); false when one cannot be written.
+inline bool WriteFiles(const QString& root, const Files& files)
+{
+    for (auto it = files.begin(); it != files.end(); ++it)
+        if (!WriteFile(root + '/' + it.key(), it.value()))
+            return false;
+    return true;
+}
+
 // Copies a folder with everything under it, links as links; the cause when it
 // cannot, else empty.
 inline QString CopyFolder(const QString& from, const QString& to)

@@ -54,8 +54,7 @@ TEST_F(ProjectPackageWriterTest, WritesANewPackage)
     EXPECT_TRUE(ReadFile(Package() + "/xml_data.vyo").startsWith("<?xml version=\"1.0\"?>\n"));
     EXPECT_EQ(ReadFile(Package() + "/icons/icon_1.bmp"), "new");
     // No staging folder is left behind.
-    EXPECT_EQ(QDir(mDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-        QStringList { "Trip.vyop" });
+    EXPECT_EQ(test::Entries(mDir.path()), QStringList { "Trip.vyop" });
 }
 
 TEST_F(ProjectPackageWriterTest, AFailedSaveLeavesTheOldPackageIntact)
@@ -68,8 +67,7 @@ TEST_F(ProjectPackageWriterTest, AFailedSaveLeavesTheOldPackageIntact)
     EXPECT_FALSE(w.ErrorText().isEmpty());
     EXPECT_EQ(ReadFile(Package() + "/xml_data.vyo"), "old data");
     EXPECT_EQ(ReadFile(Package() + "/icons/icon_1.bmp"), "old icon");
-    EXPECT_EQ(QDir(mDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-        QStringList { "Trip.vyop" });
+    EXPECT_EQ(test::Entries(mDir.path()), QStringList { "Trip.vyop" });
 }
 
 TEST_F(ProjectPackageWriterTest, ResavingDropsStaleOwnMembersAndKeepsForeignFiles)
@@ -138,8 +136,7 @@ TEST_F(ProjectPackageWriterTest, TheUsersFilesStayTheSameFilesOnEveryKindOfDisk)
         QDir(Package()).removeRecursively();
         WriteFile(Package() + "/xml_data.vyo", "old data");
         WriteFile(Package() + "/icons/icon_1.bmp", "old icon");
-        for (auto f = test::kForeignPackageFiles.begin(); f != test::kForeignPackageFiles.end(); ++f)
-            WriteFile(Package() + "/" + f.key(), f.value());
+        ASSERT_TRUE(test::WriteFiles(Package(), test::kForeignPackageFiles)) << c.disk;
         ASSERT_TRUE(QDir(Package()).mkpath("Empty folder"));
         ASSERT_EQ(::symlink("notes.txt", QFile::encodeName(Package() + "/link to notes").constData()), 0);
         ::chmod(QFile::encodeName(Package()).constData(), 0750);

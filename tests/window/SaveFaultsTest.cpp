@@ -42,8 +42,7 @@ void MakeOldPackage(const QString& package)
     QDir(package).removeRecursively();
     QDir().mkpath(QFileInfo(package).absolutePath());
     ASSERT_EQ(test::CopyFolder(QStringLiteral(VY_TEST_DATA_DIR "/two_trips.vyop"), package), QString());
-    for (auto it = kForeignPackageFiles.begin(); it != kForeignPackageFiles.end(); ++it)
-        ASSERT_TRUE(test::WriteFile(package + "/" + it.key(), it.value()));
+    ASSERT_TRUE(test::WriteFiles(package, kForeignPackageFiles));
 }
 
 Files OldOwnMembers()
