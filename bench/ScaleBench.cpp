@@ -10,6 +10,7 @@
 #include "movie/VideoFormatRegistry.h"
 #include "persistence/Preferences.h"
 #include "tests/model/ModelFakes.h"
+#include "tests/support/ManyCustomFormats.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -59,14 +60,9 @@ BENCHMARK(BM_LongRouteFadingFrame)->Unit(benchmark::kMillisecond);
 
 QString PreferencesText(int formats)
 {
-    auto custom = std::make_shared<Dictionary>();
-    for (int i = 0; i < formats; ++i) {
-        const QString name = QStringLiteral("Format %1").arg(i);
-        custom->SetValue(name, Dictionary::FromDictionary(VideoFormat::Create(name, 320 + i % 100, 240, 25)));
-    }
     Preferences store;
     store.SetValue(QStringLiteral("VideoFormat"), QStringLiteral("NTSC"));
-    store.SetValue(QStringLiteral("CustomFormats"), custom);
+    store.SetValue(QStringLiteral("CustomFormats"), test::ManyCustomFormats(formats));
     return store.XML(true);
 }
 

@@ -7,11 +7,11 @@
 #include "model/TripSegment.h"
 #include "model/VYLabel.h"
 #include "movie/FxMovie.h"
-#include "movie/VideoFormat.h"
 #include "movie/VideoFormatRegistry.h"
 #include "movie/widgets/FxThreadToggleButton.h"
 #include "persistence/Prefs.h"
 #include "tests/app/RealWindowsFixture.h"
+#include "tests/support/ManyCustomFormats.h"
 #include "window/MainWindow.h"
 
 #include <gtest/gtest.h>
@@ -191,12 +191,7 @@ TEST_F(HostileInput, PreferencesCannotShadowABuiltInFormatOrNameAFormatThatIsNot
 // bench/ScaleBench); here every one of them is read and listed.
 TEST_F(HostileInput, ThousandsOfCustomFormatsAreAllListedAtStartUp)
 {
-    auto formats = std::make_shared<Dictionary>();
-    for (int i = 0; i < 6000; ++i) {
-        const QString name = QStringLiteral("Format %1").arg(i);
-        formats->SetValue(name, Dictionary::FromDictionary(VideoFormat::Create(name, 320 + i % 100, 240, 25)));
-    }
-    Prefs::Set("CustomFormats", false, Dictionary::FromDictionary(formats));
+    Prefs::Set("CustomFormats", false, Dictionary::FromDictionary(test::ManyCustomFormats(6000)));
     Prefs::Set("VideoFormat", false, QStringLiteral("Format 5999"));
     ASSERT_TRUE(Prefs::SavePreferences());
     Prefs::Reset();
