@@ -41,6 +41,20 @@ void TypeIntoNameField(ProjectOpenDialog& dialog, const QString& text)
     QTest::keyClick(name, Qt::Key_Return);
 }
 
+// Clicks the item of that name in the dialog's list and then double-clicks
+// it, as a person does.
+void DoubleClickInList(ProjectOpenDialog& dialog, const QString& name)
+{
+    auto* list = dialog.findChild<QListView*>("listView");
+    ASSERT_TRUE(list);
+    const QModelIndex item = ItemNamed(list, name);
+    ASSERT_TRUE(item.isValid()) << name.toStdString();
+    list->scrollTo(item);
+    const QPoint at = list->visualRect(item).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
 } // namespace
 
 TEST(ProjectOpenDialog, APackageIsChosenWholeWhileOtherFoldersAreEntered)
@@ -87,14 +101,7 @@ TEST(ProjectOpenDialog, APackageShowsAsOneProjectAndADoubleClickOpensIt)
 
     dialog.setDirectory(dir.path());
     dialog.show();
-    auto* list = dialog.findChild<QListView*>("listView");
-    ASSERT_TRUE(list);
-    const QModelIndex item = ItemNamed(list, "Alps.vyop");
-    ASSERT_TRUE(item.isValid());
-    list->scrollTo(item);
-    const QPoint at = list->visualRect(item).center();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_NO_FATAL_FAILURE(DoubleClickInList(dialog, "Alps.vyop"));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.ChosenItem(), package.absoluteFilePath());
     EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
@@ -133,14 +140,7 @@ TEST(ProjectOpenDialog, AFolderTypedIntoTheNameFieldIsEnteredAndAPackageThereOpe
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(dir.filePath("Trips")).canonicalPath());
 
-    auto* list = dialog.findChild<QListView*>("listView");
-    ASSERT_TRUE(list);
-    const QModelIndex item = ItemNamed(list, "Alps.vyop");
-    ASSERT_TRUE(item.isValid());
-    list->scrollTo(item);
-    const QPoint at = list->visualRect(item).center();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_NO_FATAL_FAILURE(DoubleClickInList(dialog, "Alps.vyop"));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.ChosenItem(), QFileInfo(dir.filePath("Trips/Alps.vyop")).absoluteFilePath());
 }
