@@ -1,9 +1,8 @@
 // A project data file read the way File > Open reads it (the root element cut
-// out, then the movie document's tree), a few frames of it drawn, and the
-// project written back. The package folder holds a backdrop and an icon with
-// its mask, so the pictures the file names are read and drawn too.
-#include "model/Layer.h"
-#include "model/LayerSegment.h"
+// out, then the movie document's tree), a few frames of it drawn as an export
+// draws them, and the project written back. The package folder holds a
+// backdrop and an icon with its mask, so the pictures the file names are read
+// and drawn too.
 #include "model/TripSegment.h"
 #include "persistence/XMLToolbox.h"
 #include "platform/MacRoman.h"
@@ -50,17 +49,6 @@ void WritePackagePictures()
     mask.save(package.filePath(QStringLiteral("icons/mask_1.bmp")), "BMP");
 }
 
-void DrawFrame(FxMovie& movie, int frame, Picture& picture)
-{
-    if (movie.hackBackLayer)
-        for (const auto& segment : movie.hackBackLayer->mSegmentList)
-            segment->LayerIthFrameOverImage(frame, picture);
-    for (const auto& layer : movie.Layers())
-        if (layer->Enabled())
-            for (const auto& segment : layer->mSegmentList)
-                segment->LayerIthFrameOverImage(frame, picture);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -93,10 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 trip->mFadeLength);
     }
     if (movie.DrawingBytesPerFrame() <= kHarnessBudgetBytes) {
+        // Drawn as an export draws them, one after another into the same
+        // picture, so each frame after the first redraws only what changed.
         const PicturePtr picture = Picture::Create(160, 90, Qt::black);
         const int count = movie.CalculateMovieFrameCount();
-        for (const int frame : { -1, count / 2, count })
-            DrawFrame(movie, frame, *picture);
+        for (const int frame : { -1, count / 2, count / 2 + 1, count })
+            movie.DrawFrame(frame, *picture);
     }
 
     // Written back into a folder of its own, so every run reads the same pictures.
