@@ -5,7 +5,7 @@
 #include "model/TripSegment.h"
 #include "movie/FxMovie.h"
 #include "movie/widgets/MovieControl.h"
-#include "tests/support/FakeProjectHost.h"
+#include "tests/movie_widgets/PreviewWindow.h"
 #include "timeline/VoyentEffect.h"
 
 #include <QPointer>
@@ -18,15 +18,11 @@ namespace vy::test {
 
 // The project window as the trip panel sees it: the selection of layers
 // refills the panel; the insert mode goes to the canvas.
-class PanelWindow : public FakeProjectHost
+class PanelWindow : public PreviewWindow
 {
 public:
-    MovieControl* mCanvas = nullptr;
-    std::shared_ptr<FxMovie> mMovie;
     QPointer<VoyentEffect> mPanel;
 
-    PreviewHost* MovieView() const override { return mCanvas; }
-    std::shared_ptr<MovieHost> GetMovieDocument() const override { return mMovie; }
     void TripSegmentChanged() override
     {
         if (mPanel)
