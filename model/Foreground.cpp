@@ -3,8 +3,6 @@
 #include "model/GraphicsExtensions.h"
 
 #include <QImage>
-#include <algorithm>
-#include <cstring>
 
 namespace vy {
 
@@ -51,19 +49,8 @@ void Foreground::MakePristine()
 
 void Foreground::CopyImageDestroyOriginal(Picture& picture, int x, int y)
 {
-    if (!mImage)
-        return;
-    const bool tracked = Tracks();
-    QImage& overlayMask = mImage->Mask();
-    const QImage& pictureMask = picture.Mask();
-    GraphicsExtensions::CopyClipped(overlayMask, pictureMask, x, y);
+    CopyImage(picture, x, y);
     picture.Mask().fill(0); // the paste consumes the picture's mask, as the callers expect
-    GraphicsExtensions::CopyClipped(mImage->Image(), picture.Image(), x, y);
-    if (tracked) {
-        const QRect bounds = mImage->Image().rect();
-        MarkDirty(GraphicsExtensions::BoxWithin(x, y, picture.Width(), picture.Height(), bounds));
-        MarkDirty(GraphicsExtensions::BoxWithin(x, y, pictureMask.width(), pictureMask.height(), bounds));
-    }
 }
 
 void Foreground::CopyImage(const Picture& picture, int x, int y)
@@ -71,22 +58,9 @@ void Foreground::CopyImage(const Picture& picture, int x, int y)
     if (!mImage)
         return;
     const bool tracked = Tracks();
-    GraphicsExtensions::CopyClipped(mImage->Image(), picture.Image(), x, y);
-    QImage& overlayMask = mImage->Mask();
-    const QRect bounds = mImage->Image().rect();
-    QRect maskBox = GraphicsExtensions::BoxWithin(x, y, picture.Width(), picture.Height(), bounds);
-    if (picture.HasMask()) {
-        GraphicsExtensions::CopyClipped(overlayMask, picture.MaskOrNull(), x, y);
-        maskBox
-            = GraphicsExtensions::BoxWithin(x, y, picture.MaskOrNull().width(), picture.MaskOrNull().height(), bounds);
-    } else {
-        // A picture without a mask shows whole: its mask would be all black.
-        GraphicsExtensions::FillRectClipped(overlayMask, x, y, picture.Width(), picture.Height(), Qt::black);
-    }
-    if (tracked) {
-        MarkDirty(GraphicsExtensions::BoxWithin(x, y, picture.Width(), picture.Height(), bounds));
-        MarkDirty(maskBox);
-    }
+    const QRect touched = GraphicsExtensions::PastePicture(mImage->Image(), mImage->Mask(), picture, x, y);
+    if (tracked)
+        MarkDirty(touched);
 }
 
 void Foreground::DrawOnBackground(QImage* surface)

@@ -1,5 +1,6 @@
 #include "model/GraphicsExtensions.h"
 
+#include "platform/Picture.h"
 #include "platform/RealToInt.h"
 
 #include <QImage>
@@ -93,6 +94,25 @@ void CopyClipped(QImage& dst, const QImage& src, int x, int y)
         uchar* d = dst.scanLine(target.top() + row) + size_t(target.left()) * bytesPerPixel;
         std::memcpy(d, s, bytes);
     }
+}
+
+QRect PastePicture(QImage& colour, QImage& mask, const Picture& picture, int64_t x, int64_t y)
+{
+    // Far off the images nothing lands; nearer, every edge fits in an int.
+    if (x < INT32_MIN / 2 || x > INT32_MAX / 2 || y < INT32_MIN / 2 || y > INT32_MAX / 2)
+        return QRect();
+    const int ix = int(x), iy = int(y);
+    const QRect held = colour.rect();
+    CopyClipped(colour, picture.Image(), ix, iy);
+    QRect touched = BoxWithin(ix, iy, picture.Width(), picture.Height(), held);
+    if (picture.HasMask()) {
+        const QImage& own = picture.MaskOrNull();
+        CopyClipped(mask, own, ix, iy);
+        touched |= BoxWithin(ix, iy, own.width(), own.height(), held);
+    } else {
+        FillRectClipped(mask, ix, iy, picture.Width(), picture.Height(), Qt::black);
+    }
+    return touched;
 }
 
 namespace {

@@ -12,6 +12,8 @@ class QPainter;
 
 namespace vy {
 
+class Picture;
+
 // Stateless drawing helpers shared by the trail mask, the overlay and a few
 // controls. A surface is an image (32-bit colour or 8-bit grey mask) or a
 // painter; the "fore colour" of a surface is passed in or is the painter's pen.
@@ -72,6 +74,13 @@ inline QRgb BlendThroughMask(QRgb src, QRgb dst, uint32_t m)
 // Copies the part of src that lands inside dst when src's top left is at
 // (x, y) of dst. Both have the same depth (32-bit colour or 8-bit grey).
 void CopyClipped(QImage& dst, const QImage& src, int x, int y);
+
+// Replaces colour and mask under the picture with its top left at (x, y) of
+// them, as far as it lands inside (no blending): the colour over the
+// picture's rectangle, the mask over its mask's; a picture without a mask
+// shows whole, black over its rectangle. Returns the box touched, within
+// the colour image.
+QRect PastePicture(QImage& colour, QImage& mask, const Picture& picture, int64_t x, int64_t y);
 
 // Lays the box of a colour picture over a 32-bit surface through its mask
 // (grey, 255 hides, 0 shows whole; a null mask shows everything), the box's

@@ -118,69 +118,53 @@ void OverlayOp::Shapes::AddPaste(QSize size, QPoint at, const QByteArray& key, s
     mShapes.push_back(std::move(s));
 }
 
-QRect OverlayOp::Shapes::DrawInto(QImage& colour, QImage& mask, QPoint origin) const
+const Picture* OverlayOp::Shapes::Shape::Made() const
+{
+    if (!picture && make)
+        picture = make();
+    return picture.get();
+}
+
+QRect OverlayOp::Shapes::DrawShapes(QImage* colour, QImage& mask, QPoint origin) const
 {
     QRect touched;
     for (const Shape& s : mShapes) {
+        if (!colour && !s.mask)
+            continue;
         switch (s.kind) {
         case Shape::Kind::Line:
-            touched
-                |= RasterShapes::FillLine(s.mask ? mask : colour, s.a, s.b, s.width, s.extend, s.value, s.edge, origin);
+            touched |= RasterShapes::FillLine(
+                s.mask ? mask : *colour, s.a, s.b, s.width, s.extend, s.value, s.edge, origin);
             break;
         case Shape::Kind::Disc:
-            touched |= RasterShapes::FillDisc(s.mask ? mask : colour, s.a, s.width, s.value, s.edge, origin);
+            touched |= RasterShapes::FillDisc(s.mask ? mask : *colour, s.a, s.width, s.value, s.edge, origin);
             break;
-        case Shape::Kind::Paste: {
-            if (!s.picture && s.make)
-                s.picture = s.make();
-            if (!s.picture)
-                break;
-            const Picture& picture = *s.picture;
+        case Shape::Kind::Paste:
             // 64 bits: a paste far off the overlay must not wrap round into it.
-            const int64_t ax = int64_t(s.at.x()) - origin.x();
-            const int64_t ay = int64_t(s.at.y()) - origin.y();
-            const QRect held(QPoint(0, 0), colour.size());
-            const auto within = [&](QSize size) {
-                if (ax < INT32_MIN / 2 || ax > INT32_MAX / 2 || ay < INT32_MIN / 2 || ay > INT32_MAX / 2)
-                    return QRect();
-                return GraphicsExtensions::BoxWithin(int(ax), int(ay), size.width(), size.height(), held);
-            };
-            QRect box = within(picture.Image().size());
-            if (box.isEmpty() && (!picture.HasMask() || within(picture.MaskOrNull().size()).isEmpty()))
-                break;
-            GraphicsExtensions::CopyClipped(colour, picture.Image(), int(ax), int(ay));
-            if (picture.HasMask()) {
-                GraphicsExtensions::CopyClipped(mask, picture.MaskOrNull(), int(ax), int(ay));
-                box |= within(picture.MaskOrNull().size());
-            } else {
-                GraphicsExtensions::FillRectClipped(
-                    mask, int(ax), int(ay), picture.Width(), picture.Height(), Qt::black);
-            }
-            touched |= box.translated(origin);
+            if (const Picture* picture = s.Made())
+                touched |= GraphicsExtensions::PastePicture(
+                    *colour, mask, *picture, int64_t(s.at.x()) - origin.x(), int64_t(s.at.y()) - origin.y())
+                               .translated(origin);
             break;
-        }
         }
     }
     return touched;
 }
 
+QRect OverlayOp::Shapes::DrawInto(QImage& colour, QImage& mask, QPoint origin) const
+{
+    return DrawShapes(&colour, mask, origin);
+}
+
 void OverlayOp::Shapes::DrawMaskInto(QImage& mask, QPoint origin) const
 {
-    for (const Shape& s : mShapes) {
-        if (!s.mask)
-            continue;
-        if (s.kind == Shape::Kind::Line)
-            RasterShapes::FillLine(mask, s.a, s.b, s.width, s.extend, s.value, s.edge, origin);
-        else if (s.kind == Shape::Kind::Disc)
-            RasterShapes::FillDisc(mask, s.a, s.width, s.value, s.edge, origin);
-    }
+    DrawShapes(nullptr, mask, origin);
 }
 
 void OverlayOp::Shapes::Make() const
 {
     for (const Shape& s : mShapes)
-        if (s.make && !s.picture)
-            s.picture = s.make();
+        s.Made();
 }
 
 int64_t OverlayOp::Shapes::MakeBytes() const

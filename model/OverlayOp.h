@@ -79,7 +79,13 @@ public:
             QSize size;
             mutable PicturePtr picture;
             std::function<PicturePtr()> make;
+
+            // A paste's picture, made first when it is made on drawing.
+            const Picture* Made() const;
         };
+        // Draws into images holding the part of the overlay whose top left
+        // pixel is origin; without a colour image only the mask shapes.
+        QRect DrawShapes(QImage* colour, QImage& mask, QPoint origin) const;
         void AddLine(QPointF a, QPointF b, double width, double extend, QRgb value, RasterShapes::Edge edge, bool mask);
         void AddDisc(QPointF c, double radius, QRgb value, RasterShapes::Edge edge, bool mask);
         void KeepColour(QRgb colour, double bleed);

@@ -234,10 +234,8 @@ void DrawTrail(Foreground& overlay, const LegEnds& leg, const TrailStyle& style,
     const PicturePtr turned = MakeTrailPicture(leg, style, x, y, canvas);
     if (!turned)
         return;
-    OverlayOp::Shapes pass;
-    pass.AddPaste(turned, TrailPlace(OriginOf(overlay), leg, x, y, turned->Image().size()));
-    OverlayOp::DrawInto(pass, overlay);
-    turned->Mask().fill(0);
+    const QPoint at = TrailPlace(OriginOf(overlay), leg, x, y, turned->Image().size());
+    overlay.CopyImageDestroyOriginal(*turned, at.x(), at.y());
 }
 
 void DrawTrailNoFade(Foreground& overlay, const LegEnds& leg, const TrailStyle& style, int x, int y, double lineWidth)

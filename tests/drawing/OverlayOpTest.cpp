@@ -1,0 +1,135 @@
+#include "model/OverlayOp.h"
+#include "model/Foreground.h"
+#include "model/FrameCanvas.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+#include <random>
+
+using namespace vy;
+
+namespace {
+
+constexpr int kTileW = 40;
+constexpr int kTileH = 30;
+// An overlay of three tiles across and two down.
+const QSize kOverlay(3 * kTileW, 2 * kTileH);
+
+QImage Frame()
+{
+    QImage frame(kTileW, kTileH, QImage::Format_RGB32);
+    for (int y = 0; y < kTileH; ++y)
+        for (int x = 0; x < kTileW; ++x)
+            frame.setPixel(x, y, qRgb(x * 6, y * 8, (x + y) % 2 ? 200 : 30));
+    return frame;
+}
+
+// A picture of random colours; its mask random greys (with whole black and
+// white among them) of maskSize, none when maskSize is empty.
+PicturePtr RandomPicture(std::mt19937& rng, QSize size, QSize maskSize)
+{
+    PicturePtr picture = Picture::Create(size.width(), size.height());
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            picture->Image().setPixel(x, y, rng() | 0xFF000000u);
+    if (maskSize.isEmpty())
+        return picture;
+    QImage mask(maskSize, QImage::Format_Grayscale8);
+    for (int y = 0; y < maskSize.height(); ++y)
+        for (int x = 0; x < maskSize.width(); ++x) {
+            const unsigned r = rng() % 4;
+            mask.scanLine(y)[x] = uchar(r == 0 ? 0 : r == 1 ? 255 : rng() % 256);
+        }
+    picture->SetMask(mask);
+    return picture;
+}
+
+// The pixels of pasting the pictures into a white overlay of their own and
+// laying it over the frame, tile by tile.
+QImage ThroughForeground(const std::vector<std::pair<PicturePtr, QPoint>>& pastes, const QImage& frame)
+{
+    Foreground overlay;
+    overlay.mImage = Picture::Create(kOverlay.width(), kOverlay.height());
+    overlay.MakePristine();
+    for (const auto& [picture, at] : pastes)
+        overlay.CopyImage(*picture, at.x(), at.y());
+    QImage out = frame.copy();
+    overlay.DrawOnBackground(&out);
+    return out;
+}
+
+QImage ThroughOverlayOp(OverlayOp::Shapes pass, const QImage& frame, const QRegion* clip = nullptr)
+{
+    QImage out = frame.copy();
+    FrameCanvas canvas(out);
+    OverlayOp(std::move(pass), kOverlay, frame.size()).Draw(canvas, clip);
+    return out;
+}
+
+} // namespace
+
+// A pass of one picture is laid straight from it; a pass of two goes through
+// the scratch overlay. Both give the pixels of the whole overlay, for
+// pictures with no mask, a mask of their size, and masks that reach past the
+// colour or fall short of it, wherever they lie on the tiles.
+TEST(OverlayOp, PastedPicturesGiveThePixelsOfAWholeOverlay)
+{
+    std::mt19937 rng(11);
+    const QImage frame = Frame();
+    const QSize maskSizes[] = { QSize(), QSize(0, 0), QSize(1, 1), QSize(2, 2) }; // none, same, larger, smaller
+    for (int round = 0; round < 200; ++round) {
+        const QSize size(1 + int(rng() % 50), 1 + int(rng() % 40));
+        const QSize kind = maskSizes[round % 4];
+        QSize maskSize;
+        if (kind.width() == 0 && kind.isValid())
+            maskSize = size;
+        else if (kind.width() == 1)
+            maskSize = size + QSize(1 + int(rng() % 9), 1 + int(rng() % 9));
+        else if (kind.width() == 2)
+            maskSize = QSize(1 + int(rng() % size.width()), 1 + int(rng() % size.height()));
+        const PicturePtr picture = RandomPicture(rng, size, maskSize);
+        const QPoint at(int(rng() % 160) - 30, int(rng() % 100) - 30);
+        const PicturePtr second = RandomPicture(rng, QSize(7, 5), QSize(7, 5));
+        const QPoint secondAt(int(rng() % 120), int(rng() % 60));
+
+        OverlayOp::Shapes one;
+        one.AddPaste(picture, at);
+        ASSERT_EQ(ThroughOverlayOp(std::move(one), frame), ThroughForeground({ { picture, at } }, frame))
+            << "round " << round;
+        OverlayOp::Shapes two;
+        two.AddPaste(picture, at);
+        two.AddPaste(second, secondAt);
+        ASSERT_EQ(ThroughOverlayOp(std::move(two), frame),
+            ThroughForeground({ { picture, at }, { second, secondAt } }, frame))
+            << "round " << round;
+    }
+}
+
+// A picture made when the pass is drawn, drawn only inside a clip: the
+// same pixels there, the frame untouched elsewhere; a paste that cannot be
+// made draws nothing.
+TEST(OverlayOp, AMadePictureLaidInAClipGivesThoseOfAWholeOverlayThere)
+{
+    std::mt19937 rng(5);
+    const QImage frame = Frame();
+    const PicturePtr picture = RandomPicture(rng, QSize(70, 45), QSize(70, 45));
+    const QPoint at(-10, 5);
+    int made = 0;
+    OverlayOp::Shapes pass;
+    pass.AddPaste(picture->Image().size(), at, "made", [&] {
+        ++made;
+        return picture->Clone();
+    });
+    const QRegion clip = QRegion(3, 2, 20, 11) + QRegion(25, 15, 10, 14);
+    const QImage drawn = ThroughOverlayOp(std::move(pass), frame, &clip);
+    EXPECT_EQ(made, 1);
+    const QImage whole = ThroughForeground({ { picture, at } }, frame);
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            ASSERT_EQ(drawn.pixel(x, y), clip.contains(QPoint(x, y)) ? whole.pixel(x, y) : frame.pixel(x, y))
+                << x << "," << y;
+
+    OverlayOp::Shapes unmade;
+    unmade.AddPaste(QSize(20, 20), QPoint(5, 5), "unmade", [] { return PicturePtr(); });
+    EXPECT_EQ(ThroughOverlayOp(std::move(unmade), frame), frame);
+}
