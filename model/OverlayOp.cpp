@@ -19,6 +19,43 @@ QRect PasteBox(QPoint at, QSize size)
         QPoint(ClampToPixel(int64_t(at.x()) + size.width() - 1), ClampToPixel(int64_t(at.y()) + size.height() - 1)));
 }
 
+// Lays the part of the picture pasted at `at` (overlay pixels) that falls in
+// rect over the target, whose top left is the overlay's pixel tile. Where the
+// picture's mask reaches past its colour, the overlay's white shows through
+// it; where the colour reaches past the mask, the overlay hides it.
+void LayPicture(QImage& target, const Picture& picture, QPoint at, const QRect& rect, QPoint tile)
+{
+    using GraphicsExtensions::BoxWithin;
+    const auto lay = [&](const QRect& part, const auto& layPart) {
+        // In the picture's pixels; part lies within the picture, so the
+        // differences fit whatever at is.
+        const QRect own(part.left() - at.x(), part.top() - at.y(), part.width(), part.height());
+        layPart(own, part.left() - tile.x(), part.top() - tile.y());
+    };
+    const QImage& image = picture.Image();
+    const QRect colourBox = BoxWithin(at.x(), at.y(), image.width(), image.height(), rect);
+    if (!picture.HasMask()) {
+        if (!colourBox.isEmpty())
+            lay(colourBox, [&](const QRect& own, int dx, int dy) {
+                GraphicsExtensions::LayThroughMask(target, image, QImage(), own, dx, dy);
+            });
+        return;
+    }
+    const QImage& mask = picture.MaskOrNull();
+    const QRect maskBox = BoxWithin(at.x(), at.y(), mask.width(), mask.height(), rect);
+    const QRect both = colourBox.intersected(maskBox);
+    if (!both.isEmpty())
+        lay(both, [&](const QRect& own, int dx, int dy) {
+            GraphicsExtensions::LayThroughMask(target, image, mask, own, dx, dy);
+        });
+    if (maskBox.isEmpty() || colourBox.contains(maskBox))
+        return;
+    for (const QRect& part : QRegion(maskBox).subtracted(QRegion(colourBox)))
+        lay(part, [&](const QRect& own, int dx, int dy) {
+            GraphicsExtensions::LayColourThroughMask(target, qRgb(255, 255, 255), mask, own, dx, dy);
+        });
+}
+
 } // namespace
 
 void OverlayOp::Shapes::KeepColour(QRgb colour, double bleed)
@@ -161,6 +198,21 @@ void OverlayOp::Shapes::DrawMaskInto(QImage& mask, QPoint origin) const
     DrawShapes(nullptr, mask, origin);
 }
 
+bool OverlayOp::Shapes::LonePaste(QPoint& at, const Picture*& picture) const
+{
+    if (mShapes.size() != 1 || mShapes.front().kind != Shape::Kind::Paste)
+        return false;
+    const Shape& s = mShapes.front();
+    const Picture* made = s.Made();
+    // Other depths are not copied into the overlay at all; such a picture
+    // takes the long way, which shows that.
+    if (made && (made->Image().depth() != 32 || (made->HasMask() && made->MaskOrNull().depth() != 8)))
+        return false;
+    at = s.at;
+    picture = made;
+    return true;
+}
+
 void OverlayOp::Shapes::Make() const
 {
     for (const Shape& s : mShapes)
@@ -255,6 +307,13 @@ void OverlayOp::Draw(FrameCanvas& canvas, const QRegion* clip)
     }
     const QRegion area = clip ? clip->intersected(target->rect()) : QRegion(target->rect());
     const QRect reach = mOverlayBounds.boundingRect();
+    // A pass of one picture (a fading trail, the vehicle) is laid over
+    // straight from the picture: the pixels of pasting it into a white
+    // overlay and laying that over, without the overlay. Told at the first
+    // tile shown, as the picture may have to be made for it.
+    bool told = false, lonePaste = false;
+    QPoint pasteAt;
+    const Picture* pasted = nullptr;
     QImage colour, mask;
     for (const QRect& part : area) {
         // Tile by tile in the order they are laid: columns, then rows.
@@ -263,6 +322,16 @@ void OverlayOp::Draw(FrameCanvas& canvas, const QRegion* clip)
                 const QRegion shown = mOverlayBounds.intersected(part.translated(i * W, j * H));
                 if (shown.isEmpty())
                     continue;
+                if (!told) {
+                    lonePaste = mShapes.LonePaste(pasteAt, pasted);
+                    told = true;
+                }
+                if (lonePaste) {
+                    if (pasted)
+                        for (const QRect& rect : shown)
+                            LayPicture(*target, *pasted, pasteAt, rect, QPoint(i * W, j * H));
+                    continue;
+                }
                 // The shapes are drawn once over the shown rectangles' box;
                 // only those are cleared first and laid over the picture, and
                 // whatever lands beside them in the box is never looked at.

@@ -50,6 +50,11 @@ public:
         QRgb Colour() const { return mColour; }
         // Draws only the mask shapes.
         void DrawMaskInto(QImage& mask, QPoint origin) const;
+        // A pass that is one paste and nothing else, of a picture that can be
+        // laid straight from itself (32-bit colour, 8-bit mask): its place, and
+        // the picture, made first if it is made when drawn (nullptr when it
+        // could not be made). False for any other pass.
+        bool LonePaste(QPoint& at, const Picture*& picture) const;
 
         // Draws into images holding the part of the overlay whose top left
         // pixel is origin. Returns the box touched, in overlay pixels.
