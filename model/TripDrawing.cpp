@@ -65,8 +65,11 @@ void RotateInto(const QImage& source, double angle, QImage& target)
 
 PicturePtr RotateImage(const Picture& picture, double angle, PicturePtr target)
 {
-    if (!target)
-        target = NewImageToHoldRotation(picture.Width(), picture.Height(), angle);
+    if (!target) {
+        // The turn paints every pixel of it.
+        const QSize size = HoldRotationSize(picture.Width(), picture.Height(), angle);
+        target = Picture::CreateUnfilled(size.width(), size.height());
+    }
     if (!target)
         return nullptr;
     // Only the pixels turn: the colour image carries no mask of its own.
@@ -196,7 +199,8 @@ void AddTrail(
                                .Add(y)
                                .Take();
     pass.AddPaste(size, TrailPlace(origin, leg, x, y, size), key, [leg, style, x, y, size] {
-        return MakeTrailPicture(leg, style, x, y, Picture::Create(size.width(), size.height(), Qt::white));
+        // The turn paints every pixel of the canvas.
+        return MakeTrailPicture(leg, style, x, y, Picture::CreateUnfilled(size.width(), size.height()));
     });
 }
 

@@ -16,13 +16,20 @@ bool Picture::SizeIsSane(int width, int height)
 
 PicturePtr Picture::Create(int width, int height, QColor fill)
 {
+    PicturePtr pic = CreateUnfilled(width, height);
+    if (pic)
+        pic->mImage.fill(fill);
+    return pic;
+}
+
+PicturePtr Picture::CreateUnfilled(int width, int height)
+{
     if (!SizeIsSane(width, height))
         return nullptr;
     auto pic = std::make_shared<Picture>();
     pic->mImage = QImage(width, height, QImage::Format_RGB32);
     if (pic->mImage.isNull())
         return nullptr;
-    pic->mImage.fill(fill);
     return pic;
 }
 

@@ -19,6 +19,8 @@ public:
     // A new picture of the given size, filled with the colour (a new QImage is
     // uninitialised). nullptr when the size is not positive or too large.
     static PicturePtr Create(int width, int height, QColor fill = Qt::white);
+    // The same with its pixels left unset, for a caller that sets every one.
+    static PicturePtr CreateUnfilled(int width, int height);
     // Wraps an existing image (converted to 32-bit RGB). nullptr for a null image.
     static PicturePtr FromImage(const QImage& image);
     // Splits an image with alpha into colour and mask (alpha 255 is black).
