@@ -23,7 +23,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
-#include <exception>
 #include <utility>
 
 namespace vy {
@@ -186,23 +185,15 @@ FrameOpPtr MovieControl::BackgroundOp()
     if (!backdrop || backdrop->Image().isNull())
         return nullptr;
     const QImage& source = backdrop->Image();
-    const QImage* shown = &source;
-    if (source.size() != size()) {
-        // Scaling a whole frame is the costliest step of a redraw; the scaled
-        // copy is kept until the backdrop's pixels or the view's size change.
-        if (mScaledBackdrop.size() != size() || mScaledBackdropKey != source.cacheKey()) {
-            mScaledBackdrop = source.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            mScaledBackdropKey = source.cacheKey();
-        }
-        shown = &mScaledBackdrop;
-    }
-    // The backdrop stretched over the view, its pixels as they are.
-    if (!mBackdropOp || mBackdropOpKey != shown->cacheKey() || mBackdropOpSize != size()) {
-        mBackdropOp = std::make_shared<PictureOp>(*shown, size());
-        mBackdropOpKey = shown->cacheKey();
-        mBackdropOpSize = size();
-    }
-    return mBackdropOp;
+    const QSize view = size();
+    // The backdrop stretched over the view, its pixels as they are. Scaling a
+    // whole frame is the costliest step of a redraw; the step, holding the
+    // scaled copy, is kept until the backdrop's pixels or the view's size change.
+    return mBackdropOp.Get({ source.cacheKey(), view.width(), view.height() }, [&] {
+        const QImage shown
+            = source.size() == view ? source : source.scaled(view, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return std::make_shared<PictureOp>(shown, view);
+    });
 }
 
 void MovieControl::CreateBlankForegroundPicture()

@@ -9,7 +9,6 @@
 #include <QString>
 #include <QTransform>
 #include <QWidget>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -19,6 +18,7 @@ class QPainter;
 namespace vy {
 
 class FxMovie;
+class PictureOp;
 class RevealFileTimer;
 class Point;
 class TripSegment;
@@ -203,11 +203,7 @@ private:
     // The back buffer shows the current edit view (not a frame of a render).
     bool mBufferComposed = false;
     // The backdrop scaled to the view, kept while neither changes.
-    QImage mScaledBackdrop;
-    qint64 mScaledBackdropKey = 0;
-    FrameOpPtr mBackdropOp;
-    qint64 mBackdropOpKey = 0;
-    QSize mBackdropOpSize;
+    KeptOp<PictureOp> mBackdropOp;
 };
 
 } // namespace vy
