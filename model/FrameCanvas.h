@@ -24,7 +24,6 @@ public:
     FrameCanvas(const FrameCanvas&) = delete;
     FrameCanvas& operator=(const FrameCanvas&) = delete;
 
-    QImage& Surface() { return mSurface; }
     Picture* FramePicture() { return mPicture; }
     // The surface for direct pixel work: the painter is closed first.
     QImage& Pixels();

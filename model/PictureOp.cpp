@@ -3,7 +3,6 @@
 #include "model/FrameCanvas.h"
 
 #include <QPainter>
-#include <algorithm>
 #include <cstring>
 
 namespace vy {
@@ -42,14 +41,14 @@ void PictureOp::Draw(FrameCanvas& canvas, const QRegion* clip)
     const bool masked = mPicture && mPicture->HasMask();
     QImage& target = canvas.Pixels();
     if (!masked && mImage.format() == target.format() && mImage.size() == target.size()) {
-        // The usual case, every frame: a straight copy into the frame's own buffer.
+        // The usual case, every frame: a straight copy into the frame's own
+        // buffer. Both images have one format and size, so rows of the area
+        // lie within the lines of both.
         const QRegion area = clip ? clip->intersected(target.rect()) : QRegion(target.rect());
         const size_t bytesPerPixel = size_t(target.depth() / 8);
         for (const QRect& r : area) {
             const size_t offset = size_t(r.left()) * bytesPerPixel;
-            const size_t bytes = std::min(size_t(r.width()) * bytesPerPixel,
-                size_t(std::min(mImage.bytesPerLine(), target.bytesPerLine()))
-                    - std::min(offset, size_t(target.bytesPerLine())));
+            const size_t bytes = size_t(r.width()) * bytesPerPixel;
             for (int y = r.top(); y <= r.bottom(); ++y)
                 std::memcpy(target.scanLine(y) + offset, mImage.constScanLine(y) + offset, bytes);
         }
