@@ -594,6 +594,9 @@ void FxMovie::RenderMovie(bool render)
 
 void FxMovie::RenderCleanup(bool failed, QString& failure)
 {
+    // The next render starts whole on a picture of its own: the last frame's
+    // steps (label layouts, icons) need not stay.
+    mFrameComposer.Forget();
     PreviewHost* view = MovieView();
     if (view) {
         view->Update(false);

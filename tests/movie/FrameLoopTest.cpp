@@ -75,6 +75,8 @@ TEST(FrameLoop, APreviewDrawsFramesZeroToTheLastIntoTheCanvasOnly)
     EXPECT_TRUE(world.window.mFinishedFrames[5].second);
     EXPECT_EQ(world.window.mProgressHidden, 1);
     EXPECT_FALSE(world.window.mCanvas.mAnimationInProgress);
+    // The next run starts on a new picture: the last frame's steps are let go.
+    EXPECT_TRUE(world.window.mMovie->GetFrameComposer().IsEmpty());
 }
 
 TEST(FrameLoop, AnImageSequenceHoldsLeadInMovieAndLeadOutFromZero)
@@ -92,6 +94,7 @@ TEST(FrameLoop, AnImageSequenceHoldsLeadInMovieAndLeadOutFromZero)
     EXPECT_TRUE(world.window.mCanvas.mRevealed.isEmpty()); // a folder is not revealed
     EXPECT_EQ(world.window.mPacedFrames, 0) << "an export is never paced";
     EXPECT_EQ(world.window.mCanvas.mFramesShown, 11);
+    EXPECT_TRUE(world.window.mMovie->GetFrameComposer().IsEmpty());
     // Frames total to total + lead-out are reported as last.
     int lastFlags = 0;
     for (const auto& f : world.window.mFinishedFrames)
