@@ -287,6 +287,14 @@ void DrawIcon(Foreground& overlay, const Picture& turnedIcon, int x, int y)
     overlay.CopyImage(turnedIcon, at.x(), at.y());
 }
 
+bool OverlayFits(int64_t width, int64_t height)
+{
+    // The size of the largest picture the program makes, which the overlay
+    // once was.
+    constexpr int64_t kMaxOverlayPixels = int64_t(16384) * 16384;
+    return width > 0 && height > 0 && width <= INT32_MAX && height <= INT32_MAX && width * height <= kMaxOverlayPixels;
+}
+
 OverlayLayout ComputeOverlayLayout(const std::vector<QPoint>& points, const PreviewHost& host)
 {
     int minX = 0, maxX = 0, minY = 0, maxY = 0; // the frame's own tile always counts

@@ -130,6 +130,12 @@ struct OverlayLayout
     int originY = 0;
 };
 OverlayLayout ComputeOverlayLayout(const std::vector<QPoint>& points, const PreviewHost& host);
+// Whether trails are drawn over an overlay of that size (pixels of the
+// picture it is laid over, frame or preview); a larger one covers that
+// picture's own screen alone. No overlay picture is made whatever its size:
+// the limit keeps a route that strays far off the map from being drawn over
+// thousands of screens.
+bool OverlayFits(int64_t width, int64_t height);
 
 // What a trip's prepared drawing state was made from, so a frame can tell
 // whether its leg is the prepared one and the vehicle is turned only when its

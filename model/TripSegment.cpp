@@ -527,11 +527,9 @@ TripDrawing::OverlayLayout TripSegment::CreateBlankForegroundPicture() const
         if (point)
             points.emplace_back(point->x, point->y);
     TripDrawing::OverlayLayout layout = TripDrawing::ComputeOverlayLayout(points, *view);
-    // An overlay larger than any picture the program makes covers the frame
-    // alone, as it always has: what lies on the frame itself is drawn, and
-    // nothing wraps. (Its tiles are never made whole, but a route that far
-    // out would be drawn over thousands of screens.)
-    if (!Picture::SizeIsSane(layout.width, layout.height))
+    // A route spread over too many screens is drawn on the frame alone, as it
+    // always has been: what lies on the frame itself is drawn, and nothing wraps.
+    if (!TripDrawing::OverlayFits(layout.width, layout.height))
         layout = { view->mTargetWidth, view->mTargetHeight, 0, 0 };
     return layout;
 }

@@ -1,7 +1,8 @@
 #include "movie/PreviewOverlayLayout.h"
 
+#include "model/TripDrawing.h"
+
 #include <algorithm>
-#include <limits>
 
 namespace vy {
 
@@ -23,8 +24,7 @@ std::optional<OverlayGeometry> OverlayGeometryForSpan(const TileSpan& span, int 
     const int64_t rows = top + std::max(span.maxRow, 0) + 1;
     const int64_t width = int64_t(viewWidth) * columns;
     const int64_t height = int64_t(viewHeight) * rows;
-    constexpr int64_t intMax = std::numeric_limits<int>::max();
-    if (width > intMax || height > intMax || width * height > kMaxOverlayPixels)
+    if (!TripDrawing::OverlayFits(width, height))
         return std::nullopt;
     return OverlayGeometry { int(width), int(height), int(int64_t(viewWidth) * left), int(int64_t(viewHeight) * top) };
 }

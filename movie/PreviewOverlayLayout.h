@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 
 namespace vy {
@@ -30,10 +29,8 @@ struct OverlayGeometry
     bool operator==(const OverlayGeometry&) const = default;
 };
 
-// nullopt when the span would need an absurdly large picture.
+// nullopt when the span is too wide for its trails to be drawn, by the
+// limit the movie's frames keep too (TripDrawing::OverlayFits).
 std::optional<OverlayGeometry> OverlayGeometryForSpan(const TileSpan& span, int viewWidth, int viewHeight);
-
-// The largest overlay the preview makes, in pixels (picture and mask).
-constexpr int64_t kMaxOverlayPixels = int64_t(8192) * 8192;
 
 } // namespace vy

@@ -131,9 +131,11 @@ public:
     void Event_MouseDrag(int x, int y, bool shift);
     void Event_MouseUp(int x, int y);
 
-    // The overlay the trails of the edit view are drawn into: its size (frame
-    // pixels, one view-sized tile for each screen a route point lies on) and
-    // the place of the view's own tile in it (view pixels).
+    // The overlay the trails of the edit view are drawn on (never made as a
+    // picture), in view pixels: one view-sized tile for each screen a route
+    // point lies on, and the place of the view's own tile in it. Worked out
+    // afresh by CreateBlankForegroundPicture: the view's tile alone when the
+    // screens span too far, which the user is told once.
     const OverlayGeometry& ForegroundGeometry() const { return mForegroundGeometry; }
     void CreateBlankForegroundPicture();
 
@@ -189,7 +191,7 @@ private:
     bool mHasFormat = false;
 
     OverlayGeometry mForegroundGeometry;
-    // The tile span whose overlay could not be made (reported once).
+    // The tile span too wide for its trails to be shown (reported once).
     std::optional<TileSpan> mRefusedSpan;
 
     // The view composed in full (0) and in the quick form of a drag (1), each

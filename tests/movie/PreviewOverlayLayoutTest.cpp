@@ -1,5 +1,7 @@
 #include "movie/PreviewOverlayLayout.h"
 
+#include "model/TripDrawing.h"
+
 #include <gtest/gtest.h>
 
 using namespace vy;
@@ -42,4 +44,17 @@ TEST(PreviewOverlayLayout, AnAbsurdSpanIsRefused)
     TileSpan tall;
     tall.Include(0, 100000);
     EXPECT_FALSE(OverlayGeometryForSpan(tall, 1920, 1080).has_value());
+}
+
+// The preview shows the trails of every span the movie's frames draw, and
+// refuses beyond that same limit.
+TEST(PreviewOverlayLayout, ThePreviewKeepsTheLimitOfTheFrames)
+{
+    TileSpan span;
+    span.Include(15, 15); // sixteen screens each way of 1024 x 1024
+    ASSERT_TRUE(TripDrawing::OverlayFits(16 * 1024, 16 * 1024));
+    EXPECT_EQ(OverlayGeometryForSpan(span, 1024, 1024), (OverlayGeometry { 16 * 1024, 16 * 1024, 0, 0 }));
+    span.Include(0, 16);
+    ASSERT_FALSE(TripDrawing::OverlayFits(16 * 1024, 17 * 1024));
+    EXPECT_FALSE(OverlayGeometryForSpan(span, 1024, 1024).has_value());
 }
