@@ -153,7 +153,7 @@ void MapKeySegment::WalkMapKey(
     // (0) lays its entries out by the size it is drawn at.
     int S = title.GetFontSize(preview);
     if (S <= 0)
-        S = title.MakeFont(S).pixelSize();
+        S = VYLabel::kDefaultPixelSize;
     const QRect titleBox = title.MeasureBox(preview);
     const int L = titleBox.left();
     int B = titleBox.top() + titleBox.height();

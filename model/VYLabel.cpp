@@ -21,8 +21,6 @@ namespace vy {
 namespace {
 
 const QColor kCurrentPointColor(0x4F80FF);
-// Size of text drawn at "size 0", the system's own default.
-constexpr int kDefaultPixelSize = 12;
 // Fonts are sized in pixels so a frame renders alike on every screen.
 constexpr int kMaxPixelSize = 4000;
 
@@ -46,7 +44,7 @@ const QString& AddLabelText()
 
 int PixelSizeFor(int size)
 {
-    return size > 0 ? std::min(size, kMaxPixelSize) : kDefaultPixelSize;
+    return size > 0 ? std::min(size, kMaxPixelSize) : VYLabel::kDefaultPixelSize;
 }
 
 int AddSaturated(int a, int b)
@@ -87,11 +85,13 @@ QFont VYLabel::MakeFont(int size) const
 
 int VYLabel::GetFontSize(bool scaled) const
 {
-    if (!scaled)
-        return mFontSize;
-    const std::shared_ptr<Point> anchor = mAnchorPoint.lock();
-    const PreviewHost* view = anchor ? anchor->GetMovieControl() : nullptr;
-    return view ? view->GetAdjustedNumForView(mFontSize) : mFontSize;
+    const std::shared_ptr<Point> anchor = scaled ? mAnchorPoint.lock() : nullptr;
+    return FontSizeFor(scaled, anchor ? anchor->GetMovieControl() : nullptr);
+}
+
+int VYLabel::FontSizeFor(bool scaled, const PreviewHost* view) const
+{
+    return scaled && view ? view->GetAdjustedNumForView(mFontSize) : mFontSize;
 }
 
 std::shared_ptr<const LabelLayout> VYLabel::Layout(bool scaled)
@@ -103,7 +103,8 @@ std::shared_ptr<const LabelLayout> VYLabel::Layout(bool scaled)
 std::shared_ptr<const LabelLayout> VYLabel::Layout(bool scaled, const PreviewHost* view)
 {
     const QString& text = mText.isEmpty() ? AddLabelText() : mText;
-    const int pixelSize = PixelSizeFor(scaled && view ? view->GetAdjustedNumForView(mFontSize) : mFontSize);
+    const int size = FontSizeFor(scaled, view);
+    const int pixelSize = PixelSizeFor(size);
     LayoutSlot& slot = mLayouts[scaled ? 1 : 0];
     // A text that still shares the kept copy's storage is unchanged: any edit
     // of a shared string makes a copy first.
@@ -120,7 +121,7 @@ std::shared_ptr<const LabelLayout> VYLabel::Layout(bool scaled, const PreviewHos
     slot.bold = mBold;
     slot.italic = mItalic;
     slot.underline = mUnderline;
-    slot.layout = std::make_shared<const LabelLayout>(text, MakeFont(pixelSize));
+    slot.layout = std::make_shared<const LabelLayout>(text, MakeFont(size));
     return slot.layout;
 }
 

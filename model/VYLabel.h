@@ -36,6 +36,8 @@ public:
     // Largest offset from the point on either axis (frame pixels), so the
     // label's place and box stay far from the integer limits.
     static constexpr int kMaxOffset = 1 << 20;
+    // Pixel size of text drawn at size 0 or less, the system's own default.
+    static constexpr int kDefaultPixelSize = 12;
 
     // CR (code 13) starts a new line; empty: the point has no label.
     QString mText;
@@ -113,6 +115,8 @@ private:
     // Measures into the fields below and returns the layout measured; nullptr
     // when the anchor point is gone (reported), leaving them as they were.
     std::shared_ptr<const LabelLayout> Setup(bool scaled, const PreviewHost* view = nullptr);
+    // GetFontSize with the preview canvas at hand (nullptr: none).
+    int FontSizeFor(bool scaled, const PreviewHost* view) const;
 
     // What a kept layout was made from.
     struct LayoutSlot
