@@ -118,7 +118,11 @@ void Point::Refresh() const
 
 bool Point::IsCurrentPoint() const
 {
-    const PreviewHost* view = GetMovieControl();
+    return IsCurrentPoint(GetMovieControl());
+}
+
+bool Point::IsCurrentPoint(const PreviewHost* view) const
+{
     return view && view->GetCurrentPoint().get() == this;
 }
 
@@ -143,7 +147,7 @@ std::shared_ptr<PainterOp> Point::HandleOp(
     int vy = wrapped.y();
     if (scaled && view)
         view->AdjustPointXYForView(vx, vy);
-    const bool current = view && view->GetCurrentPoint().get() == this;
+    const bool current = IsCurrentPoint(view);
     const int shownNumber = numbered ? number : -1;
     const FrameOp::Inputs inputs { vx, vy, shownNumber, current, surface.width(), surface.height() };
     if (std::shared_ptr<PainterOp> kept = mHandleOp.Find(inputs))

@@ -61,8 +61,10 @@ public:
     // view: the point's preview canvas when the caller has it at hand.
     std::shared_ptr<PainterOp> HandleOp(
         QSize surface, int number, bool scaled, bool numbered, const PreviewHost* view = nullptr) const;
-    // The preview's current point is this very point.
+    // The preview's current point is this very point; view: the point's
+    // preview canvas when the caller has it at hand.
     bool IsCurrentPoint() const;
+    bool IsCurrentPoint(const PreviewHost* view) const;
     // The preview canvas of the point's document, through its segment;
     // nullptr when the segment or its window is gone.
     PreviewHost* GetMovieControl() const;

@@ -459,19 +459,13 @@ void TripSegment::RenderEffectFrame(
     }
     const TripDrawing::TrailStyle style = Style();
     const double lineWidth = GetTrailWidth(false);
-    const auto wayPoint = [&](int index) -> std::shared_ptr<Point> {
-        if (index < 0 || index > GetLastPoint() || !mPoints[size_t(index)])
-            return nullptr;
-        const std::shared_ptr<Point>& point = mPoints[size_t(index)];
-        return point->mLabel && !point->mLabel->mShowPoint ? nullptr : point;
-    };
     const auto placeInputs = [&](FrameOp::Inputs& inputs) {
         inputs.Add({ origin.x(), origin.y(), overlay.width(), overlay.height(), surface.width(), surface.height(),
             style.color, Bits(lineWidth) });
     };
 
     // The trail, with the way point of the leg's first point when it stays.
-    const std::shared_ptr<Point> first = buildsOn ? wayPoint(leg) : nullptr;
+    const Point* first = buildsOn ? ShownWayPoint(leg) : nullptr;
     FrameOp::Inputs trailInputs { 1, mX1, mY1, mX2, mY2, x, y, style.opacity, style.legWidth, style.fadeLength,
         UseTrailImage(), mTrailImageSize.width(), mTrailImageSize.height(), first != nullptr, first ? first->x : 0,
         first ? first->y : 0 };
@@ -498,7 +492,7 @@ void TripSegment::RenderEffectFrame(
     // The vehicle, or the way point of the leg's last point once a staying
     // trail has reached it.
     const bool endPoint = buildsOn && last;
-    const std::shared_ptr<Point> second = endPoint ? wayPoint(leg + 1) : nullptr;
+    const Point* second = endPoint ? ShownWayPoint(leg + 1) : nullptr;
     const PicturePtr icon = endPoint ? nullptr : mRotatedIcon;
     FrameOp::Inputs topInputs { 2, endPoint, second != nullptr, second ? second->x : 0, second ? second->y : 0,
         int64_t(reinterpret_cast<intptr_t>(icon.get())), icon ? icon->Image().cacheKey() : 0,
@@ -613,15 +607,19 @@ void TripSegment::DrawTrailNoFade(Foreground& overlay, int x, int y, bool scaled
     TripDrawing::DrawTrailNoFade(overlay, PreparedLeg(), Style(), x, y, GetTrailWidth(scaled));
 }
 
-void TripSegment::DrawWayPoint(Foreground& overlay, int index)
+const Point* TripSegment::ShownWayPoint(int index) const
 {
     if (index < 0 || index > GetLastPoint() || !mPoints[size_t(index)])
-        return;
-    const Point& point = *mPoints[size_t(index)];
-    if (point.mLabel && !point.mLabel->mShowPoint)
-        return;
+        return nullptr;
+    const Point* point = mPoints[size_t(index)].get();
+    return point->mLabel && !point->mLabel->mShowPoint ? nullptr : point;
+}
+
+void TripSegment::DrawWayPoint(Foreground& overlay, int index)
+{
     // Frame pixels always: a way point keeps its size in the preview too.
-    TripDrawing::DrawWayPoint(overlay, point.x, point.y, mColor.rgb(), GetTrailWidth(false));
+    if (const Point* point = ShownWayPoint(index))
+        TripDrawing::DrawWayPoint(overlay, point->x, point->y, mColor.rgb(), GetTrailWidth(false));
 }
 
 void TripSegment::DrawIcon(Foreground& overlay, int x, int y)

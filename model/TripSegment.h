@@ -146,6 +146,9 @@ private:
     TripDrawing::OverlayLayout CreateBlankForegroundPicture() const;
     // The labels of points 0 to lastPoint.
     void RecordLabels(FrameOps& ops, QSize surface, int lastPoint);
+    // The point at index when it is marked with a way point (its label does
+    // not hide it); nullptr for no such point.
+    const Point* ShownWayPoint(int index) const;
     bool UseTrailImage() const;
     // The leg's state is loaded and still matches the route and settings.
     bool IsLegPrepared(int leg) const;
