@@ -300,9 +300,6 @@ void VoyentEffect::ReversePointsButton_Action()
     if (!mMovieControl || EditingRefused() || !GetCurrentTripSegment())
         return;
     mMovieControl->ReversePoints();
-    // The current point keeps its object but now has another position.
-    SetInsertButtonCaption();
-    SetRemoveButtonCaption();
     Update();
     SetDirtyFlag();
 }

@@ -590,6 +590,8 @@ void MovieControl::ReversePoints()
         return;
     if (const std::shared_ptr<TripSegment> trip = GetCurrentTripSegment())
         std::reverse(trip->mPoints.begin(), trip->mPoints.end());
+    // The current point keeps its object but now has another position.
+    emit EnableButtonsNeeded();
 }
 
 void MovieControl::TurnOffAddPointMode()

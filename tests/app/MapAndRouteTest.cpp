@@ -2,6 +2,7 @@
 #include "app/MainMenuBar.h"
 #include "app/MainWindowProjectWindow.h"
 #include "app/MessageDialogs.h"
+#include "controls/TriStateBevel.h"
 #include "model/Point.h"
 #include "model/TripSegment.h"
 #include "movie/FxMovie.h"
@@ -10,6 +11,7 @@
 #include "movie/widgets/MovieControl.h"
 #include "persistence/Prefs.h"
 #include "tests/app/RealWindowsFixture.h"
+#include "timeline/VoyentEffect.h"
 #include "window/MainWindow.h"
 
 #include <gtest/gtest.h>
@@ -119,4 +121,21 @@ TEST_F(MapAndRoute, AFlightToFloridaStillEndsInFloridaAfterTheFormatMenu)
     EXPECT_NEAR(trip->mPoints[0]->x, 240, 1);
     EXPECT_NEAR(trip->mPoints[0]->y, 228, 1);
     EXPECT_TRUE(mMessages.isEmpty()) << qPrintable(mMessages.join('\n'));
+}
+
+TEST_F(MapAndRoute, ReversePathRenamesTheTripButtonsAfterTheCurrentPointsNewPlace)
+{
+    const std::shared_ptr<TripSegment> trip = mWindow->mMovie->GetCurrentTripSegment();
+    ASSERT_TRUE(trip);
+    trip->CreatePoints(4, mWindow->MovieView());
+    mWindow->MovieView()->SetCurrentPoint(trip->mPoints[1]);
+    VoyentEffect* panel = mWindow->Voyent();
+    ASSERT_EQ(panel->InsertPointButton()->text(), "Insert After Point 2");
+    ASSERT_EQ(panel->RemovePointButton()->text(), "Remove Point 2");
+
+    panel->ReversePointsButton()->click();
+    EXPECT_EQ(mWindow->MovieView()->GetCurrentPoint(), trip->mPoints[2]);
+    EXPECT_EQ(panel->InsertPointButton()->text(), "Insert After Point 3");
+    EXPECT_EQ(panel->RemovePointButton()->text(), "Remove Point 3");
+    EXPECT_TRUE(mWindow->GetDirtyFlag());
 }
