@@ -300,7 +300,9 @@ class Program:
             window=win, client_type=protocols, data=(32, [d.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0])
         )
         win.send_event(event, event_mask=X.NoEventMask)
-        d.flush()
+        # A round trip, not a flush: the X server drops what a client that
+        # has already hung up sent but it had not yet read (seen under load).
+        d.sync()
         d.close()
         time.sleep(0.1)
 
