@@ -6,6 +6,7 @@
 #include "browser/StandardFolders.h"
 #include "browser/UberButton.h"
 #include "controls/ActionCancelButtons.h"
+#include "platform/EscapedMenuText.h"
 #include "platform/UserMessage.h"
 #include "stock/StockPictures.h"
 
@@ -18,7 +19,6 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
-#include <QPainter>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QUrl>
@@ -160,7 +160,10 @@ void FolderItemBrowser::CreateControls()
     connect(mFolderPathPop, &QComboBox::activated, this, &FolderItemBrowser::FolderPathPop_Change);
 
     mFavoritesMenu = new QMenu(this);
-    connect(mFavoritesMenu, &QMenu::triggered, this, [this](QAction* action) { FavoritesMenu_Action(action->text()); });
+    connect(mFavoritesMenu, &QMenu::triggered, this, [this](QAction* action) {
+        // A recent project's row keeps its path beside its shown text, in which each "&" is doubled.
+        FavoritesMenu_Action(action->data().isValid() ? action->data().toString() : action->text());
+    });
     // The button took the press that opened the menu; the release went to the menu.
     connect(mFavoritesMenu, &QMenu::aboutToHide, this, [this] { mFavoriteFoldersButton->Activate(); });
 
@@ -212,7 +215,7 @@ void FolderItemBrowser::FavoritesMenu_Open(const QStringList& recentProjects)
             break;
         if (index == 0)
             mFavoritesMenu->addSeparator();
-        mFavoritesMenu->addAction(project);
+        mFavoritesMenu->addAction(EscapedMenuText(project))->setData(project);
     }
 }
 

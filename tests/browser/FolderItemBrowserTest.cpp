@@ -479,6 +479,16 @@ TEST_F(BrowserTree, TheFavouritesOfferTheStandardFoldersAndFiveRecentProjects)
     });
     EXPECT_EQ(chosen, Path("Alps.vyop/xml_data.vyo"));
 
+    // A "&" in a recent project's path is shown as written, and its row still goes there.
+    ASSERT_TRUE(QDir().mkpath(Path("Rock & Roll.vyop")));
+    auto ampersand = NewBrowser({ Path("Rock & Roll.vyop") });
+    QAction* row = ampersand->FavoritesMenu()->actions().constLast();
+    EXPECT_EQ(row->text(), Path("Rock && Roll.vyop"));
+    Ask(*ampersand, mTree, [&] {
+        row->trigger();
+        EXPECT_EQ(ampersand->GetCurrentFolder(), Path("Rock & Roll.vyop"));
+    });
+
     // The heart button brings the menu up on the press itself.
     auto pressed = NewBrowser();
     Ask(*pressed, mTree, [&] {
