@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSize>
+
 #include <optional>
 
 namespace vy {
@@ -30,7 +32,8 @@ struct OverlayGeometry
 };
 
 // nullopt when the span is too wide for its trails to be drawn, by the
-// limit the movie's frames keep too (TripDrawing::OverlayFits).
-std::optional<OverlayGeometry> OverlayGeometryForSpan(const TileSpan& span, int viewWidth, int viewHeight);
+// limit the movie's frames keep too (TripDrawing::OverlayFits), measured as
+// they measure it: in screens of the frame's size, whatever the view's.
+std::optional<OverlayGeometry> OverlayGeometryForSpan(const TileSpan& span, int viewWidth, int viewHeight, QSize frame);
 
 } // namespace vy

@@ -208,7 +208,7 @@ void MovieControl::CreateBlankForegroundPicture()
         GetScreenNumForPoint(column, row, *point);
         span.Include(column, row);
     }
-    std::optional<OverlayGeometry> geometry = OverlayGeometryForSpan(span, width(), height());
+    std::optional<OverlayGeometry> geometry = OverlayGeometryForSpan(span, width(), height(), QSize(mTargetWidth, mTargetHeight));
     if (!geometry) {
         if (mRefusedSpan != span) {
             mRefusedSpan = span;
