@@ -154,7 +154,7 @@ QString SplashWindow::CreditsText()
 void SplashWindow::SetBackdrop(const PicturePtr& picture)
 {
     // Without its picture the window has no backdrop; everything else works.
-    mBackdrop = picture ? QPixmap::fromImage(picture->ToArgb()) : QPixmap();
+    mBackdrop = picture ? picture->ToPixmap() : QPixmap();
     update();
 }
 

@@ -37,8 +37,6 @@ constexpr int kSwatchSize = 18;
 // Sizes the user may type into the size box.
 constexpr int kSmallestSize = 1;
 constexpr int kLargestSize = 999;
-// The size text is drawn at when a label's size is 0 (as the label draws it).
-constexpr int kDefaultPixelSize = 12;
 
 const QString kSystemFont = QStringLiteral("System");
 
@@ -240,7 +238,7 @@ void LabelEditor::Event_Open()
     if (const std::shared_ptr<VYLabel> label = Label()) {
         QFont font = mLabelEdit->font();
         const int size = label->GetFontSize(true);
-        font.setPixelSize(std::clamp(size > 0 ? size : kDefaultPixelSize, kSmallestSize, kLargestSize));
+        font.setPixelSize(std::clamp(size > 0 ? size : VYLabel::kDefaultPixelSize, kSmallestSize, kLargestSize));
         mLabelEdit->setFont(font);
     }
     mLabelEdit->setFocus();
@@ -341,7 +339,7 @@ QFont LabelEditor::ControlsFont() const
         const std::shared_ptr<VYLabel> label = Label();
         size = label ? label->GetFontSize(false) : 0;
     }
-    font.setPixelSize(std::clamp(size > 0 ? size : kDefaultPixelSize, kSmallestSize, kLargestSize));
+    font.setPixelSize(std::clamp(size > 0 ? size : VYLabel::kDefaultPixelSize, kSmallestSize, kLargestSize));
     font.setBold(mBoldButton->isChecked());
     font.setItalic(mItalicButton->isChecked());
     font.setUnderline(mUnderlineButton->isChecked());

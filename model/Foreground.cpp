@@ -57,10 +57,7 @@ void Foreground::CopyImage(const Picture& picture, int x, int y)
 {
     if (!mImage)
         return;
-    const bool tracked = Tracks();
-    const QRect touched = GraphicsExtensions::PastePicture(mImage->Image(), mImage->Mask(), picture, x, y);
-    if (tracked)
-        MarkDirty(touched);
+    MarkDirty(GraphicsExtensions::PastePicture(mImage->Image(), mImage->Mask(), picture, x, y));
 }
 
 void Foreground::DrawOnBackground(QImage* surface)

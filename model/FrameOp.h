@@ -118,7 +118,8 @@ template <typename Op> class KeptOp
 {
 public:
     // The kept step when it was made from these inputs; else a new one from
-    // make(), kept for next time (nullptr, kept too: nothing to draw).
+    // make(), kept for next time. A nullptr (nothing to draw) is not kept:
+    // make() runs again next time.
     template <typename Make> std::shared_ptr<Op> Get(const FrameOp::Inputs& inputs, Make make)
     {
         if (std::shared_ptr<Op> kept = Find(inputs))

@@ -53,6 +53,12 @@ inline int ClampToPixel(double v)
 {
     return int(std::clamp(v, -double(kPixelLimit), double(kPixelLimit)));
 }
+// The box from (left, top) to (right, bottom), both corners included, each
+// coordinate kept as ClampToPixel keeps it.
+inline QRect ClampedBox(int64_t left, int64_t top, int64_t right, int64_t bottom)
+{
+    return QRect(QPoint(ClampToPixel(left), ClampToPixel(top)), QPoint(ClampToPixel(right), ClampToPixel(bottom)));
+}
 
 // v / 255 rounded, for v up to 255 * 255: (v + 128 + ((v + 128) >> 8)) >> 8.
 inline uint32_t Div255(uint32_t v)

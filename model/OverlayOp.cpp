@@ -14,46 +14,24 @@ namespace {
 // The box of a picture pasted at `at`, kept far inside the integer range.
 QRect PasteBox(QPoint at, QSize size)
 {
-    using GraphicsExtensions::ClampToPixel;
-    return QRect(QPoint(ClampToPixel(int64_t(at.x())), ClampToPixel(int64_t(at.y()))),
-        QPoint(ClampToPixel(int64_t(at.x()) + size.width() - 1), ClampToPixel(int64_t(at.y()) + size.height() - 1)));
+    return GraphicsExtensions::ClampedBox(
+        at.x(), at.y(), int64_t(at.x()) + size.width() - 1, int64_t(at.y()) + size.height() - 1);
 }
 
 // Lays the part of the picture pasted at `at` (overlay pixels) that falls in
-// rect over the target, whose top left is the overlay's pixel tile. Where the
-// picture's mask reaches past its colour, the overlay's white shows through
-// it; where the colour reaches past the mask, the overlay hides it.
+// rect over the target, whose top left is the overlay's pixel tile. The
+// picture has no mask or one of its own size (LonePaste sees to it).
 void LayPicture(QImage& target, const Picture& picture, QPoint at, const QRect& rect, QPoint tile)
 {
-    using GraphicsExtensions::BoxWithin;
-    const auto lay = [&](const QRect& part, const auto& layPart) {
-        // In the picture's pixels; part lies within the picture, so the
-        // differences fit whatever at is.
-        const QRect own(part.left() - at.x(), part.top() - at.y(), part.width(), part.height());
-        layPart(own, part.left() - tile.x(), part.top() - tile.y());
-    };
     const QImage& image = picture.Image();
-    const QRect colourBox = BoxWithin(at.x(), at.y(), image.width(), image.height(), rect);
-    if (!picture.HasMask()) {
-        if (!colourBox.isEmpty())
-            lay(colourBox, [&](const QRect& own, int dx, int dy) {
-                GraphicsExtensions::LayThroughMask(target, image, QImage(), own, dx, dy);
-            });
+    const QRect part = GraphicsExtensions::BoxWithin(at.x(), at.y(), image.width(), image.height(), rect);
+    if (part.isEmpty())
         return;
-    }
-    const QImage& mask = picture.MaskOrNull();
-    const QRect maskBox = BoxWithin(at.x(), at.y(), mask.width(), mask.height(), rect);
-    const QRect both = colourBox.intersected(maskBox);
-    if (!both.isEmpty())
-        lay(both, [&](const QRect& own, int dx, int dy) {
-            GraphicsExtensions::LayThroughMask(target, image, mask, own, dx, dy);
-        });
-    if (maskBox.isEmpty() || colourBox.contains(maskBox))
-        return;
-    for (const QRect& part : QRegion(maskBox).subtracted(QRegion(colourBox)))
-        lay(part, [&](const QRect& own, int dx, int dy) {
-            GraphicsExtensions::LayColourThroughMask(target, qRgb(255, 255, 255), mask, own, dx, dy);
-        });
+    // In the picture's pixels; part lies within the picture, so the
+    // differences fit whatever at is.
+    const QRect own(part.left() - at.x(), part.top() - at.y(), part.width(), part.height());
+    GraphicsExtensions::LayThroughMask(
+        target, image, picture.MaskOrNull(), own, part.left() - tile.x(), part.top() - tile.y());
 }
 
 } // namespace
@@ -204,9 +182,13 @@ bool OverlayOp::Shapes::LonePaste(QPoint& at, const Picture*& picture) const
         return false;
     const Shape& s = mShapes.front();
     const Picture* made = s.Made();
-    // Other depths are not copied into the overlay at all; such a picture
-    // takes the long way, which shows that.
-    if (made && (made->Image().depth() != 32 || (made->HasMask() && made->MaskOrNull().depth() != 8)))
+    // Other depths are not copied into the overlay at all, and a mask that
+    // reaches past the colour or falls short of it lets the overlay's white
+    // show: such a picture takes the long way, which handles both.
+    if (made
+        && (made->Image().depth() != 32
+            || (made->HasMask()
+                && (made->MaskOrNull().depth() != 8 || made->MaskOrNull().size() != made->Image().size()))))
         return false;
     at = s.at;
     picture = made;

@@ -51,9 +51,10 @@ public:
         // Draws only the mask shapes.
         void DrawMaskInto(QImage& mask, QPoint origin) const;
         // A pass that is one paste and nothing else, of a picture that can be
-        // laid straight from itself (32-bit colour, 8-bit mask): its place, and
-        // the picture, made first if it is made when drawn (nullptr when it
-        // could not be made). False for any other pass.
+        // laid straight from itself (32-bit colour; no mask, or an 8-bit one
+        // of the colour's size): its place, and the picture, made first if it
+        // is made when drawn (nullptr when it could not be made). False for
+        // any other pass.
         bool LonePaste(QPoint& at, const Picture*& picture) const;
 
         // Draws into images holding the part of the overlay whose top left

@@ -158,8 +158,8 @@ std::shared_ptr<PainterOp> Point::HandleOp(
     QByteArray key = FrameOp::KeyWriter('P').Add(vx).Add(vy).Add(text).Add(current).Add(font.toString()).Take();
     using GraphicsExtensions::ClampToPixel;
     // The two rings and dots, and the number beside them.
-    std::vector<QRect> bounds { QRect(QPoint(ClampToPixel(int64_t(vx) - 10), ClampToPixel(int64_t(vy) - 10)),
-        QPoint(ClampToPixel(int64_t(vx) + 10), ClampToPixel(int64_t(vy) + 10))) };
+    std::vector<QRect> bounds { GraphicsExtensions::ClampedBox(
+        int64_t(vx) - 10, int64_t(vy) - 10, int64_t(vx) + 10, int64_t(vy) + 10) };
     if (!text.isEmpty()) {
         const QRect ink = QFontMetrics(font).boundingRect(text).adjusted(-3, -3, 4, 4);
         bounds.push_back(ink.translated(ClampToPixel(int64_t(vx) + 8), ClampToPixel(int64_t(vy) + 8)));

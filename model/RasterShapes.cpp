@@ -376,7 +376,10 @@ template <typename Pixel> void TurnPixels(const QImage& src, double angle, QImag
     const double tcy = RealToInt(double(target.height()) / 2.0);
     const double scx = double(sw) / 2.0, scy = double(sh) / 2.0;
 
-    const auto row = [&](int y) { return reinterpret_cast<const T*>(src.constScanLine(y)); };
+    // Rows by arithmetic: constScanLine() is an out-of-line call, and this runs per sampled pixel.
+    const uchar* const bits = src.constBits();
+    const qsizetype stride = src.bytesPerLine();
+    const auto row = [bits, stride](int y) { return reinterpret_cast<const T*>(bits + y * stride); };
     // A source of one colour throughout (a trail's colour picture).
     const uint32_t uniformValue = row(0)[0];
     bool uniform = true;

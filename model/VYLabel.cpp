@@ -229,9 +229,8 @@ std::shared_ptr<PainterOp> VYLabel::DrawOp(QSize surface, bool isCurrent, bool s
     std::vector<QRect> bounds;
     bounds.push_back(layout->InkBounds(origin, surface));
     if (isCurrent) { // the two outlines, the black one a pixel lower and right
-        using GraphicsExtensions::ClampToPixel;
-        bounds.push_back(QRect(QPoint(ClampToPixel(int64_t(left) - 1), ClampToPixel(int64_t(top) - 1)),
-            QPoint(ClampToPixel(int64_t(left) + width + 1), ClampToPixel(int64_t(top) + height + 1))));
+        bounds.push_back(GraphicsExtensions::ClampedBox(int64_t(left) - 1, int64_t(top) - 1,
+            int64_t(left) + width + 1, int64_t(top) + height + 1));
     }
     const QColor pen = mFontColor;
     return kept.Keep(inputs,

@@ -1,6 +1,7 @@
 #include "platform/Picture.h"
 
 #include <QPainter>
+#include <QPixmap>
 
 namespace vy {
 

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QImage>
-#include <QPixmap>
 #include <memory>
+
+class QPixmap;
 
 namespace vy {
 

@@ -15,11 +15,16 @@
 # Usage: [REPEATS=n] scripts/bench-export.sh [build dir]   (default build/Release, built here)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-dir="${1:-$root/build/Release}"
-if [ ! -f "$dir/build.ninja" ]; then
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+if [ -n "${1:-}" ]; then
+  dir="$1"
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  fi
+  cmake --build "$dir" --target ExportBench >/dev/null
+else
+  dir="$root/build/Release"
+  "$root/scripts/build.sh" Release ExportBench >/dev/null
 fi
-cmake --build "$dir" --parallel "${JOBS:-4}" --target ExportBench >/dev/null
 bench="$dir/bench/ExportBench"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 

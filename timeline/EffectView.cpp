@@ -75,7 +75,7 @@ QToolButton* MakeSmallButton(QWidget* parent, const QString& caption, const QStr
 
 QIcon IconOf(const PicturePtr& picture)
 {
-    return picture ? QIcon(QPixmap::fromImage(picture->ToArgb())) : QIcon();
+    return picture ? QIcon(picture->ToPixmap()) : QIcon();
 }
 
 // (frame - first) x scale as a pixel position, kept inside the int range so

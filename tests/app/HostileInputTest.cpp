@@ -12,6 +12,7 @@
 #include "persistence/Prefs.h"
 #include "tests/app/RealWindowsFixture.h"
 #include "tests/support/ManyCustomFormats.h"
+#include "tests/support/TestFiles.h"
 #include "window/MainWindow.h"
 
 #include <gtest/gtest.h>
@@ -41,9 +42,7 @@ protected:
     QString CopyFixture(const QString& name)
     {
         const QString package = mDir.filePath(name);
-        EXPECT_TRUE(QDir().mkpath(package));
-        EXPECT_TRUE(
-            QFile::copy(QStringLiteral(VY_TEST_ERRORS_DIR "/") + name + "/xml_data.vyo", package + "/xml_data.vyo"));
+        EXPECT_EQ(test::CopyFolder(QStringLiteral(VY_TEST_ERRORS_DIR "/") + name, package), QString());
         return package;
     }
     // An empty package whose data file is made by the test.

@@ -76,17 +76,23 @@ TEST(OverlayOp, PastedPicturesGiveThePixelsOfAWholeOverlay)
 {
     std::mt19937 rng(11);
     const QImage frame = Frame();
-    const QSize maskSizes[] = { QSize(), QSize(0, 0), QSize(1, 1), QSize(2, 2) }; // none, same, larger, smaller
+    enum class MaskKind { None, Same, Larger, Smaller };
     for (int round = 0; round < 200; ++round) {
         const QSize size(1 + int(rng() % 50), 1 + int(rng() % 40));
-        const QSize kind = maskSizes[round % 4];
         QSize maskSize;
-        if (kind.width() == 0 && kind.isValid())
+        switch (MaskKind(round % 4)) {
+        case MaskKind::None:
+            break;
+        case MaskKind::Same:
             maskSize = size;
-        else if (kind.width() == 1)
+            break;
+        case MaskKind::Larger:
             maskSize = size + QSize(1 + int(rng() % 9), 1 + int(rng() % 9));
-        else if (kind.width() == 2)
+            break;
+        case MaskKind::Smaller:
             maskSize = QSize(1 + int(rng() % size.width()), 1 + int(rng() % size.height()));
+            break;
+        }
         const PicturePtr picture = RandomPicture(rng, size, maskSize);
         const QPoint at(int(rng() % 160) - 30, int(rng() % 100) - 30);
         const PicturePtr second = RandomPicture(rng, QSize(7, 5), QSize(7, 5));

@@ -250,10 +250,7 @@ class Program:
         return wait_for("window %r" % (title,), lambda: self.find_window(title, want_role), timeout)
 
     def no_window(self, title, timeout=TIMEOUT):
-        def probe():
-            return not any(matches(w, None, title) for w in self.windows())
-
-        wait_for("window %r to close" % (title,), probe, timeout)
+        wait_for("window %r to close" % (title,), lambda: self.find_window(title) is None, timeout)
 
     def titles(self):
         return [name(w) for w in self.windows()]

@@ -20,10 +20,9 @@ def titled(base):
     return re.compile("^" + re.escape(base) + r"\*?$")
 
 
-def start(p, *args, window=UNTITLED):
+def start(p, *args):
     p.start(*args)
-    if window:
-        p.window(titled(window), "frame")
+    p.window(titled(UNTITLED), "frame")
 
 
 def start_expecting_message(p, *args):
@@ -66,10 +65,8 @@ def answer(p, title, caption):
 
 
 def escape(p, title):
-    p.window(title)
-    p.focus(title)
-    driver.xdotool("key", "Escape")
-    p.no_window(title)
+    until_gone("window %r" % (title,), lambda: p.find_window(title),
+               lambda win: (p.focus(title), driver.xdotool("key", "Escape")))
 
 
 def until_gone(what, find_it, act, tries=5):
@@ -83,8 +80,10 @@ def until_gone(what, find_it, act, tries=5):
             wait_for(what + " to close", lambda: find_it() is None, 3)
             return
         except driver.StepFailed:
-            win = find_it()
-            if win is None:
+            # Read through wait_for: the window may go while its name is read.
+            try:
+                win = wait_for(what, find_it, 1)
+            except driver.StepFailed:
                 return
     wait_for(what + " to close", lambda: find_it() is None, 1)
 

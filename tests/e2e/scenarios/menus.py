@@ -56,10 +56,6 @@ def about_title(p):
     p.window("About Voyent Zozovo Vor")
 
 
-def launcher_shows(p):
-    p.window(LAUNCHER, "frame")
-
-
 def launcher_button(p, caption):
     p.press(p.window(LAUNCHER, "frame"), caption)
 
@@ -159,7 +155,7 @@ def steps(p):
         ("the window is still changed", expect_dirty, True),
         ("File > Close again", menu, "File", "Close"),
         ("Don't Save closes it", answer_save_changes, "Don't Save"),
-        ("the launcher window takes over", launcher_shows),
+        ("the launcher window takes over", launcher_title),
         ("the launcher's menus", menus_of(launcher_title)),
         ("launcher: File > Open..., Cancel", launcher_menu, "File", "Open..."),
         ("the Open dialog's Cancel", answer, "Open", "Cancel"),
@@ -183,7 +179,7 @@ def steps(p):
         ("launcher: File > New", launcher_menu, "File", "New"),
         ("a project window opens", lambda p: p.window(PROJECT, "frame")),
         ("File > Close of the new window", menu, "File", "Close"),
-        ("the launcher is back", launcher_shows),
+        ("the launcher is back", launcher_title),
         ("the launcher's New button", launcher_button, "New"),
         ("a project window opens from the button", lambda p: p.window(PROJECT, "frame")),
         ("File > Close again", menu, "File", "Close"),
