@@ -7,6 +7,7 @@
 #include "platform/CheckedFile.h"
 #include "platform/MacRoman.h"
 #include "platform/Picture.h"
+#include "platform/SystemErrorText.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,10 @@
 #include <QList>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
 namespace vy::Prefs {
 
 namespace {
@@ -22,6 +27,8 @@ namespace {
 struct State
 {
     QString baseFolder;
+    // Why the preferences folder could not be made the last time it was asked for.
+    int folderError = 0;
     std::shared_ptr<Preferences> current;
     std::shared_ptr<Preferences> prior;
     QList<PrefListener*> listeners;
@@ -59,6 +66,40 @@ bool IsObject(const QVariant& value)
         | QMetaType::WeakPointerToQObject | QMetaType::TrackingPointerToQObject);
 }
 
+// Why there is no preferences folder to write into, in plain words.
+QString FolderFailure()
+{
+    const QString base = BaseFolder();
+    if (base.isEmpty())
+        return SystemErrorText(ENOENT);
+    const QString folder = QDir(base).filePath(kFolderName);
+    const QFileInfo info(folder);
+    if (info.isSymLink() && !info.exists())
+        return QStringLiteral("\"%1\" is a link to an item that no longer exists").arg(folder);
+    if (info.exists())
+        return QStringLiteral("\"%1\" is not a folder").arg(folder);
+    return QStringLiteral("The folder \"%1\" could not be made (%2)").arg(folder, SystemErrorText(S().folderError));
+}
+
+// The file a save replaces: the preferences file, or the plain file that a
+// link in its place leads to (settings kept among linked dot files), which
+// is then replaced in its own folder. A link to anything else is never
+// written through: empty, with the cause.
+QString SaveTarget(const QString& path, QString& why)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    const QString target = info.canonicalFilePath();
+    if (target.isEmpty())
+        why = QStringLiteral("\"%1\" is a link to an item that no longer exists").arg(path);
+    else if (!QFileInfo(target).isFile())
+        why = QStringLiteral("\"%1\" leads to a folder, a device or a pipe, not to a plain file").arg(path);
+    else
+        return target;
+    return {};
+}
+
 } // namespace
 
 void SetBaseFolder(const QString& folder)
@@ -92,8 +133,11 @@ QString GetPrefsFolder(bool create)
     if (QFileInfo(legacy).isDir())
         baseDir.rename(vyoPrefs::GetPrefsFolderName(), kFolderName);
     const QString folder = baseDir.filePath(kFolderName);
-    if (create && !QFileInfo(folder).exists())
-        QDir().mkpath(folder);
+    if (create && !QFileInfo(folder).exists()) {
+        std::error_code ec;
+        std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), ec);
+        S().folderError = ec.value();
+    }
     return QFileInfo(folder).isDir() ? folder : QString();
 }
 
@@ -124,8 +168,12 @@ bool SavePreferences(QString* errorText)
     };
     const QString path = GetPrefsFile(true);
     if (path.isEmpty())
-        return fail(QStringLiteral("The preferences folder could not be made."));
-    CheckedFile file(path);
+        return fail(FolderFailure());
+    QString why;
+    const QString target = SaveTarget(path, why);
+    if (target.isEmpty())
+        return fail(why);
+    CheckedFile file(target);
     if (!file.Open())
         return fail(file.ErrorText());
     const QByteArray bytes = GetXML().toUtf8();

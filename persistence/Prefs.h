@@ -32,8 +32,10 @@ void Reset();
 // device), leaves the stores as they were.
 void LoadPreferences();
 // Writes the current store to the preferences file, whole, through CheckedFile:
-// the previous file stays until the new one is complete. False (and
-// errorText) when nothing was written.
+// the previous file stays until the new one is complete. A link in the
+// file's place is followed only to a plain file, which is replaced in its own
+// folder. False when nothing was written, with errorText the cause in plain
+// words ("The disk is full"), without a full stop.
 bool SavePreferences(QString* errorText = nullptr);
 
 // The preferences folder (the legacy folder is renamed to it first); made

@@ -15,6 +15,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 using namespace vy;
 
 namespace {
@@ -52,10 +59,10 @@ protected:
         mRecentItems = Prefs::GetString("RecentItems");
         vyoPrefs::SetDefaultPreferences();
     }
-    bool Quit(const QString& recentItems)
+    bool Quit(const QString& recentItems, QString* error = nullptr)
     {
         Prefs::Set("RecentItems", true, recentItems);
-        return Prefs::SavePreferences();
+        return Prefs::SavePreferences(error);
     }
     // A new run of the program.
     void Restart() { Prefs::Reset(); }
@@ -199,6 +206,151 @@ TEST_F(PrefsTest, ASaveThatCannotBeWrittenIsReported)
     QString error;
     EXPECT_FALSE(Prefs::SavePreferences(&error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(PrefsTest, ASaveThatCannotMakeItsFolderSaysWhy)
+{
+    // A plain file in the folder's place; a base folder below a plain file.
+    WriteFile(FolderPath(), "x");
+    Start();
+    QString error;
+    EXPECT_FALSE(Prefs::SavePreferences(&error));
+    EXPECT_EQ(error.toStdString(), ("\"" + FolderPath() + "\" is not a folder").toStdString());
+    EXPECT_EQ(ReadFile(FolderPath()), "x");
+
+    WriteFile(mDir.filePath("blocker"), "x");
+    Prefs::SetBaseFolder(mDir.filePath("blocker/config"));
+    EXPECT_FALSE(Prefs::SavePreferences(&error));
+    EXPECT_EQ(error.toStdString(),
+        ("The folder \"" + mDir.filePath("blocker/config/Voyent Zozovo Vor prefs")
+            + "\" could not be made (Part of the path is not a folder)")
+            .toStdString());
+}
+
+// What a link in the preferences file's place leads to, made by the test in
+// a folder of its own.
+struct LinkTarget
+{
+    const char* name;
+    // Makes the item at the path; false when it cannot.
+    std::function<bool(const QString& path)> make;
+    // A plain file is written in its own folder; nothing else is written through.
+    bool saved;
+};
+
+bool MakeLink(const QString& target, const QString& link)
+{
+    return QFile::link(target, link);
+}
+
+const LinkTarget kPlainFile { "a plain file", [](const QString& path) { return test::WriteFile(path, "old"); }, true };
+const LinkTarget kPipe { "a pipe", [](const QString& path) { return mkfifo(QFile::encodeName(path), 0600) == 0; },
+    false };
+// The kind of /dev/null, made in the test's own folder: needs the right to make devices.
+const LinkTarget kDevice { "a device",
+    [](const QString& path) { return mknod(QFile::encodeName(path), S_IFCHR | 0600, makedev(1, 3)) == 0; }, false };
+const LinkTarget kFolder { "a folder", [](const QString& path) { return QDir().mkpath(path); }, false };
+const LinkTarget kNothing { "nothing", [](const QString&) { return true; }, false };
+const LinkTarget kLinkToPlainFile { "a link to a plain file",
+    [](const QString& path) { return test::WriteFile(path + " (real)", "old") && MakeLink(path + " (real)", path); },
+    true };
+
+// Every entry of a folder by name, pipes and devices included.
+QStringList AllEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// The item's kind without following a link, 0 when there is none.
+mode_t Kind(const QString& path)
+{
+    struct stat info = {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & S_IFMT) : 0;
+}
+
+class PrefsLinkTest : public PrefsTest
+{
+protected:
+    // Saves with the preferences file a link to the target, made in a folder
+    // of its own; the preferences folder itself is a link to a folder
+    // elsewhere when asked. Checks what the save did on either side.
+    void SaveThroughLink(const LinkTarget& target, bool linkedFolder)
+    {
+        const std::string where = std::string(target.name) + (linkedFolder ? " (linked folder)" : "");
+        const QString elsewhere = mDir.filePath("elsewhere");
+        const QString targetPath = elsewhere + "/preferences";
+        ASSERT_TRUE(QDir().mkpath(elsewhere)) << where;
+        ASSERT_TRUE(target.make(targetPath)) << where;
+        const mode_t kind = Kind(targetPath);
+        const QStringList before = AllEntries(elsewhere);
+        if (linkedFolder) {
+            ASSERT_TRUE(QDir().mkpath(mDir.filePath("dotfiles/prefs")));
+            ASSERT_TRUE(MakeLink(mDir.filePath("dotfiles/prefs"), FolderPath())) << where;
+        } else {
+            ASSERT_TRUE(QDir().mkpath(FolderPath()));
+        }
+        ASSERT_TRUE(MakeLink(targetPath, FilePath())) << where;
+
+        Restart();
+        Start();
+        QString error;
+        const bool saved = Quit("/home/u/Kept.vyop", &error);
+
+        EXPECT_EQ(saved, target.saved) << where;
+        EXPECT_EQ(Kind(FilePath()), mode_t(S_IFLNK)) << where;
+        if (linkedFolder) {
+            EXPECT_EQ(Kind(FolderPath()), mode_t(S_IFLNK)) << where;
+            EXPECT_EQ(AllEntries(mDir.filePath("dotfiles/prefs")), QStringList { "preferences" }) << where;
+        }
+        EXPECT_EQ(AllEntries(elsewhere), before) << where;
+        if (target.saved) {
+            // Replaced in its own folder: the final file holds the preferences.
+            const QString real = QFileInfo(targetPath).canonicalFilePath();
+            EXPECT_EQ(Kind(real), mode_t(S_IFREG)) << where;
+            EXPECT_TRUE(ReadFile(real).contains("<Value>/home/u/Kept.vyop</Value>")) << where;
+            Restart();
+            Start();
+            EXPECT_EQ(mRecentItems, QString("/home/u/Kept.vyop")) << where;
+        } else {
+            EXPECT_EQ(Kind(targetPath), kind) << where;
+            const QString cause = kind ? "\" leads to a folder, a device or a pipe, not to a plain file"
+                                       : "\" is a link to an item that no longer exists";
+            EXPECT_EQ(error.toStdString(), ("\"" + FilePath() + cause).toStdString()) << where;
+        }
+        Restart();
+        QDir(mDir.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(mDir.path()));
+    }
+};
+
+TEST_F(PrefsLinkTest, ASaveFollowsALinkOnlyToAPlainFileAndReplacesItInItsOwnFolder)
+{
+    for (const bool linkedFolder : { false, true })
+        for (const LinkTarget& target : { kPlainFile, kLinkToPlainFile, kPipe, kFolder, kNothing })
+            SaveThroughLink(target, linkedFolder);
+
+    // A plain file in a linked preferences folder is replaced there.
+    ASSERT_TRUE(QDir().mkpath(mDir.filePath("dotfiles/prefs")));
+    ASSERT_TRUE(MakeLink(mDir.filePath("dotfiles/prefs"), FolderPath()));
+    Start();
+    ASSERT_TRUE(Quit("/home/u/One.vyop"));
+    ASSERT_TRUE(Quit("/home/u/Two.vyop"));
+    EXPECT_EQ(Kind(FolderPath()), mode_t(S_IFLNK));
+    EXPECT_EQ(Kind(mDir.filePath("dotfiles/prefs/preferences")), mode_t(S_IFREG));
+    EXPECT_EQ(AllEntries(mDir.filePath("dotfiles/prefs")), QStringList { "preferences" });
+    Restart();
+    Start();
+    EXPECT_EQ(mRecentItems, QString("/home/u/Two.vyop"));
+}
+
+TEST_F(PrefsLinkTest, ASaveNeverReplacesADeviceALinkLeadsTo)
+{
+    if (!kDevice.make(mDir.filePath("probe")))
+        GTEST_SKIP() << "devices cannot be made here (" << std::strerror(errno)
+                     << "); the pipe of the test before shows the same fault";
+    ::unlink(QFile::encodeName(mDir.filePath("probe")).constData());
+    for (const bool linkedFolder : { false, true })
+        SaveThroughLink(kDevice, linkedFolder);
 }
 
 TEST_F(PrefsTest, ASaveReplacesTheWholeFile)
