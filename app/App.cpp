@@ -207,7 +207,11 @@ void App::LoadPreferences()
 void App::SavePreferences()
 {
     Prefs::Set(QStringLiteral("RecentItems"), true, mRecentItems->ItemsToString());
-    Prefs::SavePreferences();
+    QString why;
+    if (!Prefs::SavePreferences(&why))
+        ShowMessageBox(QStringLiteral("The preferences could not be saved: %1. Changes made in this session to "
+                                      "the custom formats, the Open Recent list and the chosen format are lost.")
+                           .arg(why));
 }
 
 VideoFormatRegistry& App::Formats()

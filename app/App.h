@@ -95,7 +95,8 @@ public:
 
     // At start-up: reads the preferences file, the custom formats and Open
     // Recent, and sets the defaults. At quit: stores Open Recent and writes
-    // the preferences file.
+    // the preferences file; when it cannot, says so and why, and the quit
+    // goes on.
     void LoadPreferences();
     void SavePreferences();
 

@@ -5,6 +5,7 @@
 #include "movie/widgets/CustomFormatWindow.h"
 #include "persistence/Prefs.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/InjectedWriteFailure.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,6 +14,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+
+#include <functional>
+#include <sys/stat.h>
 
 using namespace vy;
 using namespace vy::test;
@@ -144,4 +148,77 @@ TEST_F(AppPreferences, AddCustomFormatWithoutAWindowFilesTheFormatAndLeavesWindo
     ASSERT_TRUE(mApp->Formats().VideoFormatNameExists(QStringLiteral("Postcard"), false));
     EXPECT_EQ(Captions(mApp->MenuBar().FormatMenu()).first(), QStringLiteral("Postcard"));
     EXPECT_EQ(window->GetVideoFormatName(), QStringLiteral("NTSC"));
+}
+
+// File > Quit when the preferences cannot be written: one message naming the
+// cause, and the program quits all the same; the file of the last good save
+// stays as it was.
+TEST_F(AppPreferences, AFailedSaveAtQuitSaysWhyOnceAndTheQuitGoesOn)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const QString& folder)> prepare;
+        QString cause;
+    };
+    const QString folder = mDir.filePath("config/Voyent Zozovo Vor prefs");
+    const Case cases[] = {
+        { "a writable folder", [](const QString&) {}, QString() },
+        { "a plain file in the folder's place",
+            [](const QString& folder) {
+                QDir(folder).removeRecursively();
+                QFile file(folder);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            },
+            "\"" + folder + "\" is not a folder" },
+        { "a link to a pipe in the file's place",
+            [](const QString& folder) {
+                const QString pipe = QFileInfo(folder).absolutePath() + "/pipe";
+                ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+                QFile::remove(folder + "/preferences");
+                ASSERT_TRUE(QFile::link(pipe, folder + "/preferences"));
+            },
+            "\"" + folder + "/preferences\" leads to a folder, a device or a pipe, not to a plain file" },
+        { "a full disk", [](const QString&) {}, "The disk is full" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(mDir.filePath("config")).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        {
+            QFile last(folder + "/preferences");
+            ASSERT_TRUE(last.open(QIODevice::WriteOnly) && last.write("last good save") == 14);
+        }
+        c.prepare(folder);
+        mApp->LoadPreferences();
+        NewWindow();
+        mRequests.clear();
+        {
+            // File > Quit chosen while the event loop runs, which the quit then ends.
+            test::InjectedWriteFailure full(c.cause == "The disk is full" ? 0 : -1);
+            QTimer::singleShot(0, mApp.get(), [this] { mApp->MenuBar().Item("FileQuit")->trigger(); });
+            QTimer stuck;
+            stuck.setSingleShot(true);
+            QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+            stuck.start(10000);
+            EXPECT_EQ(QCoreApplication::exec(), 0);
+        }
+        EXPECT_TRUE(mApp->MainWindows().isEmpty());
+        // The application's own end of the event loop saves no second time.
+        mApp->Event_Close();
+        if (c.cause.isEmpty()) {
+            EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
+        } else {
+            EXPECT_EQ(Messages().join("\n---\n").toStdString(),
+                ("The preferences could not be saved: " + c.cause
+                    + ". Changes made in this session to the custom formats, the Open Recent list and the chosen "
+                      "format are lost.")
+                    .toStdString());
+            if (QFileInfo(folder + "/preferences").isFile()) {
+                EXPECT_EQ(QFile(folder + "/preferences").size(), 14);
+            }
+        }
+        TearDown();
+        SetUp();
+    }
 }
