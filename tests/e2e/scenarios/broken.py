@@ -1,6 +1,7 @@
 """Broken packages given on the command line, an unusable format in a
-project, a project kept in a folder without the extension, and a package
-opened from the Open dialog with a double-click."""
+project, a project kept in a folder without the extension, a package
+opened from the Open dialog with a double-click, and preferences that
+cannot be saved at quit."""
 
 import os
 import shutil
@@ -8,7 +9,7 @@ import time
 
 import driver
 from driver import check, find, find_all, wait_for
-from steps import (PROJECT, answer, data_file, expect_dirty, front, menu, message, quit_program,
+from steps import (PROJECT, answer, data_file, expect_dirty, front, menu, message, quit_program, start,
                    start_expecting_message, titled)
 
 
@@ -95,6 +96,30 @@ def open_by_typed_paths(p, folder, package):
     window_titled(p, package)
 
 
+def prefs_folder(p):
+    return os.path.join(p.work, "config", "Voyent Zozovo Vor prefs")
+
+
+def start_with_prefs_folder_a_plain_file(p):
+    shutil.rmtree(prefs_folder(p), ignore_errors=True)
+    with open(prefs_folder(p), "w") as f:
+        f.write("in the way")
+    start(p)
+
+
+def quits_after_the_message(p):
+    """One message naming the cause; after its OK the program ends (a second message would keep it running)."""
+    message(p, r'^The preferences could not be saved: ".*/Voyent Zozovo Vor prefs" is not a folder\. Changes made in '
+               r'this session .* are lost\.$')
+    status = p.wait_exit()
+    check(status == 0, "exit status %s after Quit" % status)
+    with open(prefs_folder(p)) as f:
+        check(f.read() == "in the way", "the file in the preferences folder's place was changed")
+
+
+quits_after_the_message.ends_program = True
+
+
 def steps(p):
     prepare(p)
     return [
@@ -127,4 +152,8 @@ def steps(p):
         ("File > Open..., a double-click on a package opens it", open_by_double_click, "A Trips", "two_trips.vyop"),
         ("File > Open..., a typed folder is entered and a double-click opens its package", open_by_typed_paths, p.typed_folder, "typed.vyop"),
         ("File > Quit", quit_program),
+        ("start with a plain file where the preferences folder belongs", start_with_prefs_folder_a_plain_file),
+        ("File > Quit", menu, "File", "Quit"),
+        ("a message names the cause, and the program quits after it, the file left alone",
+         quits_after_the_message),
     ]
