@@ -348,8 +348,11 @@ void FolderItemBrowser::ShowFolderList(const QList<QFileInfo>& items)
             row->setText(1, DateText(modified, dateWidth));
         }
     }
+    // The file system's own order means nothing to a person: by name until a heading is clicked.
     if (mSortColumn >= 0)
         mFolderView->sortItems(mSortColumn, mSortOrder);
+    else
+        mFolderView->sortItems(0, Qt::AscendingOrder);
 }
 
 void FolderItemBrowser::EnableNavButtons()

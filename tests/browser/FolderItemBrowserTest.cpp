@@ -252,6 +252,34 @@ TEST_F(BrowserTree, HeadingsSortByNameAndByTimeThenTheOrderTurnsRound)
     });
 }
 
+// However the file system orders a folder, it is first listed by name, as
+// the Name heading sorts it, and no heading shows a sort mark until clicked.
+TEST_F(BrowserTree, TheFirstListingIsByName)
+{
+    const QString many = Path("Many");
+    QStringList names;
+    for (int i = 0; i < 40; ++i) {
+        // Made out of order, so that neither the order made nor its reverse is the order by name.
+        const int n = (i * 17) % 40;
+        const QString name = QStringLiteral("%1 Trip %2").arg(QChar(n % 2 ? u'a' : u'B')).arg(n, 2, 10, QChar(u'0'));
+        names << name + (n % 3 ? ".vyop" : "");
+        ASSERT_TRUE(QDir().mkpath(many + '/' + names.last()));
+    }
+    QStringList byName = names;
+    byName.sort(Qt::CaseInsensitive);
+    ASSERT_NE(names, byName);
+
+    auto browser = NewBrowser();
+    Ask(*browser, many, [&] {
+        EXPECT_EQ(Names(*browser), byName) << qPrintable(Names(*browser).join(", "));
+        EXPECT_FALSE(browser->FolderView()->header()->isSortIndicatorShown());
+        // And again for each folder shown.
+        Enter(*browser, byName.at(1));
+        browser->UpFolderButton_Action();
+        EXPECT_EQ(Names(*browser), byName);
+    });
+}
+
 TEST_F(BrowserTree, ThePackageIsChosenWhileFoldersAreEntered)
 {
     auto browser = NewBrowser();
