@@ -7,6 +7,7 @@
 #include "browser/UberButton.h"
 #include "controls/ActionCancelButtons.h"
 #include "platform/EscapedMenuText.h"
+#include "platform/SystemErrorText.h"
 #include "platform/UserMessage.h"
 #include "stock/StockPictures.h"
 
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
@@ -36,6 +38,8 @@ constexpr int kMostRecentProjects = 5;
 // The window's size as laid out; controls keep their distances to the edges they are locked to.
 constexpr int kLayoutWidth = 406;
 constexpr int kLayoutHeight = 300;
+// The reason line: under the list, left of the Cancel and Open buttons.
+const QRect kReasonLine(20, 250, 208, 46);
 
 const QString kDocuments = QStringLiteral("Documents");
 const QString kSharedDocuments = QStringLiteral("Shared Documents");
@@ -184,6 +188,13 @@ void FolderItemBrowser::CreateControls()
     connect(mFavoriteFoldersButton, &UberButton::Action, this, &FolderItemBrowser::FavoriteFoldersButton_Action);
     connect(mUpFolderButton, &UberButton::Action, this, &FolderItemBrowser::UpFolderButton_Action);
 
+    // The bell is silent on many desktops: a folder that cannot be shown says why here.
+    mReasonLine = new QLabel(this);
+    mReasonLine->setGeometry(kReasonLine);
+    mReasonLine->setWordWrap(true);
+    mReasonLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    mReasonLine->setFont(small);
+
     setTabOrder(mFolderView, mActionCancelButtons1->ActionButton());
     setTabOrder(mActionCancelButtons1->ActionButton(), mActionCancelButtons1->CancelButton());
     setTabOrder(mActionCancelButtons1->CancelButton(), mFolderPathPop);
@@ -292,21 +303,29 @@ QString FolderItemBrowser::ItemOfRow(int row) const
     return item ? item->data(0, kItemRole).toString() : QString();
 }
 
-bool FolderItemBrowser::ShowFolder(const QString& folder, bool fromHistory)
+bool FolderItemBrowser::ShowFolder(const QString& folder, bool fromHistory, const QString& whyNone)
 {
     const QString path = folder.isEmpty() ? QString() : QDir::cleanPath(folder);
-    if (path.isEmpty() || !QDir::isAbsolutePath(path) || !QFileInfo(path).isDir()) {
-        Beep();
+    if (path.isEmpty() || !QDir::isAbsolutePath(path)) {
+        Refuse(whyNone);
+        return false;
+    }
+    if (const QFileInfo info(path); !info.isDir()) {
+        Refuse((info.exists() ? QStringLiteral("\"%1\" is not a folder.")
+                              : QStringLiteral("The folder \"%1\" doesn't exist."))
+                   .arg(DisplayName(path)));
         return false;
     }
     // Read first: a folder that cannot be listed changes nothing.
     QList<QFileInfo> items;
     try {
         items = FolderReader::ReadItems(path);
-    } catch (const PlatformError&) {
-        Beep();
+    } catch (const PlatformError& error) {
+        Refuse(QStringLiteral("Couldn't open the folder \"%1\": %2.")
+                   .arg(DisplayName(path), SystemErrorText(error.ErrorCode())));
         return false;
     }
+    mReasonLine->clear();
     if (!fromHistory) {
         const QString current = GetCurrentFolder();
         if (!current.isEmpty()) {
@@ -394,9 +413,10 @@ void FolderItemBrowser::SortByColumn(int column)
     mFolderView->sortItems(column, mSortOrder);
 }
 
-void FolderItemBrowser::Beep()
+void FolderItemBrowser::Refuse(const QString& reason)
 {
     QApplication::beep();
+    mReasonLine->setText(reason);
     emit Beeped();
 }
 
@@ -524,22 +544,31 @@ void FolderItemBrowser::FavoriteFoldersButton_Action()
 
 void FolderItemBrowser::FavoritesMenu_Action(const QString& rowText)
 {
+    const auto noSuchFolder = [](const QString& row) { return QStringLiteral("There is no %1 folder.").arg(row); };
     QString target;
+    QString whyNone;
     if (rowText.compare(kDocuments, Qt::CaseInsensitive) == 0) {
         target = StandardFolders::Documents();
+        whyNone = noSuchFolder(kDocuments);
     } else if (rowText.compare(kSharedDocuments, Qt::CaseInsensitive) == 0) {
         target = StandardFolders::SharedDocuments();
+        whyNone = noSuchFolder(kSharedDocuments);
     } else if (rowText.compare(kFavorites, Qt::CaseInsensitive) == 0) {
         target = StandardFolders::Favorites();
+        whyNone = QStringLiteral("There is no Favorites folder: no bookmarked folder was found.");
     } else if (rowText.compare(kDesktop, Qt::CaseInsensitive) == 0) {
         target = StandardFolders::Desktop();
+        whyNone = noSuchFolder(kDesktop);
     } else if (rowText.compare(kGoToFolder, Qt::CaseInsensitive) == 0) {
         FullPathWindow window(this);
         target = window.AskUserForFolderItem(GetCurrentFolder());
+        // OK with a text that is no full path; Cancel needs no reason.
+        if (window.result() == QDialog::Accepted)
+            whyNone = QStringLiteral("Type the full path of a folder, starting with \"/\".");
     } else {
         target = rowText; // a recent project's path
     }
-    ShowFolder(target, false);
+    ShowFolder(target, false, whyNone);
 }
 
 // ---- The window ----------------------------------------------------------------
@@ -567,6 +596,7 @@ void FolderItemBrowser::resizeEvent(QResizeEvent* event)
     const int grownHeight = height() - kLayoutHeight;
     mFolderView->setGeometry(20, 43, 366 + grownWidth, 203 + grownHeight);
     mFolderPathPop->setGeometry(93, 11, 260 + grownWidth, 20);
+    mReasonLine->setGeometry(kReasonLine.adjusted(0, grownHeight, grownWidth, grownHeight));
     mUpFolderButton->move(365 + grownWidth, 11);
 }
 

@@ -12,6 +12,7 @@
 
 class QComboBox;
 class QDateTime;
+class QLabel;
 class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -28,7 +29,8 @@ class UberButton;
 // project package is never entered); other folders are listed to be entered;
 // other files are listed only while no type is registered. The user moves
 // with the path popup, Back, Forward and Up, the favourites menu and a typed
-// path; a folder that cannot be shown (missing, unreadable) only beeps.
+// path; a folder that cannot be shown (missing, unreadable) beeps and the
+// reason shows under the list until a folder is shown.
 class FolderItemBrowser : public QDialog
 {
     Q_OBJECT
@@ -70,6 +72,8 @@ public:
     UberButton* NextFolderButton() const { return mNextFolderButton; }
     UberButton* FavoriteFoldersButton() const { return mFavoriteFoldersButton; }
     UberButton* UpFolderButton() const { return mUpFolderButton; }
+    // Why the last folder asked for could not be shown; empty once one is.
+    QLabel* ReasonLine() const { return mReasonLine; }
 
     // The user's commands.
     void OpenFolderItem();
@@ -95,7 +99,8 @@ private:
     void CreateControls();
     void SetButtonPictures();
     void FavoritesMenu_Open(const QStringList& recentProjects);
-    bool ShowFolder(const QString& folder, bool fromHistory);
+    // whyNone: the reason to show when there is no folder at all (an empty path).
+    bool ShowFolder(const QString& folder, bool fromHistory, const QString& whyNone = {});
     void ShowFolderPop(const QString& folder);
     void ShowFolderList(const QList<QFileInfo>& items);
     void EnableNavButtons();
@@ -108,7 +113,8 @@ private:
     QIcon IconOf(const PicturePtr& picture);
     void UpdateDateTexts();
     void SortByColumn(int column);
-    void Beep();
+    // The beep, with the reason under the list.
+    void Refuse(const QString& reason);
 
     QList<UberFileType> mRegisteredTypes;
     QStringList mRegisteredFileNames;
@@ -129,6 +135,7 @@ private:
     UberButton* mNextFolderButton = nullptr;
     UberButton* mFavoriteFoldersButton = nullptr;
     UberButton* mUpFolderButton = nullptr;
+    QLabel* mReasonLine = nullptr;
 };
 
 } // namespace vy

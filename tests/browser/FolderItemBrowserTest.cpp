@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
@@ -331,6 +332,63 @@ TEST_F(BrowserTree, AFolderThatCannotBeReadOnlyBeeps)
         EXPECT_EQ(Beeps(), 2);
         EXPECT_EQ(browser->GetCurrentFolder(), mTree);
     });
+}
+
+// The beep alone tells nothing on a desktop whose bell is silent: the reason
+// stands under the list until a folder is shown.
+TEST_F(BrowserTree, AFolderThatCannotBeShownSaysWhyUnderTheList)
+{
+    const test::ScopedEnv configHome("XDG_CONFIG_HOME", QFile::encodeName(mDir.filePath("no bookmarks")));
+    const auto typed = [](FolderItemBrowser& browser, const QString& text) {
+        QTimer::singleShot(0, [text] {
+            auto* window = qobject_cast<FullPathWindow*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(window);
+            window->PathField()->setText(text);
+            QTest::keyClick(window->PathField(), Qt::Key_Return);
+        });
+        browser.FavoritesMenu_Action(QString::fromUtf8("Go to Folder\u2026"));
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(FolderItemBrowser&)> act;
+        QString reason;
+    };
+    const Case cases[] = {
+        { "unreadable folder", [](FolderItemBrowser& b) { Enter(b, "Locked"); },
+            "Couldn't open the folder \"Locked\": Permission denied." },
+        { "no bookmarks", [](FolderItemBrowser& b) { b.FavoritesMenu_Action("Favorites"); },
+            "There is no Favorites folder: no bookmarked folder was found." },
+        { "typed file", [&](FolderItemBrowser& b) { typed(b, Path("notes.txt")); }, "\"notes.txt\" is not a folder." },
+        { "typed missing folder", [&](FolderItemBrowser& b) { typed(b, Path("Nowhere")); },
+            "The folder \"Nowhere\" doesn't exist." },
+        { "typed relative path", [&](FolderItemBrowser& b) { typed(b, "tree/Trips"); },
+            "Type the full path of a folder, starting with \"/\"." },
+    };
+    for (const Case& c : cases) {
+        auto browser = NewBrowser();
+        Ask(*browser, mTree, [&] {
+            QLabel* line = browser->ReasonLine();
+            ASSERT_TRUE(line);
+            EXPECT_TRUE(line->text().isEmpty()) << c.name;
+            {
+                ActAsNobody nobody;
+                ASSERT_TRUE(nobody.Ready());
+                c.act(*browser);
+            }
+            EXPECT_EQ(Beeps(), 1) << c.name;
+            EXPECT_EQ(browser->GetCurrentFolder(), mTree) << c.name;
+            EXPECT_EQ(line->text(), c.reason) << c.name << ": " << qPrintable(line->text());
+            EXPECT_TRUE(line->isVisible()) << c.name;
+            // Under the list, clear of the buttons.
+            EXPECT_GE(line->geometry().top(), browser->FolderView()->geometry().bottom()) << c.name;
+            EXPECT_LT(line->geometry().right(),
+                browser->ActionCancelButtons1()->CancelButton()->mapTo(browser.get(), QPoint(0, 0)).x())
+                << c.name;
+            Enter(*browser, "Trips");
+            EXPECT_TRUE(line->text().isEmpty()) << c.name;
+        });
+    }
 }
 
 TEST_F(BrowserTree, BackForwardAndUpKeepTheHistory)
