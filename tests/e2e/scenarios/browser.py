@@ -1,20 +1,26 @@
 """File > Open with Alt held: the program's own browser lists the desktop
-folder, enters a folder, goes back, and opens the package chosen there."""
+folder by name, says why Favorites has nowhere to go, enters a folder, goes
+back, and opens the package chosen there."""
 
 import os
 import shutil
 import time
 
 import driver
-from driver import check, find, name, wait_for
+from driver import check, find, find_all, name, wait_for
 from steps import front, quit_program, start, titled
 
 BROWSER = "Open"
+# Folders made in an order that is not the order of their names.
+MADE_OUT_OF_ORDER = ["Zanzibar", "bali", "Madeira", "azores", "Lofoten", "Crete"]
+NO_FAVORITES = "There is no Favorites folder: no bookmarked folder was found."
 
 
 def lay_out_desktop(p):
     desktop = os.path.join(os.environ["HOME"], "Desktop")
     os.makedirs(os.path.join(desktop, "Trips", "Old"), exist_ok=True)
+    for folder in MADE_OUT_OF_ORDER:
+        os.makedirs(os.path.join(desktop, folder))
     shutil.copytree(os.path.join(p.data, "two_trips.vyop"), os.path.join(desktop, "Alps.vyop"))
     with open(os.path.join(desktop, "notes.txt"), "w") as f:
         f.write("not a project")
@@ -31,6 +37,41 @@ def rows_shown(p, *expected):
     for text in expected:
         row(p, text)
     check(find(win, None, "notes.txt") is None, "the browser lists a plain file")
+
+
+def listed_by_name(p):
+    win = p.window(BROWSER, "dialog")
+    expected = sorted(MADE_OUT_OF_ORDER + ["Alps.vyop", "Trips"], key=str.lower)
+
+    def probe():
+        shown = [name(acc) for acc in find_all(win) if name(acc) in expected]
+        return shown if len(shown) == len(expected) else None
+
+    shown = wait_for("every folder of the desktop in the list", probe)
+    check(shown == expected, "the list's order is %s, not by name" % shown)
+
+
+FAVOURITE_ROWS = ["Documents", "Shared Documents", "Favorites", "Desktop"]
+
+
+def choose_favourite(p, row_text):
+    # The menu pops up on the press; it is not on the accessibility bus, so it is worked with the keys.
+    press_picture_button(p, "Favorite Folders")
+    time.sleep(0.3)
+    for _ in range(FAVOURITE_ROWS.index(row_text) + 1):
+        driver.xdotool("key", "Down")
+    driver.xdotool("key", "Return")
+    time.sleep(0.2)
+
+
+def reason_shown(p, text):
+    win = p.window(BROWSER, "dialog")
+    wait_for("the reason %r under the list" % text, lambda: find(win, "label", text))
+
+
+def no_reason_shown(p, text):
+    win = p.window(BROWSER, "dialog")
+    wait_for("the reason %r to go" % text, lambda: find(win, "label", text) is None)
 
 
 def click_row(p, text, double=False):
@@ -64,8 +105,12 @@ def steps(p):
         ("Alt+Ctrl+O opens the browser", lambda p: p.keys(front(p), "alt+ctrl+o")),
         ("the browser is up", lambda p: p.window(BROWSER, "dialog")),
         ("it lists the package and the folder, not the text file", rows_shown, "Alps.vyop", "Trips"),
+        ("by name, not in the order the folders were made", listed_by_name),
+        ("Favorites without a bookmark", choose_favourite, "Favorites"),
+        ("the browser says why it stayed", reason_shown, NO_FAVORITES),
         ("double-click the folder", click_row, "Trips", True),
         ("the folder's contents are listed", rows_shown, "Old"),
+        ("the reason has gone", no_reason_shown, NO_FAVORITES),
         ("Previous Folder goes back", press_picture_button, "Previous Folder"),
         ("the desktop is listed again", rows_shown, "Alps.vyop", "Trips"),
         ("choose the package", click_row, "Alps.vyop"),
