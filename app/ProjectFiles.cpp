@@ -5,6 +5,7 @@
 #include "persistence/RegularFile.h"
 #include "persistence/XMLToolbox.h"
 #include "platform/MacRoman.h"
+#include "platform/NativePath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,10 +43,11 @@ QString CorruptedFileMessage()
 
 bool LocateProject(const QString& item, QString& dataFile, QString& projectFolder)
 {
+    // QFileInfo only for the path's parts: a name that is not UTF-8 is looked up by its bytes.
     const QFileInfo info(item);
-    if (info.isDir()) {
+    if (NativePath::IsFolder(item)) {
         const QFileInfo child(QDir(info.absoluteFilePath()).filePath(DataFileName()));
-        if (!child.exists())
+        if (!NativePath::Exists(child.filePath()))
             return false;
         dataFile = child.absoluteFilePath();
         projectFolder = QDir::cleanPath(info.absoluteFilePath());
@@ -63,7 +65,7 @@ bool ReadDataFile(const QString& dataFile, const QString& projectFolder, QString
 {
     // A package's own members only: a data file that is a link to a file
     // elsewhere is refused, like the package's pictures.
-    if (!projectFolder.isEmpty() && QFileInfo(dataFile).exists()
+    if (!projectFolder.isEmpty() && NativePath::Exists(dataFile)
         && !FolderItemExtensions::ResolvesInside(projectFolder, dataFile)) {
         message = QStringLiteral("Couldn't open the project: its data file %1 is a link to a file outside the "
                                  "project package.")
@@ -72,7 +74,7 @@ bool ReadDataFile(const QString& dataFile, const QString& projectFolder, QString
     }
     QByteArray bytes;
     const RegularFile::Status status = RegularFile::Read(dataFile, kMaxDataFileBytes, bytes);
-    if (status == RegularFile::Status::Missing || QFileInfo(dataFile).isDir()) {
+    if (status == RegularFile::Status::Missing || NativePath::IsFolder(dataFile)) {
         message = CannotOpenFileMessage();
         return false;
     }

@@ -7,6 +7,7 @@
 #include "browser/UberButton.h"
 #include "controls/ActionCancelButtons.h"
 #include "platform/EscapedMenuText.h"
+#include "platform/NativePath.h"
 #include "platform/SystemErrorText.h"
 #include "platform/UserMessage.h"
 #include "stock/StockPictures.h"
@@ -69,18 +70,26 @@ public:
     }
 };
 
+// Paths here are absolute and clean, and may keep bytes that are not UTF-8,
+// which Qt's file classes would lose: names and parents are cut from the text.
+QString NameOf(const QString& path)
+{
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
 // The display name of a folder in the path popup: its name, "/" for the root.
 QString DisplayName(const QString& folder)
 {
-    const QString name = QFileInfo(folder).fileName();
-    return name.isEmpty() ? folder : name;
+    const QString name = NameOf(folder);
+    return NativePath::Display(name.isEmpty() ? folder : name);
 }
 
 QString ParentFolder(const QString& folder)
 {
     if (folder == QLatin1String("/") || folder.isEmpty())
         return {};
-    return QFileInfo(folder).absolutePath();
+    const qsizetype slash = folder.lastIndexOf(u'/');
+    return slash <= 0 ? QStringLiteral("/") : folder.left(slash);
 }
 
 // The long date form with its day and month names shortened.
@@ -242,42 +251,41 @@ void FolderItemBrowser::AddRegisteredFileName(const QString& name)
     mRegisteredFileNames.append(name);
 }
 
-const UberFileType* FolderItemBrowser::GetItemsRegisteredFileType(const QFileInfo& item) const
+const UberFileType* FolderItemBrowser::GetItemsRegisteredFileType(const QString& name) const
 {
     for (const UberFileType& type : mRegisteredTypes)
-        if (type.Matches(item.fileName()))
+        if (type.Matches(name))
             return &type;
     return nullptr;
 }
 
-bool FolderItemBrowser::IsRegisteredItem(const QFileInfo& item) const
+bool FolderItemBrowser::IsRegisteredItem(const QString& name) const
 {
-    if (GetItemsRegisteredFileType(item))
+    if (GetItemsRegisteredFileType(name))
         return true;
-    const QString name = item.fileName();
     for (const QString& registered : mRegisteredFileNames)
         if (name.compare(registered, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
 
-bool FolderItemBrowser::IncludeItemInList(const QFileInfo& item) const
+bool FolderItemBrowser::IncludeItemInList(const FolderReader::Item& item) const
 {
-    if (!mShowInvisibles && item.fileName().startsWith(u'.'))
+    if (!mShowInvisibles && item.mName.startsWith(u'.'))
         return false;
     if (mRegisteredTypes.isEmpty())
         return true;
-    return IsRegisteredItem(item) || item.isDir();
+    return IsRegisteredItem(item.mName) || item.mFolder;
 }
 
-PicturePtr FolderItemBrowser::GetItemImage(const QFileInfo& item) const
+PicturePtr FolderItemBrowser::GetItemImage(const FolderReader::Item& item) const
 {
     // A link whose target is gone is shown as a plain file, whatever its name.
-    if (item.isSymLink() && !item.exists())
+    if (item.mLink && !item.mExists)
         return mFilePicture;
-    if (const UberFileType* type = GetItemsRegisteredFileType(item))
+    if (const UberFileType* type = GetItemsRegisteredFileType(item.mName))
         return type->GetImage();
-    return item.isDir() ? mFolderPicture : mFilePicture;
+    return item.mFolder ? mFolderPicture : mFilePicture;
 }
 
 QIcon FolderItemBrowser::IconOf(const PicturePtr& picture)
@@ -310,14 +318,14 @@ bool FolderItemBrowser::ShowFolder(const QString& folder, bool fromHistory, cons
         Refuse(whyNone);
         return false;
     }
-    if (const QFileInfo info(path); !info.isDir()) {
-        Refuse((info.exists() ? QStringLiteral("\"%1\" is not a folder.")
-                              : QStringLiteral("The folder \"%1\" doesn't exist."))
+    if (!NativePath::IsFolder(path)) {
+        Refuse((NativePath::Exists(path) ? QStringLiteral("\"%1\" is not a folder.")
+                                         : QStringLiteral("The folder \"%1\" doesn't exist."))
                    .arg(DisplayName(path)));
         return false;
     }
     // Read first: a folder that cannot be listed changes nothing.
-    QList<QFileInfo> items;
+    QList<FolderReader::Item> items;
     try {
         items = FolderReader::ReadItems(path);
     } catch (const PlatformError& error) {
@@ -348,23 +356,22 @@ void FolderItemBrowser::ShowFolderPop(const QString& folder)
     mFolderPathPop->setCurrentIndex(0);
 }
 
-void FolderItemBrowser::ShowFolderList(const QList<QFileInfo>& items)
+void FolderItemBrowser::ShowFolderList(const QList<FolderReader::Item>& items)
 {
     mFolderView->clear();
     const int dateWidth = mFolderView->header()->sectionSize(1);
-    for (const QFileInfo& item : items) {
+    for (const FolderReader::Item& item : items) {
         if (!IncludeItemInList(item))
             continue;
         auto* row = new FolderRow(mFolderView);
-        row->setText(0, item.fileName());
-        row->setData(0, kItemRole, item.filePath());
+        row->setText(0, NativePath::Display(item.mName));
+        row->setData(0, kItemRole, item.mPath);
         row->setIcon(0, IconOf(GetItemImage(item)));
         row->setSizeHint(0, QSize(0, kRowHeight));
         // A broken link has no date of its own.
-        if (item.exists()) {
-            const QDateTime modified = item.lastModified();
-            row->setData(1, kDateRole, modified);
-            row->setText(1, DateText(modified, dateWidth));
+        if (item.mExists) {
+            row->setData(1, kDateRole, item.mModified);
+            row->setText(1, DateText(item.mModified, dateWidth));
         }
     }
     // The file system's own order means nothing to a person: by name until a heading is clicked.
@@ -438,13 +445,12 @@ void FolderItemBrowser::OpenFolderItem()
         return;
     }
     const QString item = selected.first()->data(0, kItemRole).toString();
-    const QFileInfo info(item);
-    if (IsRegisteredItem(info)) {
+    if (IsRegisteredItem(NameOf(item))) {
         mSelectedItem = item;
         accept();
         return;
     }
-    if (info.isDir())
+    if (NativePath::IsFolder(item))
         ShowFolder(item, false);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "browser/FolderReader.h"
 #include "browser/UberFileType.h"
 
 #include <QDialog>
-#include <QFileInfo>
 #include <QHash>
 #include <QIcon>
 #include <QList>
@@ -58,7 +58,8 @@ public:
     // The folders Back and Forward go to, the next one last.
     const QStringList& BackHistory() const { return mFolderStackBack; }
     const QStringList& ForwardHistory() const { return mFolderStackForward; }
-    // The item (its path) of a list row; empty past the ends.
+    // The item (its path) of a list row; empty past the ends. A name that is
+    // not UTF-8 keeps its bytes (NativePath), so the path reaches the item.
     QString ItemOfRow(int row) const;
     // The date text of the date column at a column width: long from 151
     // pixels, abbreviated from 101, else short. Empty for no date.
@@ -102,14 +103,15 @@ private:
     // whyNone: the reason to show when there is no folder at all (an empty path).
     bool ShowFolder(const QString& folder, bool fromHistory, const QString& whyNone = {});
     void ShowFolderPop(const QString& folder);
-    void ShowFolderList(const QList<QFileInfo>& items);
+    void ShowFolderList(const QList<FolderReader::Item>& items);
     void EnableNavButtons();
     // Back (from the back history to the forward one) or Forward (the other way round).
     void StepThroughHistory(QStringList& from, QStringList& to);
-    bool IncludeItemInList(const QFileInfo& item) const;
-    bool IsRegisteredItem(const QFileInfo& item) const;
-    const UberFileType* GetItemsRegisteredFileType(const QFileInfo& item) const;
-    PicturePtr GetItemImage(const QFileInfo& item) const;
+    bool IncludeItemInList(const FolderReader::Item& item) const;
+    // By the item's name.
+    bool IsRegisteredItem(const QString& name) const;
+    const UberFileType* GetItemsRegisteredFileType(const QString& name) const;
+    PicturePtr GetItemImage(const FolderReader::Item& item) const;
     QIcon IconOf(const PicturePtr& picture);
     void UpdateDateTexts();
     void SortByColumn(int column);

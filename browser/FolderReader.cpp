@@ -1,22 +1,22 @@
 #include "browser/FolderReader.h"
 
 #include "browser/PlatformError.h"
-
-#include <QDir>
-#include <QFile>
+#include "platform/NativePath.h"
 
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace vy {
 
-QList<QFileInfo> FolderReader::ReadItems(const QString& folder)
+QList<FolderReader::Item> FolderReader::ReadItems(const QString& folder)
 {
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    DIR* dir = ::opendir(NativePath::Encode(folder).constData());
     if (!dir)
         throw PlatformError(QStringLiteral("opendir"), errno, folder);
     const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
-    QList<QFileInfo> items;
+    QList<Item> items;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir);
@@ -25,7 +25,20 @@ QList<QFileInfo> FolderReader::ReadItems(const QString& folder)
         const QByteArray name(entry->d_name);
         if (name == "." || name == "..")
             continue;
-        items.append(QFileInfo(prefix + QFile::decodeName(name)));
+        Item item;
+        item.mName = NativePath::Decode(name);
+        item.mPath = prefix + item.mName;
+        // Looked up by its bytes within the folder read, as Qt would miss a name that is not UTF-8.
+        struct stat info;
+        item.mLink
+            = ::fstatat(::dirfd(dir), name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+        if (::fstatat(::dirfd(dir), name.constData(), &info, 0) == 0) {
+            item.mExists = true;
+            item.mFolder = S_ISDIR(info.st_mode);
+            item.mModified
+                = QDateTime::fromMSecsSinceEpoch(qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000);
+        }
+        items.append(item);
     }
     const int readError = errno;
     ::closedir(dir);

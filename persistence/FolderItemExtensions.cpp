@@ -1,6 +1,7 @@
 #include "persistence/FolderItemExtensions.h"
 
 #include "platform/CheckedFile.h"
+#include "platform/NativePath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -68,8 +69,8 @@ bool IsAFileType(const QString& item, const QString& extensions)
 
 bool ResolvesInside(const QString& folder, const QString& path)
 {
-    const QString root = QFileInfo(folder).canonicalFilePath();
-    const QString target = QFileInfo(path).canonicalFilePath();
+    const QString root = NativePath::Canonical(folder);
+    const QString target = NativePath::Canonical(path);
     return !root.isEmpty() && !target.isEmpty() && target.startsWith(root + QLatin1Char('/'));
 }
 
@@ -84,7 +85,7 @@ bool Equals(const QString& a, const QString& b)
         return true;
     // Different spellings of one file (links, "..") meet in their canonical
     // paths; these exist only for files that exist.
-    const QString ca = ia.canonicalFilePath(), cb = ib.canonicalFilePath();
+    const QString ca = NativePath::Canonical(a), cb = NativePath::Canonical(b);
     return !ca.isEmpty() && ca == cb;
 }
 

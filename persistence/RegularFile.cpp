@@ -1,5 +1,7 @@
 #include "persistence/RegularFile.h"
 
+#include "platform/NativePath.h"
+
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
@@ -17,7 +19,7 @@ Status OpenDescriptor(const QString& path, qint64 maxBytes, int& fd)
     fd = -1;
     if (path.isEmpty())
         return Status::Missing;
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = NativePath::Encode(path);
     int opened;
     do
         opened = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);

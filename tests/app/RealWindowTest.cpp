@@ -13,7 +13,9 @@
 #include "model/Layer.h"
 #include "movie/FxMovie.h"
 #include "movie/widgets/FitImageDialog.h"
+#include "movie/widgets/MovieControl.h"
 #include "persistence/Prefs.h"
+#include "platform/NativePath.h"
 #include "tests/app/RealWindowsFixture.h"
 #include "tests/support/DialogAnswer.h"
 #include "tests/support/InjectedWriteFailure.h"
@@ -39,6 +41,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <filesystem>
+#include <sys/stat.h>
 
 using namespace vy;
 
@@ -194,6 +199,54 @@ TEST_F(RealWindows, AltCtrlOOpensTheBrowserAndTheChosenPackageOpens)
     EXPECT_EQ(window->GetProjectFolder(), package);
     EXPECT_EQ(window->windowFilePath(), package);
     EXPECT_FALSE(window->isWindowModified());
+}
+
+// A package in a folder named in Latin-1 (from an old disk), itself so named:
+// chosen in the browser, it opens whole, its pictures read by their bytes.
+TEST_F(RealWindows, APackageWhoseNameIsNotUtf8OpensFromTheBrowserWithItsPictures)
+{
+    const QString saved = SavedPackage("Alps.vyop");
+    Real(mApp->MainWindows().first())->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A backdrop of its own, so that a picture left unread shows.
+    const QColor green(20, 160, 60);
+    const QStringList backdrops = QDir(saved + "/backgrounds").entryList(QDir::Files);
+    ASSERT_EQ(backdrops.size(), 1);
+    QImage backdrop(saved + "/backgrounds/" + backdrops.first());
+    ASSERT_FALSE(backdrop.isNull());
+    backdrop.fill(green);
+    ASSERT_TRUE(backdrop.save(saved + "/backgrounds/" + backdrops.first(), "BMP"));
+
+    const QByteArray folder = QFile::encodeName(mDir.path()) + "/Caf\xE9";
+    const QByteArray package = folder + "/Gen\xE8ve.vyop";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(saved).constData(), package.constData()), 0);
+
+    MainWindow* window = Real(mApp->HandleNew(true));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QStringList listed;
+    QTimer::singleShot(0, [&] {
+        auto* browser = qobject_cast<FolderItemBrowser*>(QApplication::activeModalWidget());
+        if (!browser)
+            return;
+        browser->FavoritesMenu_Action(NativePath::Decode(folder));
+        for (int row = 0; row < browser->FolderView()->topLevelItemCount(); ++row)
+            listed << browser->FolderView()->topLevelItem(row)->text(0);
+        if (!listed.isEmpty())
+            browser->FolderView()->setCurrentItem(browser->FolderView()->topLevelItem(0));
+        browser->ActionCancelButtons1()->ActionButton()->click();
+        if (browser->isVisible())
+            browser->reject();
+    });
+    QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);
+
+    EXPECT_EQ(listed, QStringList({ QString::fromUtf8("Gen\uFFFDve.vyop") }));
+    EXPECT_TRUE(mMessages.isEmpty()) << qPrintable(mMessages.join('\n'));
+    EXPECT_EQ(NativePath::Encode(window->GetProjectFolder()), package);
+    EXPECT_EQ(window->MovieView()->GetBackdropImage()->Image().pixelColor(10, 10), green);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder.toStdString(), ignored);
 }
 
 TEST_F(RealWindows, CtrlOWithoutAltKeepsTheStandardDialog)

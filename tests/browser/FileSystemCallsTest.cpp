@@ -1,6 +1,7 @@
 #include "browser/FolderReader.h"
 #include "browser/PlatformError.h"
 #include "browser/StandardFolders.h"
+#include "platform/NativePath.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestFiles.h"
 
@@ -39,10 +40,34 @@ TEST(FolderReader, ListsEveryItemBrokenLinksIncluded)
     ASSERT_TRUE(QDir(dir.path()).mkdir(".hidden"));
     ASSERT_TRUE(QFile::link(dir.filePath("gone"), dir.filePath("link")));
     QStringList names;
-    for (const QFileInfo& item : FolderReader::ReadItems(dir.path()))
-        names << item.fileName();
+    for (const FolderReader::Item& item : FolderReader::ReadItems(dir.path())) {
+        names << item.mName;
+        EXPECT_EQ(item.mPath, dir.filePath(item.mName));
+        EXPECT_EQ(item.mLink, item.mName == "link") << qPrintable(item.mName);
+        EXPECT_EQ(item.mExists, item.mName != "link") << qPrintable(item.mName);
+        EXPECT_EQ(item.mFolder, item.mName == ".hidden") << qPrintable(item.mName);
+        EXPECT_EQ(item.mModified.isValid(), item.mExists) << qPrintable(item.mName);
+    }
     names.sort();
     EXPECT_EQ(names, QStringList({ ".hidden", "a.txt", "link" }));
+}
+
+// Linux names are bytes: one that is not UTF-8 (Latin-1 here) is read with
+// its bytes kept, so its path leads back to it.
+TEST(FolderReader, ANameThatIsNotUtf8KeepsItsBytes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/Gen\xE8ve";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    const QList<FolderReader::Item> items = FolderReader::ReadItems(dir.path());
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(NativePath::Encode(items.first().mPath), folder);
+    EXPECT_TRUE(items.first().mFolder);
+    EXPECT_TRUE(items.first().mModified.isValid());
+    EXPECT_EQ(NativePath::Display(items.first().mName), QString::fromUtf8("Gen\uFFFDve"));
+    // Qt's own removal passes over it.
+    ::rmdir(folder.constData());
 }
 
 TEST(StandardFolders, BookmarksGiveTheirLocalFoldersInOrder)

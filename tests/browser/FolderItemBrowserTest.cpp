@@ -2,6 +2,7 @@
 #include "browser/FullPathWindow.h"
 #include "browser/UberButton.h"
 #include "controls/ActionCancelButtons.h"
+#include "platform/NativePath.h"
 #include "platform/UserMessage.h"
 #include "stock/StockPictures.h"
 #include "tests/support/ScopedEnv.h"
@@ -28,6 +29,7 @@
 #include <QUrl>
 
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,6 +105,9 @@ protected:
     {
         SetUserMessageHandler({});
         ::chmod(QFile::encodeName(Path("Locked")).constData(), 0755);
+        // Qt's own removal passes over names that are not UTF-8.
+        std::error_code ignored;
+        std::filesystem::remove_all(QFile::encodeName(mTree).toStdString(), ignored);
     }
 
     QString Path(const QString& relative) const { return mTree + '/' + relative; }
@@ -279,6 +284,45 @@ TEST_F(BrowserTree, TheFirstListingIsByName)
         browser->UpFolderButton_Action();
         EXPECT_EQ(Names(*browser), byName);
     });
+}
+
+// Linux names are bytes: a folder and a package named in Latin-1 (from an old
+// disk) are listed with their dates, entered and chosen by their bytes, and
+// shown with U+FFFD where a byte is not UTF-8.
+TEST_F(BrowserTree, NamesThatAreNotUtf8AreListedEnteredAndChosen)
+{
+    const QByteArray folder = QFile::encodeName(mTree) + "/Caf\xE9";
+    const QByteArray package = folder + "/Gen\xE8ve.vyop";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    ASSERT_EQ(::mkdir(package.constData(), 0755), 0);
+    // Qt's file classes would make a folder of another name: the data file is made by its bytes.
+    const int data = ::open(QByteArray(package + "/xml_data.vyo").constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(data, 0);
+    ::close(data);
+    const QString cafe = QString::fromUtf8("Caf\uFFFD"), geneva = QString::fromUtf8("Gen\uFFFDve.vyop");
+
+    auto browser = NewBrowser();
+    const QString chosen = Ask(*browser, mTree, [&] {
+        ASSERT_TRUE(Row(*browser, cafe)) << qPrintable(Names(*browser).join(", "));
+        EXPECT_FALSE(Row(*browser, cafe)->text(1).isEmpty());
+        EXPECT_EQ(RowIcon(*browser, cafe), RowIcon(*browser, "Trips"));
+
+        Enter(*browser, cafe);
+        EXPECT_EQ(NativePath::Encode(browser->GetCurrentFolder()), folder);
+        EXPECT_EQ(browser->FolderPathPop()->itemText(0), cafe);
+        ASSERT_EQ(Names(*browser), QStringList({ geneva }));
+        EXPECT_FALSE(Row(*browser, geneva)->text(1).isEmpty());
+        EXPECT_EQ(RowIcon(*browser, geneva),
+            Expected(UberFileType(VoyentFileTypes::VoyentEffectProject(), vyop_image()).GetImage()));
+
+        browser->UpFolderButton_Action();
+        EXPECT_EQ(browser->GetCurrentFolder(), mTree);
+        browser->LastFolderButton_Action();
+        EXPECT_EQ(NativePath::Encode(browser->GetCurrentFolder()), folder);
+        Enter(*browser, geneva);
+    });
+    EXPECT_EQ(NativePath::Encode(chosen), package);
+    EXPECT_EQ(Beeps(), 0);
 }
 
 TEST_F(BrowserTree, ThePackageIsChosenWhileFoldersAreEntered)
