@@ -102,6 +102,11 @@ QString Display(const QString& path)
     return QString::fromUtf8(Encode(path));
 }
 
+bool ReachableByQt(const QString& path)
+{
+    return Encode(path) == QFile::encodeName(path);
+}
+
 bool Exists(const QString& path)
 {
     struct stat info;

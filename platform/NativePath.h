@@ -22,6 +22,9 @@ QByteArray Encode(const QString& path);
 // The path as a person reads it: each kept byte shown as U+FFFD.
 QString Display(const QString& path);
 
+// Whether Qt's file classes reach the item: false when the path keeps a byte that is not UTF-8.
+bool ReachableByQt(const QString& path);
+
 // Whether there is an item at the path (links followed), and whether it is a folder.
 bool Exists(const QString& path);
 bool IsFolder(const QString& path);

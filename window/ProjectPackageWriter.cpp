@@ -2,6 +2,7 @@
 
 #include "persistence/UberTextOutputStream.h"
 #include "platform/CheckedFile.h"
+#include "platform/NativePath.h"
 #include "platform/SaveStepHook.h"
 #include "platform/SystemErrorText.h"
 
@@ -196,7 +197,8 @@ void ProjectPackageWriter::RemoveOldPackage(const QString& path)
 void ProjectPackageWriter::RemoveStaleStaging(const QString& packagePath)
 {
     const QString package = ResolvePackage(packagePath);
-    if (package.isEmpty())
+    // Qt's listing passes over a name that is not UTF-8: nothing it could find to tidy.
+    if (package.isEmpty() || !NativePath::ReachableByQt(package))
         return;
     const QFileInfo info(package);
     const QRegularExpression pattern = LeftoverPattern(info.fileName());
@@ -230,6 +232,12 @@ bool ProjectPackageWriter::Begin(const QString& packagePath)
 {
     mError.clear();
     DropStaging();
+    // A package opened by the bytes of a name that is not UTF-8 cannot be written by
+    // Qt's file classes: they would make a folder of another name.
+    if (!NativePath::ReachableByQt(packagePath))
+        return Fail(QStringLiteral("Couldn't save \"%1\" where it is: its name, or the name of a folder it is in, "
+                                   "isn't UTF-8 text. Use Save As to save the project under another name.")
+                        .arg(NativePath::Display(QFileInfo(packagePath).fileName())));
     mPackage = ResolvePackage(packagePath);
     if (mPackage.isEmpty())
         return Fail(QStringLiteral("\"%1\" is a link to an item that no longer exists; it was left alone.")

@@ -43,6 +43,7 @@
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <set>
 #include <sys/stat.h>
 
 using namespace vy;
@@ -203,7 +204,7 @@ TEST_F(RealWindows, AltCtrlOOpensTheBrowserAndTheChosenPackageOpens)
 
 // A package in a folder named in Latin-1 (from an old disk), itself so named:
 // chosen in the browser, it opens whole, its pictures read by their bytes.
-TEST_F(RealWindows, APackageWhoseNameIsNotUtf8OpensFromTheBrowserWithItsPictures)
+TEST_F(RealWindows, APackageWhoseNameIsNotUtf8OpensFromTheBrowserWithItsPicturesAndSavesAsElsewhere)
 {
     const QString saved = SavedPackage("Alps.vyop");
     Real(mApp->MainWindows().first())->close();
@@ -245,6 +246,31 @@ TEST_F(RealWindows, APackageWhoseNameIsNotUtf8OpensFromTheBrowserWithItsPictures
     EXPECT_TRUE(mMessages.isEmpty()) << qPrintable(mMessages.join('\n'));
     EXPECT_EQ(NativePath::Encode(window->GetProjectFolder()), package);
     EXPECT_EQ(window->MovieView()->GetBackdropImage()->Image().pixelColor(10, 10), green);
+
+    // Qt's file classes, which write a package, cannot reach it: File > Save
+    // says so and makes nothing, and Save As to a name of UTF-8 text works.
+    const auto namesIn = [](const QByteArray& folder) {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.toStdString()))
+            names.insert(entry.path().string());
+        return names;
+    };
+    const auto before = namesIn(QFile::encodeName(mDir.path()));
+    window->SetDirtyFlag(true);
+    mApp->MenuBar().Dispatch(QStringLiteral("FileSave"), window);
+    EXPECT_EQ(mMessages,
+        QStringList({ QString::fromUtf8("Couldn't save \"Gen\uFFFDve.vyop\" where it is: its name, or the name of a "
+                                        "folder it is in, isn't UTF-8 text. Use Save As to save the project under "
+                                        "another name.") }));
+    EXPECT_TRUE(window->GetDirtyFlag());
+    EXPECT_EQ(namesIn(QFile::encodeName(mDir.path())), before);
+    const QString elsewhere = mDir.filePath("Geneva.vyop");
+    window->mAskSavePackage = [elsewhere](const QString&) { return elsewhere; };
+    EXPECT_TRUE(mApp->MenuBar().Dispatch(QStringLiteral("FileSaveAs"), window));
+    EXPECT_FALSE(window->GetDirtyFlag());
+    EXPECT_EQ(window->GetProjectFolder(), elsewhere);
+    EXPECT_EQ(QImage(elsewhere + "/backgrounds/image_1.bmp").pixelColor(10, 10), green);
+
     std::error_code ignored;
     std::filesystem::remove_all(folder.toStdString(), ignored);
 }

@@ -36,6 +36,7 @@ TEST(NativePath, BytesComeBackWholeAndUtf8ReadsAsQtReadsIt)
         const QString path = NativePath::Decode(c.bytes);
         EXPECT_EQ(NativePath::Encode(path), c.bytes) << c.name;
         EXPECT_EQ(QString::fromUtf8(c.bytes).toUtf8() == c.bytes, c.utf8) << c.name;
+        EXPECT_EQ(NativePath::ReachableByQt(path), c.utf8) << c.name;
         if (c.utf8) {
             EXPECT_EQ(path, QFile::decodeName(c.bytes)) << c.name;
             EXPECT_EQ(NativePath::Display(path), path) << c.name;
