@@ -1,5 +1,6 @@
 #include "window/MainWindow.h"
 
+#include "browser/PackageFileDialog.h"
 #include "browser/WindowExtensions.h"
 #include "editors/IconChoiceWindow.h"
 #include "model/BackgroundSegment.h"
@@ -278,10 +279,7 @@ bool MainWindow::HandleSave(const QString& folder)
         const QString start = mProjectFolder.isEmpty()
             ? QDir::home().filePath(kDefaultPackageName)
             : QFileInfo(mProjectFolder).absolutePath() + QLatin1Char('/') + SuggestedSaveName();
-        target = mAskSavePackage
-            ? mAskSavePackage(start)
-            : QFileDialog::getSaveFileName(this, QStringLiteral("Save As"), start,
-                QStringLiteral("Voyent Zozovo Vorject (*.vyop)"), nullptr, QFileDialog::DontConfirmOverwrite);
+        target = mAskSavePackage ? mAskSavePackage(start) : AskSavePackage(start);
         if (target.isEmpty())
             return false;
         asked = true;
@@ -343,6 +341,16 @@ bool MainWindow::HandleSave(const QString& folder)
         services->AddRecentItem(canonicalTarget);
     SetDirtyFlag(false);
     return true;
+}
+
+QString MainWindow::AskSavePackage(const QString& start)
+{
+    PackageFileDialog dialog(this, QStringLiteral("Save As"), start, QStringLiteral("Voyent Zozovo Vorject (*.vyop)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // HandleSave asks about an existing item itself, naming the package it writes.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    return dialog.exec() == QDialog::Accepted ? dialog.ChosenItem() : QString();
 }
 
 void MainWindow::SetProjectFolder(const QString& folder)

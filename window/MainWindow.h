@@ -158,6 +158,8 @@ private:
     // Bookkeeping of a format the canvas has taken: the window's size, the
     // format's name and preference, the length text.
     void TakeVideoFormat(const VideoFormat& format);
+    // The Save As dialog, started at the suggested package; empty when cancelled.
+    QString AskSavePackage(const QString& start);
     void RunJob(bool render);
     bool RefuseWhileBusy();
     QSize ContentSize() const;

@@ -1,5 +1,6 @@
 #include "movie/widgets/MovieOutputDialogs.h"
 
+#include "browser/PackageFileDialog.h"
 #include "movie/widgets/CompressionSettingsDialog.h"
 #include "platform/UserMessage.h"
 
@@ -19,32 +20,32 @@ MovieOutputDialogs::MovieOutputDialogs(QWidget* window)
 
 QString MovieOutputDialogs::AskMovieFile(const QString& folder, const QString& suggestedName)
 {
-    QFileDialog dialog(mWindow, QStringLiteral("Save Movie"), QDir(folder).filePath(suggestedName),
+    PackageFileDialog dialog(mWindow, QStringLiteral("Save Movie"), QDir(folder).filePath(suggestedName),
         QStringLiteral("QuickTime Movie (*.mov)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setWindowModality(mWindow ? Qt::WindowModal : Qt::ApplicationModal);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles().constFirst();
+    return dialog.ChosenItem();
 }
 
 QString MovieOutputDialogs::AskImageSequenceFolder(const QString& initialFolder, const QString& suggestedName)
 {
-    QFileDialog dialog(mWindow, QStringLiteral("Save Image Sequence"), QDir(initialFolder).filePath(suggestedName));
+    PackageFileDialog dialog(
+        mWindow, QStringLiteral("Save Image Sequence"), QDir(initialFolder).filePath(suggestedName));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     // Our own question about an existing folder says what happens to it.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
         auto* prompt = new QLabel(QStringLiteral("Pick the name and location for your new image sequence folder"));
         grid->addWidget(prompt, grid->rowCount(), 0, 1, grid->columnCount());
     }
     dialog.setWindowModality(mWindow ? Qt::WindowModal : Qt::ApplicationModal);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles().constFirst();
+    return dialog.ChosenItem();
 }
 
 bool MovieOutputDialogs::AskReplaceExisting(const QString& path)

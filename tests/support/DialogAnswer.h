@@ -28,4 +28,26 @@ inline void AnswerNextDialog(std::function<void(QDialog*)> answer)
     timer->start(10);
 }
 
+// Answers the next shown modal dialog of type T (a message box, say) and
+// leaves others alone: a question that follows a choice made in a dialog
+// still shown. Gives up after five seconds, or when `context` goes, so that
+// an answer left waiting never reaches a dialog of a later step.
+template <typename T> void AnswerNext(std::function<void(T*)> answer, QObject* context)
+{
+    auto* timer = new QTimer(context);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, answer = std::move(answer)] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (dialog && dialog->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            answer(dialog);
+        } else if (++*tries > 500) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(10);
+}
+
 } // namespace vy::test

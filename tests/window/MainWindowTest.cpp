@@ -16,6 +16,7 @@
 #include "persistence/Prefs.h"
 #include "tests/support/AssertRecorder.h"
 #include "tests/support/DialogAnswer.h"
+#include "tests/support/FileDialogInput.h"
 #include "tests/support/TestFiles.h"
 #include "window/SaveChangesDialog.h"
 #include "window/WindowGeometry.h"
@@ -23,8 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -377,6 +380,95 @@ TEST_F(MainWindowTest, SavingAFolderWithoutTheExtensionAsksBeforeReplacingAPacka
             EXPECT_TRUE(test::ReadFile(unrelated + "/xml_data.vyo").contains("<Format"));
         }
     }
+}
+
+TEST_F(MainWindowTest, SaveAsTakesAnExistingPackageAsOneItemAndAsksBeforeReplacingIt)
+{
+    auto w = NewWindow();
+    // Another project's package, with a file of its own.
+    const QString other = mDir.filePath("Other.vyop");
+    ASSERT_TRUE(w->HandleSave(other));
+    ASSERT_TRUE(test::WriteFile(other + "/notes.txt", "mine"));
+    w->SetProjectFolder(QString());
+    w->SetDirtyFlag(true);
+
+    enum class Choice { TypedInFull, TypedInItsFolder, DoubleClicked };
+    const struct
+    {
+        Choice mChoice;
+        QMessageBox::StandardButton mAnswer;
+    } cases[] = {
+        { Choice::TypedInFull, QMessageBox::Cancel },
+        { Choice::TypedInItsFolder, QMessageBox::Cancel },
+        { Choice::DoubleClicked, QMessageBox::Yes },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mChoice));
+        QObject scope;
+        QString asked;
+        QString enteredFolder;
+        test::AnswerNextDialog([&](QDialog* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            ASSERT_TRUE(files);
+            test::AnswerNext<QMessageBox>(
+                [&](QMessageBox* box) {
+                    asked = box->text();
+                    box->button(c.mAnswer)->click();
+                },
+                &scope);
+            switch (c.mChoice) {
+            case Choice::TypedInFull:
+                test::TypeIntoNameField(*files, other);
+                break;
+            case Choice::TypedInItsFolder:
+                files->setDirectory(mDir.path());
+                test::TypeIntoNameField(*files, "Other.vyop");
+                break;
+            case Choice::DoubleClicked:
+                files->setDirectory(mDir.path());
+                test::DoubleClickInList(*files, "Other.vyop");
+                break;
+            }
+            // Still shown, it went into the package.
+            if (files->isVisible()) {
+                enteredFolder = files->directory().absolutePath();
+                files->reject();
+            }
+        });
+        // File > Save As..., as its menu command runs it.
+        const bool saved = w->_FileSaveAs_Action();
+        EXPECT_TRUE(enteredFolder.isEmpty()) << "the dialog went into " << qPrintable(enteredFolder);
+        EXPECT_TRUE(asked.contains("\"Other.vyop\" already exists")) << qPrintable(asked);
+        EXPECT_EQ(saved, c.mAnswer == QMessageBox::Yes);
+        EXPECT_EQ(w->GetDirtyFlag(), !saved);
+        EXPECT_EQ(w->GetProjectFolder(), saved ? other : QString());
+        EXPECT_EQ(test::ReadFile(other + "/notes.txt"), "mine");
+    }
+}
+
+TEST_F(MainWindowTest, SaveAsOfASavedProjectStartsBesideItsPackageWithItsName)
+{
+    auto w = NewWindow();
+    const QString package = mDir.filePath("Alps.vyop");
+    ASSERT_TRUE(w->HandleSave(package));
+    QString shownFolder;
+    QString name;
+    QString button;
+    test::AnswerNextDialog([&](QDialog* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_TRUE(files);
+        shownFolder = files->directory().canonicalPath();
+        name = files->findChild<QLineEdit*>("fileNameEdit")->text();
+        // Saving onto a package is no opening of a folder.
+        if (auto* buttons = files->findChild<QDialogButtonBox*>("buttonBox"))
+            if (QPushButton* save = buttons->button(QDialogButtonBox::Save); save && save->isEnabled())
+                button = save->text();
+        dialog->reject();
+    });
+    EXPECT_FALSE(w->_FileSaveAs_Action());
+    EXPECT_EQ(shownFolder, QDir(mDir.path()).canonicalPath());
+    EXPECT_EQ(name, "Alps.vyop");
+    EXPECT_EQ(button, "&Save");
 }
 
 TEST_F(MainWindowTest, AMovieFinishedJustBeforeItsWindowClosesIsStillRevealed)

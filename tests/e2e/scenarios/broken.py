@@ -1,7 +1,7 @@
 """Broken packages given on the command line, an unusable format in a
-project, a project kept in a folder without the extension, a package
-opened from the Open dialog with a double-click, and preferences that
-cannot be saved at quit."""
+project, a project kept in a folder without the extension, Save As onto
+another package typed in full, a package opened from the Open dialog with
+a double-click, and preferences that cannot be saved at quit."""
 
 import os
 import shutil
@@ -31,6 +31,10 @@ def prepare(p):
         f.write('<?xml version="1.0"?>\n<VoyentEffectDoc version="2.9.1">\n</VoyentEffectDoc>\n')
     with open(os.path.join(p.beside, "notes.txt"), "w") as f:
         f.write("not the plain project")
+    # Another project's package, with a file of its own.
+    p.other = copy(p, os.path.join(p.data, "two_trips.vyop"), "Other Trip.vyop")
+    with open(os.path.join(p.other, "notes.txt"), "w") as f:
+        f.write("the other project")
     # Named to come first in the Open dialog's list of the home folder.
     os.makedirs(os.path.join(home, "A Trips"))
     p.packaged = copy(p, os.path.join(p.data, "two_trips.vyop"), "A Trips/two_trips.vyop")
@@ -61,6 +65,29 @@ def beside_untouched(p):
 
 def beside_replaced(p):
     check("<Layer" in data_file(p.beside), "the plain project was not saved beside its folder")
+
+
+def save_as_typed(p, path):
+    """File > Save As... with a package's full path typed in: the dialog takes
+    it as one item and closes, its button still reading Save."""
+    menu(p, "File", "Save As...")
+    win = p.window("Save As")
+    field = wait_for("the file name field", lambda: find(win, "text", "File name:"))
+    p.type_into(field, path)
+    p.press(win, "Save")
+    # The question that follows bears the dialog's title.
+    wait_for("the save dialog to close", lambda: not any(
+        find(w, "text", "File name:") for w in p.windows() if driver.name(w) == "Save As"))
+
+
+def other_untouched(p):
+    with open(os.path.join(p.other, "notes.txt")) as f:
+        check(f.read() == "the other project", "the other package was changed")
+    check("Plain Trip" not in os.listdir(p.other), "the project was saved inside the other package")
+
+
+def other_replaced(p):
+    check(">PAL</Format>" in data_file(p.other), "the project was not saved as the other package")
 
 
 def double_click_first_row(p, win, expected):
@@ -149,6 +176,14 @@ def steps(p):
         ("Yes replaces it", message, "already exists", "Yes"),
         ("the project is saved as that package", beside_replaced),
         ("the window is unchanged", expect_dirty, False),
+        ("File > Save As..., another package's full path typed in", save_as_typed, p.other),
+        ("the replace question; Cancel", message, "\"Other Trip.vyop\" already exists", "Cancel"),
+        ("the other package is untouched", other_untouched),
+        ("the window keeps its name", window_titled, "Plain Trip.vyop"),
+        ("File > Save As..., the same path again", save_as_typed, p.other),
+        ("Yes replaces it", message, "\"Other Trip.vyop\" already exists", "Yes"),
+        ("the window bears the other package's name", window_titled, "Other Trip.vyop"),
+        ("the project is saved as that package", other_replaced),
         ("File > Open..., a double-click on a package opens it", open_by_double_click, "A Trips", "two_trips.vyop"),
         ("File > Open..., a typed folder is entered and a double-click opens its package", open_by_typed_paths, p.typed_folder, "typed.vyop"),
         ("File > Quit", quit_program),

@@ -1,4 +1,4 @@
-#include "app/PackageIconProvider.h"
+#include "browser/PackageIconProvider.h"
 
 #include "persistence/FileTypes.h"
 #include "stock/StockPictures.h"
