@@ -65,6 +65,13 @@ App::App(WindowFactory factory, QObject* parent)
     _ApplicationAddMenuHandlers();
     if (QMenu* windowMenu = mMenuBar->WindowMenu())
         connect(windowMenu, &QMenu::aboutToShow, this, &App::UpdateWindowMenu);
+    if (QMenu* formatMenu = mMenuBar->FormatMenu())
+        connect(formatMenu, &QMenu::aboutToShow, this, &App::UpdateFormatMenuMarks);
+    // A chosen format toggles its own mark, whether or not a window takes it:
+    // once the command has run, the front window's format decides the mark.
+    for (const char* format : { "FormatNTSC", "FormatPAL", "Format720p", "Format1080p" })
+        if (QAction* item = mMenuBar->Item(QString::fromUtf8(format)))
+            connect(item, &QAction::triggered, this, &App::UpdateFormatMenuMarks);
     // Failed internal checks and the plain notices of code without widgets
     // show their message box, and the program goes on.
     SetAssertHandler([](const QString& message) { ShowMessageBox(message); });
@@ -277,6 +284,7 @@ ProjectWindow* App::HandleNew(bool loadDefaultContent)
 
     widget->show();
     UpdateLauncher();
+    UpdateFormatMenuMarks();
     if (loadDefaultContent)
         result->LoadDefaultStartingPoints();
     return result;
@@ -331,6 +339,7 @@ void App::RemoveWindow(QWidget* window)
     mStacking.removeAll(window);
     mStacking.removeAll(nullptr);
     UpdateLauncher();
+    UpdateFormatMenuMarks();
     if (mQuitPending)
         QTimer::singleShot(0, this, [this] {
             if (mQuitPending)
@@ -388,6 +397,7 @@ void App::UpdateFormatMenuItems()
         connect(use, &QAction::triggered, this, [this, name] {
             if (ProjectWindow* window = GetTopMainWindow())
                 window->SetVideoFormat(name);
+            UpdateFormatMenuMarks();
         });
         formatMenu->insertAction(firstBuiltIn, use);
 
@@ -400,6 +410,23 @@ void App::UpdateFormatMenuItems()
             [this, format] { mCustomVideoFormats->RemoveFormatEntryChosen(format); });
         removeMenu->addAction(remove);
     }
+    UpdateFormatMenuMarks();
+}
+
+void App::VideoFormatChanged(MainWindow*)
+{
+    UpdateFormatMenuMarks();
+}
+
+void App::UpdateFormatMenuMarks()
+{
+    if (ProjectWindow* top = GetTopMainWindow()) {
+        top->UpdateCheckmarkInFormatMenu();
+        return;
+    }
+    if (QMenu* menu = mMenuBar->FormatMenu())
+        for (QAction* item : menu->actions())
+            item->setChecked(false);
 }
 
 void App::EditCustomFormat(const QString& name)
@@ -454,6 +481,7 @@ bool App::eventFilter(QObject* watched, QEvent* event)
         if (widget && FindWindow(widget)) {
             mStacking.removeAll(widget);
             mStacking.prepend(widget);
+            UpdateFormatMenuMarks();
         }
     }
     return QObject::eventFilter(watched, event);

@@ -89,6 +89,7 @@ public:
     void AddRecentItem(const QString& packagePath) override;
     void InstallMenuBar(QMainWindow* window, const QList<QPair<QString, MenuHandler>>& handlers) override;
     void UpdateFormatMenuItems() override;
+    void VideoFormatChanged(MainWindow* window) override;
 
     // The video formats: the built-in ones and the user's custom ones.
     VideoFormatRegistry& Formats() override;
@@ -135,6 +136,9 @@ private:
     void BringToFront(QWidget* window);
     void InsertNewMenuItem(WindowMenuItem* item);
     void UpdateWindowMenu();
+    // The Format menu checks the front project window's format, or nothing
+    // while no project window is open.
+    void UpdateFormatMenuMarks();
     void UpdateLauncher();
     QList<ProjectWindow*> FrontToBack() const;
     // The custom-format dialog on a format (empty name: a new format).

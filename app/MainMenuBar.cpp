@@ -70,6 +70,11 @@ void MainMenuBar::Untitled3()
             { "FormatEditCustomFormat", "Edit Custom Format...", "", ItemKind::Plain, true },
             { "FormatRemoveCustomFormat", "Remove Custom Format...", "", ItemKind::Plain, true },
         });
+    // The formats carry the check mark of the front window's format; the
+    // commands below them never do.
+    for (const char* format : { "FormatNTSC", "FormatPAL", "Format720p", "Format1080p" })
+        if (QAction* item = Item(QString::fromUtf8(format)))
+            item->setCheckable(true);
 }
 
 void MainMenuBar::Untitled4()

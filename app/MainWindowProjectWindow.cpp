@@ -74,4 +74,10 @@ void MainWindowProjectWindow::SetVideoFormat(const QString& name)
         mWindow->SetVideoFormat(name);
 }
 
+void MainWindowProjectWindow::UpdateCheckmarkInFormatMenu()
+{
+    if (mWindow)
+        mWindow->UpdateCheckmarkInFormatMenu();
+}
+
 } // namespace vy

@@ -105,13 +105,6 @@ MainWindow::MainWindow()
     }
     CreateControls();
     SetContentSize(1000, 533);
-    // The menus are shared by every window: the front window checks its own format.
-    if (QMenu* format = FormatMenu())
-        connect(format, &QMenu::aboutToShow, this, [this] {
-            if (isActiveWindow())
-                UpdateCheckmarkInFormatMenu();
-        });
-
     // The controls' own opening: the preview takes the window, "NTSC" and one-second leads.
     mMovieView->Open(this);
     mEffectViewer->Bind(this, mMovie);
@@ -492,6 +485,8 @@ void MainWindow::TakeVideoFormat(const VideoFormat& format)
     mVideoFormat = format.Name();
     Prefs::Set(QStringLiteral("VideoFormat"), false, mVideoFormat);
     SetMovieLengthText();
+    if (WindowServices* services = GetWindowServices())
+        services->VideoFormatChanged(this);
 }
 
 std::shared_ptr<VideoFormat> MainWindow::GetVideoFormat() const
@@ -589,12 +584,10 @@ void MainWindow::UpdateCheckmarkInFormatMenu()
     QMenu* menu = FormatMenu();
     if (!menu)
         return;
+    // Only the format entries are checkable: the commands carry no mark.
     const QList<QAction*> items = menu->actions();
-    for (QAction* item : items) {
-        if (!item->isSeparator() && !item->menu())
-            item->setCheckable(true);
+    for (QAction* item : items)
         item->setChecked(false);
-    }
     static const char* const builtIns[][2]
         = { { "NTSC", "FormatNTSC" }, { "PAL", "FormatPAL" }, { "720p", "Format720p" }, { "1080p", "Format1080p" } };
     for (const auto& builtIn : builtIns) {
@@ -608,7 +601,7 @@ void MainWindow::UpdateCheckmarkInFormatMenu()
     // A custom format's entry carries its name as its caption.
     const QString caption = VideoFormatRegistry::MenuCaptionForName(mVideoFormat);
     for (QAction* item : items)
-        if (!item->isSeparator() && !item->menu() && item->text() == caption)
+        if (item->isCheckable() && item->text() == caption)
             item->setChecked(true);
 }
 

@@ -106,7 +106,8 @@ public:
     std::shared_ptr<VideoFormat> GetVideoFormat() const;
     const QString& GetVideoFormatName() const { return mVideoFormat; }
     void ChangeInsertPointMode(int mode) override;
-    // Checks the Format menu's entry of the window's format (called before the menu shows).
+    // Checks the Format menu's entry of the window's format and no other; the
+    // application calls it for the front window whenever that may change.
     void UpdateCheckmarkInFormatMenu();
     QMenu* FormatMenu() const;
     // The trip panel's icon picker opens this chooser (the icon editor lives in another library).

@@ -34,6 +34,9 @@ public:
     virtual void InstallMenuBar(QMainWindow* window, const QList<QPair<QString, MenuHandler>>& handlers) = 0;
     // The Format menu's custom entries changed.
     virtual void UpdateFormatMenuItems() = 0;
+    // The window took another format (or the same again): the Format menu's
+    // check mark follows the front window's.
+    virtual void VideoFormatChanged(MainWindow* window) { }
     // The application's video formats (built-in and custom).
     virtual VideoFormatRegistry& Formats() = 0;
     // True when a project window other than `except` has the package open.

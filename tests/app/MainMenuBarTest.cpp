@@ -62,6 +62,22 @@ TEST(MainMenuBar, BuildsTheFiveMenusWithTheirItemsInOrder)
     EXPECT_EQ(bar.Item("NoSuchItem"), nullptr);
 }
 
+TEST(MainMenuBar, OnlyTheFormatsCarryACheckMark)
+{
+    MainMenuBar bar;
+    QStringList checkable;
+    for (QMenu* menu : bar.Menus())
+        for (QAction* action : menu->actions())
+            if (action->isCheckable())
+                checkable << action->objectName();
+    EXPECT_EQ(checkable, QStringList({ "FormatNTSC", "FormatPAL", "Format720p", "Format1080p" }));
+
+    // Choosing a command never marks it.
+    QAction* add = bar.Item("FormatAddCustomFormat");
+    add->trigger();
+    EXPECT_FALSE(add->isChecked());
+}
+
 TEST(MainMenuBar, CommandAndOptionBecomeCtrlAndAlt)
 {
     EXPECT_EQ(MainMenuBar::ShortcutFromText("Cmd+Shift+S"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));

@@ -12,6 +12,7 @@
 #include "editors/IconChoiceWindow.h"
 #include "model/Layer.h"
 #include "movie/FxMovie.h"
+#include "movie/widgets/CustomFormatWindow.h"
 #include "movie/widgets/FitImageDialog.h"
 #include "movie/widgets/MovieControl.h"
 #include "persistence/Prefs.h"
@@ -156,6 +157,87 @@ TEST_F(RealWindows, TheFormatMenuChecksTheWindowsFormat)
     EXPECT_EQ(checked(), QStringList { "FormatPAL" });
     window->SetVideoFormat(QStringLiteral("Nowhere"));
     window->UpdateCheckmarkInFormatMenu();
+    EXPECT_TRUE(checked().isEmpty());
+}
+
+// The marks are read without the menu being opened: they are right whenever
+// the front window or its format changes, whether or not a window is active.
+TEST_F(RealWindows, TheFormatMenuMarksFollowTheFrontWindowsFormatWheneverItChanges)
+{
+    QMenu* format = mApp->MenuBar().FormatMenu();
+    ASSERT_TRUE(format);
+    auto checked = [format] {
+        QStringList captions;
+        for (QAction* item : format->actions())
+            if (item->isChecked())
+                captions << item->text();
+        return captions;
+    };
+    // Chooses an item as a person does: the menu opens over the window and the item is clicked.
+    auto choose = [format](MainWindow* window, const QString& caption) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        format->popup(window->mapToGlobal(QPoint(10, 10)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(format));
+        QAction* item = nullptr;
+        for (QAction* action : format->actions())
+            if (action->text() == caption)
+                item = action;
+        ASSERT_TRUE(item) << qPrintable(caption);
+        QTest::mouseClick(format, Qt::LeftButton, Qt::NoModifier, format->actionGeometry(item).center());
+        ASSERT_FALSE(format->isVisible());
+    };
+
+    MainWindow* first = Real(mApp->HandleNew(true));
+    EXPECT_EQ(checked(), QStringList { "&NTSC (North America + Japan)" });
+    ASSERT_NO_FATAL_FAILURE(choose(first, "&PAL (Europe)"));
+    EXPECT_EQ(first->GetVideoFormatName(), "PAL");
+    EXPECT_EQ(checked(), QStringList { "&PAL (Europe)" });
+    // Choosing the format in use keeps its mark.
+    ASSERT_NO_FATAL_FAILURE(choose(first, "&PAL (Europe)"));
+    EXPECT_EQ(checked(), QStringList { "&PAL (Europe)" });
+
+    // A new custom format, taken by the window: its entry is checked, the command is not.
+    test::AnswerNextDialog([](QDialog* dialog) {
+        auto* custom = qobject_cast<CustomFormatWindow*>(dialog);
+        ASSERT_TRUE(custom);
+        custom->NameField()->setText("Wide 360");
+        custom->WidthField()->setText("640");
+        custom->HeightField()->setText("360");
+        custom->FPSField()->setText("25");
+        custom->ActionCancelButtons1()->ActionButton()->click();
+    });
+    ASSERT_NO_FATAL_FAILURE(choose(first, "Add Custom Format..."));
+    EXPECT_EQ(first->GetVideoFormatName(), "Wide 360");
+    EXPECT_EQ(checked(), QStringList { "Wide 360" });
+
+    // A second window is in front with its own format; the first comes back to the front.
+    MainWindow* second = Real(mApp->HandleNew(true));
+    second->SetVideoFormat(QStringLiteral("720p"));
+    EXPECT_EQ(checked(), QStringList { "HD &720p (16:9 Widescreen)" });
+    first->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(first));
+    EXPECT_EQ(checked(), QStringList { "Wide 360" });
+
+    // The format is removed: the window that used it goes to NTSC.
+    for (QAction* remove : mApp->MenuBar().FormatRemoveCustomFormat()->actions())
+        remove->trigger();
+    EXPECT_EQ(checked(), QStringList { "&NTSC (North America + Japan)" });
+
+    // The front window closes: the one behind it shows; with none open, nothing is checked.
+    const struct
+    {
+        MainWindow* mWindow;
+        QStringList mCheckedAfter;
+    } closes[] = { { first, { "HD &720p (16:9 Widescreen)" } }, { second, {} } };
+    for (const auto& close : closes) {
+        close.mWindow->SetDirtyFlag(false);
+        mApp->MenuBar().Dispatch(QStringLiteral("FileCloseWindow"), close.mWindow);
+        EXPECT_EQ(checked(), close.mCheckedAfter);
+    }
+    EXPECT_TRUE(mApp->MainWindows().isEmpty());
+    // A format chosen with no window to take it leaves no mark.
+    mApp->MenuBar().Item(QStringLiteral("FormatPAL"))->trigger();
     EXPECT_TRUE(checked().isEmpty());
 }
 

@@ -179,6 +179,27 @@ def check_menu(p, window_title, menu_name, expected):
     check(shown == expected, "%s menu shows %s" % (menu_name, shown))
 
 
+def format_marks(p, expected):
+    """Opens the Format menu with a real click on its title, as a person does
+    (the window need not have the keyboard focus), and checks which entries
+    carry a check mark: the front window's format alone, never a command."""
+    title = front(p)
+    head = p.menu_item(title, ["Format"])
+    popup = find(head, "popup menu")
+    driver.click(head)
+    wait_for("the Format menu to open", lambda: driver.is_showing(popup), 5)
+    popup.clear_cache()
+    marked = [name(c) for c in driver.children(popup)
+              if c.get_state_set().contains(driver.Atspi.StateType.CHECKED)]
+    commands = [name(c) for c in driver.children(popup) if name(c) in (
+        "Add Custom Format...", "Edit Custom Format...", "Remove Custom Format...")
+        and c.get_state_set().contains(driver.Atspi.StateType.CHECKABLE)]
+    driver.click(head)
+    wait_for("the Format menu to close", lambda: not driver.is_showing(popup), 5)
+    check(marked == expected, "the Format menu marks %s" % marked)
+    check(not commands, "commands that can carry a mark: %s" % commands)
+
+
 def menu_has(p, path, present=True):
     """Whether a submenu lists an item (path: menu, ..., item)."""
     names = menu_entries(p, front(p), path[:-1])

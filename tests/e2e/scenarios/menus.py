@@ -3,11 +3,12 @@ each dialog it opens answered each way it can be."""
 
 from driver import check, find_all, name, xdotool
 from steps import (LAUNCHER, PROJECT, UNTITLED, answer, answer_save_changes, check_menu, close_box, escape,
-                   expect_dirty, front, has_icon, launcher_menu, launcher_title, menu, menu_entries, menu_has, message,
-                   no_maximise_button, quit_from_launcher, set_field, start, titled, until_gone)
+                   expect_dirty, format_marks, front, has_icon, launcher_menu, launcher_title, menu, menu_entries,
+                   menu_has, message, no_maximise_button, quit_from_launcher, set_field, start, titled, until_gone)
 
 SECOND = titled(UNTITLED + " 2")
 CUSTOM = "Custom Format"
+NTSC = "NTSC (North America + Japan)"
 
 FILE_MENU = ["New", "Open...", "Open Recent", "---", "Close", "Save", "Save As...", "---", "Quit"]
 EDIT_MENU = ["Cut", "Copy", "Paste", "Clear", "---", "Options..."]
@@ -109,13 +110,18 @@ def steps(p):
         ("Edit > Options..., Cancel (answered every way in the options scenario)", menu, "Edit", "Options..."),
         ("Options' Cancel", answer, "Options...", "Cancel"),
         # Format
+        ("the Format menu checks NTSC", format_marks, [NTSC]),
         ("Format > PAL", menu, "Format", "PAL (Europe)"),
         ("choosing a format marks the window changed", expect_dirty, True),
+        ("the Format menu checks PAL", format_marks, ["PAL (Europe)"]),
+        ("Format > PAL again", menu, "Format", "PAL (Europe)"),
+        ("PAL keeps its mark", format_marks, ["PAL (Europe)"]),
         ("Format > HD 720p", menu, "Format", "HD 720p (16:9 Widescreen)"),
         ("Format > HD 1080p", menu, "Format", "HD 1080p (16:9 Widescreen)"),
         ("Format > NTSC", menu, "Format", "NTSC (North America + Japan)"),
         ("Format > Add Custom Format..., Cancel", menu, "Format", "Add Custom Format..."),
         ("Custom Format's Cancel", answer, CUSTOM, "Cancel"),
+        ("NTSC keeps its mark", format_marks, [NTSC]),
         ("Format > Add Custom Format..., Escape", menu, "Format", "Add Custom Format..."),
         ("Escape closes Custom Format", escape, CUSTOM),
         ("Format > Add Custom Format..., close box", menu, "Format", "Add Custom Format..."),
@@ -127,6 +133,7 @@ def steps(p):
         ("type a name", lambda p: set_field(p, p.window(CUSTOM), 0, "Wide 360")),
         ("OK adds the format", answer, CUSTOM, "OK"),
         ("the Format menu offers it", menu_has, ["Format", "Wide 360"]),
+        ("the window took it: the Format menu checks it alone", format_marks, ["Wide 360"]),
         ("Format > Wide 360", menu, "Format", "Wide 360"),
         ("Format > Edit Custom Format > Wide 360, Cancel", menu, "Format", "Edit Custom Format...", "Wide 360"),
         ("Custom Format's Cancel", answer, CUSTOM, "Cancel"),
@@ -135,6 +142,7 @@ def steps(p):
         ("OK keeps the format", answer, CUSTOM, "OK"),
         ("Format > Remove Custom Format > Wide 360", menu, "Format", "Remove Custom Format...", "Wide 360"),
         ("the Format menu no longer offers it", menu_has, ["Format", "Wide 360"], False),
+        ("the window went back to NTSC: the Format menu checks it", format_marks, [NTSC]),
         # Window and Help
         ("Window > the project window", menu, "Window", UNTITLED),
         ("Help > User Guide", menu, "Help", "User Guide"),
