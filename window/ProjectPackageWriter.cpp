@@ -344,11 +344,13 @@ bool ProjectPackageWriter::KeepForeignEntries(const QString& relativeFolder)
     for (const QString& name : names) {
         const QString relative = relativeFolder.isEmpty() ? name : relativeFolder + QLatin1Char('/') + name;
         const bool kept = KeepEntry(relative);
+        const int error = errno;
         SaveStepHook::Reached("foreign entry kept");
         if (!kept) {
-            const int error = errno;
-            mError = QStringLiteral("The project could not be saved: \"%1\" in the package could not be kept (%2).")
-                         .arg(relative, SystemErrorText(error));
+            // A failure inside a folder has already named the item itself.
+            if (mError.isEmpty())
+                mError = QStringLiteral("The project could not be saved: \"%1\" in the package could not be kept (%2).")
+                             .arg(relative, SystemErrorText(error));
             return false;
         }
     }

@@ -187,6 +187,33 @@ TEST_F(SaveFaultsTest, ASaveKilledAtAnyStepLeavesTheOldOrTheNewPackageWhole)
     }
 }
 
+// ---- The user's items in the way --------------------------------------------
+
+// A folder of the user's where the save puts one of its pictures: the save
+// fails naming that member, not the package folder it lies in, and the old
+// package, the folder with what it holds included, stays as it was.
+TEST_F(SaveFaultsTest, AFolderWhereThePackageKeepsAPictureIsNamedAndKept)
+{
+    auto w = NewProjectWindow();
+    for (const QString member : { "backgrounds/image_1.bmp", "icons/mask_1.bmp" }) {
+        MakeOldPackage(Package());
+        QFile::remove(Package() + "/" + member);
+        ASSERT_TRUE(test::WriteFile(Package() + "/" + member + "/mine.txt", "the user's"));
+        const Files before = test::FilesUnder(Package());
+        w->SetDirtyFlag(true);
+        mMessages.Clear();
+        EXPECT_FALSE(w->HandleSave(Package())) << member.toStdString();
+        ASSERT_EQ(mMessages.Messages().size(), 1) << member.toStdString();
+        EXPECT_EQ(mMessages.Messages()[0],
+            "The project could not be saved: \"" + member
+                + "\" in the package could not be kept (Another item of that name is in the way).")
+            << mMessages.Messages()[0].toStdString();
+        EXPECT_TRUE(w->GetDirtyFlag());
+        EXPECT_EQ(test::FilesUnder(Package()), before) << member.toStdString();
+        EXPECT_TRUE(test::SaveLeftovers(Package()).isEmpty()) << member.toStdString();
+    }
+}
+
 // ---- Full disks ------------------------------------------------------------
 
 // A disk that fills up anywhere in the save (writes fail after a number of
