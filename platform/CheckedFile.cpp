@@ -3,7 +3,9 @@
 #include "platform/SaveStepHook.h"
 #include "platform/SystemErrorText.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <atomic>
@@ -16,6 +18,7 @@ namespace vy {
 namespace {
 
 thread_local QString tLastFailure;
+thread_local QString tUnpublishedFolder;
 
 std::atomic<bool> gBudgetOn { false };
 std::atomic<qint64> gBudgetLeft { 0 };
@@ -68,6 +71,9 @@ bool CheckedFile::Open()
         Fail(0, QStringLiteral("The file was opened twice"));
         return false;
     }
+    if (mMode == Mode::Replace && !tUnpublishedFolder.isEmpty()
+        && QDir::cleanPath(QFileInfo(mPath).absoluteFilePath()).startsWith(tUnpublishedFolder))
+        mMode = Mode::Direct;
     if (mMode == Mode::Replace)
         mFile = std::make_unique<QSaveFile>(mPath);
     else
@@ -209,6 +215,11 @@ QString CheckedFile::LastFailureText()
 void CheckedFile::ClearLastFailure()
 {
     tLastFailure.clear();
+}
+
+void CheckedFile::SetUnpublishedFolder(const QString& folder)
+{
+    tUnpublishedFolder = folder.isEmpty() ? QString() : QDir::cleanPath(folder) + QLatin1Char('/');
 }
 
 void CheckedFile::FailWritesAfterForTesting(qint64 bytes, int error)

@@ -18,7 +18,8 @@ namespace vy {
 // Replace: written to a temporary file through QSaveFile; the target is
 // replaced only by a complete, synced file (the data file, pictures,
 // preferences). Direct: written under its own name (exported frames); a file
-// that fails is removed.
+// that fails is removed. Inside a folder not yet published (see
+// SetUnpublishedFolder) every file is written as Direct.
 //
 // Destroying or closing it without Finish() discards the file.
 class CheckedFile : public QIODevice
@@ -56,6 +57,12 @@ public:
     // save). Empty when none failed since ClearLastFailure.
     static QString LastFailureText();
     static void ClearLastFailure();
+
+    // Files this thread opens inside `folder` (a save's staging folder, which
+    // no one reads before it is switched in) go straight under their own
+    // names, without a temporary file or a sync each: whoever publishes the
+    // folder syncs all of it at once first. An empty folder ends it.
+    static void SetUnpublishedFolder(const QString& folder);
 
     // Fault injection for tests: once `bytes` more bytes went into checked
     // files (all of them together, as on one disk), every further write fails

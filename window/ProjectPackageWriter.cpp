@@ -95,7 +95,7 @@ void Unlock(int& lock)
     lock = -1;
 }
 
-// Syncs a folder's list of names to the disk (files sync themselves).
+// Syncs a folder's list of names to the disk.
 void SyncFolder(const QString& path)
 {
     const int fd = ::open(Native(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -105,16 +105,16 @@ void SyncFolder(const QString& path)
     }
 }
 
-void SyncFolderTree(const QString& root)
+// While it lives, the checked files of this thread inside the staging folder
+// are written without a sync each (Commit syncs them all at once).
+class UnpublishedFolder
 {
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(Native(root).toStdString(), ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_directory(ec) && !it->is_symlink(ec))
-            SyncFolder(QFile::decodeName(it->path().c_str()));
-    }
-    SyncFolder(root);
-}
+public:
+    explicit UnpublishedFolder(const QString& folder) { CheckedFile::SetUnpublishedFolder(folder); }
+    ~UnpublishedFolder() { CheckedFile::SetUnpublishedFolder({}); }
+    UnpublishedFolder(const UnpublishedFolder&) = delete;
+    UnpublishedFolder& operator=(const UnpublishedFolder&) = delete;
+};
 
 bool IsOwnFolder(const QString& relativePath)
 {
@@ -270,6 +270,7 @@ bool ProjectPackageWriter::WriteDataFile(const std::function<bool(UberWriteable&
 {
     if (mStaging.isEmpty())
         return Fail(QStringLiteral("The save was not started."));
+    const UnpublishedFolder unpublished(mStaging);
     QString why;
     auto out = UberTextOutputStream::CreateFile(mStaging + QLatin1Char('/') + kDataFile, &why);
     if (!out)
@@ -399,7 +400,21 @@ bool ProjectPackageWriter::Commit()
             return Fail(mError);
         ::chmod(Native(mStaging).constData(), old.st_mode & 07777);
     }
-    SyncFolderTree(mStaging);
+    // What a power cut leaves: the staged files were written without a sync
+    // each; one syncfs now puts all of them on the disk (data, names and
+    // folders, the user's files kept by link or copy too) and reports any
+    // write the disk refused since the staging folder was opened, before the
+    // switch below can make them current. The switch is one rename, whole or
+    // not at all, and the parent folder is synced before the old package is
+    // removed; so the disk holds the old package whole, or the new one whole.
+    const int folder
+        = mStagingLock >= 0 ? mStagingLock : ::open(Native(mStaging).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = folder >= 0 && ::syncfs(folder) == 0;
+    const int syncError = errno;
+    if (folder >= 0 && folder != mStagingLock)
+        ::close(folder);
+    if (!synced)
+        return FailSaving(syncError);
     SaveStepHook::Reached("package staged");
 
     const QByteArray staging = Native(mStaging), package = Native(mPackage);

@@ -9,17 +9,18 @@ namespace vy {
 class UberWriteable;
 
 // Writes a project package so that the one on disk is never lost, even when
-// the program is killed part-way. The whole new package (pictures, data
-// file) is built in a hidden staging folder beside it, named
+// the program is killed or the power fails part-way. The whole new package
+// (pictures, data file) is built in a hidden staging folder beside it, named
 // ".<package name>-saving-XXXXXX". Files the user keeps in the old package
 // that are not the package's own members ("xml_data.vyo",
 // "icons/icon_N.bmp", "icons/mask_N.bmp", "backgrounds/image_N.bmp") are
 // linked into the staging folder (copied where the disk has no links), so
-// they stay as they are. Then one atomic exchange of the two folders makes
-// the new package current, and the old one, now under the staging name, is
-// removed. A save stopped at any moment leaves the complete old or the
-// complete new package; what an interrupted save left beside it is removed
-// by the next save or opening of that package.
+// they stay as they are. Then, once one sync has put all of it on the disk,
+// one atomic exchange of the two folders makes the new package current, and
+// the old one, now under the staging name, is removed. A save stopped at any
+// moment leaves the complete old or the complete new package; what an
+// interrupted save left beside it is removed by the next save or opening of
+// that package.
 //
 // Nothing is ever written into the old package or through a link in it: a
 // link standing in for "icons", "backgrounds" or an own member is dropped

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <thread>
 
 using namespace vy;
 using Mode = CheckedFile::Mode;
@@ -139,4 +140,58 @@ TEST(CheckedFile, AFileThatCannotBeMadeSaysWhyInPlainWords)
         EXPECT_EQ(file.ErrorText(), c.why) << c.path.toStdString();
         EXPECT_FALSE(file.Finish());
     }
+}
+
+// Inside a folder not yet published a file goes straight under its name (no
+// temporary file beside it) and one left unfinished is removed; a file
+// anywhere else, one beside the folder under a longer name included, or on
+// another thread, is still replaced whole or not at all.
+TEST(CheckedFile, OnlyFilesInsideTheUnpublishedFolderGoStraightUnderTheirNames)
+{
+    QTemporaryDir dir;
+    const QString staging = dir.filePath("staging");
+    ASSERT_TRUE(QDir().mkpath(staging + "/icons"));
+    struct Case
+    {
+        QString path;
+        bool straight;
+    };
+    const Case cases[] = {
+        { staging + "/icons/icon_1.bmp", true },
+        { staging + "/../staging/xml_data.vyo", true },
+        { dir.filePath("staging-other.bin"), false },
+        { dir.filePath("outside.bin"), false },
+    };
+    CheckedFile::SetUnpublishedFolder(staging);
+    for (const Case& c : cases) {
+        const std::string where = c.path.toStdString();
+        ASSERT_TRUE(test::WriteFile(c.path, "old")) << where;
+        {
+            CheckedFile file(c.path);
+            ASSERT_TRUE(file.Open()) << where;
+            file.write(kPayload);
+            EXPECT_EQ(test::ReadFile(c.path) == "old", !c.straight) << where;
+        }
+        // Unfinished: gone inside, the old file outside.
+        EXPECT_EQ(QFile::exists(c.path), !c.straight) << where;
+        CheckedFile again(c.path);
+        EXPECT_TRUE(WritePayload(again, 1000)) << where;
+        EXPECT_EQ(test::ReadFile(c.path), kPayload) << where;
+    }
+    std::thread other([&] {
+        const QString path = staging + "/icons/mask_1.bmp";
+        ASSERT_TRUE(test::WriteFile(path, "old"));
+        CheckedFile file(path);
+        ASSERT_TRUE(file.Open());
+        file.write(kPayload);
+        EXPECT_EQ(test::ReadFile(path), "old") << "another thread";
+    });
+    other.join();
+    CheckedFile::SetUnpublishedFolder({});
+    {
+        CheckedFile file(staging + "/icons/icon_1.bmp");
+        ASSERT_TRUE(file.Open());
+        file.write("new");
+    }
+    EXPECT_EQ(test::ReadFile(staging + "/icons/icon_1.bmp"), kPayload) << "after the folder was published";
 }

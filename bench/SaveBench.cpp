@@ -1,0 +1,60 @@
+// Speed of File > Save with many trips: a project of 3,000 trips, each on a
+// layer of its own with the stock jet (two pictures per trip, 6,000 in all),
+// saved over its own package as the real window saves it, wall clock. The
+// package goes into the temporary folder (TMPDIR): point that at the disk to
+// measure.
+
+#include "bench/BenchMain.h"
+#include "model/Layer.h"
+#include "model/TripSegment.h"
+#include "movie/FxMovie.h"
+#include "persistence/Prefs.h"
+#include "window/MainWindow.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace vy;
+
+namespace {
+
+void BM_SaveManyTrips(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    Prefs::SetBaseFolder(dir.filePath(QStringLiteral("prefs")));
+    Prefs::Reset();
+    MainWindow window;
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.mMovie->LoadDefaultStartingPoints();
+    // Named here: the default names are found by trying "Voyent Layer 2", 3, ...
+    // against every layer, too slow for thousands.
+    for (int i = 1; i < state.range(0); ++i) {
+        auto layer = std::make_shared<Layer>(std::weak_ptr<MovieHost>(window.mMovie), QStringLiteral("Trip %1").arg(i));
+        TripSegment::Create(layer)->CreatePoints(2, window.mMovie->MovieView());
+        window.mMovie->AddLayer(layer);
+    }
+    const QString package = dir.filePath(QStringLiteral("Trips.vyop"));
+    if (!window.HandleSave(package)) {
+        state.SkipWithError("the first save failed");
+        return;
+    }
+    for (auto _ : state) {
+        window.SetDirtyFlag(true);
+        if (!window.HandleSave(package)) {
+            state.SkipWithError("a save failed");
+            break;
+        }
+    }
+    state.counters["pictures"] = double(2 * state.range(0));
+}
+BENCHMARK(BM_SaveManyTrips)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    vy::bench::UseOffscreenUnlessChosen();
+    QApplication app(argc, argv);
+    return vy::bench::RunBenchmarks(argc, argv);
+}
