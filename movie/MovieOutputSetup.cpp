@@ -4,6 +4,7 @@
 #include "movie/ImageSequenceWriter.h"
 #include "movie/MovWriter.h"
 #include "movie/MovieOutputHost.h"
+#include "platform/SystemErrorText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QTemporaryFile>
 
 #include <cerrno>
+#include <filesystem>
 
 namespace vy {
 
@@ -132,9 +134,11 @@ QString MovieOutputSetup::GetImageSequenceFolder()
             }
         }
     }
-    if (!QDir().mkpath(chosen)) {
-        mHost.ShowMessage(QStringLiteral("Voyent Zozovo Vor could not create the folder \"%1\".")
-                              .arg(QDir::toNativeSeparators(chosen)));
+    std::error_code made;
+    std::filesystem::create_directories(QFile::encodeName(chosen).toStdString(), made);
+    if (made || !QFileInfo(chosen).isDir()) {
+        mHost.ShowMessage(QStringLiteral("Voyent Zozovo Vor could not create the folder \"%1\".\n%2.")
+                              .arg(QDir::toNativeSeparators(chosen), SystemErrorText(made ? made.value() : EEXIST)));
         return {};
     }
     return QFileInfo(chosen).absoluteFilePath();
@@ -206,7 +210,8 @@ std::unique_ptr<FrameWriter> MovieOutputSetup::SetupOutput(int exportType, bool 
             return writer;
         QString explanation;
         const QString message = CouldntCreateMessage(writer->ErrorCode(), QFileInfo(path).fileName(), &explanation);
-        if (writer->ErrorCode() == 0 && !writer->ErrorText().isEmpty())
+        // The cause in plain words, which the numbered messages lack.
+        if (!writer->ErrorText().isEmpty())
             explanation += QStringLiteral("\n\n") + writer->ErrorText();
         if (!mHost.AskPickAnotherFile(message, explanation))
             return nullptr;

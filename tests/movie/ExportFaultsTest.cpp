@@ -1,6 +1,8 @@
 #include "movie/ImageSequenceWriter.h"
 #include "movie/MovWriter.h"
+#include "movie/MovieOutputSetup.h"
 
+#include "tests/movie/ScriptedOutputHost.h"
 #include "tests/support/ChildTest.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestFiles.h"
@@ -244,4 +246,40 @@ TEST(ExportFaultsChild, DISABLED_ExportsOnANearlyFullDisk)
 TEST(ExportFaults, ExportsOnANearlyFullDiskFailWithTheCauseAndLeaveOnlyWholeFiles)
 {
     test::ExpectChildPassesOnOwnTmpfs("ExportFaultsChild.DISABLED_ExportsOnANearlyFullDisk");
+}
+
+// Child: a disk with room for no new file or folder, as a full disk with no
+// block left for another name: neither the picture folder nor the movie file
+// can be made, and the user is told why.
+TEST(ExportFaultsChild, DISABLED_ExportsOnADiskWithNoRoomForANewItem)
+{
+    test::SmallDisk disk;
+    QString why;
+    ASSERT_TRUE(disk.Mount(4 << 20, &why, 64)) << why.toStdString();
+    ASSERT_TRUE(disk.LeaveNoRoomForNewItems());
+    test::ScriptedOutputHost host;
+    MovieOutputSetup setup(host);
+    setup.mWidth = 96;
+    setup.mHeight = 64;
+    setup.mFPS = 25;
+
+    const QString folder = disk.FilePath("Image Sequence");
+    host.sequenceFolderAnswer = folder;
+    EXPECT_EQ(setup.SetupOutput(kExportImageSequence), nullptr);
+    EXPECT_EQ(host.asked.last(),
+        "message:Voyent Zozovo Vor could not create the folder \"" + folder + "\".\nThe disk is full.")
+        << host.asked.last().toStdString();
+
+    const QString movie = disk.FilePath("Trip.mov");
+    host.movieFileAnswers = { movie };
+    EXPECT_EQ(setup.SetupOutput(kExportUncompressed, true), nullptr);
+    ASSERT_EQ(host.explanations.size(), 1);
+    EXPECT_TRUE(host.explanations[0].endsWith("\n\nThe movie file could not be created (The disk is full)."))
+        << host.explanations[0].toStdString();
+    EXPECT_FALSE(QFile::exists(movie));
+}
+
+TEST(ExportFaults, ExportsThatCannotMakeTheirOutputOnAFullDiskSayWhy)
+{
+    test::ExpectChildPassesOnOwnTmpfs("ExportFaultsChild.DISABLED_ExportsOnADiskWithNoRoomForANewItem");
 }

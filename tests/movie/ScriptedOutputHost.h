@@ -22,6 +22,7 @@ public:
     QStringList
         asked; // "movie:<folder>|<name>", "sequence:...", "replace:...", "compression", "pick:<message>", "message:..."
     QImage lastTestPicture;
+    QStringList explanations; // of the could-not-create dialogs, in order
 
     QString AskMovieFile(const QString& folder, const QString& suggestedName) override
     {
@@ -45,9 +46,10 @@ public:
         chosen = compressionChoice;
         return compressionAnswer;
     }
-    bool AskPickAnotherFile(const QString& message, const QString&) override
+    bool AskPickAnotherFile(const QString& message, const QString& explanation) override
     {
         asked << "pick:" + message;
+        explanations << explanation;
         return pickAnotherAnswers.isEmpty() ? false : pickAnotherAnswers.takeFirst();
     }
     void ShowMessage(const QString& text) override { asked << "message:" + text; }

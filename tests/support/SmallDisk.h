@@ -29,9 +29,12 @@ public:
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;
 
-    bool Mount(qint64 bytes, QString* why)
+    // With `items` above 0 the disk holds at most that many files and folders.
+    bool Mount(qint64 bytes, QString* why, qint64 items = 0)
     {
-        const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0755";
+        QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0755";
+        if (items > 0)
+            options += ",nr_inodes=" + QByteArray::number(items);
         if (!mDir.isValid()
             || ::mount("none", QFile::encodeName(mDir.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
                    options.constData())
@@ -70,6 +73,21 @@ public:
     }
 
     void Unfill() { QFile::remove(Filler()); }
+
+    // Makes empty files until the disk takes no new file or folder, as a
+    // full disk that has no block left for another name; false when it never
+    // says so (a disk mounted without a count of items).
+    bool LeaveNoRoomForNewItems()
+    {
+        for (int i = 0; i < 100000; ++i) {
+            const int fd = ::open(QFile::encodeName(FilePath(QStringLiteral(".item-%1").arg(i))).constData(),
+                O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+            if (fd < 0)
+                return errno == ENOSPC;
+            ::close(fd);
+        }
+        return false;
+    }
 
 private:
     QString Filler() const { return FilePath(QStringLiteral(".filler")); }
