@@ -7,7 +7,8 @@
 //   - the end frame of the never-fading trip, drawn after the frame before it;
 //   - 100 trips of 50 labelled points, one after another (frames near the
 //     end, when 99 routes are finished) and all moving at once;
-//   - a label of ten million characters.
+//   - a label of ten million characters;
+//   - an NTSC trip whose fading trail runs to a point far off the frame.
 
 #include "bench/BenchMain.h"
 #include "model/Icon.h"
@@ -30,15 +31,16 @@ namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
+constexpr int kFarOffSpeed = 2560; // 142 frames
 
-PicturePtr Backdrop()
+PicturePtr Backdrop(int width, int height)
 {
-    auto picture = Picture::Create(kWidth, kHeight);
+    auto picture = Picture::Create(width, height);
     QImage& img = picture->Image();
-    for (int y = 0; y < kHeight; ++y) {
+    for (int y = 0; y < height; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < kWidth; ++x)
-            line[x] = qRgb(40 + x * 150 / kWidth, 90 + y * 120 / kHeight, (x / 64 + y / 64) % 2 ? 150 : 170);
+        for (int x = 0; x < width; ++x)
+            line[x] = qRgb(40 + x * 150 / width, 90 + y * 120 / height, (x / 64 + y / 64) % 2 ? 150 : 170);
     }
     return picture;
 }
@@ -71,14 +73,20 @@ std::shared_ptr<Icon> Vehicle()
     return std::make_shared<Icon>(Picture::FromImageWithAlpha(argb), TripSegment::kDefaultJetTrailAngle);
 }
 
-// A project window and its movie document at 1080p, with a patterned map.
+// A project window and its movie document, at 1080p unless told, with a
+// patterned map.
 struct Project
 {
-    test::FakeProjectWindow window { kWidth, kHeight, 29.97 };
+    test::FakeProjectWindow window;
     FxMovie& movie = *window.mMovie;
-    PicturePtr frame = Picture::Create(kWidth, kHeight, Qt::black);
+    PicturePtr frame;
 
-    Project() { movie.hackBackSegment->mFrameBackdrop = Backdrop(); }
+    explicit Project(int width = kWidth, int height = kHeight, double fps = 29.97)
+        : window(width, height, fps)
+        , frame(Picture::Create(width, height, Qt::black))
+    {
+        movie.hackBackSegment->mFrameBackdrop = Backdrop(width, height);
+    }
 
     std::shared_ptr<TripSegment> AddTrip()
     {
@@ -306,6 +314,32 @@ void BM_BackdropOnly(benchmark::State& state)
     }
 }
 
+// An NTSC project of one trip whose trail fades over its last 300 pixels,
+// from the frame's corner to a point about six screens right and ten down
+// and back: every part of the route folds onto the frame, but only the
+// trail's fading end shows. One iteration draws every frame of the trip in
+// order, as a render does; "per frame" is the time of one.
+void BM_FarOffFadingTrailNTSC(benchmark::State& state)
+{
+    Project project(720, 480, 29.97);
+    const std::shared_ptr<TripSegment> trip = project.AddTrip();
+    for (const QPoint p : { QPoint(138, 38), QPoint(4189, 4719), QPoint(389, 3) })
+        trip->mPoints.push_back(Point::Create(trip, p.x(), p.y()));
+    trip->mIcon = Vehicle();
+    trip->mFadeLength = 300;
+    trip->mOpacity = 50;
+    trip->mEffectSpeed = kFarOffSpeed;
+    const int frameCount = project.movie.CalculateMovieFrameCount();
+    for (auto _ : state)
+        for (int f = 0; f < frameCount; ++f) {
+            project.Draw(f);
+            benchmark::DoNotOptimize(project.frame->Image().constBits());
+        }
+    state.counters["frames"] = frameCount;
+    state.counters["per frame"]
+        = benchmark::Counter(frameCount, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 } // namespace
 
 BENCHMARK(BM_BackdropOnly)->Unit(benchmark::kMillisecond);
@@ -320,6 +354,7 @@ BENCHMARK(BM_HundredTripsAllMoving)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenMillionCharacterLabel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenMillionCharactersInLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenMillionCharacterLabelFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FarOffFadingTrailNTSC)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
