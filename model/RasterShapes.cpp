@@ -61,11 +61,6 @@ bool PixelSpan(const Range& r, int minX, int maxX, int& first, int& last)
     return first <= last;
 }
 
-bool PixelSpan(const Range& r, int width, int& first, int& last)
-{
-    return PixelSpan(r, 0, width - 1, first, last);
-}
-
 // Lays value over one pixel at the coverage (0..1). Positions are in the
 // shapes' space; the image's top left pixel lies at origin.
 class Painter
@@ -366,14 +361,16 @@ struct RgbPixel
     }
 };
 
-// The turn itself; `src` has the target's format and the target is already white.
-template <typename Pixel> void TurnPixels(const QImage& src, double angle, QImage& target)
+// The turn itself into the part of a picture of size whole held by target
+// (its top left pixel at `at`); `src` has the target's format and the target
+// is already white.
+template <typename Pixel> void TurnPixels(const QImage& src, double angle, QSize whole, QPoint at, QImage& target)
 {
     using T = typename Pixel::Type;
     const int sw = src.width(), sh = src.height();
     const double c = std::cos(angle), s = std::sin(angle);
-    const double tcx = RealToInt(double(target.width()) / 2.0);
-    const double tcy = RealToInt(double(target.height()) / 2.0);
+    const double tcx = RealToInt(double(whole.width()) / 2.0);
+    const double tcy = RealToInt(double(whole.height()) / 2.0);
     const double scx = double(sw) / 2.0, scy = double(sh) / 2.0;
 
     // Rows by arithmetic: constScanLine() is an out-of-line call, and this runs per sampled pixel.
@@ -392,7 +389,10 @@ template <typename Pixel> void TurnPixels(const QImage& src, double angle, QImag
     const auto texel
         = [&](int x, int y) -> uint32_t { return (x < 0 || y < 0 || x >= sw || y >= sh) ? Pixel::kWhite : row(y)[x]; };
 
-    for (int ty = 0; ty < target.height(); ++ty) {
+    // The part's columns and rows of the whole picture.
+    const int firstColumn = at.x();
+    const int lastColumn = at.x() + target.width() - 1;
+    for (int ty = at.y(); ty < at.y() + target.height(); ++ty) {
         const double dy = ty + 0.5 - tcy;
         // The source point of a target pixel centre, turned back:
         // sx = c * dx + s * dy + scx, sy = -s * dx + c * dy + scy, dx = x + 0.5 - tcx.
@@ -400,9 +400,10 @@ template <typename Pixel> void TurnPixels(const QImage& src, double angle, QImag
         range.Limit(c, s * dy + scx - c * tcx, -0.5, sw + 0.5);
         range.Limit(-s, c * dy + scy + s * tcx, -0.5, sh + 0.5);
         int first = 0, last = -1;
-        if (!PixelSpan(range, target.width(), first, last))
+        if (!PixelSpan(range, firstColumn, lastColumn, first, last))
             continue;
-        T* line = reinterpret_cast<T*>(target.scanLine(ty));
+        // Pixel tx of the whole picture's row is line[tx - firstColumn].
+        T* const line = reinterpret_cast<T*>(target.scanLine(ty - at.y()));
         const auto place = [&](int tx) {
             const double dx = tx + 0.5 - tcx;
             return QPointF(c * dx + s * dy + scx - 0.5, -s * dx + c * dy + scy - 0.5);
@@ -430,14 +431,14 @@ template <typename Pixel> void TurnPixels(const QImage& src, double angle, QImag
             }
             // Four equal texels give that texel.
             if (t[0] == t[1] && t[0] == t[2] && t[0] == t[3]) {
-                line[tx] = Pixel::Store(t[0]);
+                line[tx - firstColumn] = Pixel::Store(t[0]);
                 return;
             }
             // 8-bit weights, as smooth picture drawing uses; an exact position copies exactly.
             const uint32_t wx = uint32_t((fx - x0) * 256.0 + 0.5);
             const uint32_t wy = uint32_t((fy - y0) * 256.0 + 0.5);
             const uint32_t w[4] = { (256 - wx) * (256 - wy), wx * (256 - wy), (256 - wx) * wy, wx * wy };
-            line[tx] = Pixel::Mix(t, w);
+            line[tx - firstColumn] = Pixel::Mix(t, w);
         };
         if (!uniform) {
             for (int tx = first; tx <= last; ++tx)
@@ -460,13 +461,18 @@ template <typename Pixel> void TurnPixels(const QImage& src, double angle, QImag
         int right = last;
         for (; right > left && !within(right); --right)
             sample(right);
-        std::fill(line + left, line + right + 1, Pixel::Store(uniformValue));
+        std::fill(line + (left - firstColumn), line + (right - firstColumn + 1), Pixel::Store(uniformValue));
     }
 }
 
 } // namespace
 
 void TurnImage(const QImage& source, double angle, QImage& target)
+{
+    TurnImagePart(source, angle, target.size(), QPoint(0, 0), target);
+}
+
+void TurnImagePart(const QImage& source, double angle, QSize whole, QPoint at, QImage& target)
 {
     if (target.isNull())
         return;
@@ -475,15 +481,16 @@ void TurnImage(const QImage& source, double angle, QImage& target)
         target.fill(255);
     else
         target.fill(QColor(255, 255, 255));
-    if (source.isNull() || !std::isfinite(angle))
+    // A part that reaches outside the whole picture is not one of its parts.
+    if (source.isNull() || !std::isfinite(angle) || !QRect(QPoint(0, 0), whole).contains(QRect(at, target.size())))
         return;
     const QImage src = source.format() == target.format()
         ? source
         : source.convertToFormat(grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     if (grey)
-        TurnPixels<GreyPixel>(src, angle, target);
+        TurnPixels<GreyPixel>(src, angle, whole, at, target);
     else
-        TurnPixels<RgbPixel>(src, angle, target);
+        TurnPixels<RgbPixel>(src, angle, whole, at, target);
 }
 
 } // namespace vy::RasterShapes

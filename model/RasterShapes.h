@@ -3,6 +3,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QRgb>
+#include <QSize>
 #include <vector>
 
 class QImage;
@@ -49,6 +50,10 @@ QRect DiscBounds(QPointF c, double radius);
 // source counts as white, so edges fade into the white around them. Source
 // and target are both Format_RGB32 or both Format_Grayscale8.
 void TurnImage(const QImage& source, double angle, QImage& target);
+// The same turn into a picture of size whole, of which target holds only
+// the part whose top left pixel is at: each of its pixels is the one the
+// whole picture has there, and the rest is never worked on.
+void TurnImagePart(const QImage& source, double angle, QSize whole, QPoint at, QImage& target);
 
 } // namespace RasterShapes
 } // namespace vy

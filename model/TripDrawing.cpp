@@ -149,6 +149,68 @@ PicturePtr MakeTrailPicture(const LegEnds& leg, const TrailStyle& style, int x, 
     return turned;
 }
 
+QRect TrailShownPart(const LegEnds& leg, const TrailStyle& style, int x, int y, QSize canvas)
+{
+    const int length = RealToInt(CalculateDistance(leg.x1, x, leg.y1, y));
+    const int width = style.legWidth;
+    if (width < 1 || length < 1 || canvas.isEmpty())
+        return QRect();
+    // The straight mask is white left of its fade (StraightTrailMask), whose
+    // first grey step starts at length - fadeLength or after it; a column
+    // more is room for its rounding.
+    const int64_t firstShown
+        = style.fadeLength == -1 ? 0 : std::max<int64_t>(0, int64_t(length) - style.fadeLength - 1);
+    if (firstShown >= length)
+        return QRect();
+    // The turn (RasterShapes::TurnImage) gives a canvas pixel a shown texel
+    // only when its centre, turned back, lands within half a pixel of the
+    // shown columns: the canvas pixels of that rectangle turned forward, with
+    // two pixels more on every side for rounding.
+    const double angle = CalculateAngle(leg, leg.x2, leg.y2);
+    const double c = std::cos(angle), s = std::sin(angle);
+    const double tcx = RealToInt(double(canvas.width()) / 2.0);
+    const double tcy = RealToInt(double(canvas.height()) / 2.0);
+    double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+    for (const double u : { double(firstShown) - 0.5, double(length) + 0.5 })
+        for (const double v : { -0.5, double(width) + 0.5 }) {
+            const double du = u - double(length) / 2.0, dv = v - double(width) / 2.0;
+            const double px = c * du - s * dv + tcx - 0.5;
+            const double py = s * du + c * dv + tcy - 0.5;
+            minX = std::min(minX, px);
+            maxX = std::max(maxX, px);
+            minY = std::min(minY, py);
+            maxY = std::max(maxY, py);
+        }
+    const QRect whole(QPoint(0, 0), canvas);
+    const QRect box = GraphicsExtensions::ClampedBox(int64_t(std::floor(minX)) - 2, int64_t(std::floor(minY)) - 2,
+        int64_t(std::ceil(maxX)) + 2, int64_t(std::ceil(maxY)) + 2);
+    return box.intersected(whole);
+}
+
+PicturePtr MakeTrailPart(const LegEnds& leg, const TrailStyle& style, int x, int y, QSize canvas, const QRect& part)
+{
+    const int length = RealToInt(CalculateDistance(leg.x1, x, leg.y1, y));
+    const int width = style.legWidth;
+    if (width < 1 || length < 1 || part.isEmpty() || !QRect(QPoint(0, 0), canvas).contains(part))
+        return nullptr;
+    const double angle = CalculateAngle(leg, leg.x2, leg.y2);
+    // As MakeTrailPicture: the straight trail and its mask, each turned.
+    const PicturePtr straight = Picture::Create(length, width, QColor::fromRgb(style.color));
+    const QImage straightMask = StraightTrailMask(length, width, style.opacity, style.fadeLength);
+    if (!straight || straightMask.isNull())
+        return nullptr;
+    const PicturePtr turned = Picture::CreateUnfilled(part.width(), part.height());
+    if (!turned)
+        return nullptr;
+    QImage mask(part.size(), QImage::Format_Grayscale8);
+    if (mask.isNull())
+        return nullptr;
+    RasterShapes::TurnImagePart(straight->Image(), angle, canvas, part.topLeft(), turned->Image());
+    RasterShapes::TurnImagePart(straightMask, angle, canvas, part.topLeft(), mask);
+    turned->SetMask(mask);
+    return turned;
+}
+
 namespace {
 
 // Where a turned trail picture of that size goes: its centre on the midpoint
@@ -186,6 +248,17 @@ void AddTrail(
     const QSize size = canvas.isEmpty() ? HoldRotationSize(length, width, CalculateAngle(leg, leg.x2, leg.y2)) : canvas;
     if (!Picture::SizeIsSane(size.width(), size.height()))
         return;
+    // A long trail's picture is mostly white mask, and most of it may lie
+    // screens away: making it whole for every frame would cost more than all
+    // the rest of the frame.
+    const QRect shown = TrailShownPart(leg, style, x, y, size);
+    if (shown.isEmpty())
+        return;
+    const QPoint place = TrailPlace(origin, leg, x, y, size);
+    const int64_t left = int64_t(place.x()) + shown.left();
+    const int64_t top = int64_t(place.y()) + shown.top();
+    if (left > INT32_MAX || top > INT32_MAX)
+        return; // past every overlay
     const QByteArray key = FrameOp::KeyWriter('t')
                                .Add(leg.x1)
                                .Add(leg.y1)
@@ -197,11 +270,13 @@ void AddTrail(
                                .Add(style.fadeLength)
                                .Add(x)
                                .Add(y)
+                               .Add(size.width())
+                               .Add(size.height())
+                               .Add(shown.left())
+                               .Add(shown.top())
                                .Take();
-    pass.AddPaste(size, TrailPlace(origin, leg, x, y, size), key, [leg, style, x, y, size] {
-        // The turn paints every pixel of the canvas.
-        return MakeTrailPicture(leg, style, x, y, Picture::CreateUnfilled(size.width(), size.height()));
-    });
+    pass.AddPaste(shown.size(), QPoint(int(left), int(top)), key,
+        [leg, style, x, y, size, shown] { return MakeTrailPart(leg, style, x, y, size, shown); });
 }
 
 void AddTrailNoFade(

@@ -88,13 +88,22 @@ QImage PrepareTrailMask(const LegEnds& leg, const TrailStyle& style, int x, int 
 // whole), or into a new picture just large enough when canvas is null.
 // Nullptr when the trail is shorter or narrower than one pixel.
 PicturePtr MakeTrailPicture(const LegEnds& leg, const TrailStyle& style, int x, int y, PicturePtr canvas);
+// The box of a trail canvas of that size (as MakeTrailPicture draws into it)
+// outside which the trail's mask is white, so nothing of it shows there:
+// only the fading end of a long trail shows. Empty when nothing shows.
+QRect TrailShownPart(const LegEnds& leg, const TrailStyle& style, int x, int y, QSize canvas);
+// The part of that trail picture drawn into a canvas of that size: the
+// pixels and mask the whole picture has there, made without it.
+PicturePtr MakeTrailPart(const LegEnds& leg, const TrailStyle& style, int x, int y, QSize canvas, const QRect& part);
 
 // The steps of an overlay pass. Positions are frame (or preview) pixels; the
 // overlay's origin, the place of pixel (0, 0) within it, moves them there.
 //
 // The trail picture pasted centred on the midpoint between the leg's first
 // point and (x, y); canvas: the size of the leg's trail canvas, empty for a
-// picture just large enough. The picture is made when the pass is drawn.
+// picture just large enough. Only its shown part (TrailShownPart) is made,
+// when the pass is drawn: the trail must be the first shape of its pass, as
+// the rest of the picture would hide what lies under it in the overlay.
 void AddTrail(
     OverlayOp::Shapes& pass, QPoint origin, const LegEnds& leg, const TrailStyle& style, int x, int y, QSize canvas);
 // A trail that never fades: a line of lineWidth from the leg's first point to

@@ -392,3 +392,37 @@ TEST(RasterShapes, TurningGivesThePixelByPixelResult)
         ASSERT_EQ(target, TurnRef(source, angle, size)) << "turn " << n;
     }
 }
+
+// A part of a turn, anywhere within the whole picture (its edges, one pixel,
+// the whole), holds the whole turn's pixels there, for sources of one colour
+// and of many.
+TEST(RasterShapes, ATurnedPartHoldsThePixelsOfTheWholeTurnThere)
+{
+    std::mt19937 random(4242);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int n = 0; n < 300; ++n) {
+        const bool grey = n % 2 == 0;
+        const int w = 1 + int(unit(random) * 90), h = 1 + int(unit(random) * 12);
+        QImage source(w, h, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int level = n % 3 == 0 ? 90 : std::max(0, 255 - std::max(0, x - w / 2) * 9);
+                if (grey)
+                    source.scanLine(y)[x] = uchar(level);
+                else
+                    source.setPixel(x, y, qRgb(level, 200 - level / 2, 40));
+            }
+        const double angle = n % 8 == 0 ? M_PI / 2 * (n % 5) : (unit(random) - 0.5) * 7.0;
+        const QSize whole(w + 1 + int(unit(random) * 60), h + 1 + int(unit(random) * 70));
+        QImage turned(whole, source.format());
+        TurnImage(source, angle, turned);
+        const int left = int(unit(random) * whole.width()), top = int(unit(random) * whole.height());
+        const QRect part = n % 10 == 0 ? QRect(QPoint(0, 0), whole)
+                                       : QRect(left, top, 1 + int(unit(random) * (whole.width() - left)),
+                                           1 + int(unit(random) * (whole.height() - top)));
+        QImage target(part.size(), source.format());
+        TurnImagePart(source, angle, whole, part.topLeft(), target);
+        ASSERT_EQ(target, turned.copy(part))
+            << "turn " << n << " part " << part.x() << "," << part.y() << " " << part.width() << "x" << part.height();
+    }
+}

@@ -1,11 +1,14 @@
 #include "model/TripDrawing.h"
 #include "model/Foreground.h"
+#include "model/FrameCanvas.h"
+#include "model/OverlayOp.h"
 #include "tests/model/ModelFakes.h"
 
 #include <QImage>
 #include <bit>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace vy;
 using namespace vy::TripDrawing;
@@ -293,4 +296,133 @@ TEST(TripDrawing, FadingTrailPastesCentredOnTheMidpoint)
     empty.MakePristine();
     DrawTrail(empty, leg, style, 20, 50, canvas);
     EXPECT_TRUE(empty.DirtyRect().isEmpty());
+}
+
+namespace {
+
+// A trail's whole picture, as the frames drew it before only its shown part was made.
+PicturePtr WholeTrail(const LegEnds& leg, const TrailStyle& style, int x, int y, QSize canvas)
+{
+    return MakeTrailPicture(leg, style, x, y, Picture::CreateUnfilled(canvas.width(), canvas.height()));
+}
+
+} // namespace
+
+// Outside its shown part a trail's mask is white, and the part made alone
+// holds the whole picture's pixels and mask: for legs every way round, short
+// and long fades (and none), trails of every opacity, and canvases of the
+// whole leg or just large enough.
+TEST(TripDrawing, ATrailShowsOnlyInItsShownPartWhichIsMadeAsInTheWholePicture)
+{
+    std::mt19937 random(97);
+    const int fades[] = { 0, 1, 7, 30, 300, 5000, -1 };
+    const int opacities[] = { 100, 50, 1, 0 };
+    int small = 0; // shown parts of less than a quarter of their canvas
+    for (int n = 0; n < 160; ++n) {
+        const LegEnds leg { int(random() % 200), int(random() % 200), int(random() % 700) - 250,
+            int(random() % 700) - 250 };
+        if (leg.x1 == leg.x2 && leg.y1 == leg.y2)
+            continue;
+        TrailStyle style;
+        style.color = qRgb(int(random() % 256), int(random() % 256), int(random() % 256));
+        style.opacity = opacities[n % 4];
+        style.legWidth = 1 + int(random() % 20);
+        style.fadeLength = fades[n % 7];
+        const double t = (random() % 101) / 100.0;
+        const int x = leg.x1 + int((leg.x2 - leg.x1) * t), y = leg.y1 + int((leg.y2 - leg.y1) * t);
+        const int length = int(CalculateDistance(leg.x1, x, leg.y1, y));
+        const double angle = CalculateAngle(leg, leg.x2, leg.y2);
+        const QSize canvas = n % 2
+            ? HoldRotationSize(length, style.legWidth, angle)
+            : HoldRotationSize(int(CalculateDistance(leg.x1, leg.x2, leg.y1, leg.y2)), style.legWidth, angle);
+        const PicturePtr whole = WholeTrail(leg, style, x, y, canvas);
+        const QRect shown = TrailShownPart(leg, style, x, y, canvas);
+        if (!whole) {
+            EXPECT_TRUE(shown.isEmpty()) << "trail " << n;
+            continue;
+        }
+        const QImage& mask = whole->MaskOrNull();
+        for (int py = 0; py < mask.height(); ++py)
+            for (int px = 0; px < mask.width(); ++px) {
+                const int level = shown.contains(px, py) ? 255 : Level(mask, px, py);
+                ASSERT_EQ(level, 255) << "trail " << n << " at " << px << "," << py;
+            }
+        if (shown.isEmpty())
+            continue;
+        if (int64_t(shown.width()) * shown.height() * 4 < int64_t(canvas.width()) * canvas.height())
+            ++small;
+        const PicturePtr part = MakeTrailPart(leg, style, x, y, canvas, shown);
+        ASSERT_TRUE(part) << "trail " << n;
+        ASSERT_EQ(part->Image(), whole->Image().copy(shown)) << "trail " << n;
+        ASSERT_EQ(part->MaskOrNull(), mask.copy(shown)) << "trail " << n;
+    }
+    EXPECT_GT(small, 20);
+}
+
+// A route far off the frame, on an overlay of many screens that all fold
+// onto it: every step of its fading trail, made only where it shows and
+// laid straight from the part, gives the frame the pixels of the whole
+// trail picture pasted into the whole overlay and laid over tile by tile.
+TEST(TripDrawing, AFarOffFadingTrailDrawsAsItsWholePictureOverAWholeOverlay)
+{
+    struct Route
+    {
+        QSize tile;
+        std::vector<QPoint> points;
+        int fade, width, steps;
+    };
+    // The second is a real NTSC one, drawn at a few steps only.
+    const Route routes[] = {
+        { { 72, 48 }, { { 14, 4 }, { 419, 472 }, { 39, 0 } }, 30, 3, 40 },
+        { { 72, 48 }, { { 30, 40 }, { -150, 420 }, { 60, 10 } }, 2000, 5, 25 },
+        { { 720, 480 }, { { 138, 38 }, { 4189, 4719 }, { 389, 3 } }, 300, 10, 2 },
+    };
+    for (const Route& route : routes) {
+        const int W = route.tile.width(), H = route.tile.height();
+        // The overlay's screens, as the trip lays them out: every point's and the frame's.
+        int minX = 0, maxX = 0, minY = 0, maxY = 0;
+        for (const QPoint& p : route.points) {
+            minX = std::min(minX, p.x() < 0 ? p.x() / W - 1 : p.x() / W);
+            maxX = std::max(maxX, p.x() / W);
+            minY = std::min(minY, p.y() < 0 ? p.y() / H - 1 : p.y() / H);
+            maxY = std::max(maxY, p.y() / H);
+        }
+        const QSize overlaySize(W * (maxX - minX + 1), H * (maxY - minY + 1));
+        const QPoint origin(-minX * W, -minY * H);
+        QImage frame(route.tile, QImage::Format_RGB32);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                frame.setPixel(x, y, qRgb(40 + x % 200, 90 + y % 150, (x / 8 + y / 8) % 2 ? 150 : 175));
+        Foreground overlay;
+        overlay.mImage = Picture::Create(overlaySize.width(), overlaySize.height());
+        overlay.mOriginX = origin.x();
+        overlay.mOriginY = origin.y();
+        TrailStyle style;
+        style.color = qRgb(200, 40, 40);
+        style.opacity = 50;
+        style.legWidth = route.width;
+        style.fadeLength = route.fade;
+        for (size_t l = 0; l + 1 < route.points.size(); ++l) {
+            const LegEnds leg { route.points[l].x(), route.points[l].y(), route.points[l + 1].x(),
+                route.points[l + 1].y() };
+            const double angle = CalculateAngle(leg, leg.x2, leg.y2);
+            const QSize canvas
+                = HoldRotationSize(int(CalculateDistance(leg.x1, leg.x2, leg.y1, leg.y2)), style.legWidth, angle);
+            for (int step = 0; step <= route.steps; ++step) {
+                const int x = int(leg.x1 + double(leg.x2 - leg.x1) / route.steps * step);
+                const int y = int(leg.y1 + double(leg.y2 - leg.y1) / route.steps * step);
+                OverlayOp::Shapes pass;
+                AddTrail(pass, origin, leg, style, x, y, canvas);
+                QImage drawn = frame.copy();
+                FrameCanvas drawing(drawn);
+                OverlayOp(std::move(pass), overlaySize, route.tile).Draw(drawing, nullptr);
+
+                overlay.MakePristine();
+                DrawTrail(overlay, leg, style, x, y, Picture::CreateUnfilled(canvas.width(), canvas.height()));
+                QImage expected = frame.copy();
+                overlay.DrawOnBackground(&expected);
+                ASSERT_EQ(drawn, expected) << "tile " << W << ", leg " << l << ", step " << step;
+            }
+        }
+    }
 }

@@ -13,9 +13,11 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <functional>
 #include <malloc.h>
 #include <map>
+#include <random>
 #include <sys/resource.h>
 
 // The frame loop draws each frame over the one before in the same picture and
@@ -188,6 +190,29 @@ TEST(FrameComposing, FramesInAnyOrderAndRepeated)
     Movie m(480, 320);
     Trips(m);
     CheckFrames(m, { 0, 1, 2, 2, 2, 30, 29, 5, 60, 61, -2, 200, 199, 3, 3, 90, 91, 92 });
+}
+
+// An NTSC trip whose fading trail runs to a point six screens right and ten
+// down and back: its far-off parts fold onto the frame, with the map
+// wrapping or not, drawn in order, shuffled and repeated.
+TEST(FrameComposing, AFadingTrailToAFarOffPoint)
+{
+    for (const bool wraps : { false, true }) {
+        Movie m(720, 480);
+        m.window.mCanvas.mBackdropWrapsX = wraps;
+        m.window.mCanvas.mBackdropWrapsY = wraps;
+        auto trip = m.AddTrip({ { 138, 38 }, { 4189, 4719 }, { 389, 3 } }, 6);
+        trip->mFadeLength = 300;
+        trip->mOpacity = 50;
+        trip->mEffectSpeed = 2560;
+        const int count = m.movie.CalculateMovieFrameCount();
+        EXPECT_GT(CheckFrames(m, Frames(-1, count + 1)), count / 2) << "wraps " << wraps;
+        std::vector<int> shuffled = Frames(0, count);
+        std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+        for (const int repeated : { 5, 5, 5, count / 2, count / 2, count, count })
+            shuffled.push_back(repeated);
+        CheckFrames(m, shuffled);
+    }
 }
 
 TEST(FrameComposing, ChangesBetweenFramesShowAtTheNextFrame)
