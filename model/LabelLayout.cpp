@@ -2,10 +2,12 @@
 
 #include "platform/RealToInt.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -19,13 +21,51 @@ namespace {
 // show: drawing a whole line of millions of glyphs takes a third of a second
 // even where all of them are clipped away.
 constexpr int kLongLine = 2000;
+// Glyph boxes are whole pixels around a glyph placed on a pixel; placed at a
+// fraction of one and smoothed, its ink reaches at most a pixel further, and
+// one more pixel covers rounding.
+constexpr int kInkMargin = 2;
+// A mark is set every so many lines or characters, so finding a line reads
+// little of the text.
+constexpr int kMarkLines = 64;
+constexpr int kMarkChars = 4096;
+// Short lines kept shaped for drawing: enough for the lines a frame shows.
+constexpr size_t kKeptLines = 1024;
+constexpr int64_t kKeptChars = 128 * 1024;
+// Lines measured alike are measured once while the layout is made.
+constexpr int kMeasuredLength = 256;
+constexpr int kMeasuredLines = 4096;
 
-QRectF RunsInk(const QList<QGlyphRun>& runs)
+// The glyphs' own boxes, united: a run of a text line carries the line's box,
+// which marks and overhanging glyphs pass.
+QRectF GlyphInk(const QList<QGlyphRun>& runs)
 {
     QRectF ink;
-    for (const QGlyphRun& run : runs)
-        ink = ink.united(run.boundingRect());
+    for (QGlyphRun run : runs) {
+        if (run.glyphIndexes().isEmpty())
+            continue;
+        run.setBoundingRect(QRectF());
+        const QRectF box = run.boundingRect();
+        ink = ink.isNull() ? box : ink.united(box);
+    }
     return ink;
+}
+
+// The end of the line starting at offset and where the next one starts (-1
+// after the last line).
+int LineEnd(const QString& text, int offset, int* next)
+{
+    const QChar* data = text.constData();
+    const int size = int(text.size());
+    for (int i = offset; i < size; ++i) {
+        const char16_t c = data[i].unicode();
+        if (c == u'\r' || c == u'\n') {
+            *next = c == u'\r' && i + 1 < size && data[i + 1] == u'\n' ? i + 2 : i + 1;
+            return i;
+        }
+    }
+    *next = -1;
+    return size;
 }
 
 } // namespace
@@ -41,120 +81,248 @@ struct LabelLayout::Chunk
 
 struct LabelLayout::Line
 {
-    // The shaped line; a long one keeps only its glyph runs.
+    // The shaped line; a chunked one keeps only its glyph runs.
     std::unique_ptr<QTextLayout> layout;
-    bool empty = true;
     double ascent = 0.0; // of the shaped line: its baseline below the layout's top
     int advance = 0;
     // Long and without decorations: drawn from its glyph runs, chunk by chunk.
     bool chunked = false;
     std::vector<Chunk> chunks;
-    QRectF ink; // of a short line, relative to the layout's top left
-
-    Line(const QString& text, const QFont& font)
-        : layout(std::make_unique<QTextLayout>(text, font))
-        , empty(text.isEmpty())
-    { }
+    QRectF ink; // of the glyphs of a line drawn whole, relative to the layout's top left
 };
 
 LabelLayout::LabelLayout(const QString& text, const QFont& font)
-    : mFont(font)
+    : mText(text)
+    , mFont(font)
 {
     const QFontMetrics fm(font);
     mAscent = fm.ascent();
     mDescent = fm.descent();
     mHeight = fm.height();
     mLineSpacing = fm.lineSpacing();
-    // Glyph boxes come from the font's metrics; smoothing, synthetic bold and
-    // slant reach a little further.
-    mInkMargin = 3 + std::max(font.pixelSize(), 0) / 3;
-
-    static const QRegularExpression kLineEnd(QStringLiteral("\r\n|\r|\n"));
-    const QStringList lines = text.split(kLineEnd);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
     const bool decorated = font.underline() || font.strikeOut() || font.overline();
-    for (const QString& part : lines) {
-        auto line = std::make_unique<Line>(part, font);
-        // Decorations are drawn per shaped item, as drawText draws them, so a
-        // decorated line is always drawn whole.
-        line->chunked = part.size() > kLongLine && !decorated;
-        QTextLayout& layout = *line->layout;
-        layout.setTextOption(option);
-        layout.setCacheEnabled(true);
-        layout.beginLayout();
-        QTextLine shaped = layout.createLine();
-        if (shaped.isValid())
-            shaped.setLineWidth(1e6); // no wrapping: only the alignment, left, reads it
-        layout.endLayout();
-        if (shaped.isValid()) {
-            line->ascent = shaped.ascent();
-            line->advance = RealToInt(shaped.horizontalAdvance());
-            const QList<QGlyphRun> runs = shaped.glyphRuns();
-            if (line->chunked) {
-                for (const QGlyphRun& run : runs) {
-                    const QList<QPointF> positions = run.positions();
-                    if (positions.isEmpty())
-                        continue;
-                    Chunk chunk;
-                    chunk.run = run;
-                    chunk.minX = chunk.maxX = positions.front().x();
-                    for (const QPointF& p : positions) {
-                        chunk.minX = std::min(chunk.minX, p.x());
-                        chunk.maxX = std::max(chunk.maxX, p.x());
-                    }
-                    line->chunks.push_back(std::move(chunk));
-                }
-                line->layout.reset();
+    if (decorated) {
+        const QFontMetricsF fmf(font);
+        mDecorationReach = int(std::ceil(std::max(fmf.underlinePos(), 0.0) + 2 * fmf.lineWidth())) + 1;
+    }
+
+    struct Measure
+    {
+        int advance = 0;
+        double ascent = 0.0;
+        QRectF ink;
+    };
+    QHash<QString, Measure> measured;
+    const auto noteFonts = [this](const QList<QGlyphRun>& runs) {
+        for (const QGlyphRun& run : runs)
+            if (std::find(mFonts.begin(), mFonts.end(), run.rawFont()) == mFonts.end())
+                mFonts.push_back(run.rawFont());
+    };
+
+    int offset = 0;
+    int markOffset = 0;
+    mMarks.push_back({ 0, 0 });
+    for (int index = 0;; ++index) {
+        int next = -1;
+        const int end = LineEnd(mText, offset, &next);
+        const int length = end - offset;
+        Measure m;
+        if (length > kLongLine) {
+            // Decorations are drawn per shaped item, as drawText draws them,
+            // so a decorated line is always drawn whole.
+            QList<QGlyphRun> runs;
+            LinePtr line = Shape(mText.mid(offset, length), !decorated, &runs);
+            noteFonts(runs);
+            m = { line->advance, line->ascent, line->ink };
+            mLongLines.push_back({ index, length, next, std::move(line) });
+        } else if (length > 0) {
+            const QString part = mText.mid(offset, length);
+            const auto found = length <= kMeasuredLength ? measured.constFind(part) : measured.constEnd();
+            if (found != measured.constEnd()) {
+                m = *found;
             } else {
-                line->ink = RunsInk(runs);
+                QList<QGlyphRun> runs;
+                LinePtr line = Shape(part, false, &runs);
+                noteFonts(runs);
+                m = { line->advance, line->ascent, line->ink };
+                if (length <= kMeasuredLength) {
+                    if (measured.size() >= kMeasuredLines)
+                        measured.clear();
+                    measured.insert(part, m);
+                }
+                // The first lines stay shaped: a label of a few lines is drawn
+                // without shaping again.
+                if (mKept.size() < kKeptLines && mKeptChars + length <= kKeptChars)
+                    Keep(index, line, length);
             }
         }
-        if (line->chunked) {
-            mLongLines.push_back(int(mLines.size()));
-        } else if (!line->ink.isNull()) {
-            mReachAbove = std::max(mReachAbove, line->ascent - line->ink.top());
-            mReachBelow = std::max(mReachBelow, line->ink.bottom() - line->ascent);
+        if (!m.ink.isNull()) {
+            // Relative to the line's baseline, then to the first line's.
+            const QRectF ink = m.ink.translated(0.0, -m.ascent);
+            mReachAbove = std::max(mReachAbove, -ink.top());
+            mReachBelow = std::max(mReachBelow, ink.bottom());
+            const QRectF placed = ink.translated(0.0, double(index) * mLineSpacing);
+            mInk = mHasInk ? mInk.united(placed) : placed;
+            mHasInk = true;
         }
-        mWidest = std::max(mWidest, line->advance);
-        mLines.push_back(std::move(line));
+        mWidest = std::max(mWidest, m.advance);
+        mLineCount = index + 1;
+        if (next < 0)
+            break;
+        offset = next;
+        if ((index + 1) % kMarkLines == 0 || offset - markOffset >= kMarkChars) {
+            mMarks.push_back({ index + 1, offset });
+            markOffset = offset;
+        }
     }
 }
 
 LabelLayout::~LabelLayout() = default;
 
+LabelLayout::LinePtr LabelLayout::Shape(const QString& text, bool chunked, QList<QGlyphRun>* glyphRuns) const
+{
+    auto line = std::make_shared<Line>();
+    line->layout = std::make_unique<QTextLayout>(text, mFont);
+    line->chunked = chunked;
+    QTextLayout& layout = *line->layout;
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine shaped = layout.createLine();
+    if (shaped.isValid())
+        shaped.setLineWidth(1e6); // no wrapping: only the alignment, left, reads it
+    layout.endLayout();
+    if (!shaped.isValid())
+        return line;
+    line->ascent = shaped.ascent();
+    line->advance = RealToInt(shaped.horizontalAdvance());
+    const QList<QGlyphRun> runs = shaped.glyphRuns();
+    if (glyphRuns)
+        *glyphRuns = runs;
+    if (!chunked) {
+        line->ink = GlyphInk(runs);
+        return line;
+    }
+    for (const QGlyphRun& run : runs) {
+        const QList<QPointF> positions = run.positions();
+        if (positions.isEmpty())
+            continue;
+        Chunk chunk;
+        chunk.run = run;
+        chunk.minX = chunk.maxX = positions.front().x();
+        for (const QPointF& p : positions) {
+            chunk.minX = std::min(chunk.minX, p.x());
+            chunk.maxX = std::max(chunk.maxX, p.x());
+        }
+        line->chunks.push_back(std::move(chunk));
+    }
+    line->layout.reset();
+    return line;
+}
+
+void LabelLayout::Keep(int index, const LinePtr& line, int chars) const
+{
+    // Called with the lock held, or while the layout is made.
+    KeptLine& kept = mKept[index];
+    if (!kept.line)
+        mKeptChars += chars;
+    kept = { line, chars, ++mUses };
+    while (mKept.size() > 1 && (mKept.size() > kKeptLines || mKeptChars > kKeptChars)) {
+        auto oldest = mKept.begin();
+        for (auto it = mKept.begin(); it != mKept.end(); ++it)
+            if (it->second.used < oldest->second.used)
+                oldest = it;
+        mKeptChars -= oldest->second.chars;
+        mKept.erase(oldest);
+    }
+}
+
+LabelLayout::LinePtr LabelLayout::Fetch(int index, int offset, int length) const
+{
+    {
+        std::lock_guard lock(mMutex);
+        if (const auto it = mKept.find(index); it != mKept.end()) {
+            it->second.used = ++mUses;
+            return it->second.line;
+        }
+    }
+    // Shaped outside the lock; the same text gives the same shaping.
+    LinePtr line = Shape(mText.mid(offset, length), false);
+    std::lock_guard lock(mMutex);
+    Keep(index, line, length);
+    return line;
+}
+
+int LabelLayout::LineStart(int index) const
+{
+    const auto mark
+        = std::upper_bound(mMarks.begin(), mMarks.end(), index, [](int i, const Mark& m) { return i < m.line; });
+    int line = std::prev(mark)->line;
+    int offset = std::prev(mark)->offset;
+    while (line < index && offset >= 0) {
+        LineEnd(mText, offset, &offset);
+        ++line;
+    }
+    return std::max(offset, 0);
+}
+
 QRectF LabelLayout::ChunkInk(const Chunk& chunk) const
 {
-    std::lock_guard lock(mChunkMutex);
+    std::lock_guard lock(mMutex);
     if (!chunk.ink)
-        chunk.ink = chunk.run.boundingRect();
+        chunk.ink = GlyphInk({ chunk.run });
     return *chunk.ink;
+}
+
+void LabelLayout::ResetFaces(const QPainter& g) const
+{
+    // Qt's FreeType engines of one font file share one FreeType face, and a
+    // glyph drawn at a fraction of a pixel leaves that fraction in the face's
+    // transform. Glyphs larger than Qt caches (64 pixels unless
+    // QT_MAX_CACHED_GLYPH_SIZE says less) are drawn from their outlines, which
+    // the face then shifts by whatever text of that font was drawn last, in any
+    // label or window. A new engine on the face (the font at another size)
+    // sets the transform afresh, as it is in a new process.
+    static const int cached = [] {
+        const int limit = qEnvironmentVariableIntValue("QT_MAX_CACHED_GLYPH_SIZE");
+        return limit > 0 ? std::min(limit, 64) : 64;
+    }();
+    const double size = mFont.pixelSize() > 0 ? mFont.pixelSize() : QFontInfo(mFont).pixelSize();
+    const QTransform transform = g.combinedTransform();
+    if (size * size * std::abs(transform.determinant()) <= double(cached) * cached
+        && transform.type() < QTransform::TxProject)
+        return;
+    for (const QRawFont& font : mFonts) {
+        QRawFont fresh(font);
+        fresh.setPixelSize(font.pixelSize() + 1);
+    }
 }
 
 void LabelLayout::Draw(QPainter& g, QPoint origin) const
 {
+    ResetFaces(g);
     // Lines and chunks wholly outside what can change are passed over: a
     // text of many thousand lines or glyphs shows a few dozen.
     const QPaintDevice* device = g.device();
     QRectF visible = device ? QRectF(0, 0, device->width(), device->height()) : QRectF();
     if (g.hasClipping() && !g.transform().isRotating())
         visible = visible.intersected(g.clipBoundingRect().translated(g.transform().dx(), g.transform().dy()));
+    const double grow = kInkMargin + mDecorationReach;
     const auto outside = [&](const QRectF& ink, double baseline) {
         // The line's own box (decorations) and its glyphs' ink, with the margin.
-        const double top = std::min(baseline - mAscent, ink.isNull() ? baseline : ink.top()) - mInkMargin;
-        const double bottom = std::max(baseline + mDescent, ink.isNull() ? baseline : ink.bottom()) + mInkMargin;
+        const double top = std::min(baseline - mAscent, ink.isNull() ? baseline : ink.top()) - grow;
+        const double bottom = std::max(baseline + mDescent, ink.isNull() ? baseline : ink.bottom()) + grow;
         return bottom < visible.top() || top > visible.bottom();
     };
     // Glyphs reach past their position by less than a few ems.
-    const double reach = 4.0 * std::max(mHeight, 1) + mInkMargin;
-    const auto drawLine = [&](size_t i) {
-        const Line& line = *mLines[i];
-        if (line.empty)
-            return;
-        const int baseline = ClampToInt(int64_t(origin.y()) + int64_t(i) * mLineSpacing);
+    const double reach = 4.0 * std::max(mHeight, 1) + kInkMargin;
+    const auto drawLine = [&](int64_t i, const Line& line) {
+        const int baseline = ClampToInt(int64_t(origin.y()) + i * mLineSpacing);
         const QPointF topLeft(origin.x(), double(baseline) - line.ascent);
         if (!line.chunked) {
-            if (!device || !outside(line.ink.translated(topLeft), baseline))
+            if (line.layout && (!device || !outside(line.ink.translated(topLeft), baseline)))
                 line.layout->draw(&g, topLeft);
             return;
         }
@@ -167,58 +335,77 @@ void LabelLayout::Draw(QPainter& g, QPoint origin) const
             g.drawGlyphRun(topLeft, chunk.run);
         }
     };
-    const int64_t count = int64_t(mLines.size());
+    // The lines from first to last in order, read from the text; a long
+    // line's end is known without reading it.
+    const auto drawLines = [&](int first, int last) {
+        auto long_ = std::lower_bound(
+            mLongLines.begin(), mLongLines.end(), first, [](const LongLine& line, int i) { return line.index < i; });
+        int offset = LineStart(first);
+        for (int i = first; i <= last && offset >= 0; ++i) {
+            if (long_ != mLongLines.end() && long_->index == i) {
+                drawLine(i, *long_->line);
+                offset = long_->next;
+                ++long_;
+                continue;
+            }
+            int next = -1;
+            const int length = LineEnd(mText, offset, &next) - offset;
+            if (length > 0)
+                drawLine(i, *Fetch(i, offset, length));
+            offset = next;
+        }
+    };
+    const int count = mLineCount;
     if (!device || mLineSpacing <= 0 || count < 64) {
-        for (int64_t i = 0; i < count; ++i)
-            drawLine(size_t(i));
+        drawLines(0, count - 1);
         return;
     }
     // Lines in order; of the short ones only those whose baseline lies near
     // enough to the visible band, found by the spacing of the lines.
-    const double above = std::max<double>(mReachAbove, mAscent) + mInkMargin + 1.0;
-    const double below = std::max<double>(mReachBelow, mDescent) + mInkMargin + 1.0;
+    const double above = std::max<double>(mReachAbove, mAscent) + grow + 1.0;
+    const double below = std::max<double>(mReachBelow, mDescent) + grow + 1.0;
     const double first = std::floor((visible.top() - below - origin.y()) / mLineSpacing);
     const double last = std::ceil((visible.bottom() + above - origin.y()) / mLineSpacing);
-    const int64_t from = int64_t(std::clamp(first, 0.0, double(count)));
-    const int64_t to = int64_t(std::clamp(last, -1.0, double(count - 1)));
-    // Beyond the band only long lines can reach it; all in order.
-    for (const int i : mLongLines)
-        if (i < from)
-            drawLine(size_t(i));
-    for (int64_t i = from; i <= to; ++i)
-        drawLine(size_t(i));
-    for (const int i : mLongLines)
-        if (i > to)
-            drawLine(size_t(i));
+    const int from = int(std::clamp(first, 0.0, double(count)));
+    const int to = int(std::clamp(last, -1.0, double(count - 1)));
+    // Beyond the band only chunked lines can reach it; all in order.
+    for (const LongLine& long_ : mLongLines)
+        if (long_.index < from && long_.line->chunked)
+            drawLine(long_.index, *long_.line);
+    drawLines(from, to);
+    for (const LongLine& long_ : mLongLines)
+        if (long_.index > to && long_.line->chunked)
+            drawLine(long_.index, *long_.line);
 }
 
 QRect LabelLayout::InkBounds(QPoint origin, QSize surface) const
 {
     QRectF ink;
-    const double reach = 4.0 * std::max(mHeight, 1) + mInkMargin;
-    for (size_t i = 0; i < mLines.size(); ++i) {
-        const Line& line = *mLines[i];
-        const double baseline = double(origin.y()) + double(i) * mLineSpacing;
-        const QPointF topLeft(origin.x(), baseline - line.ascent);
-        // The line's own box: underline and overline lie within it.
-        ink = ink.united(QRectF(origin.x(), baseline - mAscent, std::max(line.advance, 1), mAscent + mDescent + 1));
-        if (!line.chunked) {
-            ink = ink.united(line.ink.translated(topLeft));
+    if (mLineCount > 0) {
+        // The lines' own boxes, underline and overline with them.
+        const double first = origin.y();
+        const double last = first + double(mLineCount - 1) * mLineSpacing;
+        ink = QRectF(QPointF(origin.x() - mDecorationReach, std::min(first, last) - mAscent - mDecorationReach),
+            QPointF(origin.x() + std::max(mWidest, 1) + mDecorationReach,
+                std::max(first, last) + mDescent + 1 + mDecorationReach));
+    }
+    if (mHasInk)
+        ink = ink.united(mInk.translated(origin));
+    const double reach = 4.0 * std::max(mHeight, 1) + kInkMargin;
+    for (const LongLine& long_ : mLongLines) {
+        const Line& line = *long_.line;
+        if (!line.chunked)
             continue;
-        }
+        const double baseline = double(origin.y()) + double(long_.index) * mLineSpacing;
+        const QPointF topLeft(origin.x(), baseline - line.ascent);
         for (const Chunk& chunk : line.chunks) {
             if (surface.isValid()
                 && (topLeft.x() + chunk.maxX + reach < 0 || topLeft.x() + chunk.minX - reach > surface.width()))
                 continue;
-            // The glyphs' boxes, and the reach of each position for glyphs
-            // that overhang their boxes.
             ink = ink.united(ChunkInk(chunk).translated(topLeft));
-            ink = ink.united(QRectF(topLeft.x() + chunk.minX - reach, baseline - mAscent,
-                chunk.maxX - chunk.minX + 2 * reach, mAscent + mDescent + 1));
         }
     }
-    const double m = mInkMargin;
-    const QRectF grown = ink.adjusted(-m, -m, m, m);
+    const QRectF grown = ink.adjusted(-kInkMargin, -kInkMargin, kInkMargin, kInkMargin);
     // Far outside the integer range only the part on a surface matters.
     const QRectF limit(-1e9, -1e9, 2e9, 2e9);
     QRect box = grown.intersected(limit).toAlignedRect();

@@ -1,23 +1,29 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
+#include <QRawFont>
 #include <QRect>
 #include <QString>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
+class QGlyphRun;
 class QPainter;
-class QTextLayout;
 
 namespace vy {
 
-// A label's text shaped once for one font: its lines, their widths, the
-// font's measures and the drawing of the lines. Shaping is the costly part of
-// a label (seconds for a text of millions of characters), so a label keeps
-// its layout until its text or style changes and every frame, hit test and
-// box query reuses it. The pixels equal those of QPainter::drawText of each
-// line at its baseline.
+// A label's text shaped for one font: its lines' measures, where its ink can
+// reach and the drawing of the lines. Shaping is the costly part of a label
+// (seconds for a text of millions of characters), so a label keeps its
+// layout until its text or style changes and every frame, hit test and box
+// query reuses it. Every line is measured once; of the short lines only those
+// drawn last are kept shaped, a bounded number, so a text of a million lines
+// takes little more memory than the text. Lines longer than 2000 characters
+// keep their glyphs. The pixels equal those of QPainter::drawText of each
+// line at its baseline, and do not depend on what was drawn before.
 class LabelLayout
 {
 public:
@@ -28,7 +34,7 @@ public:
     LabelLayout& operator=(const LabelLayout&) = delete;
 
     const QFont& Font() const { return mFont; }
-    int LineCount() const { return int(mLines.size()); }
+    int LineCount() const { return mLineCount; }
     // The widest line's advance, each line's made an integer by truncation.
     int WidestLine() const { return mWidest; }
     int Ascent() const { return mAscent; }
@@ -45,25 +51,66 @@ public:
 private:
     struct Line;
     struct Chunk;
+    using LinePtr = std::shared_ptr<const Line>;
+    // Where a line starts in the text, for every few lines.
+    struct Mark
+    {
+        int line;
+        int offset;
+    };
+    struct LongLine
+    {
+        int index;
+        int length;
+        int next; // where the next line starts, -1 after the last
+        LinePtr line;
+    };
+    struct KeptLine
+    {
+        LinePtr line;
+        int chars;
+        uint64_t used;
+    };
 
+    // Shapes one line; a chunked one keeps only its glyph runs. The runs go
+    // to glyphRuns when given.
+    LinePtr Shape(const QString& text, bool chunked, QList<QGlyphRun>* glyphRuns = nullptr) const;
+    // The short line starting at offset in the text: the kept shaping, or a new one.
+    LinePtr Fetch(int index, int offset, int length) const;
+    int LineStart(int index) const;
+    void Keep(int index, const LinePtr& line, int chars) const;
     // The ink of a chunk of a long line, relative to the line's top left.
     QRectF ChunkInk(const Chunk& chunk) const;
+    // Makes the glyphs' fonts draw their outlines as in a new process.
+    void ResetFaces(const QPainter& g) const;
 
+    QString mText;
     QFont mFont;
-    std::vector<std::unique_ptr<Line>> mLines;
+    int mLineCount = 0;
     int mWidest = 0;
     int mAscent = 0;
     int mDescent = 0;
     int mHeight = 0;
     int mLineSpacing = 0;
-    // Ink of the glyphs beyond their lines' boxes, per side.
-    int mInkMargin = 0;
-    // How far the ink of any short line reaches above and below its baseline.
+    // How far underline, overline and strike-out reach beyond a line's box.
+    int mDecorationReach = 0;
+    // The glyphs' ink of every line measured whole, relative to the origin.
+    bool mHasInk = false;
+    QRectF mInk;
+    // How far the ink of any such line reaches above and below its baseline.
     double mReachAbove = 0.0;
     double mReachBelow = 0.0;
-    // The long lines, drawn chunk by chunk.
-    std::vector<int> mLongLines;
-    mutable std::mutex mChunkMutex;
+    std::vector<Mark> mMarks;
+    // Lines longer than kLongLine characters, in order; kept shaped.
+    std::vector<LongLine> mLongLines;
+    // The fonts the glyphs come from (the label's font and its fallbacks).
+    std::vector<QRawFont> mFonts;
+
+    mutable std::mutex mMutex;
+    // Short lines shaped for drawing, by index; the least recently used go first.
+    mutable std::unordered_map<int, KeptLine> mKept;
+    mutable int64_t mKeptChars = 0;
+    mutable uint64_t mUses = 0;
 };
 
 } // namespace vy

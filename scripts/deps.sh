@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils ffmpeg
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0 python3-xlib xdotool
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-dejavu-extra
   clang libclang-rt-14-dev
 )
 

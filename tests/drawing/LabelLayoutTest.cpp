@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 // A label's kept layout must draw exactly what drawing each line with
 // QPainter::drawText draws, and measure what the font metrics measure.
@@ -234,6 +235,136 @@ TEST(LabelLayout, ALabelShapesItsTextOncePerChange)
     const auto bold = label.Layout(false);
     label.SetFontSize(30);
     EXPECT_NE(label.Layout(false), bold);
+}
+
+// Glyphs whose ink passes their line's box: stacked marks, italic overhang,
+// glyphs from a fallback font, right-to-left text, several lines, synthetic
+// slant and weight (a family of one style), large sizes drawn from outlines.
+std::vector<TextCase> InkCases()
+{
+    const QString marks = QStringLiteral("\u00e9\u0301\u0302\u0303\u0304\u0308");
+    const QString overhang = QStringLiteral("f\u0192j\u0283 fj");
+    const QString fallback = QStringLiteral("\u2708 \u0639\u0631\u0628\u064a \u03a9 \u2708");
+    const QString rtl = QStringLiteral("\u0645\u0631\u062d\u0628\u0627 \u05e9\u05dc\u05d5\u05dd");
+    const QString lines = QStringLiteral("First\r\u00e9\u0301\u0302\u0303 second\r\nthird \u0283\u0192\r") + marks;
+    std::vector<TextCase> cases;
+    for (const int size : { 9, 30, 60, 66, 120 }) {
+        cases.push_back({ "DejaVu Sans Mono", size, 0, marks });
+        cases.push_back({ "DejaVu Sans", size, 4, marks });
+        cases.push_back({ "DejaVu Serif", size, 2, overhang });
+        cases.push_back({ "DejaVu Serif", size, 6, overhang });
+        cases.push_back({ "DejaVu Math TeX Gyre", size, 3, overhang + marks });
+        cases.push_back({ "DejaVu Serif", size, 1, fallback });
+        cases.push_back({ "DejaVu Sans", size, 2, rtl });
+        cases.push_back({ "DejaVu Serif", size, 6, lines });
+    }
+    cases.push_back({ "DejaVu Sans", 200, 3, QStringLiteral("Wg\u0303") });
+    cases.push_back({ "DejaVu Serif", 400, 2, QStringLiteral("j\u0192") });
+    return cases;
+}
+
+TEST(LabelLayout, InkOfMarksOverhangsAndFallbackGlyphsStaysInsideItsBounds)
+{
+    for (const TextCase& c : InkCases()) {
+        SCOPED_TRACE(Describe(c));
+        const LabelLayout layout(c.text, FontOf(c));
+        const int margin = 2 * c.pixelSize;
+        QImage blank(layout.WidestLine() + 2 * margin, layout.LineCount() * layout.LineSpacing() + 2 * margin,
+            QImage::Format_RGB32);
+        blank.fill(Qt::black);
+        const QPoint origin(margin, margin);
+        const QImage drawn = ThroughLayout(layout, origin, blank);
+        const QRect bounds = layout.InkBounds(origin, blank.size());
+        int outside = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (drawn.pixel(x, y) != blank.pixel(x, y) && !bounds.contains(x, y))
+                    ++outside;
+        EXPECT_EQ(outside, 0) << "bounds " << bounds.x() << "," << bounds.y() << " " << bounds.width() << "x"
+                              << bounds.height();
+    }
+}
+
+// Qt's engines of one font file share its FreeType face. Text of a font drawn
+// at a fraction of a pixel must not move the outlines of large text of that
+// font drawn afterwards.
+TEST(LabelLayout, LargeTextDrawsAlikeAfterSmallTextOfItsFont)
+{
+    const TextCase cases[] = {
+        { "DejaVu Serif", 120, 0, QStringLiteral("A") },
+        { "DejaVu Sans", 120, 2, QStringLiteral("\u2708 flight") },
+        { "DejaVu Sans", 200, 3, QStringLiteral("Wg") },
+        { "DejaVu Serif", 80, 0, QStringLiteral("\u2708 \u0639\u0631\u0628\u064a") },
+    };
+    const QString small[] = { QStringLiteral("Stop 1"), QStringLiteral("\u0645\u0631\u062d\u0628\u0627 \u00e9\u0301"),
+        QStringLiteral("Wg Stop \u00e6"), QStringLiteral("Harbour") };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(Describe(c));
+        const LabelLayout layout(c.text, FontOf(c));
+        const QImage base = Patterned(3 * c.pixelSize * int(c.text.size()), 2 * c.pixelSize);
+        const QPoint origin(c.pixelSize / 2, c.pixelSize * 3 / 2);
+        const QImage first = ThroughLayout(layout, origin, base);
+        for (const QString& text : small) {
+            // Small text of the same family and of the substitute of a font
+            // that is not installed, at a fraction of a pixel.
+            QImage scratch(200, 40, QImage::Format_RGB32);
+            QPainter g(&scratch);
+            for (const char* family : { c.family, "Times New Roman" }) {
+                TextCase smallCase { family, 11, c.style, text };
+                g.setFont(FontOf(smallCase));
+                g.drawText(QPointF(3.4, 20.0), text);
+            }
+            g.end();
+            EXPECT_TRUE(SameImage(ThroughLayout(layout, origin, base), first)) << text.toStdString();
+        }
+    }
+}
+
+namespace {
+
+// Bytes the heap holds now (small blocks and mapped ones).
+int64_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return int64_t(info.uordblks) + int64_t(info.hblkhd);
+}
+
+} // namespace
+
+// A label of a million lines (a data file of about a megabyte) is read,
+// measured and drawn in memory that does not grow with its lines: a few
+// lines' shaping, not one per line.
+TEST(LabelLayout, AMillionLinesTakeLittleMoreMemoryThanTheirText)
+{
+    QString element = QStringLiteral("<Label bold=\"False\" color=\"#FFFF00\" font=\"DejaVu Sans\" italic=\"True\" "
+                                     "offsetX=\"0\" offsetY=\"-400\" showPoint=\"True\" size=\"14\" "
+                                     "underline=\"False\">");
+    constexpr int kLines = 1'000'000;
+    element.reserve(element.size() + 2 * kLines + 64);
+    for (int i = 0; i < kLines; ++i) {
+        if (i % 1000 == 0)
+            element += QStringLiteral("Line %1").arg(i);
+        else if (i % 2 == 0)
+            element += QLatin1Char('x');
+        element += QLatin1Char('\r');
+    }
+    element += QStringLiteral("</Label>");
+
+    DrawingScene scene(320, 200);
+    scene.SetRoute({ { 40, 40 }, { 200, 100 } });
+    const int64_t before = HeapInUse();
+    VYLabel& label = *scene.mTrip.mPoints.front()->mLabel;
+    label.HandleOpen(element);
+    ASSERT_EQ(label.mText.count(QLatin1Char('\r')), kLines);
+    const QImage frame = scene.DrawFrame(0);
+    EXPECT_EQ(
+        label.GetBoxHeight(false), label.Layout(false)->Height() + (kLines)*label.Layout(false)->LineSpacing() + 4);
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer pads every block: the figures measure it, not the layout";
+#endif
+    constexpr int64_t mb = 1024 * 1024;
+    // The text itself takes 2 MB.
+    EXPECT_LT(HeapInUse() - before, 24 * mb);
 }
 
 } // namespace

@@ -7,12 +7,14 @@
 #include "movie/FxMovie.h"
 #include "tests/movie/MovieFakes.h"
 
+#include "tests/support/ChildTest.h"
 #include "tests/support/ImageDifferences.h"
 
 #include <gtest/gtest.h>
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
 #include <malloc.h>
@@ -294,4 +296,244 @@ TEST(FrameComposing, MemoryForDrawingDoesNotGrowWithTheNumberOfTrips)
     constexpr int64_t mb = 1024 * 1024;
     EXPECT_LT(HeapInUse() - heapBefore, 64 * mb);
     EXPECT_LT(PeakResidentBytes() - peakBefore, 256 * mb);
+}
+
+namespace {
+
+// A label as the label editor sets it, on one point of the trip.
+struct LabelSpec
+{
+    int point;
+    QString text;
+    QString font;
+    int size;
+    bool italic = false;
+    bool bold = false;
+    bool underline = false;
+    int offsetX = 0;
+    int offsetY = 25;
+};
+
+// A short movie of one trip whose labels draw ink beyond their boxes, or
+// share their fonts with labels of other sizes.
+struct LabelMovie
+{
+    const char* name;
+    int width;
+    int height;
+    bool wraps;
+    std::vector<QPoint> points;
+    int fadeLength; // -1: the trail never fades
+    std::vector<LabelSpec> labels;
+};
+
+const QString kMarks = QStringLiteral("\u00e9\u0301\u0302\u0303\u0304\u0308");
+
+std::vector<LabelMovie> LabelMovies()
+{
+    const QString mono = QStringLiteral("DejaVu Sans Mono");
+    const QString sans = QStringLiteral("DejaVu Sans");
+    const QString serif = QStringLiteral("DejaVu Serif");
+    return {
+        { "combining marks", 720, 576, false, { { 100, 300 }, { 400, 300 } }, -1,
+            { { 1, kMarks, mono, 60 }, { 0, QStringLiteral("Stop 1 \u00e5\u0301"), mono, 11 } } },
+        { "italic overhang", 360, 240, false, { { 40, 60 }, { 200, 150 }, { 330, 60 } }, 40,
+            { { 0, QStringLiteral("f\u0192j\u0283"), serif, 96, true, false, false, 60, 40 },
+                { 1, QStringLiteral("Stop 2 ffi"), serif, 11, true },
+                { 2, QStringLiteral("\u0192"), serif, 30, true } } },
+        // Neither the arrow nor the Arabic letters are in DejaVu Serif.
+        { "fallback font", 360, 240, false, { { 30, 40 }, { 180, 200 }, { 330, 90 } }, -1,
+            { { 0, QStringLiteral("\u2708 \u0639\u0631\u0628\u064a \u03a9"), serif, 80, false, false, false, 10, 90 },
+                { 1, QStringLiteral("\u2708 \u0645\u0631\u062d\u0628\u0627 Stop"), serif, 10 },
+                { 2, QStringLiteral("\u2708\u2708"), serif, 40, false, true } } },
+        // A small right-to-left label appearing beside a large italic one, on a map that wraps.
+        { "right to left", 320, 200, true, { { 40, 60 }, { 200, 120 }, { 500, 150 } }, 60,
+            { { 0, QStringLiteral("\u2708 flight"), sans, 120, true },
+                { 1, QStringLiteral("\u0645\u0631\u062d\u0628\u0627 \u05e9\u05dc\u05d5\u05dd"), sans, 9, true } } },
+        { "several lines", 360, 240, false, { { 20, 30 }, { 250, 180 }, { 340, 40 } }, 50,
+            { { 0, QStringLiteral("First line\r\u00e9\u0301\u0302\u0303 second\r\nthird \u0283\u0192"), serif, 70, true,
+                  false, true, 0, 70 },
+                { 1, QStringLiteral("one\rtwo \u0301\u0301"), serif, 12, true },
+                { 2, QStringLiteral("x\r\ry"), serif, 20 } } },
+        { "very large size", 320, 200, false, { { 60, 150 }, { 250, 60 }, { 300, 190 } }, -1,
+            { { 0, QStringLiteral("Wg\u0303"), sans, 200, true, true, false, -100, 100 },
+                { 1, QStringLiteral("Wg Stop \u00e6"), sans, 13, true, true },
+                { 2, QStringLiteral("j\u0192"), serif, 400, true, false, false, -250, 40 } } },
+        // Labels appear one after another as the vehicle reaches their points.
+        { "appearing and going", 320, 200, false, { { 20, 20 }, { 120, 180 }, { 200, 30 }, { 300, 170 }, { 60, 100 } },
+            30,
+            { { 0, QStringLiteral("Start \u00e9\u0301\u0301"), sans, 30 }, { 1, QStringLiteral("Two"), sans, 90, true },
+                { 2, QStringLiteral("\u062b\u0644\u0627\u062b\u0629"), serif, 70 },
+                { 3, QStringLiteral("Four 4"), mono, 9 }, { 4, kMarks, sans, 66, false, false, true } } },
+        // A one-frame project at 720p: one large letter.
+        { "one large letter", 1280, 720, false, { { 300, 300 }, { 301, 300 } }, -1,
+            { { 0, QStringLiteral("A"), serif, 120 } } },
+    };
+}
+
+// Another project: small labels in every font and style of the movies
+// above, and in a font that is not installed (so a substitute draws them);
+// each variant in sizes of its own, so its glyphs are new to the process.
+LabelMovie OtherProject(int variant)
+{
+    struct Style
+    {
+        const char* font;
+        bool italic;
+        bool bold;
+    };
+    const Style styles[]
+        = { { "Times New Roman", false, false }, { "Times New Roman", true, false }, { "DejaVu Serif", false, false },
+              { "DejaVu Serif", true, false }, { "DejaVu Serif", false, true }, { "DejaVu Sans", false, false },
+              { "DejaVu Sans", true, false }, { "DejaVu Sans", true, true }, { "DejaVu Sans Mono", false, false } };
+    LabelMovie other { "other project", 480, 320, false, {}, 20, {} };
+    int i = 0;
+    for (const Style& style : styles) {
+        other.points.push_back(QPoint(20 + i * 53 % 440, 20 + i * 97 % 280));
+        other.labels.push_back(
+            { i, QStringLiteral("Stop %1 Harbour \u0645\u0631\u062d\u0628\u0627 \u00e9\u0301").arg(i),
+                QString::fromLatin1(style.font), 9 + i + variant, style.italic, style.bold });
+        ++i;
+    }
+    return other;
+}
+
+std::unique_ptr<Movie> MakeMovie(const LabelMovie& c)
+{
+    auto m = std::make_unique<Movie>(c.width, c.height);
+    m->window.mCanvas.mBackdropWrapsX = c.wraps;
+    m->window.mCanvas.mBackdropWrapsY = c.wraps;
+    auto trip = TripSegment::Create(NewLayer(m->window, QString::fromLatin1(c.name)));
+    for (const QPoint& p : c.points)
+        trip->mPoints.push_back(Point::Create(trip, p.x(), p.y()));
+    for (const LabelSpec& s : c.labels) {
+        VYLabel& label = *trip->mPoints[size_t(s.point)]->mLabel;
+        label.mText = s.text;
+        label.mFont = s.font;
+        label.SetFontSize(s.size);
+        label.mItalic = s.italic;
+        label.mBold = s.bold;
+        label.mUnderline = s.underline;
+        label.mOffsetX = s.offsetX;
+        label.mOffsetY = s.offsetY;
+    }
+    trip->mFadeLength = c.fadeLength;
+    trip->mIcon = Arrow(16);
+    trip->mColor = QColor(200, 60, 30);
+    trip->mLegWidth = 6;
+    trip->mEffectSpeed = 400;
+    return m;
+}
+
+// Every frame of the movie, a little before and after it.
+std::vector<int> AllFrames(Movie& m);
+
+// Draws another project's frames, as a window beside the movie's would.
+std::unique_ptr<Movie> DrawOtherProject()
+{
+    static int variant = 0;
+    auto other = MakeMovie(OtherProject(variant++ % 40));
+    const PicturePtr picture
+        = Picture::Create(other->window.mCanvas.mTargetWidth, other->window.mCanvas.mTargetHeight, Qt::black);
+    for (const int frame : AllFrames(*other))
+        other->movie.DrawFrame(frame, *picture);
+    return other;
+}
+
+std::vector<int> AllFrames(Movie& m)
+{
+    return Frames(-1, m.movie.CalculateMovieFrameCount() + 1);
+}
+
+std::vector<int> ShuffledAndRepeated(std::vector<int> frames)
+{
+    std::mt19937 random(20240607);
+    std::shuffle(frames.begin(), frames.end(), random);
+    std::vector<int> order;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        order.push_back(frames[i]);
+        if (i % 3 == 0)
+            order.push_back(frames[i]);
+    }
+    return order;
+}
+
+QString FreshFramePath(const QString& folder, const char* name, int frame)
+{
+    return QStringLiteral("%1/%2 %3.png").arg(folder, QString::fromLatin1(name)).arg(frame);
+}
+
+} // namespace
+
+// Every frame of every movie, drawn in order, then in a shuffled order with
+// repeats, each over the one before, is the frame drawn whole. The movies are
+// drawn one after another in this process, each after another project.
+TEST(FrameComposing, LabelsDrawnOverThePreviousFrameAreTheLabelsDrawnWhole)
+{
+    std::vector<std::unique_ptr<Movie>> drawn;
+    for (const LabelMovie& c : LabelMovies()) {
+        SCOPED_TRACE(c.name);
+        drawn.push_back(DrawOtherProject());
+        auto m = MakeMovie(c);
+        const std::vector<int> frames = AllFrames(*m);
+        CheckFrames(*m, frames);
+        CheckFrames(*m, ShuffledAndRepeated(frames));
+        drawn.push_back(std::move(m));
+    }
+}
+
+// Run alone in a child process: draws one movie's frames whole into the
+// folder given, before anything else was drawn in the process.
+TEST(FrameComposing, DISABLED_LabelMovieInAFreshProcess)
+{
+    const QByteArray name = qgetenv("VY_LABEL_MOVIE");
+    const QString folder = qEnvironmentVariable("VY_LABEL_FRAMES");
+    for (const LabelMovie& c : LabelMovies())
+        if (name == c.name) {
+            auto m = MakeMovie(c);
+            for (const int frame : AllFrames(*m))
+                ASSERT_TRUE(m->Whole(frame).save(FreshFramePath(folder, c.name, frame)));
+            return;
+        }
+    FAIL() << "no movie " << name.constData();
+}
+
+// A movie exported, then exported again after another project was drawn, in
+// this process after the movies before it, shows the frames it shows alone
+// in a process of its own.
+TEST(FrameComposing, LabelsDrawAsInAFreshProcessAfterOtherProjects)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::vector<LabelMovie> movies = LabelMovies();
+    std::vector<QMap<QString, QString>> children;
+    for (const LabelMovie& c : movies)
+        children.push_back({ { QStringLiteral("VY_LABEL_MOVIE"), QString::fromLatin1(c.name) },
+            { QStringLiteral("VY_LABEL_FRAMES"), folder.path() } });
+    const std::vector<ChildOutcome> outcomes
+        = RunTestInChildren(QStringLiteral("FrameComposing.DISABLED_LabelMovieInAFreshProcess"), children);
+    for (const ChildOutcome& child : outcomes) {
+        ASSERT_TRUE(child.started);
+        ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
+    }
+
+    std::vector<std::unique_ptr<Movie>> drawn;
+    for (const LabelMovie& c : movies) {
+        auto m = MakeMovie(c);
+        for (const char* pass : { "first export", "export after another project" }) {
+            SCOPED_TRACE(std::string(c.name) + ", " + pass);
+            const PicturePtr picture = Picture::Create(c.width, c.height, Qt::black);
+            for (const int frame : AllFrames(*m)) {
+                m->movie.DrawFrame(frame, *picture);
+                const QImage fresh(FreshFramePath(folder.path(), c.name, frame));
+                ASSERT_FALSE(fresh.isNull()) << "frame " << frame;
+                const std::string differences = ImageDifferences(picture->Image(), fresh);
+                EXPECT_TRUE(differences.empty()) << "frame " << frame << ": " << differences;
+                if (!differences.empty())
+                    break;
+            }
+            drawn.push_back(DrawOtherProject());
+        }
+        drawn.push_back(std::move(m));
+    }
 }
