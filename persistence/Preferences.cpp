@@ -8,8 +8,8 @@
 #include "persistence/FolderItemExtensions.h"
 #include "persistence/FolderItemPreference.h"
 #include "persistence/IntegerPreference.h"
+#include "persistence/PreferenceContractError.h"
 #include "persistence/StringPreference.h"
-#include "persistence/TestException.h"
 
 namespace vy {
 
@@ -89,13 +89,13 @@ constexpr qsizetype kLongestTypeName = 10; // "FolderItem", "Dictionary"
 void Preferences::Require(bool condition, const QString& text)
 {
     if (!condition)
-        throw TestException(QStringLiteral("A precondition was violated; ") + text);
+        throw PreferenceContractError(QStringLiteral("A precondition was violated; ") + text);
 }
 
 void Preferences::Ensure(bool condition, const QString& text)
 {
     if (!condition)
-        throw TestException(QStringLiteral("A postcondition was violated; ") + text);
+        throw PreferenceContractError(QStringLiteral("A postcondition was violated; ") + text);
 }
 
 bool Preferences::Equals(const QFileInfo& a, const QFileInfo& b)

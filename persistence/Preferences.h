@@ -28,7 +28,8 @@ namespace vy {
 //   </Preferences>
 //
 // An empty key, or a date that is not valid, breaks the store's contract and
-// raises TestException; so does a typed setter whose value does not read back.
+// raises PreferenceContractError; so does a typed setter whose value does not
+// read back.
 class Preferences
 {
 public:

@@ -55,7 +55,7 @@ void CreateDataIfNeeded();
 // a DictionaryPtr), or a PreferencePtr (its value). An invalid QVariant or a
 // null pointer changes nothing; an empty text is a value. Other types change
 // nothing and report an internal error for each store. Unless quiet, the
-// listeners are told afterwards. An empty key raises TestException.
+// listeners are told afterwards. An empty key raises PreferenceContractError.
 void Set(const QString& key, bool quiet, const QVariant& value);
 // The same on one given store.
 void Set(Preferences& store, const QString& key, bool quiet, const QVariant& value);

@@ -2,8 +2,8 @@
 #include "persistence/DictionaryPreference.h"
 #include "persistence/FolderItemPreference.h"
 #include "persistence/IntegerPreference.h"
+#include "persistence/PreferenceContractError.h"
 #include "persistence/StringPreference.h"
-#include "persistence/TestException.h"
 
 #include "PrintQt.h"
 
@@ -182,7 +182,7 @@ TEST(Preferences, ADictionaryThatHoldsItselfDoesNotRecurseForever)
     dict->Clear(); // break the cycle
 }
 
-TEST(Preferences, ContractChecksRaiseTestException)
+TEST(Preferences, ContractChecksRaisePreferenceContractError)
 {
     Preferences store;
     store.SetValue("k", 1);
@@ -205,7 +205,7 @@ TEST(Preferences, ContractChecksRaiseTestException)
         try {
             c.call();
             ADD_FAILURE() << "no exception for " << c.message;
-        } catch (const TestException& e) {
+        } catch (const PreferenceContractError& e) {
             EXPECT_EQ(e.Message(), QString(c.message));
         }
     }

@@ -1,6 +1,6 @@
 #include "persistence/Prefs.h"
+#include "persistence/PreferenceContractError.h"
 #include "persistence/StringPreference.h"
-#include "persistence/TestException.h"
 #include "persistence/vyoPrefs.h"
 #include "platform/Picture.h"
 
@@ -418,7 +418,7 @@ TEST_F(PrefsTest, LoadingAddsToWhatIsStored)
 
 TEST_F(PrefsTest, AnEmptyKeyBreaksTheStoresContract)
 {
-    EXPECT_THROW(Prefs::Set("", false, "x"), TestException);
+    EXPECT_THROW(Prefs::Set("", false, "x"), PreferenceContractError);
 }
 
 } // namespace

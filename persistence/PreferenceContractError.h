@@ -9,10 +9,10 @@ namespace vy {
 // value that does not read back). Its message starts "A precondition was
 // violated; " or "A postcondition was violated; ". Nothing catches it by type:
 // it reaches the application's handling of unexpected errors.
-class TestException : public std::runtime_error
+class PreferenceContractError : public std::runtime_error
 {
 public:
-    explicit TestException(const QString& message);
+    explicit PreferenceContractError(const QString& message);
     QString Message() const { return QString::fromUtf8(what()); }
 };
 

@@ -1,9 +1,0 @@
-#include "persistence/TestException.h"
-
-namespace vy {
-
-TestException::TestException(const QString& message)
-    : std::runtime_error(message.toStdString())
-{ }
-
-} // namespace vy
