@@ -10,15 +10,15 @@
 #include "model/TripSegment.h"
 #include "model/VYLabel.h"
 #include "movie/FxMovie.h"
-#include "movie/FxThread.h"
+#include "movie/JobRunner.h"
 #include "movie/VideoFormat.h"
 #include "movie/VideoFormatRegistry.h"
 #include "movie/widgets/FitImageDialog.h"
-#include "movie/widgets/FxThreadToggleButton.h"
 #include "movie/widgets/MovieControl.h"
 #include "movie/widgets/MovieOutputDialogs.h"
 #include "movie/widgets/OptionsWindow.h"
 #include "movie/widgets/OutFormatWindow.h"
+#include "movie/widgets/PlayStopButton.h"
 #include "persistence/FileTypes.h"
 #include "persistence/FolderItemExtensions.h"
 #include "persistence/Prefs.h"
@@ -153,7 +153,7 @@ void MainWindow::CreateControls()
     mLoadBackdropButton->setGeometry(8, 500, 122, 20);
     connect(mLoadBackdropButton, &QPushButton::clicked, this, &MainWindow::LoadBackdropButton_Action);
 
-    mPlayMovieButton = new FxThreadToggleButton(mContent);
+    mPlayMovieButton = new PlayStopButton(mContent);
     mPlayMovieButton->setText(kPlayCaption);
     mPlayMovieButton->setGeometry(300, 500, 122, 20);
     connect(mPlayMovieButton, &QPushButton::clicked, this, &MainWindow::PlayMovieButton_Action);
@@ -677,14 +677,14 @@ bool MainWindow::RefuseWhileBusy()
 
 void MainWindow::RunJob(bool render)
 {
-    FxThread* runner = mPlayMovieButton->JobRunner();
+    JobRunner* runner = mPlayMovieButton->Runner();
     if (!runner) {
         QApplication::beep(); // the window has not opened yet
         return;
     }
     mJobRunning = true;
     try {
-        runner->Run(FxThread::kRenderMovieJob, { render });
+        runner->Run(JobRunner::kRenderMovieJob, { render });
     } catch (const std::exception& e) {
         ShowUserMessage(QStringLiteral("The movie could not be finished: %1").arg(QString::fromUtf8(e.what())));
     }
@@ -698,7 +698,7 @@ void MainWindow::RunJob(bool render)
 void MainWindow::PlayMovieButton_Action()
 {
     if (mJobRunning) {
-        if (FxThread* runner = mPlayMovieButton->JobRunner())
+        if (JobRunner* runner = mPlayMovieButton->Runner())
             runner->Stop();
         return;
     }
@@ -894,7 +894,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (mJobRunning) {
         // The frame loop still holds this window: stop it, close once it has unwound.
-        if (FxThread* runner = mPlayMovieButton->JobRunner())
+        if (JobRunner* runner = mPlayMovieButton->Runner())
             runner->Stop();
         mCloseAfterJob = true;
         event->ignore();

@@ -25,7 +25,7 @@ namespace vy {
 class EffectView;
 class FxMovie;
 class VoyentEffect;
-class FxThreadToggleButton;
+class PlayStopButton;
 class MovieOutputDialogs;
 class VideoFormat;
 
@@ -51,7 +51,7 @@ public:
     VoyentEffect* Voyent() const { return mVoyent; }
     MovieControl* MovieView() const override { return mMovieView; }
     QPushButton* LoadBackdropButton() const { return mLoadBackdropButton; }
-    FxThreadToggleButton* PlayMovieButton() const { return mPlayMovieButton; }
+    PlayStopButton* PlayMovieButton() const { return mPlayMovieButton; }
     QPushButton* GenerateMovieButton() const { return mGenerateMovieButton; }
     EffectView* EffectViewer() const { return mEffectViewer; }
     QProgressBar* RenderProgress() const { return mRenderProgress; }
@@ -190,7 +190,7 @@ private:
     VoyentEffect* mVoyent = nullptr;
     MovieControl* mMovieView = nullptr;
     QPushButton* mLoadBackdropButton = nullptr;
-    FxThreadToggleButton* mPlayMovieButton = nullptr;
+    PlayStopButton* mPlayMovieButton = nullptr;
     QPushButton* mGenerateMovieButton = nullptr;
     EffectView* mEffectViewer = nullptr;
     QProgressBar* mRenderProgress = nullptr;

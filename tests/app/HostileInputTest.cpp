@@ -8,7 +8,7 @@
 #include "model/VYLabel.h"
 #include "movie/FxMovie.h"
 #include "movie/VideoFormatRegistry.h"
-#include "movie/widgets/FxThreadToggleButton.h"
+#include "movie/widgets/PlayStopButton.h"
 #include "persistence/Prefs.h"
 #include "tests/app/RealWindowsFixture.h"
 #include "tests/support/ManyCustomFormats.h"

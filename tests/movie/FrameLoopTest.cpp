@@ -1,5 +1,5 @@
 #include "movie/FxMovie.h"
-#include "movie/FxThread.h"
+#include "movie/JobRunner.h"
 #include "movie/MovieOutputSetup.h"
 #include "tests/movie/MovieFakes.h"
 #include "tests/movie/Probe.h"
@@ -184,14 +184,14 @@ TEST(FrameLoop, AnErrorWhileDrawingRemovesThePartialMovieAndStillRestoresEveryth
         if (frame == 2)
             throw std::runtime_error("drawing failed");
     };
-    FxThread runner(&world.window);
+    JobRunner runner(&world.window);
     world.window.mCanvas.mExportType = kExportUncompressed;
-    EXPECT_THROW(runner.Run(FxThread::kRenderMovieJob, { true }), std::runtime_error);
+    EXPECT_THROW(runner.Run(JobRunner::kRenderMovieJob, { true }), std::runtime_error);
     EXPECT_FALSE(QFile::exists(world.Path("home/Movies/Voyent.mov")));
     EXPECT_TRUE(world.window.mCanvas.mRevealed.isEmpty());
     EXPECT_EQ(world.window.mProgressHidden, 1);
     EXPECT_FALSE(world.window.mCanvas.mAnimationInProgress);
-    EXPECT_FALSE(runner.ThreadRunning());
+    EXPECT_FALSE(runner.IsRunning());
     EXPECT_EQ(world.window.mDisabled, 1);
     EXPECT_EQ(world.window.mEnabled, 1);
     EXPECT_FALSE(world.window.mMovie->IsRendering());
@@ -200,19 +200,19 @@ TEST(FrameLoop, AnErrorWhileDrawingRemovesThePartialMovieAndStillRestoresEveryth
 TEST(FrameLoop, NothingChangesTheModelWhileAJobRuns)
 {
     RenderWorld world;
-    FxThread runner(&world.window);
+    JobRunner runner(&world.window);
     bool running = false;
     world.segment->mOnFrame = [&](int frame) {
         if (frame != 1)
             return;
-        running = runner.ThreadRunning();
-        runner.Run(FxThread::kRenderMovieJob, { true });
+        running = runner.IsRunning();
+        runner.Run(JobRunner::kRenderMovieJob, { true });
         world.window.mMovie->AddLayer(nullptr);
         world.window.mMovie->SetLeadFrames(99, 99);
         world.window.mMovie->SetSelectedLayer(0, true);
         world.window.mMovie->HandleOpen(QString());
     };
-    runner.Run(FxThread::kRenderMovieJob, { false });
+    runner.Run(JobRunner::kRenderMovieJob, { false });
     EXPECT_TRUE(running);
     EXPECT_EQ(world.window.mMovie->Layers().size(), 1u);
     EXPECT_EQ(world.window.mMovie->GetLeadInFrames(true), 2);
@@ -223,12 +223,12 @@ TEST(FrameLoop, NothingChangesTheModelWhileAJobRuns)
 TEST(FrameLoop, StopAsksTheLoopToEndAndUnknownJobsSayWhat)
 {
     RenderWorld world;
-    FxThread runner(&world.window);
+    JobRunner runner(&world.window);
     world.segment->mOnFrame = [&](int frame) {
         if (frame == 1)
             runner.Stop();
     };
-    runner.Run(FxThread::kRenderMovieJob, { false });
+    runner.Run(JobRunner::kRenderMovieJob, { false });
     EXPECT_EQ(world.segment->mFrames, Range(0, 1));
     EXPECT_EQ(world.window.mEnabled, 1);
 
@@ -237,7 +237,7 @@ TEST(FrameLoop, StopAsksTheLoopToEndAndUnknownJobsSayWhat)
     EXPECT_EQ(messages.Messages(),
         QStringList { "Error: UNK-FUN-RUN\nPlease report the error code above, along with a description of what steps "
                       "you took to generate the error." });
-    EXPECT_FALSE(runner.ThreadRunning());
+    EXPECT_FALSE(runner.IsRunning());
 }
 
 TEST(FrameLoop, AMovieWhoseFolderIsRemovedDuringTheExportFailsAndIsNotRevealed)

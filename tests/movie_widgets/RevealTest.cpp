@@ -1,5 +1,5 @@
-#include "movie/FxThread.h"
-#include "movie/widgets/FxThreadToggleButton.h"
+#include "movie/JobRunner.h"
+#include "movie/widgets/PlayStopButton.h"
 #include "movie/widgets/RevealFileTimer.h"
 #include "movie/widgets/RevealInFinder.h"
 #include "tests/support/AssertRecorder.h"
@@ -64,19 +64,19 @@ TEST(RevealInFinder, WithoutADesktopBusTheFolderIsOpened)
     QDesktopServices::unsetUrlHandler("file");
 }
 
-TEST(FxThreadToggleButton, MakesTheRunnerOnlyInAProjectWindow)
+TEST(PlayStopButton, MakesTheRunnerOnlyInAProjectWindow)
 {
     ProjectWidget window;
-    auto* button = new FxThreadToggleButton(&window);
+    auto* button = new PlayStopButton(&window);
     window.show();
-    EXPECT_NE(button->JobRunner(), nullptr);
+    EXPECT_NE(button->Runner(), nullptr);
     EXPECT_EQ(button->text(), QString::fromUtf8("\u25B6"));
 
     MessageRecorder messages;
     QWidget plain;
-    auto* stray = new FxThreadToggleButton(&plain);
+    auto* stray = new PlayStopButton(&plain);
     plain.show();
-    EXPECT_EQ(stray->JobRunner(), nullptr);
+    EXPECT_EQ(stray->Runner(), nullptr);
     ASSERT_EQ(messages.Messages().size(), 1);
     EXPECT_TRUE(messages.Messages().first().startsWith("Error: FXT-OPEN\n"));
 }

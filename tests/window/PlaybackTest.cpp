@@ -2,8 +2,8 @@
 
 #include "model/TripSegment.h"
 #include "movie/FxMovie.h"
-#include "movie/widgets/FxThreadToggleButton.h"
 #include "movie/widgets/MovieControl.h"
+#include "movie/widgets/PlayStopButton.h"
 #include "persistence/Prefs.h"
 #include "timeline/EffectView.h"
 

@@ -11,10 +11,10 @@ class ProjectHost;
 // the calling (event-loop) thread, with the window's controls disabled;
 // Run returns when the job is done. Job 1 is the window's movie document's
 // frame loop, with the render flag as its one argument.
-class FxThread
+class JobRunner
 {
 public:
-    explicit FxThread(ProjectHost* window);
+    explicit JobRunner(ProjectHost* window);
 
     static constexpr int kRenderMovieJob = 1;
 
@@ -23,7 +23,7 @@ public:
     // controls are enabled. Refused while a job runs.
     void Run(int functionID, const QVariantList& arguments);
     // True while a job runs.
-    bool ThreadRunning() const { return mFunctionID != 0; }
+    bool IsRunning() const { return mFunctionID != 0; }
     // Asks the running frame loop to end after its current frame.
     void Stop();
 

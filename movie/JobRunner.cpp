@@ -1,4 +1,4 @@
-#include "movie/FxThread.h"
+#include "movie/JobRunner.h"
 
 #include "model/PreviewHost.h"
 #include "model/ProjectHost.h"
@@ -7,15 +7,15 @@
 
 namespace vy {
 
-FxThread::FxThread(ProjectHost* window)
+JobRunner::JobRunner(ProjectHost* window)
     : mMovieEditor(window)
 { }
 
-void FxThread::Run(int functionID, const QVariantList& arguments)
+void JobRunner::Run(int functionID, const QVariantList& arguments)
 {
     // One job at a time: a second one started from an event handled inside
     // the first would end by marking the runner idle while the first still runs.
-    if (!mMovieEditor || ThreadRunning())
+    if (!mMovieEditor || IsRunning())
         return;
     mFunctionID = functionID;
     mArguments = arguments;
@@ -25,7 +25,7 @@ void FxThread::Run(int functionID, const QVariantList& arguments)
     // window never stays disabled and the runner never stays busy.
     struct Restore
     {
-        FxThread& runner;
+        JobRunner& runner;
         ~Restore()
         {
             runner.mFunctionID = 0;
@@ -36,7 +36,7 @@ void FxThread::Run(int functionID, const QVariantList& arguments)
     RunCore();
 }
 
-void FxThread::RunCore()
+void JobRunner::RunCore()
 {
     switch (mFunctionID) {
     case 0:
@@ -55,7 +55,7 @@ void FxThread::RunCore()
     }
 }
 
-void FxThread::Stop()
+void JobRunner::Stop()
 {
     if (!mMovieEditor)
         return;

@@ -5,21 +5,21 @@
 
 namespace vy {
 
-class FxThread;
+class JobRunner;
 
 // The project window's Play/Stop button. When it first opens it makes the
 // window's job runner; the window handles its clicks (Play, or Stop while a
 // job runs) and sets its caption.
-class FxThreadToggleButton : public QPushButton
+class PlayStopButton : public QPushButton
 {
     Q_OBJECT
 
 public:
-    explicit FxThreadToggleButton(QWidget* parent = nullptr);
-    ~FxThreadToggleButton() override;
+    explicit PlayStopButton(QWidget* parent = nullptr);
+    ~PlayStopButton() override;
 
     // The window's job runner; null until the button opened in a project window.
-    FxThread* JobRunner() const { return mFXThread.get(); }
+    JobRunner* Runner() const { return mJobRunner.get(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -27,7 +27,7 @@ protected:
 private:
     void Event_Open();
 
-    std::unique_ptr<FxThread> mFXThread;
+    std::unique_ptr<JobRunner> mJobRunner;
     bool mOpened = false;
 };
 

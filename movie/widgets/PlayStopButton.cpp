@@ -1,18 +1,18 @@
-#include "movie/widgets/FxThreadToggleButton.h"
+#include "movie/widgets/PlayStopButton.h"
 
 #include "model/ProjectHost.h"
-#include "movie/FxThread.h"
+#include "movie/JobRunner.h"
 #include "platform/UserMessage.h"
 
 namespace vy {
 
-FxThreadToggleButton::FxThreadToggleButton(QWidget* parent)
+PlayStopButton::PlayStopButton(QWidget* parent)
     : QPushButton(QStringLiteral("\u25B6"), parent)
 { }
 
-FxThreadToggleButton::~FxThreadToggleButton() = default;
+PlayStopButton::~PlayStopButton() = default;
 
-void FxThreadToggleButton::showEvent(QShowEvent* event)
+void PlayStopButton::showEvent(QShowEvent* event)
 {
     QPushButton::showEvent(event);
     if (mOpened)
@@ -21,10 +21,10 @@ void FxThreadToggleButton::showEvent(QShowEvent* event)
     Event_Open();
 }
 
-void FxThreadToggleButton::Event_Open()
+void PlayStopButton::Event_Open()
 {
     if (auto* window = dynamic_cast<ProjectHost*>(this->window())) {
-        mFXThread = std::make_unique<FxThread>(window);
+        mJobRunner = std::make_unique<JobRunner>(window);
         return;
     }
     ShowUserMessage(QStringLiteral("Error: FXT-OPEN\nPlease report the error code above, along with a description of "
