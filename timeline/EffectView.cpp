@@ -112,15 +112,15 @@ EffectView::EffectView(QWidget* parent)
     mEffectViewCanvas = new TimelineCanvas(this);
     mLayerControlBox = new TimelineCanvas(this);
     mLayerControl = new QWidget(this);
-    mCanvas3 = new QWidget(this);
+    mLayerColumnHeading = new QWidget(this);
     mTimeLine = new TimelineCanvas(this);
     mCanvas5 = new QWidget(this);
 
-    mPopupArrow1 = new QToolButton(this);
-    mPopupArrow1->setArrowType(Qt::DownArrow);
-    mPopupArrow1->setAutoRaise(true);
-    mPopupArrow1->setToolTip(QStringLiteral("change scale"));
-    mPopupArrow1->setFocusPolicy(Qt::NoFocus);
+    mScaleMenuButton = new QToolButton(this);
+    mScaleMenuButton->setArrowType(Qt::DownArrow);
+    mScaleMenuButton->setAutoRaise(true);
+    mScaleMenuButton->setToolTip(QStringLiteral("change scale"));
+    mScaleMenuButton->setFocusPolicy(Qt::NoFocus);
     mScaleMenu = new QMenu(this);
     mScaleMenu->addAction(QStringLiteral("Enlarge Scale"), this, &EffectView::EnlargeScale);
     mScaleMenu->addAction(QStringLiteral("Reduce Scale"), this, &EffectView::ReduceScale);
@@ -167,8 +167,8 @@ EffectView::EffectView(QWidget* parent)
     });
     connect(mTimeLine, &TimelineCanvas::Paint, this,
         [this](QPainter& g) { DrawRuler(g, mTimeLine->width(), mTimeLine->height()); });
-    connect(mPopupArrow1, &QToolButton::clicked, this,
-        [this] { mScaleMenu->popup(mPopupArrow1->mapToGlobal(QPoint(0, mPopupArrow1->height()))); });
+    connect(mScaleMenuButton, &QToolButton::clicked, this,
+        [this] { mScaleMenu->popup(mScaleMenuButton->mapToGlobal(QPoint(0, mScaleMenuButton->height()))); });
     connect(mLayerNameEdit, &LayerNameEditor::EditCommitted, this, &EffectView::LayerNameEdit_EditCommitted);
     connect(mAddLayerButton, &QToolButton::clicked, this, &EffectView::AddLayerButton_Action);
     connect(mRemoveLayerButton, &QToolButton::clicked, this, &EffectView::RemoveLayerButton_Action);
@@ -207,10 +207,10 @@ void EffectView::LayOutControls()
     mEffectViewCanvas->setGeometry(121, 12, 602 + dw, 76 + dh);
     mLayerControlBox->setGeometry(0, 12, 120, 76 + dh);
     mLayerControl->setGeometry(0, 88 + dh, 120, 12);
-    mCanvas3->setGeometry(0, 0, 120, 12);
+    mLayerColumnHeading->setGeometry(0, 0, 120, 12);
     mTimeLine->setGeometry(121, 0, 602 + dw, 12);
     mCanvas5->setGeometry(723 + dw, 0, 12, 12);
-    mPopupArrow1->setGeometry(107, 3, 10, 10);
+    mScaleMenuButton->setGeometry(107, 3, 10, 10);
     mAddLayerButton->setGeometry(92, 87 + dh, 13, 13);
     mRemoveLayerButton->setGeometry(107, 87 + dh, 13, 13);
     mClearLayersButton->setGeometry(0, 87 + dh, 39, 13);

@@ -92,7 +92,7 @@ public:
     TimelineCanvas* EffectViewCanvas() const { return mEffectViewCanvas; }
     TimelineCanvas* LayerControlBox() const { return mLayerControlBox; }
     TimelineCanvas* TimeLine() const { return mTimeLine; }
-    QToolButton* PopupArrow1() const { return mPopupArrow1; }
+    QToolButton* ScaleMenuButton() const { return mScaleMenuButton; }
     QMenu* ScaleMenu() const { return mScaleMenu; }
     LayerNameEditor* LayerNameEdit() const { return mLayerNameEdit; }
     QToolButton* AddLayerButton() const { return mAddLayerButton; }
@@ -165,10 +165,13 @@ private:
     TimelineCanvas* mEffectViewCanvas;
     TimelineCanvas* mLayerControlBox;
     QWidget* mLayerControl;
-    QWidget* mCanvas3;
+    // The blank box above the layer column, beside the ruler; the scale
+    // menu's arrow sits on it.
+    QWidget* mLayerColumnHeading;
     TimelineCanvas* mTimeLine;
     QWidget* mCanvas5;
-    QToolButton* mPopupArrow1;
+    // The arrow that opens the scale menu (Enlarge Scale, Reduce Scale).
+    QToolButton* mScaleMenuButton;
     QMenu* mScaleMenu;
     LayerNameEditor* mLayerNameEdit;
     QToolButton* mAddLayerButton;
