@@ -62,7 +62,7 @@ App::App(WindowFactory factory, QObject* parent)
         [this](const QString& oldName, const QString& newName) { VideoFormatAltered(oldName, newName); });
     mRecentItems = std::make_unique<RecentItemMenu>(
         mMenuBar->FileOpenRecent(), [this](const QString& path) { HandleOpen(path); });
-    _ApplicationAddMenuHandlers();
+    AddMenuHandlers();
     if (QMenu* windowMenu = mMenuBar->WindowMenu())
         connect(windowMenu, &QMenu::aboutToShow, this, &App::UpdateWindowMenu);
     if (QMenu* formatMenu = mMenuBar->FormatMenu())
@@ -112,17 +112,17 @@ App* App::Instance()
     return gApp;
 }
 
-void App::_ApplicationAddMenuHandlers()
+void App::AddMenuHandlers()
 {
     MainMenuBar& bar = *mMenuBar;
-    bar.AddMenuHandler(QStringLiteral("AboutVoyentEffect"), [this] { return _AboutVoyentEffect_Action(); });
-    bar.AddMenuHandler(QStringLiteral("FileNew"), [this] { return _FileNew_Action(); });
-    bar.AddMenuHandler(QStringLiteral("HelpTheVoyentEffectHelp"), [this] { return _HelpTheVoyentEffectHelp_Action(); });
+    bar.AddMenuHandler(QStringLiteral("AboutVoyentEffect"), [this] { return onAboutVoyentEffect(); });
+    bar.AddMenuHandler(QStringLiteral("FileNew"), [this] { return onFileNew(); });
+    bar.AddMenuHandler(QStringLiteral("HelpTheVoyentEffectHelp"), [this] { return onHelpTheVoyentEffectHelp(); });
     bar.AddMenuHandler(
-        QStringLiteral("HelpTheVoyentEffectOnTheWeb"), [this] { return _HelpTheVoyentEffectOnTheWeb_Action(); });
-    bar.AddMenuHandler(QStringLiteral("FileOpen"), [this] { return _FileOpen_Action(); });
-    bar.AddMenuHandler(QStringLiteral("FormatAddCustomFormat"), [this] { return _FormatAddCustomFormat_Action(); });
-    bar.AddMenuHandler(QStringLiteral("HelpTechSupport"), [this] { return _HelpTechSupport_Action(); });
+        QStringLiteral("HelpTheVoyentEffectOnTheWeb"), [this] { return onHelpTheVoyentEffectOnTheWeb(); });
+    bar.AddMenuHandler(QStringLiteral("FileOpen"), [this] { return onFileOpen(); });
+    bar.AddMenuHandler(QStringLiteral("FormatAddCustomFormat"), [this] { return onFormatAddCustomFormat(); });
+    bar.AddMenuHandler(QStringLiteral("HelpTechSupport"), [this] { return onHelpTechSupport(); });
     bar.AddMenuHandler(QStringLiteral("FileQuit"), [this] {
         Quit();
         return true;
@@ -657,19 +657,19 @@ void App::ShowErrorMessageBox(const QString& message)
 
 // ---- Application menu commands ----------------------------------------------
 
-bool App::_FileNew_Action()
+bool App::onFileNew()
 {
     HandleNew(true);
     return false;
 }
 
-bool App::_FileOpen_Action()
+bool App::onFileOpen()
 {
     HandleOpen(QString());
     return true;
 }
 
-bool App::_AboutVoyentEffect_Action()
+bool App::onAboutVoyentEffect()
 {
     SplashWindow* splash = SplashWindow::Instance();
     splash->SetPage(1);
@@ -679,7 +679,7 @@ bool App::_AboutVoyentEffect_Action()
     return false;
 }
 
-bool App::_HelpTheVoyentEffectHelp_Action()
+bool App::onHelpTheVoyentEffectHelp()
 {
     HelpWindow* help = HelpWindow::Instance();
     help->show();
@@ -688,19 +688,19 @@ bool App::_HelpTheVoyentEffectHelp_Action()
     return false;
 }
 
-bool App::_HelpTheVoyentEffectOnTheWeb_Action()
+bool App::onHelpTheVoyentEffectOnTheWeb()
 {
     QDesktopServices::openUrl(ErrorReport::ProductWebPage());
     return false;
 }
 
-bool App::_HelpTechSupport_Action()
+bool App::onHelpTechSupport()
 {
     QDesktopServices::openUrl(ErrorReport::TechSupportLink());
     return false;
 }
 
-bool App::_FormatAddCustomFormat_Action()
+bool App::onFormatAddCustomFormat()
 {
     EditCustomFormat(QString());
     return false;

@@ -111,14 +111,15 @@ public:
     void HandleException(const QString& code, const QStringList& stack);
     void ShowErrorMessageBox(const QString& message);
 
-    // The application's menu commands.
-    bool _AboutVoyentEffect_Action();
-    bool _FileNew_Action();
-    bool _HelpTheVoyentEffectHelp_Action();
-    bool _HelpTheVoyentEffectOnTheWeb_Action();
-    bool _FileOpen_Action();
-    bool _FormatAddCustomFormat_Action();
-    bool _HelpTechSupport_Action();
+    // The application's menu commands, bound to their items by the items'
+    // names (AddMenuHandlers).
+    bool onAboutVoyentEffect();
+    bool onFileNew();
+    bool onHelpTheVoyentEffectHelp();
+    bool onHelpTheVoyentEffectOnTheWeb();
+    bool onFileOpen();
+    bool onFormatAddCustomFormat();
+    bool onHelpTechSupport();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -126,7 +127,8 @@ protected:
 private:
     struct Entry;
 
-    void _ApplicationAddMenuHandlers();
+    // Binds each application menu item, by its name, to its command.
+    void AddMenuHandlers();
     QString ChooseProject();
     // Alt held with Open: the program's own browser in place of the standard dialog.
     static bool OptionKeyHeld();

@@ -53,7 +53,7 @@ SplashWindow::SplashWindow(QWidget* parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     Layout();
-    _CreateControls0();
+    CreateControls();
     Event_Open();
 }
 
@@ -66,7 +66,7 @@ void SplashWindow::Layout()
     SetBackdrop(TheVoyentEffectSplash());
 }
 
-void SplashWindow::_CreateControls0()
+void SplashWindow::CreateControls()
 {
     const QPoint panelOrigin(312, 179);
     mSplashPanel = new QStackedWidget(this);

@@ -47,7 +47,7 @@ protected:
 private:
     explicit SplashWindow(QWidget* parent = nullptr);
     void Layout();
-    void _CreateControls0();
+    void CreateControls();
     void Event_Open();
     void AutoHideTimer_Action();
     void SetBackdrop(const PicturePtr& picture);

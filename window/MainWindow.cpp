@@ -93,14 +93,14 @@ MainWindow::MainWindow()
     if (WindowServices* services = GetWindowServices()) {
         services->InstallMenuBar(this,
             {
-                { QStringLiteral("FormatNTSC"), [this] { return _FormatNTSC_Action(); } },
-                { QStringLiteral("FormatPAL"), [this] { return _FormatPAL_Action(); } },
-                { QStringLiteral("Format720p"), [this] { return _Format720p_Action(); } },
-                { QStringLiteral("Format1080p"), [this] { return _Format1080p_Action(); } },
-                { QStringLiteral("EditLeadInOut"), [this] { return _EditLeadInOut_Action(); } },
-                { QStringLiteral("FileSaveAs"), [this] { return _FileSaveAs_Action(); } },
-                { QStringLiteral("FileSave"), [this] { return _FileSave_Action(); } },
-                { QStringLiteral("FileCloseWindow"), [this] { return _FileCloseWindow_Action(); } },
+                { QStringLiteral("FormatNTSC"), [this] { return onFormatNTSC(); } },
+                { QStringLiteral("FormatPAL"), [this] { return onFormatPAL(); } },
+                { QStringLiteral("Format720p"), [this] { return onFormat720p(); } },
+                { QStringLiteral("Format1080p"), [this] { return onFormat1080p(); } },
+                { QStringLiteral("EditLeadInOut"), [this] { return onEditLeadInOut(); } },
+                { QStringLiteral("FileSaveAs"), [this] { return onFileSaveAs(); } },
+                { QStringLiteral("FileSave"), [this] { return onFileSave(); } },
+                { QStringLiteral("FileCloseWindow"), [this] { return onFileCloseWindow(); } },
             });
     }
     CreateControls();
@@ -510,31 +510,31 @@ void MainWindow::SetIconChooser(IconChooser chooser)
     mVoyent->SetIconChooser(std::move(chooser));
 }
 
-bool MainWindow::_FormatNTSC_Action()
+bool MainWindow::onFormatNTSC()
 {
     SetVideoFormat(QStringLiteral("NTSC"));
     return false;
 }
 
-bool MainWindow::_FormatPAL_Action()
+bool MainWindow::onFormatPAL()
 {
     SetVideoFormat(QStringLiteral("PAL"));
     return false;
 }
 
-bool MainWindow::_Format720p_Action()
+bool MainWindow::onFormat720p()
 {
     SetVideoFormat(QStringLiteral("720p"));
     return false;
 }
 
-bool MainWindow::_Format1080p_Action()
+bool MainWindow::onFormat1080p()
 {
     SetVideoFormat(QStringLiteral("1080p"));
     return false;
 }
 
-bool MainWindow::_EditLeadInOut_Action()
+bool MainWindow::onEditLeadInOut()
 {
     if (RefuseWhileBusy())
         return false;
@@ -551,18 +551,18 @@ bool MainWindow::_EditLeadInOut_Action()
     return false;
 }
 
-bool MainWindow::_FileSaveAs_Action()
+bool MainWindow::onFileSaveAs()
 {
     return HandleSave(QString());
 }
 
-bool MainWindow::_FileSave_Action()
+bool MainWindow::onFileSave()
 {
     HandleSave(mProjectFolder);
     return true;
 }
 
-bool MainWindow::_FileCloseWindow_Action()
+bool MainWindow::onFileCloseWindow()
 {
     close();
     return false;

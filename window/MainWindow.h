@@ -121,14 +121,14 @@ public:
     void SetMovieLengthText() override;
 
     // The window's menu commands, bound by item name.
-    bool _FormatNTSC_Action();
-    bool _FormatPAL_Action();
-    bool _Format720p_Action();
-    bool _Format1080p_Action();
-    bool _EditLeadInOut_Action();
-    bool _FileSaveAs_Action();
-    bool _FileSave_Action();
-    bool _FileCloseWindow_Action();
+    bool onFormatNTSC();
+    bool onFormatPAL();
+    bool onFormat720p();
+    bool onFormat1080p();
+    bool onEditLeadInOut();
+    bool onFileSaveAs();
+    bool onFileSave();
+    bool onFileCloseWindow();
 
     // Keys typed in the window that no control took.
     bool Event_KeyDown(QKeyEvent* event);

@@ -184,12 +184,12 @@ TEST_F(OpenProject, FileOpenAsksForTheProjectAndACancelDoesNothing)
 {
     NewWindow();
     mChooserAnswer.clear();
-    EXPECT_TRUE(mApp->_FileOpen_Action());
+    EXPECT_TRUE(mApp->onFileOpen());
     EXPECT_EQ(mChooserCalls, 1);
     EXPECT_TRUE(mRequests.isEmpty());
 
     mChooserAnswer = MakePackage("Chosen.vyop", kDoc);
-    mApp->_FileOpen_Action();
+    mApp->onFileOpen();
     EXPECT_EQ(mApp->MainWindows().first()->GetProjectFolder(), mChooserAnswer);
 }
 

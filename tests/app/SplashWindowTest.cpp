@@ -71,14 +71,14 @@ TEST_F(AboutWindow, AboutShowsTheCreditsPageOnceAndStaysOpen)
 {
     SplashCloser closer;
     mApp->mProductUpAndRunning = true;
-    mApp->_AboutVoyentEffect_Action();
+    mApp->onAboutVoyentEffect();
     SplashWindow* about = SplashWindow::Instance();
     EXPECT_TRUE(about->isVisible());
     EXPECT_EQ(about->Page(), 1);
     EXPECT_FALSE(about->AutoHideTimer()->isActive());
 
     about->SetPage(0);
-    mApp->_AboutVoyentEffect_Action();
+    mApp->onAboutVoyentEffect();
     EXPECT_EQ(SplashWindow::Instance(), about);
     EXPECT_EQ(about->Page(), 1);
 }

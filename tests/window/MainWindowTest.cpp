@@ -279,7 +279,7 @@ TEST_F(MainWindowTest, OptionsWritesTheLeadsOnOKAndChangesNothingOnCancel)
             (ok ? buttons->ActionButton() : buttons->CancelButton())->click();
         });
         // Through the window's menu command, as Edit > Options... runs it.
-        w->_EditLeadInOut_Action();
+        w->onEditLeadInOut();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(w->mMovie->GetLeadInFrames(true),
             ok ? OptionsWindow::SecondsToFrames(3.0, w->MovieView()->mTargetFPS) : leadIn);
@@ -368,7 +368,7 @@ TEST_F(MainWindowTest, SavingAFolderWithoutTheExtensionAsksBeforeReplacingAPacka
             box->button(answer)->click();
         });
         // File > Save, as its menu command runs it.
-        w->_FileSave_Action();
+        w->onFileSave();
         EXPECT_TRUE(asked.contains("Trip.vyop")) << qPrintable(asked);
         if (answer == QMessageBox::Cancel) {
             EXPECT_EQ(test::ReadFile(unrelated + "/notes.txt"), "mine");
@@ -436,7 +436,7 @@ TEST_F(MainWindowTest, SaveAsTakesAnExistingPackageAsOneItemAndAsksBeforeReplaci
             }
         });
         // File > Save As..., as its menu command runs it.
-        const bool saved = w->_FileSaveAs_Action();
+        const bool saved = w->onFileSaveAs();
         EXPECT_TRUE(enteredFolder.isEmpty()) << "the dialog went into " << qPrintable(enteredFolder);
         EXPECT_TRUE(asked.contains("\"Other.vyop\" already exists")) << qPrintable(asked);
         EXPECT_EQ(saved, c.mAnswer == QMessageBox::Yes);
@@ -465,7 +465,7 @@ TEST_F(MainWindowTest, SaveAsOfASavedProjectStartsBesideItsPackageWithItsName)
                 button = save->text();
         dialog->reject();
     });
-    EXPECT_FALSE(w->_FileSaveAs_Action());
+    EXPECT_FALSE(w->onFileSaveAs());
     EXPECT_EQ(shownFolder, QDir(mDir.path()).canonicalPath());
     EXPECT_EQ(name, "Alps.vyop");
     EXPECT_EQ(button, "&Save");
