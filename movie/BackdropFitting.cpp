@@ -1,13 +1,22 @@
 #include "movie/BackdropFitting.h"
 
+#include "model/Point.h"
 #include "model/PreviewHost.h"
 #include "platform/RealToInt.h"
+#include "platform/UserMessage.h"
+#include "stock/StockPictures.h"
 
 #include <QPainter>
 
 #include <cmath>
 
 namespace vy {
+
+namespace {
+const char* const kCustomMapWarning
+    = "The custom map you have chosen will need to be cropped or stretched in order to change video formats.  It is "
+      "recommended that you reload your custom map to reduce the cropping and stretching to a minimum.";
+} // namespace
 
 QSize FitSizeForDestination(
     int sourceWidth, int sourceHeight, int destinationWidth, int destinationHeight, bool letterBox)
@@ -83,6 +92,90 @@ bool AddStillFrame(Picture& backdrop, const Picture& picture, bool letterBox)
         return false;
     CenterSourceOnDestination(backdrop, *resized);
     return true;
+}
+
+bool FitIntoBackdrop(Picture& backdrop, const Picture& picture, bool letterBox)
+{
+    if (AddStillFrame(backdrop, picture, letterBox))
+        return true;
+    const QSize fitted
+        = FitSizeForDestination(picture.Width(), picture.Height(), backdrop.Width(), backdrop.Height(), letterBox);
+    ShowUserMessage(QStringLiteral("The picture can't be fitted to the frame: it would have to be scaled to "
+                                   "%1 x %2 pixels.")
+                        .arg(fitted.width())
+                        .arg(fitted.height()));
+    return false;
+}
+
+namespace {
+// The built-in map for frames of that width, and where its places lie in the
+// frame: the map is zoomed to fill the frame.
+PicturePtr BuiltInMap(int frameWidth)
+{
+    return frameWidth > 720 ? USCanadaMexicoHD() : USCanadaMexicoNTSC();
+}
+
+QTransform BuiltInMapInFrame(int frameWidth, int frameHeight)
+{
+    const bool hd = frameWidth > 720;
+    const MapArea area = hd ? USCanadaMexicoHDArea() : USCanadaMexicoNTSCArea();
+    const int mapWidth = hd ? 1920 : 720;
+    const int mapHeight = hd ? 1080 : 480;
+    return area.ToPicture(mapWidth, mapHeight)
+        * FitPlacementForDestination(mapWidth, mapHeight, frameWidth, frameHeight, false);
+}
+} // namespace
+
+PicturePtr BackdropForFrame(int width, int height, bool builtInMap, const Picture* current, bool letterBox)
+{
+    const PicturePtr backdrop = Picture::Create(width, height, Qt::black);
+    if (!backdrop) {
+        ShowUserMessage(
+            QStringLiteral("There is not enough memory for a frame of %1 x %2 pixels.").arg(width).arg(height));
+        return nullptr;
+    }
+    if (builtInMap) {
+        // The built-in map always fills the frame.
+        if (const PicturePtr map = BuiltInMap(width))
+            AddStillFrame(*backdrop, *map, false);
+    } else if (current) {
+        FitIntoBackdrop(*backdrop, *current, letterBox);
+    }
+    return backdrop;
+}
+
+BackdropRefit RefitBackdrop(const Picture* current, QSize oldFrame, QSize newFrame, bool builtInMap, bool letterBox)
+{
+    BackdropRefit refit;
+    // Made first, so a size that cannot be had changes nothing.
+    refit.backdrop = BackdropForFrame(newFrame.width(), newFrame.height(), builtInMap, current, letterBox);
+    if (!refit.backdrop)
+        return refit;
+    const int oldWidth = oldFrame.width();
+    const int oldHeight = oldFrame.height();
+    const int newWidth = newFrame.width();
+    const int newHeight = newFrame.height();
+    refit.movesPoints = oldWidth > 0 && oldHeight > 0;
+    if (!builtInMap) {
+        ShowUserMessage(QString::fromLatin1(kCustomMapWarning));
+        if (current)
+            refit.oldToNew
+                = FitPlacementForDestination(current->Width(), current->Height(), newWidth, newHeight, letterBox);
+        else if (refit.movesPoints)
+            refit.oldToNew = QTransform::fromScale(double(newWidth) / oldWidth, double(newHeight) / oldHeight);
+    } else if (refit.movesPoints) {
+        refit.oldToNew = BuiltInMapInFrame(oldWidth, oldHeight).inverted() * BuiltInMapInFrame(newWidth, newHeight);
+    }
+    return refit;
+}
+
+void MovePointsWithMap(const std::vector<std::shared_ptr<Point>>& points, const QTransform& oldToNew)
+{
+    for (const std::shared_ptr<Point>& point : points) {
+        const QPoint moved = MoveWithMap(oldToNew, point->x, point->y);
+        point->x = Point::ClampCoordinate(int64_t(moved.x()));
+        point->y = Point::ClampCoordinate(int64_t(moved.y()));
+    }
 }
 
 } // namespace vy

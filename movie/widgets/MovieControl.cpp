@@ -17,7 +17,6 @@
 #include "movie/widgets/RevealFileTimer.h"
 #include "platform/RealToInt.h"
 #include "platform/UserMessage.h"
-#include "stock/StockPictures.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -30,9 +29,6 @@ namespace vy {
 namespace {
 
 const char* const kPrompt = "Click Here to Load the First Frame or Movie";
-const char* const kCustomMapWarning
-    = "The custom map you have chosen will need to be cropped or stretched in order to change video formats.  It is "
-      "recommended that you reload your custom map to reduce the cropping and stretching to a minimum.";
 
 int IndexOfPoint(const TripSegment& trip, const Point* point)
 {
@@ -208,7 +204,8 @@ void MovieControl::CreateBlankForegroundPicture()
         GetScreenNumForPoint(column, row, *point);
         span.Include(column, row);
     }
-    std::optional<OverlayGeometry> geometry = OverlayGeometryForSpan(span, width(), height(), QSize(mTargetWidth, mTargetHeight));
+    std::optional<OverlayGeometry> geometry
+        = OverlayGeometryForSpan(span, width(), height(), QSize(mTargetWidth, mTargetHeight));
     if (!geometry) {
         if (mRefusedSpan != span) {
             mRefusedSpan = span;
@@ -630,95 +627,34 @@ void MovieControl::SetBackdropImage(const PicturePtr& picture)
 bool MovieControl::AddStillFrame(const Picture& picture)
 {
     const PicturePtr backdrop = GetBackdropImage();
-    return backdrop && FitIntoBackdrop(*backdrop, picture);
+    return backdrop && FitIntoBackdrop(*backdrop, picture, mLetterBoxImage);
 }
-
-bool MovieControl::FitIntoBackdrop(Picture& backdrop, const Picture& picture) const
-{
-    if (vy::AddStillFrame(backdrop, picture, mLetterBoxImage))
-        return true;
-    const QSize fitted = FitSizeForDestination(
-        picture.Width(), picture.Height(), backdrop.Width(), backdrop.Height(), mLetterBoxImage);
-    ShowUserMessage(QStringLiteral("The picture can't be fitted to the frame: it would have to be scaled to "
-                                   "%1 x %2 pixels.")
-                        .arg(fitted.width())
-                        .arg(fitted.height()));
-    return false;
-}
-
-namespace {
-// The built-in map for frames of that width, and where its places lie in the
-// frame: the map is zoomed to fill the frame.
-PicturePtr BuiltInMap(int frameWidth)
-{
-    return frameWidth > 720 ? USCanadaMexicoHD() : USCanadaMexicoNTSC();
-}
-
-QTransform BuiltInMapInFrame(int frameWidth, int frameHeight)
-{
-    const bool hd = frameWidth > 720;
-    const MapArea area = hd ? USCanadaMexicoHDArea() : USCanadaMexicoNTSCArea();
-    const int mapWidth = hd ? 1920 : 720;
-    const int mapHeight = hd ? 1080 : 480;
-    return area.ToPicture(mapWidth, mapHeight)
-        * FitPlacementForDestination(mapWidth, mapHeight, frameWidth, frameHeight, false);
-}
-} // namespace
 
 PicturePtr MovieControl::BackdropForFormat(const VideoFormat& format)
 {
-    const PicturePtr backdrop = Picture::Create(format.Width(), format.Height(), Qt::black);
-    if (!backdrop) {
-        ShowUserMessage(QStringLiteral("There is not enough memory for a frame of %1 x %2 pixels.")
-                            .arg(format.Width())
-                            .arg(format.Height()));
-        return nullptr;
-    }
-    if (mBackdropOriginal) {
-        // The built-in map always fills the frame.
-        if (const PicturePtr map = BuiltInMap(format.Width()))
-            vy::AddStillFrame(*backdrop, *map, false);
-    } else if (const PicturePtr current = GetBackdropImage()) {
-        FitIntoBackdrop(*backdrop, *current);
-    }
-    return backdrop;
+    return BackdropForFrame(
+        format.Width(), format.Height(), mBackdropOriginal, GetBackdropImage().get(), mLetterBoxImage);
 }
 
 bool MovieControl::SetVideoFormat(const VideoFormat& format)
 {
-    if (const std::shared_ptr<FxMovie> movie = Movie(); movie && movie->IsRendering())
+    const std::shared_ptr<FxMovie> movie = Movie();
+    if (movie && movie->IsRendering())
         return false;
-    // Made first, so a size that cannot be had changes nothing.
-    const PicturePtr backdrop = BackdropForFormat(format);
-    if (!backdrop)
+    const QSize oldFrame = mHasFormat ? QSize(mTargetWidth, mTargetHeight) : QSize();
+    const BackdropRefit refit = RefitBackdrop(
+        GetBackdropImage().get(), oldFrame, QSize(format.Width(), format.Height()), mBackdropOriginal, mLetterBoxImage);
+    if (!refit.backdrop)
         return false;
-    const int oldWidth = mTargetWidth;
-    const int oldHeight = mTargetHeight;
-    const bool movePoints = mHasFormat && oldWidth > 0 && oldHeight > 0;
-    const int newWidth = format.Width();
-    const int newHeight = format.Height();
-    // Where each place of the map goes from the old frame to the new one; the
-    // route points go with their places.
-    QTransform oldToNew;
-    if (!mBackdropOriginal) {
-        ShowUserMessage(QString::fromLatin1(kCustomMapWarning));
-        if (const PicturePtr previous = GetBackdropImage())
-            oldToNew = FitPlacementForDestination(
-                previous->Width(), previous->Height(), newWidth, newHeight, mLetterBoxImage);
-        else if (movePoints)
-            oldToNew = QTransform::fromScale(double(newWidth) / oldWidth, double(newHeight) / oldHeight);
-    } else if (movePoints) {
-        // The two built-in maps show different areas; both are in kilometres
-        // of one projection, which carries a place from one to the other.
-        oldToNew = BuiltInMapInFrame(oldWidth, oldHeight).inverted() * BuiltInMapInFrame(newWidth, newHeight);
-    }
     mTargetFPS = format.FPS();
-    mTargetWidth = newWidth;
-    mTargetHeight = newHeight;
+    mTargetWidth = format.Width();
+    mTargetHeight = format.Height();
     mHasFormat = true;
-    SetBackdropImage(backdrop);
-    if (movePoints)
-        AdjustPointsToMap(oldToNew);
+    SetBackdropImage(refit.backdrop);
+    // Every route point of every trip, hidden layers and points off the frame
+    // included; labels keep their offsets and the map key stays where it is.
+    if (refit.movesPoints && movie)
+        MovePointsWithMap(movie->GetAllTripSegmentPoints(1, false), refit.oldToNew);
     mBufferComposed = false;
     update();
     return true;
@@ -735,20 +671,6 @@ void MovieControl::TakeFormatOfReadProject(const VideoFormat& format, bool backd
         mBackdropOriginal = false;
     mBufferComposed = false;
     update();
-}
-
-void MovieControl::AdjustPointsToMap(const QTransform& oldToNew)
-{
-    // Every route point of every trip, hidden layers and points off the frame
-    // included; labels keep their offsets and the map key stays where it is.
-    const std::shared_ptr<FxMovie> movie = Movie();
-    if (!movie)
-        return;
-    for (const std::shared_ptr<Point>& point : movie->GetAllTripSegmentPoints(1, false)) {
-        const QPoint moved = MoveWithMap(oldToNew, point->x, point->y);
-        point->x = Point::ClampCoordinate(int64_t(moved.x()));
-        point->y = Point::ClampCoordinate(int64_t(moved.y()));
-    }
 }
 
 } // namespace vy

@@ -7,7 +7,6 @@
 
 #include <QImage>
 #include <QString>
-#include <QTransform>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -167,11 +166,6 @@ private:
     bool EnsureBackBuffer(int mode);
     // The step that draws the backdrop stretched over the view.
     FrameOpPtr BackgroundOp();
-    // Fits the picture into that backdrop in the current fit mode; false,
-    // after a message, when the picture cannot be fitted.
-    bool FitIntoBackdrop(Picture& backdrop, const Picture& picture) const;
-    // Moves every route point to where the transform takes its place.
-    void AdjustPointsToMap(const QTransform& oldToNew);
 
     std::shared_ptr<FxMovie> Movie() const { return mMovie.lock(); }
     // The route may not change while frames are played or exported.
