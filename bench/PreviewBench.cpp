@@ -63,7 +63,7 @@ struct Scene
             }
         }
         movie->Layers().front()->mSelected = true;
-        canvas.SetCurrentPoint(
+        canvas.Points().SetCurrentPoint(
             std::dynamic_pointer_cast<TripSegment>(movie->Layers().front()->mSegmentList.front())->mPoints[5]);
         canvas.Update(false);
     }
@@ -74,9 +74,9 @@ void Drag(benchmark::State& state, Scene& scene)
     auto point = scene.canvas.GetCurrentPoint();
     int step = 0;
     for (auto _ : state) {
-        scene.canvas.mOldX = point->x;
-        scene.canvas.mOldY = point->y;
-        scene.canvas.MovePoint((step++ % 2) ? 3 : -3, 0, false);
+        scene.canvas.Points().mOldX = point->x;
+        scene.canvas.Points().mOldY = point->y;
+        scene.canvas.Points().MovePoint((step++ % 2) ? 3 : -3, 0, false);
     }
 }
 
@@ -109,9 +109,9 @@ void BM_ReleaseAfterDrag(benchmark::State& state)
     int step = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        scene.canvas.mOldX = point->x;
-        scene.canvas.mOldY = point->y;
-        scene.canvas.MovePoint((step++ % 2) ? 3 : -3, 0, false);
+        scene.canvas.Points().mOldX = point->x;
+        scene.canvas.Points().mOldY = point->y;
+        scene.canvas.Points().MovePoint((step++ % 2) ? 3 : -3, 0, false);
         state.ResumeTiming();
         scene.canvas.Update(false);
     }

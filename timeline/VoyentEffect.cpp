@@ -290,7 +290,7 @@ void VoyentEffect::RemovePointButton_Action()
     if (!mMovieControl || EditingRefused())
         return;
     const size_t before = GetPoints().size();
-    mMovieControl->RemovePoint();
+    mMovieControl->Points().RemovePoint();
     if (GetPoints().size() != before)
         SetDirtyFlag();
 }
@@ -299,7 +299,7 @@ void VoyentEffect::ReversePointsButton_Action()
 {
     if (!mMovieControl || EditingRefused() || !GetCurrentTripSegment())
         return;
-    mMovieControl->ReversePoints();
+    mMovieControl->Points().ReversePoints();
     Update();
     SetDirtyFlag();
 }

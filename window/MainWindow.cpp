@@ -6,9 +6,6 @@
 #include "model/BackgroundSegment.h"
 #include "model/Globals.h"
 #include "model/MapKeySegment.h"
-#include "model/Point.h"
-#include "model/TripSegment.h"
-#include "model/VYLabel.h"
 #include "movie/FxMovie.h"
 #include "movie/JobRunner.h"
 #include "movie/VideoFormat.h"
@@ -923,78 +920,9 @@ bool MainWindow::Event_KeyDown(QKeyEvent* event)
     }
     if (mJobRunning)
         return true; // nothing else may change the model while a job runs
-    const QString text = event->text().toLower();
-    if (text == QStringLiteral("i") || text == QStringLiteral("p")) {
-        QPoint pos = mMovieView->mapFromGlobal(QCursor::pos());
-        int x = pos.x(), y = pos.y();
-        if (!mMovieView->mBackdropWrapsX)
-            x = std::clamp(x, 0, mMovieView->width() - 1);
-        if (!mMovieView->mBackdropWrapsY)
-            y = std::clamp(y, 0, mMovieView->height() - 1);
-        mMovieView->AdjustViewXYForPoint(x, y);
-        mMovieView->InsertPoint(x, y, text == QStringLiteral("p"));
-        mMovieView->Update(false);
-        return true;
-    }
-    if (key == Qt::Key_Clear) {
-        if (auto trip = mMovie->GetCurrentTripSegment()) {
-            mMovieView->CreatePoints(2);
-            // The preview, the panel's buttons, the timeline and the duration show the reset trip.
-            TripSegmentChanged();
-            mVoyent->EnableButtons();
-            SetMovieLengthText();
-            SetDirtyFlag(true);
-        }
-        return true;
-    }
-    if (key == Qt::Key_Escape) {
-        ChangeInsertPointMode(0);
-        mVoyent->EnableButtons();
-        return true;
-    }
-    auto point = mMovieView->GetCurrentPoint();
-    if (!point)
-        return true;
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (point->mLabel)
-            point->mLabel->Edit();
-    }
-    const int step = (event->modifiers() & Qt::ShiftModifier) ? 5 : 1;
-    mMovieView->mOldX = point->x;
-    mMovieView->mOldY = point->y;
-    int dx = 0, dy = 0;
-    switch (key) {
-    case Qt::Key_Left:
-        dx = -step;
-        break;
-    case Qt::Key_Right:
-        dx = step;
-        break;
-    case Qt::Key_Up:
-        dy = -step;
-        break;
-    case Qt::Key_Down:
-        dy = step;
-        break;
-    default:
-        break;
-    }
-    if (dx != 0 || dy != 0) {
-        if (event->modifiers() & Qt::AltModifier) {
-            if (point->mLabel) {
-                point->mLabel->Move(dx, dy, false);
-                SetDirtyFlag(true);
-            }
-        } else {
-            mMovieView->MovePoint(dx, dy, false);
-        }
-    }
-    if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
-        // A trip of two points keeps them: nothing changed then.
-        if (mMovieView->RemovePoint())
-            SetDirtyFlag(true);
-    }
-    return true;
+    // Every other key edits the route points; "i" and "p" insert one where
+    // the mouse is over the map.
+    return mMovieView->Points().Event_KeyDown(*event, mMovieView->mapFromGlobal(QCursor::pos()));
 }
 
 } // namespace vy

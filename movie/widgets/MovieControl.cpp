@@ -1,8 +1,6 @@
 #include "movie/widgets/MovieControl.h"
 
 #include "model/BackgroundSegment.h"
-#include "model/Globals.h"
-#include "model/Layer.h"
 #include "model/MapKeySegment.h"
 #include "model/PainterOp.h"
 #include "model/PictureOp.h"
@@ -13,7 +11,6 @@
 #include "movie/BackdropFitting.h"
 #include "movie/FxMovie.h"
 #include "movie/VideoFormat.h"
-#include "movie/ViewMapping.h"
 #include "movie/widgets/RevealFileTimer.h"
 #include "platform/RealToInt.h"
 #include "platform/UserMessage.h"
@@ -21,7 +18,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <algorithm>
 #include <utility>
 
 namespace vy {
@@ -30,15 +26,6 @@ namespace {
 
 const char* const kPrompt = "Click Here to Load the First Frame or Movie";
 
-int IndexOfPoint(const TripSegment& trip, const Point* point)
-{
-    if (!point)
-        return -1;
-    const auto it = std::find_if(trip.mPoints.begin(), trip.mPoints.end(),
-        [point](const std::shared_ptr<Point>& p) { return p.get() == point; });
-    return it == trip.mPoints.end() ? -1 : int(it - trip.mPoints.begin());
-}
-
 } // namespace
 
 MovieControl::MovieControl(QWidget* parent)
@@ -46,6 +33,12 @@ MovieControl::MovieControl(QWidget* parent)
 {
     // Every pixel comes from the back buffer.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // What the point editor tells, the canvas tells as its own.
+    connect(&mEditor, &PointEditor::MouseUp, this, &MovieControl::MouseUp);
+    connect(&mEditor, &PointEditor::CurrentPointChanged, this, &MovieControl::CurrentPointChanged);
+    connect(&mEditor, &PointEditor::EnableButtonsNeeded, this, &MovieControl::EnableButtonsNeeded);
+    connect(&mEditor, &PointEditor::MovieChanged, this, &MovieControl::MovieChanged);
+    connect(&mEditor, &PointEditor::InsertRefused, this, [] { QApplication::beep(); });
 }
 
 MovieControl::~MovieControl()
@@ -59,6 +52,7 @@ void MovieControl::Open(ProjectHost* window)
 {
     mMainWindow = window;
     mMovie = window ? std::dynamic_pointer_cast<FxMovie>(window->GetMovieDocument()) : nullptr;
+    mEditor.Bind(mMovie);
     mBackdropOriginal = true;
     if (!mRevealFileTimer)
         mRevealFileTimer = new RevealFileTimer(this);
@@ -80,11 +74,6 @@ void MovieControl::RevealFileSoon(const QString& path)
 
 // ---------------------------------------------------------------------------
 // Composition
-
-std::shared_ptr<Point> MovieControl::GetCurrentPoint() const
-{
-    return mCurrentPoint.lock();
-}
 
 void MovieControl::Update(bool drag)
 {
@@ -296,12 +285,6 @@ void MovieControl::resizeEvent(QResizeEvent*)
 // ---------------------------------------------------------------------------
 // View mapping
 
-void MovieControl::AdjustViewXYForPoint(int& x, int& y) const
-{
-    x = ViewToFrame(x, mTargetWidth, width());
-    y = ViewToFrame(y, mTargetHeight, height());
-}
-
 void MovieControl::LoadLinePointsForView(const TripSegment& trip, int& x1, int& y1, int& x2, int& y2, int leg) const
 {
     trip.LoadLinePoints(x1, y1, x2, y2, leg);
@@ -333,21 +316,15 @@ std::shared_ptr<TripSegment> MovieControl::GetCurrentTripSegment() const
     return movie ? movie->GetCurrentTripSegment() : nullptr;
 }
 
-bool MovieControl::EditingRefused() const
-{
-    const std::shared_ptr<FxMovie> movie = Movie();
-    return mAnimationInProgress || !movie || movie->IsRendering();
-}
-
 // ---------------------------------------------------------------------------
-// Point editing
+// The mouse, handed to the point editor
 
 void MovieControl::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
     const QPoint pos = event->position().toPoint();
-    mPressTaken = Event_MouseDown(pos.x(), pos.y());
+    mPressTaken = mEditor.Event_MouseDown(pos.x(), pos.y());
 }
 
 void MovieControl::mouseMoveEvent(QMouseEvent* event)
@@ -355,7 +332,7 @@ void MovieControl::mouseMoveEvent(QMouseEvent* event)
     if (!mPressTaken || !(event->buttons() & Qt::LeftButton))
         return;
     const QPoint pos = event->position().toPoint();
-    Event_MouseDrag(pos.x(), pos.y(), event->modifiers() & Qt::ShiftModifier);
+    mEditor.Event_MouseDrag(pos.x(), pos.y(), event->modifiers() & Qt::ShiftModifier);
 }
 
 void MovieControl::mouseReleaseEvent(QMouseEvent* event)
@@ -364,246 +341,7 @@ void MovieControl::mouseReleaseEvent(QMouseEvent* event)
         return;
     mPressTaken = false;
     const QPoint pos = event->position().toPoint();
-    Event_MouseUp(pos.x(), pos.y());
-}
-
-bool MovieControl::Event_MouseDown(int x, int y)
-{
-    if (mAnimationInProgress)
-        return false;
-    mMouseDownX = x;
-    mMouseDownY = y;
-    AdjustViewXYForPoint(x, y);
-    if (mInsertMode >= 1) {
-        InsertPoint(x, y, true);
-        mNeedsFinalUpdate = true;
-        if (mInsertMode == 1)
-            TurnOffAddPointMode();
-    }
-    const std::shared_ptr<FxMovie> movie = Movie();
-    if (!movie)
-        return false;
-    const int wrapWidth = GetWrapWidth();
-    const int wrapHeight = GetWrapHeight();
-    // The selected trips' points first, then every visible trip's, the layer
-    // drawn on top first; the selected ones thus appear twice.
-    const std::vector<std::shared_ptr<Point>> candidates
-        = FxMovie::MergePointArrays(movie->GetSelectedTripSegmentPoints(true), movie->GetAllTripSegmentPoints(1, true));
-    std::shared_ptr<Point> hit;
-    for (const std::shared_ptr<Point>& candidate : candidates) {
-        if (candidate->Contains(x, y, wrapWidth, wrapHeight)) {
-            hit = candidate;
-            break;
-        }
-    }
-    if (!hit) {
-        // The map key's title, also while the key is hidden.
-        if (const std::shared_ptr<MapKeySegment>& mapKey = movie->mMapKeySegment)
-            if (mapKey->mPosition && mapKey->mPosition->Contains(x, y, wrapWidth, wrapHeight))
-                hit = mapKey->mPosition;
-    }
-    if (!hit) {
-        SetCurrentPoint(nullptr);
-        Update(false);
-        return false;
-    }
-    // A point stored on another tile of a wrapping map follows the mouse on
-    // its own tile.
-    mMouseOffsetX = hit->x - Globals::GetVisualXOrY(hit->x, wrapWidth);
-    mMouseOffsetY = hit->y - Globals::GetVisualXOrY(hit->y, wrapHeight);
-    mOldX = hit->x;
-    mOldY = hit->y;
-    SetCurrentPoint(hit);
-    mPreviousPoint.reset();
-    if (const std::shared_ptr<TripSegment> trip = GetCurrentTripSegment()) {
-        const int i = IndexOfPoint(*trip, hit.get()) - 1;
-        if (i >= 0 && i < int(trip->mPoints.size()))
-            mPreviousPoint = trip->mPoints[i];
-    }
-    Update(false);
-    return true;
-}
-
-void MovieControl::Event_MouseDrag(int x, int y, bool shift)
-{
-    if (x == mMouseDownX && y == mMouseDownY)
-        return;
-    AdjustViewXYForPoint(x, y);
-    if (shift) {
-        if (const std::shared_ptr<Point> previous = mPreviousPoint.lock()) {
-            // Slide along the horizontal or vertical line through the point
-            // before, whichever is nearer the mouse; a tie takes the vertical.
-            const int64_t dx = int64_t(x) - previous->x;
-            const int64_t dy = int64_t(y) - previous->y;
-            if (std::abs(dy) < std::abs(dx))
-                y = previous->y;
-            else
-                x = previous->x;
-        }
-    }
-    MovePointTo(x, y, true);
-}
-
-void MovieControl::Event_MouseUp(int x, int y)
-{
-    const bool moved = x != mMouseDownX || y != mMouseDownY;
-    AdjustViewXYForPoint(x, y);
-    const std::shared_ptr<Point> current = GetCurrentPoint();
-    if (current && !moved && current->mLabel && current->mLabel->Contains(x, y, GetWrapWidth(), GetWrapHeight())) {
-        current->mLabel->Edit();
-        return;
-    }
-    if (mNeedsFinalUpdate) {
-        mNeedsFinalUpdate = false;
-        Update(false);
-    } else {
-        emit MovieChanged(false);
-    }
-    emit MouseUp(x, y);
-}
-
-void MovieControl::InsertPoint(int x, int y, bool showPoint)
-{
-    if (EditingRefused())
-        return;
-    const std::shared_ptr<TripSegment> trip = GetCurrentTripSegment();
-    if (!trip) {
-        QApplication::beep();
-        return;
-    }
-    std::shared_ptr<Point> anchor = GetCurrentPoint();
-    if (!anchor) {
-        if (trip->mPoints.empty()) {
-            QApplication::beep();
-            return;
-        }
-        anchor = trip->mPoints.back();
-    }
-    int screenX = 0;
-    int screenY = 0;
-    GetScreenNumForPoint(screenX, screenY, *anchor);
-    // Only a wrapping axis has other tiles to land on; on the other the new
-    // point stays on the map even when its anchor sits on the far edge.
-    if (!mBackdropWrapsX)
-        screenX = 0;
-    if (!mBackdropWrapsY)
-        screenY = 0;
-    const int px = ClampToInt(int64_t(mTargetWidth) * screenX + x);
-    const int py = ClampToInt(int64_t(mTargetHeight) * screenY + y);
-    const std::shared_ptr<Point> point = Point::Create(trip, px, py);
-    point->Constrain(mBackdropWrapsX ? -1 : mTargetWidth, mBackdropWrapsY ? -1 : mTargetHeight);
-    if (point->mLabel)
-        point->mLabel->mShowPoint = showPoint;
-    const int anchorIndex = IndexOfPoint(*trip, anchor.get());
-    if (anchorIndex >= 0)
-        trip->mPoints.insert(trip->mPoints.begin() + anchorIndex + 1, point);
-    else
-        trip->mPoints.push_back(point);
-    SetCurrentPoint(point);
-    if (mMainWindow)
-        mMainWindow->SetDirtyFlag(true);
-    emit EnableButtonsNeeded();
-}
-
-void MovieControl::MovePointTo(int x, int y, bool useOffset)
-{
-    MovePoint(ClampToInt(int64_t(x) - mOldX), ClampToInt(int64_t(y) - mOldY), useOffset);
-}
-
-void MovieControl::MovePoint(int dx, int dy, bool useOffset)
-{
-    if (EditingRefused())
-        return;
-    const std::shared_ptr<Point> current = GetCurrentPoint();
-    if (!current || (dx == 0 && dy == 0)) {
-        mNeedsFinalUpdate = false;
-        return;
-    }
-    const int ox = useOffset ? mMouseOffsetX : 0;
-    const int oy = useOffset ? mMouseOffsetY : 0;
-    current->x = Point::ClampCoordinate(int64_t(current->x) + dx + ox);
-    current->y = Point::ClampCoordinate(int64_t(current->y) + dy + oy);
-    // The reference keeps the unclamped position, so after an overshoot the
-    // point trails the mouse by that overshoot.
-    mOldX = current->x;
-    mOldY = current->y;
-    current->Constrain(mBackdropWrapsX ? -1 : mTargetWidth, mBackdropWrapsY ? -1 : mTargetHeight);
-    if (mMainWindow)
-        mMainWindow->SetDirtyFlag(true);
-    Update(true);
-    mNeedsFinalUpdate = true;
-}
-
-bool MovieControl::RemovePoint()
-{
-    if (EditingRefused())
-        return false;
-    const std::shared_ptr<TripSegment> trip = GetCurrentTripSegment();
-    if (!trip || trip->mPoints.size() < 3)
-        return false;
-    const std::shared_ptr<Point> current = GetCurrentPoint();
-    if (!current) {
-        trip->mPoints.pop_back();
-    } else {
-        const int index = IndexOfPoint(*trip, current.get());
-        if (index >= 0)
-            trip->mPoints.erase(trip->mPoints.begin() + index);
-    }
-    SetCurrentPoint(nullptr);
-    Update(false);
-    emit EnableButtonsNeeded();
-    return true;
-}
-
-void MovieControl::SetCurrentPoint(const std::shared_ptr<Point>& point)
-{
-    int previousIndex = -1;
-    if (point) {
-        if (const std::shared_ptr<TripSegment> trip = point->GetTripSegment()) {
-            previousIndex = IndexOfPoint(*trip, GetCurrentPoint().get());
-            // Its layer becomes the only selected one (nothing happens when it
-            // already is); the document clears the current point meanwhile.
-            if (const std::shared_ptr<FxMovie> movie = Movie()) {
-                const auto& layers = movie->Layers();
-                const std::shared_ptr<Layer> layer = trip->mLayer.lock();
-                const auto it = std::find(layers.begin(), layers.end(), layer);
-                if (layer && it != layers.end())
-                    movie->SetSelectedLayer(int(it - layers.begin()), false);
-            }
-        }
-    }
-    mCurrentPoint = point;
-    emit CurrentPointChanged(point, previousIndex);
-}
-
-void MovieControl::ClearCurrentPoint()
-{
-    mCurrentPoint.reset();
-}
-
-void MovieControl::ReversePoints()
-{
-    if (EditingRefused())
-        return;
-    if (const std::shared_ptr<TripSegment> trip = GetCurrentTripSegment())
-        std::reverse(trip->mPoints.begin(), trip->mPoints.end());
-    // The current point keeps its object but now has another position.
-    emit EnableButtonsNeeded();
-}
-
-void MovieControl::TurnOffAddPointMode()
-{
-    mInsertMode = 0;
-    emit EnableButtonsNeeded();
-}
-
-void MovieControl::CreatePoints(int count)
-{
-    if (EditingRefused())
-        return;
-    ClearCurrentPoint();
-    if (const std::shared_ptr<TripSegment> trip = GetCurrentTripSegment())
-        trip->CreatePoints(count, this);
+    mEditor.Event_MouseUp(pos.x(), pos.y());
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "model/FrameComposer.h"
 #include "model/PreviewHost.h"
+#include "movie/PointEditor.h"
 #include "movie/PreviewOverlayLayout.h"
 #include "platform/Picture.h"
 
@@ -24,9 +25,10 @@ class TripSegment;
 class VideoFormat;
 
 // The preview canvas of a project window: it shows the edit view of the map
-// (backdrop, every trip's trail, the map key, the route points) and is where
-// route points are inserted, selected and dragged. It also holds the state
-// the window, the frame loop and the editors share (PreviewHost).
+// (backdrop, every trip's trail, the map key, the route points) and hands the
+// mouse to its PointEditor, which inserts, selects and drags route points. It
+// also holds the state the window, the frame loop and the editors share
+// (PreviewHost).
 //
 // The view is composed into a back buffer of the canvas's size and painted
 // from it, so while frames are played or exported the canvas keeps showing
@@ -51,11 +53,6 @@ public:
     bool mBackdropOriginal = false;
     // Fit mode for a backdrop of another size: true letter box, false zoom.
     bool mLetterBoxImage = false;
-    // Frame-pixel reference of the current point for the next relative move.
-    int mOldX = 0;
-    int mOldY = 0;
-    // A full redraw is owed at the next mouse release.
-    bool mNeedsFinalUpdate = false;
     // Shows a finished movie file 100 ms after the frame loop closed it.
     RevealFileTimer* mRevealFileTimer = nullptr;
 
@@ -64,14 +61,18 @@ public:
     int ViewHeight() const override { return height(); }
     ProjectHost* GetProjectHost() const override { return mMainWindow; }
     void Update(bool drag) override;
-    std::shared_ptr<Point> GetCurrentPoint() const override;
+    std::shared_ptr<Point> GetCurrentPoint() const override { return mEditor.GetCurrentPoint(); }
     void ShowFrame(const std::shared_ptr<Picture>& frame) override;
     // Puts a frame of a playback on screen now: it is copied to the view's
     // size and painted at once, so drawing the next frame cannot change it.
     void PresentFrame(const Picture& frame);
     void RevealFileSoon(const QString& path) override;
-    void ClearCurrentPoint() override;
-    void TurnOffAddPointMode() override;
+    void ClearCurrentPoint() override { mEditor.ClearCurrentPoint(); }
+    void TurnOffAddPointMode() override { mEditor.TurnOffAddPointMode(); }
+
+    // The editing of the route points, by the mouse over this canvas and by
+    // the keys of its window.
+    PointEditor& Points() { return mEditor; }
 
     // Drawing.
     void DrawAllPoints(QPainter& g);
@@ -84,8 +85,7 @@ public:
     // The next composition draws the whole view, keeping nothing drawn before.
     void ForgetComposition();
 
-    // View pixels to frame pixels, each axis by its own ratio.
-    void AdjustViewXYForPoint(int& x, int& y) const;
+    // View mapping and the movie document.
     void LoadLinePointsForView(const TripSegment& trip, int& x1, int& y1, int& x2, int& y2, int leg) const;
     using PreviewHost::GetScreenNumForPoint;
     void GetScreenNumForPoint(int& screenX, int& screenY, const Point& point) const;
@@ -93,16 +93,6 @@ public:
     int GetGlobalTop() const;
     std::shared_ptr<TripSegment> GetCurrentTripSegment() const;
     ProjectHost* GetMainWindow() const { return mMainWindow; }
-
-    // Point editing.
-    void InsertPoint(int x, int y, bool showPoint);
-    void MovePointTo(int x, int y, bool useOffset);
-    void MovePoint(int dx, int dy, bool useOffset);
-    // Removes the current point (else the last); a trip keeps two. True when one went.
-    bool RemovePoint();
-    void SetCurrentPoint(const std::shared_ptr<Point>& point);
-    void ReversePoints();
-    void CreatePoints(int count);
 
     // Backdrop and format.
     PicturePtr GetBackdropImage() const;
@@ -124,11 +114,6 @@ public:
     // frame: the canvas takes the format's size and rate without moving any
     // point. Its own backdrop picture makes the backdrop the user's map.
     void TakeFormatOfReadProject(const VideoFormat& format, bool backdropFromProject);
-
-    // The mouse handlers, in frame terms (x, y in view pixels).
-    bool Event_MouseDown(int x, int y);
-    void Event_MouseDrag(int x, int y, bool shift);
-    void Event_MouseUp(int x, int y);
 
     // The overlay the trails of the edit view are drawn on (never made as a
     // picture), in view pixels: one view-sized tile for each screen a route
@@ -168,17 +153,10 @@ private:
     FrameOpPtr BackgroundOp();
 
     std::shared_ptr<FxMovie> Movie() const { return mMovie.lock(); }
-    // The route may not change while frames are played or exported.
-    bool EditingRefused() const;
 
     ProjectHost* mMainWindow = nullptr;
     std::weak_ptr<FxMovie> mMovie;
-    std::weak_ptr<Point> mCurrentPoint;
-    std::weak_ptr<Point> mPreviousPoint;
-    int mMouseOffsetX = 0;
-    int mMouseOffsetY = 0;
-    int mMouseDownX = -1;
-    int mMouseDownY = -1;
+    PointEditor mEditor { *this };
     // The press was taken, so its drags and release reach the handlers.
     bool mPressTaken = false;
     // A format has been applied, so the next one rescales the points.

@@ -128,7 +128,7 @@ TEST_F(MapAndRoute, ReversePathRenamesTheTripButtonsAfterTheCurrentPointsNewPlac
     const std::shared_ptr<TripSegment> trip = mWindow->mMovie->GetCurrentTripSegment();
     ASSERT_TRUE(trip);
     trip->CreatePoints(4, mWindow->MovieView());
-    mWindow->MovieView()->SetCurrentPoint(trip->mPoints[1]);
+    mWindow->MovieView()->Points().SetCurrentPoint(trip->mPoints[1]);
     VoyentEffect* panel = mWindow->Voyent();
     ASSERT_EQ(panel->InsertPointButton()->text(), "Insert After Point 2");
     ASSERT_EQ(panel->RemovePointButton()->text(), "Remove Point 2");

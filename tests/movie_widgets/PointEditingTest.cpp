@@ -234,7 +234,7 @@ TEST(PointEditing, InsertedPointLandsOnTheAnchorsTileOnlyWhereTheMapWraps)
         PreviewWorld world;
         world.mCanvas.mBackdropWrapsX = true;
         auto trip = world.AddTrip({ { 100, 100 }, { 750, 100 } }); // anchor on tile 1
-        world.mCanvas.InsertPoint(100, 200, false);
+        world.mCanvas.Points().InsertPoint(100, 200, false);
         ASSERT_EQ(trip->mPoints.size(), 3u);
         EXPECT_EQ(QPoint(trip->mPoints[2]->x, trip->mPoints[2]->y), QPoint(820, 200));
         EXPECT_FALSE(trip->mPoints[2]->mLabel->mShowPoint);
@@ -244,11 +244,11 @@ TEST(PointEditing, InsertedPointLandsOnTheAnchorsTileOnlyWhereTheMapWraps)
         // does not throw the new point off the map.
         PreviewWorld world;
         auto trip = world.AddTrip({ { 100, 100 }, { 720, 480 } });
-        world.mCanvas.InsertPoint(100, 200, true);
+        world.mCanvas.Points().InsertPoint(100, 200, true);
         ASSERT_EQ(trip->mPoints.size(), 3u);
         EXPECT_EQ(QPoint(trip->mPoints[2]->x, trip->mPoints[2]->y), QPoint(100, 200));
         // A position beyond the frame (a key press with the mouse outside) is kept on the map.
-        world.mCanvas.InsertPoint(-30, 900, true);
+        world.mCanvas.Points().InsertPoint(-30, 900, true);
         EXPECT_EQ(QPoint(trip->mPoints[3]->x, trip->mPoints[3]->y), QPoint(0, 480));
     }
 }
@@ -257,10 +257,10 @@ TEST(PointEditing, InsertIntoATripWithoutPointsOrWithoutATripChangesNothing)
 {
     PreviewWorld world;
     auto trip = world.AddTrip({});
-    world.mCanvas.InsertPoint(10, 10, true);
+    world.mCanvas.Points().InsertPoint(10, 10, true);
     EXPECT_TRUE(trip->mPoints.empty());
     world.mMovie->Layers()[0]->mSelected = false;
-    world.mCanvas.InsertPoint(10, 10, true);
+    world.mCanvas.Points().InsertPoint(10, 10, true);
     EXPECT_TRUE(trip->mPoints.empty());
     EXPECT_FALSE(world.mWindow.mDirty);
 }
@@ -274,32 +274,32 @@ TEST(PointEditing, MovingByStepsRemovingAndReversing)
     world.mWindow.mDirty = false;
 
     // What the window's arrow keys do: 1 pixel, 5 with Shift.
-    world.mCanvas.mOldX = middle->x;
-    world.mCanvas.mOldY = middle->y;
-    world.mCanvas.MovePoint(5, 0, false);
-    world.mCanvas.MovePoint(0, -1, false);
+    world.mCanvas.Points().mOldX = middle->x;
+    world.mCanvas.Points().mOldY = middle->y;
+    world.mCanvas.Points().MovePoint(5, 0, false);
+    world.mCanvas.Points().MovePoint(0, -1, false);
     EXPECT_EQ(QPoint(middle->x, middle->y), QPoint(205, 99));
     EXPECT_TRUE(world.mWindow.mDirty);
-    EXPECT_TRUE(world.mCanvas.mNeedsFinalUpdate);
-    world.mCanvas.MovePoint(0, 0, false);
-    EXPECT_FALSE(world.mCanvas.mNeedsFinalUpdate);
+    EXPECT_TRUE(world.mCanvas.Points().mNeedsFinalUpdate);
+    world.mCanvas.Points().MovePoint(0, 0, false);
+    EXPECT_FALSE(world.mCanvas.Points().mNeedsFinalUpdate);
 
-    world.mCanvas.ReversePoints();
+    world.mCanvas.Points().ReversePoints();
     EXPECT_EQ(trip->mPoints[0]->x, 300);
     EXPECT_EQ(trip->mPoints[2]->x, 100);
     EXPECT_EQ(world.mCanvas.GetCurrentPoint(), middle);
 
     // Removing the current point of three leaves two and no current point.
-    EXPECT_TRUE(world.mCanvas.RemovePoint());
+    EXPECT_TRUE(world.mCanvas.Points().RemovePoint());
     ASSERT_EQ(trip->mPoints.size(), 2u);
     EXPECT_EQ(world.mCanvas.GetCurrentPoint(), nullptr);
     // Two points are the least a trip keeps.
-    EXPECT_FALSE(world.mCanvas.RemovePoint());
+    EXPECT_FALSE(world.mCanvas.Points().RemovePoint());
     EXPECT_EQ(trip->mPoints.size(), 2u);
 
     // Without a current point the last point goes.
     trip->mPoints.push_back(Point::Create(trip, 600, 400));
-    world.mCanvas.RemovePoint();
+    world.mCanvas.Points().RemovePoint();
     ASSERT_EQ(trip->mPoints.size(), 2u);
     EXPECT_EQ(trip->mPoints[1]->x, 100);
 }
@@ -314,7 +314,7 @@ TEST(PointEditing, NothingIsEditedWhileAnAnimationRuns)
     world.Press(300, 300);
     world.Drag(350, 350);
     world.Release(350, 350);
-    world.mCanvas.MovePoint(10, 10, false);
+    world.mCanvas.Points().MovePoint(10, 10, false);
     EXPECT_EQ(trip->mPoints.size(), 2u);
     EXPECT_EQ(QPoint(trip->mPoints[0]->x, trip->mPoints[0]->y), QPoint(100, 100));
     EXPECT_EQ(world.mCanvas.GetCurrentPoint(), trip->mPoints[0]);

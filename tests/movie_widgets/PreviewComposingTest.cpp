@@ -73,7 +73,7 @@ struct Twins
             if (a[i] == shown.mCanvas.GetCurrentPoint())
                 current = b[i];
         }
-        whole.mCanvas.SetCurrentPoint(current);
+        whole.mCanvas.Points().SetCurrentPoint(current);
     }
 
     void Expect(bool drag, const std::string& when)
@@ -142,7 +142,7 @@ TEST(PreviewComposing, EditsBetweenCompositionsShow)
     points[4]->mLabel->mText = QStringLiteral("A label\rthat changed");
     canvas.Update(false);
     twins.Expect(false, "a label edited");
-    canvas.SetCurrentPoint(points[9]);
+    canvas.Points().SetCurrentPoint(points[9]);
     canvas.Update(false);
     twins.Expect(false, "another current point");
     points[12]->x += 33;

@@ -233,7 +233,7 @@ TEST_F(PanelTest, CaptionsNameTheCurrentPointOrTheLastOne)
     EXPECT_EQ(mPanel->InsertPointButton()->text(), "Insert After Point 3");
     EXPECT_TRUE(mPanel->RemovePointButton()->isEnabled());
     // The canvas tells the panel when its current point changes.
-    mCanvas->SetCurrentPoint(trip->mPoints[1]);
+    mCanvas->Points().SetCurrentPoint(trip->mPoints[1]);
     EXPECT_EQ(mPanel->InsertPointButton()->text(), "Insert After Point 2");
     EXPECT_EQ(mPanel->RemovePointButton()->text(), "Remove Point 2");
 }
@@ -248,7 +248,7 @@ TEST_F(PanelTest, RemoveAndReverseActThroughThePreviewAndMarkTheProject)
     EXPECT_EQ(trip->mPoints, (std::vector<std::shared_ptr<Point>> { before[2], before[1], before[0] }));
     EXPECT_EQ(mWindow.mDirtyMarks, 1);
 
-    mCanvas->SetCurrentPoint(trip->mPoints[1]);
+    mCanvas->Points().SetCurrentPoint(trip->mPoints[1]);
     mPanel->RemovePointButton()->click();
     EXPECT_EQ(trip->mPoints, (std::vector<std::shared_ptr<Point>> { before[2], before[0] }));
     EXPECT_EQ(mWindow.mDirtyMarks, 2);
@@ -261,7 +261,7 @@ TEST_F(PanelTest, AfterReversePathTheCaptionsNameTheCurrentPointsNewPosition)
     const std::shared_ptr<TripSegment> trip = Trip();
     trip->CreatePoints(4, mCanvas);
     const std::shared_ptr<Point> second = trip->mPoints[1];
-    mCanvas->SetCurrentPoint(second);
+    mCanvas->Points().SetCurrentPoint(second);
     EXPECT_EQ(mPanel->InsertPointButton()->text(), "Insert After Point 2");
     mPanel->ReversePointsButton()->click();
     EXPECT_EQ(mCanvas->GetCurrentPoint(), second);

@@ -295,14 +295,14 @@ TEST_F(MainWindowTest, BackspaceMarksTheWindowOnlyWhenItRemovesAPoint)
     auto trip = w->mMovie->GetCurrentTripSegment();
     ASSERT_TRUE(trip);
     ASSERT_EQ(trip->mPoints.size(), 2u);
-    w->MovieView()->SetCurrentPoint(trip->mPoints.back());
+    w->MovieView()->Points().SetCurrentPoint(trip->mPoints.back());
     for (const Qt::Key key : { Qt::Key_Backspace, Qt::Key_Delete }) {
         QTest::keyClick(w.get(), key);
         EXPECT_EQ(trip->mPoints.size(), 2u);
         EXPECT_FALSE(w->GetDirtyFlag()) << "a trip of two points keeps them";
     }
     trip->mPoints.push_back(Point::Create(trip, 600, 400));
-    w->MovieView()->SetCurrentPoint(trip->mPoints.back());
+    w->MovieView()->Points().SetCurrentPoint(trip->mPoints.back());
     QTest::keyClick(w.get(), Qt::Key_Backspace);
     EXPECT_EQ(trip->mPoints.size(), 2u);
     EXPECT_TRUE(w->GetDirtyFlag());
