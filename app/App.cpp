@@ -39,6 +39,9 @@ namespace vy {
 
 namespace {
 App* gApp = nullptr;
+// How long the end of the program waits for the old package of a save to be
+// removed; what is left then goes with the next save or opening of the package.
+constexpr std::chrono::seconds kRemovalPatienceAtQuit(2);
 }
 
 struct App::Entry
@@ -159,6 +162,7 @@ void App::Event_Close()
         return;
     mClosed = true;
     SavePreferences();
+    ProjectPackageWriter::WaitForRemovals(kRemovalPatienceAtQuit);
 }
 
 bool App::Quit()

@@ -2,7 +2,9 @@
 // layer of its own with the stock jet (two pictures per trip, 6,000 in all),
 // saved over its own package as the real window saves it, wall clock. The
 // package goes into the temporary folder (TMPDIR): point that at the disk to
-// measure.
+// measure. BM_SaveManyTrips times what the user waits for (the old package
+// is removed in the background, waited for outside the timing);
+// BM_SaveManyTripsAndRemoveOld times the save and that removal together.
 
 #include "bench/BenchMain.h"
 #include "model/Layer.h"
@@ -10,6 +12,7 @@
 #include "movie/FxMovie.h"
 #include "persistence/Prefs.h"
 #include "window/MainWindow.h"
+#include "window/ProjectPackageWriter.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -19,7 +22,7 @@ using namespace vy;
 
 namespace {
 
-void BM_SaveManyTrips(benchmark::State& state)
+void SaveManyTrips(benchmark::State& state, bool timeRemoval)
 {
     QTemporaryDir dir;
     Prefs::SetBaseFolder(dir.filePath(QStringLiteral("prefs")));
@@ -45,10 +48,26 @@ void BM_SaveManyTrips(benchmark::State& state)
             state.SkipWithError("a save failed");
             break;
         }
+        if (!timeRemoval)
+            state.PauseTiming();
+        ProjectPackageWriter::WaitForRemovals();
+        if (!timeRemoval)
+            state.ResumeTiming();
     }
     state.counters["pictures"] = double(2 * state.range(0));
 }
+
+void BM_SaveManyTrips(benchmark::State& state)
+{
+    SaveManyTrips(state, false);
+}
 BENCHMARK(BM_SaveManyTrips)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SaveManyTripsAndRemoveOld(benchmark::State& state)
+{
+    SaveManyTrips(state, true);
+}
+BENCHMARK(BM_SaveManyTripsAndRemoveOld)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -12,13 +12,21 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace vy {
 
@@ -116,6 +124,102 @@ public:
     UnpublishedFolder& operator=(const UnpublishedFolder&) = delete;
 };
 
+// The first step of removing an old package: a half-removed package must
+// never look whole.
+void RemoveDataFile(int package)
+{
+    ::unlinkat(package, Native(kDataFile).constData(), 0);
+    SaveStepHook::Reached("old data file removed");
+}
+
+// Removes everything inside the folder open as `folder`, never following a
+// link; items that cannot be removed stay. False when `stop` came first.
+bool RemoveContents(int folder, const std::atomic<bool>& stop)
+{
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!dir) {
+        if (listing >= 0)
+            ::close(listing);
+        return true;
+    }
+    // Listed first, removed after: a folder is not changed while it is read.
+    std::vector<std::pair<std::string, unsigned char>> entries;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            entries.emplace_back(name, entry->d_type);
+    }
+    ::closedir(dir);
+    for (const auto& [name, type] : entries) {
+        if (stop.load(std::memory_order_relaxed))
+            return false;
+        bool isFolder = type == DT_DIR;
+        struct stat info = {};
+        if (type == DT_UNKNOWN && ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+            isFolder = S_ISDIR(info.st_mode);
+        if (isFolder) {
+            const int inner = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (inner >= 0) {
+                const bool whole = RemoveContents(inner, stop);
+                ::close(inner);
+                if (!whole)
+                    return false;
+            }
+            ::unlinkat(folder, name.c_str(), AT_REMOVEDIR);
+        } else {
+            ::unlinkat(folder, name.c_str(), 0);
+        }
+        SaveStepHook::Reached("old package item removed");
+    }
+    return true;
+}
+
+// The old packages being removed in the background. Never destroyed: a
+// removal may still be running while the program's statics go at exit.
+struct BackgroundRemovals
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    int running = 0;
+    std::atomic<bool> stop { false };
+};
+
+BackgroundRemovals& Removals()
+{
+    static auto* removals = new BackgroundRemovals;
+    return *removals;
+}
+
+// Removes the old package at `path`, whose data file is already gone, on a
+// thread of its own that holds the lock on it until it is done or stopped.
+// A plain thread, not Qt's pool: the pool would hold up the program's end
+// until every removal had finished.
+void RemoveInBackground(const QByteArray& path, int lock)
+{
+    BackgroundRemovals& removals = Removals();
+    // Whatever ends the program stops the removals before the statics they use go.
+    [[maybe_unused]] static const bool stopAtExit
+        = std::atexit([] { ProjectPackageWriter::WaitForRemovals(std::chrono::milliseconds(0)); }) == 0;
+    auto remove = [&removals, path = path.toStdString(), lock] {
+        if (RemoveContents(lock, removals.stop))
+            ::rmdir(path.c_str());
+        ::close(lock);
+        const std::lock_guard<std::mutex> guard(removals.mutex);
+        --removals.running;
+        removals.changed.notify_all();
+    };
+    {
+        const std::lock_guard<std::mutex> guard(removals.mutex);
+        ++removals.running;
+    }
+    try {
+        std::thread(remove).detach();
+    } catch (const std::system_error&) {
+        remove(); // no thread to be had: removed while the user waits, as before
+    }
+}
+
 bool IsOwnFolder(const QString& relativePath)
 {
     return relativePath == QLatin1String("icons") || relativePath == QLatin1String("backgrounds");
@@ -185,13 +289,32 @@ void ProjectPackageWriter::DropStaging()
     Unlock(mStagingLock);
 }
 
-void ProjectPackageWriter::RemoveOldPackage(const QString& path)
+void ProjectPackageWriter::RemoveOldPackage(const QString& path, int lock)
 {
-    // The data file first: a half-removed package must never look whole.
-    ::unlink(Native(path + QLatin1Char('/') + kDataFile).constData());
-    SaveStepHook::Reached("old data file removed");
-    std::error_code ec;
-    std::filesystem::remove_all(Native(path).toStdString(), ec);
+    RemoveDataFile(lock);
+    const std::atomic<bool> never { false };
+    if (RemoveContents(lock, never))
+        ::rmdir(Native(path).constData());
+}
+
+bool ProjectPackageWriter::WaitForRemovals(std::chrono::milliseconds patience)
+{
+    BackgroundRemovals& removals = Removals();
+    std::unique_lock<std::mutex> guard(removals.mutex);
+    const auto done = [&removals] { return removals.running == 0; };
+    if (patience == std::chrono::milliseconds::max()) {
+        removals.changed.wait(guard, done);
+        return true;
+    }
+    if (removals.changed.wait_for(guard, patience, done))
+        return true;
+    removals.stop = true;
+    guard.unlock();
+    SaveStepHook::Reached("old package removal stopped");
+    guard.lock();
+    removals.changed.wait(guard, done);
+    removals.stop = false;
+    return false;
 }
 
 void ProjectPackageWriter::RemoveStaleStaging(const QString& packagePath)
@@ -223,7 +346,7 @@ void ProjectPackageWriter::RemoveStaleStaging(const QString& packagePath)
             Unlock(lock);
             continue;
         }
-        RemoveOldPackage(path);
+        RemoveOldPackage(path, lock);
         Unlock(lock);
     }
 }
@@ -429,9 +552,9 @@ bool ProjectPackageWriter::Commit()
         }
         // The staging name now holds the old package. The lock is on the
         // folder it was taken on (now the package, or the empty folder the
-        // old package replaced), so another copy of the program tidying up
-        // may remove the old one too: whoever removes it first does no harm,
-        // the data file going first. The lock is let go at the end.
+        // old package replaced); the old one is locked below, and another
+        // copy of the program tidying up in between may remove it instead:
+        // whoever removes it does no harm, the data file going first.
     } else {
         if (::renameat2(AT_FDCWD, staging.constData(), AT_FDCWD, package.constData(), RENAME_NOREPLACE) != 0) {
             const int error = errno;
@@ -444,11 +567,20 @@ bool ProjectPackageWriter::Commit()
     SaveStepHook::Reached("package switched");
     SyncFolder(QFileInfo(mPackage).absolutePath());
 
-    if (replacing)
-        RemoveOldPackage(mStaging);
+    const QByteArray oldPath = Native(mStaging);
     mStaging.clear();
     Unlock(mStagingLock);
+    int oldLock = -1;
+    if (replacing) {
+        oldLock = ::open(oldPath.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (oldLock >= 0 && ::flock(oldLock, LOCK_EX | LOCK_NB) != 0)
+            Unlock(oldLock);
+    }
+    if (oldLock >= 0)
+        RemoveDataFile(oldLock);
     SaveStepHook::Reached("save finished");
+    if (oldLock >= 0)
+        RemoveInBackground(oldPath, oldLock);
     return true;
 }
 

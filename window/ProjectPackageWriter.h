@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 
 namespace vy {
@@ -16,11 +17,13 @@ class UberWriteable;
 // "icons/icon_N.bmp", "icons/mask_N.bmp", "backgrounds/image_N.bmp") are
 // linked into the staging folder (copied where the disk has no links), so
 // they stay as they are. Then, once one sync has put all of it on the disk,
-// one atomic exchange of the two folders makes the new package current, and
-// the old one, now under the staging name, is removed. A save stopped at any
-// moment leaves the complete old or the complete new package; what an
-// interrupted save left beside it is removed by the next save or opening of
-// that package.
+// one atomic exchange of the two folders makes the new package current. The
+// old one, now under the staging name, loses its data file at once and the
+// rest in the background, so the user does not wait for thousands of files
+// to go (see WaitForRemovals). A save stopped at any moment leaves the
+// complete old or the complete new package; what an interrupted save or
+// removal left beside it is removed by the next save or opening of that
+// package.
 //
 // Nothing is ever written into the old package or through a link in it: a
 // link standing in for "icons", "backgrounds" or an own member is dropped
@@ -46,7 +49,8 @@ public:
     // the body returns false when something it wrote (a picture) failed.
     bool WriteDataFile(const std::function<bool(UberWriteable&)>& body);
 
-    // Keeps the user's own files and switches the staged package in.
+    // Keeps the user's own files and switches the staged package in; the old
+    // package is then removed in the background.
     bool Commit();
 
     const QString& ErrorText() const { return mError; }
@@ -55,10 +59,17 @@ public:
     static bool IsOwnMember(const QString& relativePath);
 
     // Removes what interrupted saves of this package left beside it, and
-    // nothing else: staging folders no running save holds. When the package
-    // itself is missing because a save on a disk without the atomic exchange
-    // stopped half-way, the old package is put back first.
+    // nothing else: staging folders no running save or removal holds. When
+    // the package itself is missing because a save on a disk without the
+    // atomic exchange stopped half-way, the old package is put back first.
     static void RemoveStaleStaging(const QString& packagePath);
+
+    // Waits until the old packages that saves handed to the background are
+    // removed. Once `patience` has passed, the removals still running stop
+    // before their next item (a lock keeps other saves and openings off such
+    // a folder only while it is being removed; the next save or opening of
+    // the package removes the rest). False when one was stopped.
+    static bool WaitForRemovals(std::chrono::milliseconds patience = std::chrono::milliseconds::max());
 
     // Test switches for disks that lack the atomic exchange or file links.
     struct TestOptions
@@ -76,7 +87,7 @@ private:
     bool KeepEntry(const QString& relativePath);
     bool MakeStagedFolder(const QString& relativePath);
     bool SwitchInTwoSteps();
-    static void RemoveOldPackage(const QString& path);
+    static void RemoveOldPackage(const QString& path, int lock);
 
     QString mPackage;
     QString mStaging;

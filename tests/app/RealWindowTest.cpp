@@ -19,6 +19,7 @@
 #include "platform/NativePath.h"
 #include "tests/app/RealWindowsFixture.h"
 #include "tests/support/DialogAnswer.h"
+#include "tests/support/HeldRemoval.h"
 #include "tests/support/InjectedWriteFailure.h"
 #include "tests/support/TestFiles.h"
 #include "timeline/EffectView.h"
@@ -443,6 +444,40 @@ TEST_F(RealWindows, FileSaveOnAFullDiskSaysSoAndKeepsThePackage)
     EXPECT_EQ(mMessages, QStringList { "The project could not be saved: The disk is full." });
     EXPECT_TRUE(window->GetDirtyFlag());
     EXPECT_EQ(test::FilesUnder(package), before);
+}
+
+// File > Quit right after a save waits only a moment for the old package to
+// go (here it is held until the quit stops it); what is left of it, a hidden
+// folder without a data file, goes with the next opening.
+TEST_F(RealWindows, QuittingRightAfterASaveLeavesTheRestOfTheOldPackageToTheNextOpening)
+{
+    const QString package = SavedPackage("Alps.vyop");
+    MainWindow* window = Real(mApp->MainWindows().first());
+    test::HeldRemoval held;
+    window->SetDirtyFlag(true);
+    ASSERT_TRUE(mApp->MenuBar().Dispatch(QStringLiteral("FileSave"), window));
+    ASSERT_EQ(test::SaveLeftovers(package).size(), 1);
+
+    // Quit ends the event loop, as in the program (a loop left to end here would
+    // end every loop of the later tests at once).
+    bool quit = false;
+    QTimer::singleShot(0, mApp.get(), [&] {
+        quit = mApp->Quit();
+        if (!quit)
+            QCoreApplication::exit(1);
+    });
+    QCoreApplication::exec();
+    EXPECT_TRUE(quit);
+    const QStringList leftovers = test::SaveLeftovers(package);
+    ASSERT_EQ(leftovers.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(mDir.filePath(leftovers[0] + "/xml_data.vyo")));
+    EXPECT_FALSE(test::FilesUnder(mDir.filePath(leftovers[0])).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(package + "/xml_data.vyo"));
+
+    mApp->HandleNew(true);
+    mApp->HandleOpen(package);
+    EXPECT_TRUE(mMessages.isEmpty()) << qPrintable(mMessages.join('\n'));
+    EXPECT_TRUE(test::SaveLeftovers(package).isEmpty());
 }
 
 // Opening a package removes what an interrupted save left beside it, and

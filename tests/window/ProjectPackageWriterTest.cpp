@@ -2,6 +2,7 @@
 
 #include "persistence/UberWriteable.h"
 
+#include "tests/support/HeldRemoval.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,9 @@ bool SaveBody(ProjectPackageWriter& w, const QByteArray& picture, bool pictureOk
 class ProjectPackageWriterTest : public ::testing::Test
 {
 protected:
+    // The old packages of the saves go before the folder does.
+    void TearDown() override { ProjectPackageWriter::WaitForRemovals(); }
+
     QTemporaryDir mDir;
     QString Package() const { return mDir.path() + "/Trip.vyop"; }
 };
@@ -159,6 +163,7 @@ TEST_F(ProjectPackageWriterTest, TheUsersFilesStayTheSameFilesOnEveryKindOfDisk)
         struct stat info = {};
         ASSERT_EQ(::stat(QFile::encodeName(Package()).constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0750u) << c.disk;
+        EXPECT_TRUE(ProjectPackageWriter::WaitForRemovals()) << c.disk;
         EXPECT_TRUE(test::SaveLeftovers(Package()).isEmpty()) << c.disk;
     }
 }
@@ -183,6 +188,7 @@ TEST_F(ProjectPackageWriterTest, LeftoversOfInterruptedSavesOfThisPackageAloneAr
     ASSERT_TRUE(w.Begin(Package()));
     ASSERT_TRUE(SaveBody(w, "new", true));
     ASSERT_TRUE(w.Commit());
+    ProjectPackageWriter::WaitForRemovals();
     ::close(held);
 
     EXPECT_EQ(test::SaveLeftovers(Package()),
@@ -255,4 +261,90 @@ TEST_F(ProjectPackageWriterTest, OwnMembersThatAreLinksOutOfThePackageAreReplace
     EXPECT_EQ(ReadFile(Package() + "/xml_data.vyo"), "new data\n");
     EXPECT_EQ(ReadFile(Package() + "/icons/icon_1.bmp"), "new icon");
     EXPECT_EQ(ReadFile(Package() + "/backgrounds/image_1.bmp"), "new map");
+}
+
+// Saves over a package with its own members, files of the user's and a
+// folder of its own, as the tests below start.
+class OldPackageTest : public ProjectPackageWriterTest
+{
+protected:
+    void SetUp() override
+    {
+        WriteFile(Package() + "/xml_data.vyo", "old data");
+        WriteFile(Package() + "/icons/icon_1.bmp", "old icon");
+        WriteFile(Package() + "/icons/icon_2.bmp", "old icon 2");
+        ASSERT_TRUE(test::WriteFiles(Package(), test::kForeignPackageFiles));
+    }
+    bool Save(const QByteArray& data, const QByteArray& icon)
+    {
+        ProjectPackageWriter w;
+        const bool saved = w.Begin(Package()) && w.WriteDataFile([&](UberWriteable& out) {
+            WriteFile(w.StagingFolder() + "/icons/icon_1.bmp", icon);
+            out.WriteLine(QString::fromUtf8(data));
+            return true;
+        }) && w.Commit();
+        EXPECT_TRUE(w.ErrorText().isEmpty()) << w.ErrorText().toStdString();
+        return saved;
+    }
+    test::Files Foreign() const
+    {
+        return test::FilesUnder(
+            Package(), [](const QString& relative) { return !ProjectPackageWriter::IsOwnMember(relative); });
+    }
+    // The hidden folder of the old package while it is being removed.
+    QString Leftover() const
+    {
+        const QStringList leftovers = test::SaveLeftovers(Package());
+        return leftovers.size() == 1 ? mDir.path() + "/" + leftovers[0] : QString();
+    }
+};
+
+// The save returns with the old package still going, its data file first; a
+// second save right after leaves that folder to its removal and replaces the
+// package, as a Save As elsewhere leaves it; once the removals are done
+// nothing of either old package is left.
+TEST_F(OldPackageTest, TheOldPackageGoesAfterTheSaveAndASecondSaveRightAfterWorks)
+{
+    test::HeldRemoval held;
+    ASSERT_TRUE(Save("new data", "new icon"));
+    EXPECT_EQ(ReadFile(Package() + "/xml_data.vyo"), "new data\n");
+    const QString old = Leftover();
+    ASSERT_FALSE(old.isEmpty()) << test::SaveLeftovers(Package()).join(", ").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(old + "/xml_data.vyo"));
+    EXPECT_FALSE(test::FilesUnder(old).isEmpty());
+
+    ASSERT_TRUE(Save("newer data", "newer icon"));
+    EXPECT_TRUE(test::SaveLeftovers(Package()).contains(QFileInfo(old).fileName()));
+    // A Save As elsewhere meanwhile neither waits for it nor touches it.
+    ProjectPackageWriter elsewhere;
+    ASSERT_TRUE(elsewhere.Begin(mDir.path() + "/Elsewhere.vyop"));
+    ASSERT_TRUE(SaveBody(elsewhere, "elsewhere icon", true));
+    ASSERT_TRUE(elsewhere.Commit()) << elsewhere.ErrorText().toStdString();
+    EXPECT_EQ(ReadFile(mDir.path() + "/Elsewhere.vyop/icons/icon_1.bmp"), "elsewhere icon");
+    EXPECT_TRUE(QFileInfo::exists(old));
+    held.Release();
+    EXPECT_TRUE(ProjectPackageWriter::WaitForRemovals());
+    EXPECT_TRUE(test::SaveLeftovers(Package()).isEmpty()) << test::SaveLeftovers(Package()).join(", ").toStdString();
+    EXPECT_EQ(ReadFile(Package() + "/xml_data.vyo"), "newer data\n");
+    EXPECT_EQ(ReadFile(Package() + "/icons/icon_1.bmp"), "newer icon");
+    EXPECT_FALSE(QFileInfo::exists(Package() + "/icons/icon_2.bmp"));
+    EXPECT_EQ(Foreign(), test::kForeignPackageFiles);
+}
+
+// A removal told to stop (the program ends) leaves a hidden folder without
+// the data file, never a second package; the next opening removes it.
+TEST_F(OldPackageTest, ARemovalStoppedPartWayIsFinishedByTheNextOpening)
+{
+    test::HeldRemoval held;
+    ASSERT_TRUE(Save("new data", "new icon"));
+    EXPECT_FALSE(ProjectPackageWriter::WaitForRemovals(std::chrono::milliseconds(0)));
+    const QString old = Leftover();
+    ASSERT_FALSE(old.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(old + "/xml_data.vyo"));
+    EXPECT_FALSE(test::FilesUnder(old).isEmpty());
+
+    ProjectPackageWriter::RemoveStaleStaging(Package());
+    EXPECT_TRUE(test::SaveLeftovers(Package()).isEmpty());
+    EXPECT_EQ(ReadFile(Package() + "/xml_data.vyo"), "new data\n");
+    EXPECT_EQ(Foreign(), test::kForeignPackageFiles);
 }

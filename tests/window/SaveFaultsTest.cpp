@@ -7,6 +7,7 @@
 
 #include "tests/support/AssertRecorder.h"
 #include "tests/support/ChildTest.h"
+#include "tests/support/HeldRemoval.h"
 #include "tests/support/InjectedWriteFailure.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestFiles.h"
@@ -85,6 +86,7 @@ protected:
     }
     void TearDown() override
     {
+        ProjectPackageWriter::WaitForRemovals();
         SaveStepHook::Set({});
         ProjectPackageWriter::SetTestOptions({});
     }
@@ -113,6 +115,7 @@ TEST(SaveFaultsChild, DISABLED_SaveThatStopsDeadAtAStep)
         std::printf("step %d: %s\n", steps, step);
     });
     const bool saved = w->HandleSave(package);
+    ProjectPackageWriter::WaitForRemovals();
     SaveStepHook::Set({});
     std::fflush(stdout);
     ASSERT_TRUE(saved);
@@ -122,7 +125,9 @@ TEST(SaveFaultsChild, DISABLED_SaveThatStopsDeadAtAStep)
 // atomic exchange: the package is always the old project or the new one
 // whole (without the exchange, once the next opening has put a package set
 // aside back), the user's files are untouched, and the next opening leaves
-// nothing of the interrupted save beside the package.
+// nothing of the interrupted save beside the package. Killed while the old
+// package is being removed after the save, the new one is whole and a hidden
+// folder without a data file waits for that opening.
 TEST_F(SaveFaultsTest, ASaveKilledAtAnyStepLeavesTheOldOrTheNewPackageWhole)
 {
     const Files oldOwn = OldOwnMembers();
@@ -164,12 +169,23 @@ TEST_F(SaveFaultsTest, ASaveKilledAtAnyStepLeavesTheOldOrTheNewPackageWhole)
         }
         const std::vector<test::ChildOutcome> killed = test::RunTestInChildren(child, environments);
 
-        int sawOld = 0, sawNew = 0;
+        int sawOld = 0, sawNew = 0, killedRemoving = 0;
         for (size_t i = 0; i < stops.size(); ++i) {
             const QString package = environments[i]["VY_PACKAGE"];
             const std::string where = (twoStep ? "two-step switch, " : "exchange, ") + std::string("killed at step ")
                 + std::to_string(stops[i]) + " (" + steps[stops[i] - 1].toStdString() + ")";
             ASSERT_TRUE(killed[i].crashed) << where << "\n" << killed[i].output.toStdString();
+            const bool removing = steps[stops[i] - 1] == "old package item removed";
+            if (removing) {
+                ++killedRemoving;
+                EXPECT_EQ(Tree(package, true), newOwn) << where;
+                const QStringList leftovers = test::SaveLeftovers(package);
+                EXPECT_EQ(leftovers.size(), 1) << where;
+                for (const QString& leftover : leftovers)
+                    EXPECT_FALSE(
+                        QFileInfo::exists(QFileInfo(package).absolutePath() + "/" + leftover + "/xml_data.vyo"))
+                        << where;
+            }
             if (twoStep)
                 ProjectPackageWriter::RemoveStaleStaging(package);
             const Files own = Tree(package, true);
@@ -184,7 +200,46 @@ TEST_F(SaveFaultsTest, ASaveKilledAtAnyStepLeavesTheOldOrTheNewPackageWhole)
         }
         EXPECT_GT(sawOld, 0);
         EXPECT_GT(sawNew, 0);
+        EXPECT_GT(killedRemoving, 0);
     }
+}
+
+// Child: saves the new project over the package and ends at once, while the
+// old package is still being removed (held after its first item until the
+// end of the program stops the removal).
+TEST(SaveFaultsChild, DISABLED_EndsWhileTheOldPackageIsRemoved)
+{
+    UsePrefsIn(ChildEnv("VY_PREFS"));
+    auto w = NewProjectWindow();
+    // Left to the end of the program on purpose: that is what stops the removal.
+    new test::HeldRemoval;
+    ASSERT_TRUE(w->HandleSave(ChildEnv("VY_PACKAGE")));
+}
+
+// A program that ends right after a save ends at once and cleanly, leaving
+// the new package whole and, of the old one, a hidden folder without a data
+// file that the next opening removes.
+TEST_F(SaveFaultsTest, AProgramEndingWhileTheOldPackageIsRemovedLeavesItToTheNextOpening)
+{
+    MakeOldPackage(Package());
+    const test::ChildOutcome child
+        = test::RunTestInChild(QStringLiteral("SaveFaultsChild.DISABLED_EndsWhileTheOldPackageIsRemoved"),
+            { { "VY_PACKAGE", Package() }, { "VY_PREFS", mDir.filePath("child prefs") } });
+    ASSERT_FALSE(child.crashed) << child.output.toStdString();
+    ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
+    ASSERT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+    const Files own = Tree(Package(), true);
+    EXPECT_TRUE(own.contains("xml_data.vyo") && own.contains("backgrounds/image_1.bmp"));
+    EXPECT_NE(own, OldOwnMembers());
+    EXPECT_EQ(Tree(Package(), false), kForeignPackageFiles);
+    const QStringList leftovers = test::SaveLeftovers(Package());
+    ASSERT_EQ(leftovers.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(mDir.filePath(leftovers[0] + "/xml_data.vyo")));
+    EXPECT_FALSE(test::FilesUnder(mDir.filePath(leftovers[0])).isEmpty());
+
+    ProjectPackageWriter::RemoveStaleStaging(Package());
+    EXPECT_TRUE(test::SaveLeftovers(Package()).isEmpty());
+    EXPECT_EQ(Tree(Package(), true), own);
 }
 
 // ---- The user's items in the way --------------------------------------------
@@ -288,6 +343,8 @@ TEST(SaveFaultsChild, DISABLED_SavesOnANearlyFullDisk)
         w->SetDirtyFlag(true);
         messages.Clear();
         const bool saved = w->HandleSave(package);
+        // The old package's space comes back before the next round fills the disk.
+        ProjectPackageWriter::WaitForRemovals();
         const Files own = Tree(package, true);
         const std::string where = std::to_string(disk.Free()) + " bytes free";
         if (saved) {

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/SaveStepHook.h"
+#include "window/ProjectPackageWriter.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <mutex>
+#include <thread>
+
+namespace vy::test {
+
+// Holds the background removal of a save's old package after its first item,
+// until Release() or until the removals are told to stop, so that a test sees
+// the old package half-removed. The wait is bounded, so that a removal that
+// never runs in the background fails the test instead of hanging it. When it
+// goes, the removals are let go and waited for.
+class HeldRemoval
+{
+public:
+    HeldRemoval()
+    {
+        SaveStepHook::Set([this](const char* step) {
+            if (std::strcmp(step, "old package removal stopped") == 0)
+                Release();
+            else if (std::strcmp(step, "old package item removed") == 0 && std::this_thread::get_id() != mTestThread
+                && !mHeld.exchange(true))
+                mReleased.wait_for(std::chrono::seconds(60));
+        });
+    }
+    ~HeldRemoval()
+    {
+        Release();
+        ProjectPackageWriter::WaitForRemovals();
+        SaveStepHook::Set({});
+    }
+    HeldRemoval(const HeldRemoval&) = delete;
+    HeldRemoval& operator=(const HeldRemoval&) = delete;
+
+    void Release()
+    {
+        std::call_once(mReleasing, [this] { mRelease.set_value(); });
+    }
+
+private:
+    const std::thread::id mTestThread = std::this_thread::get_id();
+    std::promise<void> mRelease;
+    std::shared_future<void> mReleased = mRelease.get_future().share();
+    std::once_flag mReleasing;
+    std::atomic<bool> mHeld { false };
+};
+
+} // namespace vy::test
