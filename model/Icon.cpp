@@ -1,11 +1,11 @@
 #include "model/Icon.h"
 
-#include "stock/StockPictures.h"
 #include "model/Globals.h"
 #include "model/PackagePictures.h"
 #include "model/TripSegment.h"
 #include "persistence/UberWriteable.h"
 #include "persistence/XMLToolbox.h"
+#include "stock/StockPictures.h"
 
 #include <cmath>
 
@@ -158,11 +158,13 @@ bool Icon::HandleSave(UberWriteable& writer, const QString& folder, const QStrin
         return false;
     // An icon without picture (its file was missing when it was read) saves
     // no picture, and no older picture may stay under this save's number.
-    const PicturePtr mask = GetMask();
+    // The mask goes as it is kept (GetMask's copy would only be turned into
+    // the file's colours once more).
+    const QImage mask = mImage ? mImage->Mask() : mTempMask ? mTempMask->Image() : QImage();
     const bool pictureOk = mImage ? PackagePictures::Save(folder, kFolder, kPicturePrefix, id, mImage->Image())
                                   : PackagePictures::Remove(folder, kFolder, kPicturePrefix, id);
-    const bool maskOk = mask ? PackagePictures::Save(folder, kFolder, kMaskPrefix, id, mask->Image())
-                             : PackagePictures::Remove(folder, kFolder, kMaskPrefix, id);
+    const bool maskOk = !mask.isNull() ? PackagePictures::Save(folder, kFolder, kMaskPrefix, id, mask)
+                                       : PackagePictures::Remove(folder, kFolder, kMaskPrefix, id);
     return pictureOk && maskOk;
 }
 

@@ -1,5 +1,6 @@
 #include "model/PackagePictures.h"
 
+#include "model/PictureWriteQueue.h"
 #include "persistence/FolderItemExtensions.h"
 #include "persistence/RegularFile.h"
 
@@ -8,6 +9,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRegularExpression>
+
+#include <sys/stat.h>
 
 namespace vy::PackagePictures {
 
@@ -50,15 +53,25 @@ bool Save(const QString& package, const QString& folder, const QString& prefix, 
     if (package.isEmpty() || !IsValidFileID(id) || image.isNull())
         return false;
     const QDir root(package);
-    if (!root.mkpath(folder))
-        return false;
     const QString dir = root.filePath(folder);
-    if (!FolderItemExtensions::ResolvesInside(package, dir))
+    // A save writes thousands of pictures into one folder: a real folder of
+    // the package, not a link (the usual case, found with one look), holds
+    // them inside the package without resolving every path; anything else
+    // is made and followed to see where it leads.
+    struct stat info = {};
+    const bool plainFolder = !folder.contains(QLatin1Char('/')) && folder != QLatin1String(".")
+        && folder != QLatin1String("..") && ::lstat(QFile::encodeName(dir).constData(), &info) == 0
+        && S_ISDIR(info.st_mode);
+    if (!plainFolder && (!root.mkpath(folder) || !FolderItemExtensions::ResolvesInside(package, dir)))
         return false;
-    const QString path = QDir(dir).filePath(MemberName(prefix, id));
+    const QString path = dir + QLatin1Char('/') + MemberName(prefix, id);
+    // A save's pictures are written by the queue's workers, which look at
+    // each member first themselves.
+    if (PictureWriteQueue* queue = plainFolder ? PictureWriteQueue::For(path) : nullptr)
+        return queue->Write(path, image);
     // An existing member that is a link out of the package is not written through.
-    if (QFileInfo(path).isSymLink()
-        || (QFileInfo::exists(path) && !FolderItemExtensions::ResolvesInside(package, path)))
+    if (::lstat(QFile::encodeName(path).constData(), &info) == 0
+        && (S_ISLNK(info.st_mode) || (!plainFolder && !FolderItemExtensions::ResolvesInside(package, path))))
         return false;
     return FolderItemExtensions::SaveAsBMP(path, image);
 }

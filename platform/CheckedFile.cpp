@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,8 +73,10 @@ bool CheckedFile::Open()
         return false;
     }
     if (mMode == Mode::Replace && !tUnpublishedFolder.isEmpty()
-        && QDir::cleanPath(QFileInfo(mPath).absoluteFilePath()).startsWith(tUnpublishedFolder))
+        && QDir::cleanPath(QFileInfo(mPath).absoluteFilePath()).startsWith(tUnpublishedFolder)) {
         mMode = Mode::Direct;
+        mUnpublished = true;
+    }
     if (mMode == Mode::Replace)
         mFile = std::make_unique<QSaveFile>(mPath);
     else
@@ -147,6 +150,10 @@ bool CheckedFile::Finish()
         if (!mFile->flush())
             Fail(errno, mFile->errorString());
     }
+    // The disk starts on it now, while the rest of the folder is written, so
+    // that the one sync before publishing has less to wait for.
+    if (!mFailed && mUnpublished)
+        ::sync_file_range(Handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
     // A disk may accept a write and refuse the data when it is synced.
     if (!mFailed && mMode == Mode::Replace && ::fsync(Handle()) != 0 && errno != EINVAL)
         Fail(errno);

@@ -60,8 +60,9 @@ public:
 
     // Files this thread opens inside `folder` (a save's staging folder, which
     // no one reads before it is switched in) go straight under their own
-    // names, without a temporary file or a sync each: whoever publishes the
-    // folder syncs all of it at once first. An empty folder ends it.
+    // names, without a temporary file or a sync each (the disk is only asked
+    // to start on each): whoever publishes the folder syncs all of it at once
+    // first. An empty folder ends it.
     static void SetUnpublishedFolder(const QString& folder);
 
     // Fault injection for tests: once `bytes` more bytes went into checked
@@ -81,6 +82,7 @@ private:
 
     QString mPath;
     Mode mMode;
+    bool mUnpublished = false;
     std::unique_ptr<QFileDevice> mFile;
     qint64 mEnd = 0; // the furthest byte written
     enum class State { New, Writing, Committed, Dropped };

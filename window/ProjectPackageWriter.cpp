@@ -1,5 +1,6 @@
 #include "window/ProjectPackageWriter.h"
 
+#include "model/PictureWriteQueue.h"
 #include "persistence/UberTextOutputStream.h"
 #include "platform/CheckedFile.h"
 #include "platform/NativePath.h"
@@ -12,11 +13,13 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -220,6 +223,27 @@ void RemoveInBackground(const QByteArray& path, int lock)
     }
 }
 
+// The entries of a folder with their kinds as its listing gives them
+// (DT_UNKNOWN where it gives none), by name as QDir sorts them; none when it
+// cannot be read.
+std::vector<std::pair<QString, unsigned char>> ListFolder(const QString& path)
+{
+    std::vector<std::pair<QString, unsigned char>> entries;
+    DIR* dir = ::opendir(Native(path).constData());
+    if (!dir)
+        return entries;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            entries.emplace_back(QFile::decodeName(entry->d_name), entry->d_type);
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        const int order = a.first.compare(b.first, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a.first < b.first;
+    });
+    return entries;
+}
+
 bool IsOwnFolder(const QString& relativePath)
 {
     return relativePath == QLatin1String("icons") || relativePath == QLatin1String("backgrounds");
@@ -399,11 +423,13 @@ bool ProjectPackageWriter::WriteDataFile(const std::function<bool(UberWriteable&
     if (!out)
         return Fail(kCouldNotCreate + QStringLiteral("\n\n") + why + QLatin1Char('.'));
     CheckedFile::ClearLastFailure();
+    PictureWriteQueue pictures(mStaging);
     const bool bodyOk = body(*out);
+    const bool picturesOk = pictures.Finish();
     if (out->WriteError())
         return Fail(QStringLiteral("The project could not be saved: %1.").arg(out->ErrorText()));
-    if (!bodyOk) {
-        const QString cause = CheckedFile::LastFailureText();
+    if (!bodyOk || !picturesOk) {
+        const QString cause = picturesOk ? CheckedFile::LastFailureText() : pictures.ErrorText();
         return Fail(QStringLiteral("The project could not be saved: %1.")
                         .arg(cause.isEmpty() ? QStringLiteral("a picture could not be written") : cause));
     }
@@ -463,11 +489,12 @@ bool ProjectPackageWriter::KeepEntry(const QString& relativePath)
 
 bool ProjectPackageWriter::KeepForeignEntries(const QString& relativeFolder)
 {
-    const QDir folder(Join(mPackage, relativeFolder));
-    const QStringList names = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& name : names) {
+    for (const auto& [name, type] : ListFolder(Join(mPackage, relativeFolder))) {
         const QString relative = relativeFolder.isEmpty() ? name : relativeFolder + QLatin1Char('/') + name;
-        const bool kept = KeepEntry(relative);
+        // The package's own pictures, thousands of them, are the save's to
+        // replace: known by name and kind without a look at each.
+        const bool own = type != DT_DIR && type != DT_UNKNOWN && IsOwnMember(relative);
+        const bool kept = own || KeepEntry(relative);
         const int error = errno;
         SaveStepHook::Reached("foreign entry kept");
         if (!kept) {

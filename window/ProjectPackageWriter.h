@@ -46,7 +46,9 @@ public:
     QString StagingFolder() const;
 
     // Writes the data file into the staging folder through the body writer;
-    // the body returns false when something it wrote (a picture) failed.
+    // the body returns false when something it wrote (a picture) failed. The
+    // pictures the body saves there are written by a PictureWriteQueue's
+    // workers meanwhile, all of them before the data file is complete.
     bool WriteDataFile(const std::function<bool(UberWriteable&)>& body);
 
     // Keeps the user's own files and switches the staged package in; the old

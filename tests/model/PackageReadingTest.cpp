@@ -2,18 +2,25 @@
 #include "model/Icon.h"
 #include "model/Layer.h"
 #include "model/MapKeySegment.h"
+#include "model/PackagePictures.h"
+#include "model/PictureWriteQueue.h"
 #include "model/Point.h"
 #include "model/TripSegment.h"
 #include "model/VYLabel.h"
+#include "persistence/FolderItemExtensions.h"
 #include "tests/model/ModelFakes.h"
 #include "tests/model/TextWriter.h"
 #include "tests/support/AssertRecorder.h"
+#include "tests/support/InjectedWriteFailure.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace vy::test {
 namespace {
@@ -94,6 +101,79 @@ TEST(IconPictures, PairsAreSavedNumberedPerSaveAndReadBack)
         EXPECT_EQ(mask3.pixelColor(4, 8), QColor(Qt::black));
         EXPECT_DOUBLE_EQ(icon3->mTrailAngle, -2.5);
     }
+}
+
+// A save's queue writes the pictures on worker threads: the files are the
+// same as written one by one, each mask the same as from the icon's own mask
+// picture, for icons of every kind.
+TEST(IconPictures, TheQueueOfASaveWritesTheSameFilesAsOneByOne)
+{
+    QTemporaryDir dir;
+    TripWorld world;
+    for (int i = 0; i < 60; ++i) {
+        const auto trip = i == 0 ? world.mTrip : TripSegment::Create(world.mLayer);
+        switch (i % 4) {
+        case 0: // a grey mask
+            trip->mIcon = std::make_shared<Icon>(Gradient(12 + i, 6, i), GreyMask(12 + i, 6), 0.25);
+            break;
+        case 1: // none: saved all black
+            trip->mIcon = std::make_shared<Icon>(Gradient(5, 9 + i, i), nullptr, 0.0);
+            break;
+        case 2: // a mask waiting for its picture
+            trip->mIcon = std::make_shared<Icon>(nullptr, nullptr, 0.0);
+            trip->mIcon->SetMask(GreyMask(3, 4 + i));
+            break;
+        default:
+            trip->mIcon = nullptr;
+        }
+    }
+    const auto save = [&](const QString& package, bool queued) {
+        world.mWindow.BeginSave(package);
+        std::optional<PictureWriteQueue> queue;
+        if (queued)
+            queue.emplace(package);
+        TextWriter writer;
+        EXPECT_TRUE(world.mLayer->HandleSave(writer));
+        if (queue)
+            EXPECT_TRUE(queue->Finish());
+        return test::FilesUnder(package);
+    };
+    const test::Files oneByOne = save(dir.filePath(QStringLiteral("One by one.vyop")), false);
+    EXPECT_EQ(oneByOne.size(), 75);
+    EXPECT_EQ(save(dir.filePath(QStringLiteral("Queued.vyop")), true), oneByOne);
+
+    int id = 0;
+    for (const auto& segment : world.mLayer->mSegmentList) {
+        const auto icon = std::dynamic_pointer_cast<TripSegment>(segment)->mIcon;
+        if (!icon)
+            continue;
+        ++id;
+        const QString mask = dir.filePath(QStringLiteral("mask.bmp"));
+        ASSERT_TRUE(FolderItemExtensions::SaveAsBMP(mask, icon->GetMask()->Image()));
+        EXPECT_EQ(oneByOne.value(QStringLiteral("icons/mask_%1.bmp").arg(id)), test::ReadFile(mask)) << id;
+    }
+    EXPECT_EQ(id, 45);
+}
+
+// Once a picture of the queue fails (here the disk fills up), the cause is
+// told and nothing more is handed over.
+TEST(IconPictures, AfterAPictureFailsTheQueueTakesNoMoreAndSaysWhy)
+{
+    QTemporaryDir dir;
+    const QString icons = dir.filePath(QStringLiteral("Full.vyop/icons"));
+    ASSERT_TRUE(QDir().mkpath(icons));
+    PictureWriteQueue queue(dir.filePath(QStringLiteral("Full.vyop")));
+    const QImage picture = Gradient(64, 64, 3)->Image();
+    {
+        const test::InjectedWriteFailure full(30000);
+        for (int i = 1; i <= 40; ++i)
+            queue.Write(icons + QStringLiteral("/icon_%1.bmp").arg(i), picture);
+        EXPECT_FALSE(queue.Finish());
+    }
+    EXPECT_EQ(queue.ErrorText(), QStringLiteral("The disk is full"));
+    EXPECT_FALSE(queue.Write(icons + QStringLiteral("/icon_41.bmp"), picture));
+    EXPECT_FALSE(queue.Finish());
+    EXPECT_FALSE(QFileInfo::exists(icons + QStringLiteral("/icon_41.bmp")));
 }
 
 TEST(IconPictures, MissingFilesMeanNoPictureAndALoneMaskWaits)
@@ -238,6 +318,72 @@ QString ReadText(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// A picture of a save goes to its member inside the package, the package's
+// folder for it being missing, a real folder (taken at one look) or a link
+// followed to where it leads; never through a member that is a link, nor out
+// of the package; the same whether written at once or by the queue of a save.
+TEST(HostileProject, APictureGoesOnlyIntoThePackageWhateverItsFolderIs)
+{
+    struct Case
+    {
+        const char* name;
+        const char* folder; // a link to this folder stands for "icons"; "" for a real "icons", nullptr for none
+        const char* member; // a link to this file stands for "icons/icon_1.bmp"; "" for an older picture
+        const char* landsIn; // where the picture is written, relative to the package; nullptr for nowhere
+    };
+    const Case cases[] = {
+        { "no folder yet", nullptr, nullptr, "icons/icon_1.bmp" },
+        { "a real folder", "", nullptr, "icons/icon_1.bmp" },
+        { "an older picture", "", "", "icons/icon_1.bmp" },
+        { "a member linked inside", "", "../notes.txt", nullptr },
+        { "a member linked out", "", "../../elsewhere/mine.bmp", nullptr },
+        { "a folder linked inside", "My icons", nullptr, "My icons/icon_1.bmp" },
+        { "a folder linked out", "../elsewhere", nullptr, nullptr },
+        { "a folder linked inside, its member linked out", "My icons", "../../elsewhere/mine.bmp", nullptr },
+    };
+    const PicturePtr picture = Gradient(4, 4, 1);
+    for (const Case& c : cases)
+        for (const bool queued : { false, true }) {
+            const std::string where
+                = std::string(c.name) + (queued ? ", written by a save's queue" : ", written at once");
+            QTemporaryDir dir;
+            const QString package = dir.filePath(QStringLiteral("Linked.vyop"));
+            const QString outside = dir.filePath(QStringLiteral("elsewhere"));
+            ASSERT_TRUE(QDir().mkpath(package + QStringLiteral("/My icons")));
+            ASSERT_TRUE(QDir().mkpath(outside));
+            const QByteArray mine = "the user's own";
+            for (const QString& path :
+                { outside + QStringLiteral("/mine.bmp"), package + QStringLiteral("/notes.txt") }) {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(mine) == mine.size());
+            }
+            const QString icons = package + QStringLiteral("/icons");
+            if (c.folder && *c.folder)
+                ASSERT_TRUE(QFile::link(QString::fromUtf8(c.folder), icons)) << where;
+            else if (c.folder)
+                ASSERT_TRUE(QDir().mkpath(icons)) << where;
+            if (c.member && *c.member)
+                ASSERT_TRUE(QFile::link(QString::fromUtf8(c.member), icons + QStringLiteral("/icon_1.bmp"))) << where;
+            else if (c.member)
+                WriteBmp(icons + QStringLiteral("/icon_1.bmp"), Gradient(2, 2, 9));
+
+            std::optional<PictureWriteQueue> queue;
+            if (queued)
+                queue.emplace(package);
+            bool saved = PackagePictures::Save(
+                package, QStringLiteral("icons"), QStringLiteral("icon_"), QStringLiteral("1"), picture->Image());
+            if (queue)
+                saved = queue->Finish() && saved;
+            EXPECT_EQ(saved, c.landsIn != nullptr) << where;
+            if (c.landsIn)
+                EXPECT_EQ(Rgb(QImage(package + QLatin1Char('/') + QString::fromUtf8(c.landsIn))), Rgb(picture->Image()))
+                    << where;
+            EXPECT_EQ(ReadText(outside + QStringLiteral("/mine.bmp")), QString::fromUtf8(mine)) << where;
+            EXPECT_EQ(ReadText(package + QStringLiteral("/notes.txt")), QString::fromUtf8(mine)) << where;
+            EXPECT_EQ(QDir(outside).entryList(QDir::Files), QStringList { QStringLiteral("mine.bmp") }) << where;
+        }
 }
 
 // A project as a saved package holds it: read, then written again into a new

@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
@@ -108,11 +109,13 @@ TEST(SaveFaultsChild, DISABLED_SaveThatStopsDeadAtAStep)
     ProjectPackageWriter::SetTestOptions({ ChildEnv("VY_TWO_STEP") == "1", false });
     auto w = NewProjectWindow();
     const int stopAt = ChildEnv("VY_STOP_AT").toInt();
-    int steps = 0;
+    // Pictures are written on worker threads, the old package removed on another.
+    std::atomic<int> steps { 0 };
     SaveStepHook::Set([&](const char* step) {
-        if (++steps == stopAt)
+        const int number = ++steps;
+        if (number == stopAt)
             ::kill(::getpid(), SIGKILL);
-        std::printf("step %d: %s\n", steps, step);
+        std::printf("step %d: %s\n", number, step);
     });
     const bool saved = w->HandleSave(package);
     ProjectPackageWriter::WaitForRemovals();
@@ -147,9 +150,14 @@ TEST_F(SaveFaultsTest, ASaveKilledAtAnyStepLeavesTheOldOrTheNewPackageWhole)
         const test::ChildOutcome whole = test::RunTestInChild(child, environment(Package(), 0));
         ASSERT_FALSE(whole.crashed);
         ASSERT_EQ(whole.exitCode, 0) << whole.output.toStdString();
-        QStringList steps;
-        for (auto it = QRegularExpression("step \\d+: ([^\n]*)").globalMatch(whole.output); it.hasNext();)
-            steps << it.next().captured(1);
+        // By number: steps of threads side by side may be printed out of turn.
+        QMap<int, QString> numbered;
+        for (auto it = QRegularExpression("step (\\d+): ([^\n]*)").globalMatch(whole.output); it.hasNext();) {
+            const QRegularExpressionMatch step = it.next();
+            numbered.insert(step.captured(1).toInt(), step.captured(2));
+        }
+        const QStringList steps = numbered.values();
+        ASSERT_EQ(numbered.lastKey(), steps.size());
         const Files newOwn = Tree(Package(), true);
         ASSERT_TRUE(newOwn.contains("xml_data.vyo") && newOwn.contains("backgrounds/image_1.bmp"));
         ASSERT_NE(newOwn, oldOwn);
