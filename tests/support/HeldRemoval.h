@@ -26,8 +26,10 @@ public:
             if (std::strcmp(step, "old package removal stopped") == 0)
                 Release();
             else if (std::strcmp(step, "old package item removed") == 0 && std::this_thread::get_id() != mTestThread
-                && !mHeld.exchange(true))
+                && !mHeld.exchange(true)) {
+                mHolding.set_value();
                 mReleased.wait_for(std::chrono::seconds(60));
+            }
         });
     }
     ~HeldRemoval()
@@ -39,6 +41,10 @@ public:
     HeldRemoval(const HeldRemoval&) = delete;
     HeldRemoval& operator=(const HeldRemoval&) = delete;
 
+    // Waits until a removal is held: the one of the save before, not of a
+    // later one (a background removal may not have started when its save returns).
+    bool WaitUntilHeld() { return mHeldNow.wait_for(std::chrono::seconds(60)) == std::future_status::ready; }
+
     void Release()
     {
         std::call_once(mReleasing, [this] { mRelease.set_value(); });
@@ -49,6 +55,8 @@ private:
     std::promise<void> mRelease;
     std::shared_future<void> mReleased = mRelease.get_future().share();
     std::once_flag mReleasing;
+    std::promise<void> mHolding;
+    std::shared_future<void> mHeldNow = mHolding.get_future().share();
     std::atomic<bool> mHeld { false };
 };
 

@@ -307,6 +307,7 @@ TEST_F(OldPackageTest, TheOldPackageGoesAfterTheSaveAndASecondSaveRightAfterWork
 {
     test::HeldRemoval held;
     ASSERT_TRUE(Save("new data", "new icon"));
+    ASSERT_TRUE(held.WaitUntilHeld());
     EXPECT_EQ(ReadFile(Package() + "/xml_data.vyo"), "new data\n");
     const QString old = Leftover();
     ASSERT_FALSE(old.isEmpty()) << test::SaveLeftovers(Package()).join(", ").toStdString();
