@@ -148,6 +148,10 @@ void CustomFormatWindow::ActionCancelButtons1_ActionButtonPressed()
     mHost.UpdateFormatMenuItems();
 
     if (mOriginalFormatName.isEmpty()) {
+        // OK can come before the window system activates the dialog (a quick
+        // click, a slow or absent window manager): the front window then too.
+        if (!mActivated)
+            Event_Activate();
         if (mMainWindow)
             mHost.SetVideoFormat(mMainWindow, format);
     } else {
@@ -168,6 +172,7 @@ void CustomFormatWindow::reject()
 
 void CustomFormatWindow::Event_Activate()
 {
+    mActivated = true;
     mMainWindow = mHost.GetTopMainWindow();
 }
 

@@ -55,6 +55,8 @@ private:
     // The project window the dialog works for: the one it was opened with,
     // then the front-most one each time the dialog becomes active.
     QPointer<QWidget> mMainWindow;
+    // The dialog has been activated (and has then taken the front window).
+    bool mActivated = false;
 
     QLineEdit* mNameField;
     QLabel* mStaticText1;

@@ -127,7 +127,10 @@ TEST_F(AppPreferences, ACustomFormatEntryAppliesToTheFrontWindowAndRemovingItMov
     EXPECT_FALSE(Prefs::GetDictionary("CustomFormats")->HasKey("Postcard"));
 }
 
-TEST_F(AppPreferences, AddCustomFormatWithoutAWindowFilesTheFormatAndLeavesWindowsAlone)
+// Add Custom Format opens the dialog for no window (the fields show the
+// fallback format); the new format is filed and taken by the front project
+// window, whether or not the dialog was activated before OK.
+TEST_F(AppPreferences, AddCustomFormatFilesTheFormatAndTheFrontWindowTakesIt)
 {
     mApp->LoadPreferences();
     FakeProjectWindow* window = NewWindow();
@@ -147,7 +150,7 @@ TEST_F(AppPreferences, AddCustomFormatWithoutAWindowFilesTheFormatAndLeavesWindo
     EXPECT_EQ(shownName, QStringLiteral("Custom Format"));
     ASSERT_TRUE(mApp->Formats().VideoFormatNameExists(QStringLiteral("Postcard"), false));
     EXPECT_EQ(Captions(mApp->MenuBar().FormatMenu()).first(), QStringLiteral("Postcard"));
-    EXPECT_EQ(window->GetVideoFormatName(), QStringLiteral("NTSC"));
+    EXPECT_EQ(window->GetVideoFormatName(), QStringLiteral("Postcard"));
 }
 
 // File > Quit when the preferences cannot be written: one message naming the

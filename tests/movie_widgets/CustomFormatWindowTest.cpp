@@ -156,6 +156,20 @@ TEST(CustomFormatWindow, WithNoProjectWindowANewFormatOnlyGoesToTheRegistry)
     EXPECT_TRUE(host.altered.isEmpty());
 }
 
+// OK can come before the window system activates the dialog (a quick click,
+// a slow or absent window manager): the new format still reaches the front window.
+TEST(CustomFormatWindow, OKBeforeTheDialogIsActivatedStillReachesTheFrontWindow)
+{
+    FakeHost host;
+    QWidget front;
+    front.setObjectName("front");
+    host.top = &front;
+    CustomFormatWindow d(host, nullptr, QString());
+    Fill(d, { "Web", "640", "360", "15" });
+    PressOK(d);
+    EXPECT_EQ(host.applied, QStringList { "front: Web" });
+}
+
 TEST(CustomFormatWindow, ChecksTheNameFirstThenTheNumbers)
 {
     struct Case
