@@ -1,10 +1,13 @@
 #include "editors/LabelEditor.h"
 
 #include "editors/LabelEditorPlacement.h"
+#include "editors/LabelTextEdit.h"
 #include "model/Point.h"
 #include "model/PreviewHost.h"
 #include "model/ProjectHost.h"
 #include "model/VYLabel.h"
+#include "movie/FxMovie.h"
+#include "platform/UserMessage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -60,11 +63,29 @@ bool AnimationRuns(const VYLabel& label)
     return canvas && canvas->mAnimationInProgress;
 }
 
+// The movie document that draws the label; nullptr when there is none.
+std::shared_ptr<FxMovie> MovieOf(const VYLabel& label)
+{
+    const std::shared_ptr<Point> anchor = label.mAnchorPoint.lock();
+    const PreviewHost* canvas = anchor ? anchor->GetMovieControl() : nullptr;
+    const ProjectHost* window = canvas ? canvas->GetProjectHost() : nullptr;
+    return window ? std::dynamic_pointer_cast<FxMovie>(window->GetMovieDocument()) : nullptr;
+}
+
 // Labels break lines with CR; the text field with new paragraphs.
 QString ToFieldText(QString text)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QChar(13), QChar(10));
+    return text;
+}
+
+QString ToLabelText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    text.replace(QChar(10), QChar(13));
+    text.replace(QChar::LineSeparator, QChar(13));
+    text.replace(QChar::ParagraphSeparator, QChar(13));
     return text;
 }
 
@@ -91,6 +112,11 @@ void LabelEditor::Install()
 LabelEditor* LabelEditor::Current()
 {
     return CurrentEditor();
+}
+
+QPlainTextEdit* LabelEditor::LabelEdit() const
+{
+    return mLabelEdit;
 }
 
 LabelEditor::ColorChooser LabelEditor::SetColorChooser(ColorChooser chooser)
@@ -125,6 +151,8 @@ LabelEditor::LabelEditor(const std::shared_ptr<VYLabel>& label)
 
 LabelEditor::~LabelEditor()
 {
+    // The focus moves while the controls go, and the editor no longer follows it.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     TellLabelClassClosed();
 }
 
@@ -142,8 +170,9 @@ void LabelEditor::CreateControls()
 {
     const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
 
-    mLabelEdit = new QPlainTextEdit(this);
+    mLabelEdit = new LabelTextEdit(this);
     mLabelEdit->setObjectName(QStringLiteral("LabelEdit"));
+    mLabelEdit->SetInsertCheck([this](const QString& text) { return MayTakeText(text); });
     // A one-pixel border and margin, so the field is its lines plus 4 pixels high.
     mLabelEdit->setFrameStyle(QFrame::Box | QFrame::Plain);
     mLabelEdit->setLineWidth(1);
@@ -353,12 +382,33 @@ void LabelEditor::ApplyFieldFont()
 
 QString LabelEditor::FieldText() const
 {
-    QString text = mLabelEdit->toPlainText();
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
-    text.replace(QChar(10), QChar(13));
-    text.replace(QChar::LineSeparator, QChar(13));
-    text.replace(QChar::ParagraphSeparator, QChar(13));
-    return text;
+    return ToLabelText(mLabelEdit->toPlainText());
+}
+
+bool LabelEditor::MayTakeText(const QString& fieldText)
+{
+    const std::shared_ptr<VYLabel> label = Label();
+    const std::shared_ptr<FxMovie> movie = label && mInitialized ? MovieOf(*label) : nullptr;
+    if (!movie || AnimationRuns(*label))
+        return true;
+    // Measured with the text in place; nothing is drawn meanwhile.
+    const int64_t before = movie->DrawingBytesPerFrame();
+    const QString kept = label->mText;
+    label->mText = ToLabelText(fieldText);
+    const QString refusal = movie->LabelChangeRefusal(before);
+    label->mText = kept;
+    if (refusal.isEmpty())
+        return true;
+    ShowRefusal(refusal);
+    return false;
+}
+
+void LabelEditor::ShowRefusal(const QString& message)
+{
+    mInMessage = true;
+    ShowUserMessage(message);
+    mInMessage = false;
+    mLabelEdit->setFocus();
 }
 
 void LabelEditor::UpdateLabel()
@@ -378,6 +428,21 @@ void LabelEditor::UpdateLabel()
         });
         return;
     }
+    const std::shared_ptr<FxMovie> movie = MovieOf(*label);
+    const int64_t before = movie ? movie->DrawingBytesPerFrame() : 0;
+    const VYLabel& was = *label;
+    const auto restore
+        = [label, text = was.mText, font = was.mFont, size = was.GetFontSize(false), color = was.mFontColor,
+              bold = was.mBold, italic = was.mItalic, underline = was.mUnderline, showPoint = was.mShowPoint] {
+              label->mText = text;
+              label->mFont = font;
+              label->SetFontSize(size);
+              label->mFontColor = color;
+              label->mBold = bold;
+              label->mItalic = italic;
+              label->mUnderline = underline;
+              label->mShowPoint = showPoint;
+          };
     label->mText = FieldText();
     label->mFont = FontName();
     int size = 0;
@@ -387,6 +452,17 @@ void LabelEditor::UpdateLabel()
     label->mItalic = mItalicButton->isChecked();
     label->mUnderline = mUnderlineButton->isChecked();
     label->mShowPoint = mShowPointButton->isChecked();
+    if (const QString refusal = movie ? movie->LabelChangeRefusal(before) : QString(); !refusal.isEmpty()) {
+        // Too much to draw: the label stays as it was, and so do the controls
+        // once this change is handled.
+        restore();
+        ShowRefusal(refusal);
+        QTimer::singleShot(0, this, [this, refused = mLabel] {
+            if (const std::shared_ptr<VYLabel> shown = refused.lock(); shown && shown == Label())
+                AssociateWithLabel(shown);
+        });
+        return;
+    }
     label->Update();
     SetDirtyFlag();
 }
@@ -584,7 +660,7 @@ void LabelEditor::FocusChanged(QWidget* old, QWidget* now)
 
 void LabelEditor::SetNoFocusTimer()
 {
-    if (!mInColorPicker)
+    if (!mInColorPicker && !mInMessage)
         mNoFocusTimer->start();
 }
 
@@ -595,7 +671,7 @@ void LabelEditor::NoFocusTimer_Action()
 
 void LabelEditor::HideIfNoFocus()
 {
-    if (NoFocusInWindow() && !mInColorPicker)
+    if (NoFocusInWindow() && !mInColorPicker && !mInMessage)
         hide();
 }
 

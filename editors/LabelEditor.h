@@ -16,6 +16,7 @@ class QToolButton;
 
 namespace vy {
 
+class LabelTextEdit;
 class VYLabel;
 
 // The small floating window that edits one map label in place, just above
@@ -71,7 +72,7 @@ public:
     bool mInitialized = false;
 
     // Controls, reached by name.
-    QPlainTextEdit* LabelEdit() const { return mLabelEdit; }
+    QPlainTextEdit* LabelEdit() const;
     QComboBox* FontPop() const { return mFontPop; }
     QComboBox* SizeCombo() const { return mSizeCombo; }
     QToolButton* ColorButton() const { return mColorButton; }
@@ -131,6 +132,12 @@ private:
     void ApplyFieldFont();
     // The field's text with CR line breaks, as labels keep it.
     QString FieldText() const;
+    // Whether the label may take the text, with CR line breaks, in the style
+    // the controls show: not when its frames would then need more memory
+    // than allowed. Says why when not.
+    bool MayTakeText(const QString& fieldText);
+    // Shows the message without hiding the editor for the loss of focus.
+    void ShowRefusal(const QString& message);
     bool IsOwnWidget(const QWidget* widget) const;
     void TellLabelClassClosed();
 
@@ -139,8 +146,10 @@ private:
     // until the user picks another font.
     QString mUnlistedFont;
     bool mToldClosed = false;
+    // While a message is up the editor never hides.
+    bool mInMessage = false;
 
-    QPlainTextEdit* mLabelEdit = nullptr;
+    LabelTextEdit* mLabelEdit = nullptr;
     QComboBox* mFontPop = nullptr;
     QComboBox* mSizeCombo = nullptr;
     QToolButton* mColorButton = nullptr;

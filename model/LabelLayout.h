@@ -5,6 +5,7 @@
 #include <QRawFont>
 #include <QRect>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -47,6 +48,18 @@ public:
     // Every pixel Draw at that origin may change, within the surface
     // (width x height, both positive) when one is given.
     QRect InkBounds(QPoint origin, QSize surface = QSize()) const;
+
+    // Memory a layout of the text takes at most, from the text alone: what
+    // it keeps while it lives, and how much more it takes while it is made.
+    // Counted before any shaping, so a text too large to shape is refused
+    // instead of ending the program. font is asked for only when a line is
+    // long enough for the font's characters to matter.
+    struct MemoryNeed
+    {
+        int64_t kept = 0;
+        int64_t making = 0;
+    };
+    static MemoryNeed Need(const QString& text, const std::function<QFont()>& font);
 
 private:
     struct Line;

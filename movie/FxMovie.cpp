@@ -3,12 +3,14 @@
 #include "model/BackgroundSegment.h"
 #include "model/Globals.h"
 #include "model/Icon.h"
+#include "model/LabelLayout.h"
 #include "model/Layer.h"
 #include "model/MapKeySegment.h"
 #include "model/Point.h"
 #include "model/PreviewHost.h"
 #include "model/ProjectHost.h"
 #include "model/TripSegment.h"
+#include "model/VYLabel.h"
 #include "movie/FrameWriter.h"
 #include "movie/ImageSequenceWriter.h"
 #include "movie/MovieOutputSetup.h"
@@ -372,6 +374,11 @@ void FxMovie::HandleOpen(const QString& text)
 
 int64_t FxMovie::DrawingBytesPerFrame() const
 {
+    return DrawingBytes(nullptr);
+}
+
+int64_t FxMovie::DrawingBytes(int64_t* labels) const
+{
     const PreviewHost* view = MovieView();
     if (!view)
         return 0;
@@ -381,17 +388,47 @@ int64_t FxMovie::DrawingBytesPerFrame() const
     int64_t largestTrip = 0;
     for (const auto& trip : GetAllTripSegments(0, false))
         largestTrip = std::max(largestTrip, trip->LargestLegDrawingBytes());
-    return frame * 4 + frame * 5 + largestTrip;
+    // Every label keeps a layout at frame scale and one at preview scale; one
+    // layout is made at a time.
+    int64_t kept = 0;
+    int64_t making = 0;
+    for (const auto& point : GetAllTripSegmentPoints(0, false)) {
+        const VYLabel* label = point->mLabel.get();
+        if (!label)
+            continue;
+        const LabelLayout::MemoryNeed need = LabelLayout::Need(label->mText, [label] { return label->MakeFont(0); });
+        kept += 2 * need.kept;
+        making = std::max(making, need.making);
+    }
+    if (labels)
+        *labels = kept + making;
+    return frame * 4 + frame * 5 + largestTrip + kept + making;
 }
 
 QString FxMovie::DrawingBudgetRefusal() const
 {
-    const int64_t needed = DrawingBytesPerFrame();
+    int64_t labels = 0;
+    const int64_t needed = DrawingBytes(&labels);
     if (needed <= kDrawingBudgetBytes)
         return {};
     constexpr int64_t mb = 1024 * 1024;
+    // The labels are named when they take most of it.
     return QStringLiteral("This project cannot be opened: drawing its frames would take about %1 MB of memory, more "
-                          "than the %2 MB allowed. Its trails are too long and wide.")
+                          "than the %2 MB allowed. %3")
+        .arg((needed + mb - 1) / mb)
+        .arg(kDrawingBudgetBytes / mb)
+        .arg(labels > needed / 2 ? QStringLiteral("Its labels are too long.")
+                                 : QStringLiteral("Its trails are too long and wide."));
+}
+
+QString FxMovie::LabelChangeRefusal(int64_t bytesBefore) const
+{
+    const int64_t needed = DrawingBytesPerFrame();
+    if (needed <= kDrawingBudgetBytes || needed <= bytesBefore)
+        return {};
+    constexpr int64_t mb = 1024 * 1024;
+    return QStringLiteral("This change to the label cannot be made: drawing the frames would then take about %1 MB of "
+                          "memory, more than the %2 MB allowed. The label's text is too long.")
         .arg((needed + mb - 1) / mb)
         .arg(kDrawingBudgetBytes / mb);
 }

@@ -58,14 +58,19 @@ public:
     bool IsRendering() const { return mRendering; }
 
     // Most memory drawing one frame may take: the frame, the room its
-    // overlays are drawn in one tile at a time (a frame's colour and mask) and the
-    // largest trail and vehicle of any one trip. Counted per frame, whatever
-    // the number of trips or how far their routes reach.
+    // overlays are drawn in one tile at a time (a frame's colour and mask), the
+    // largest trail and vehicle of any one trip, and the labels' shaped text
+    // (kept at frame and at preview scale) with the shaping of the largest.
+    // Counted per frame, whatever the number of trips or how far their routes reach.
     int64_t DrawingBytesPerFrame() const;
     // A project whose frames would need more than this is not opened.
     static constexpr int64_t kDrawingBudgetBytes = int64_t(2) * 1024 * 1024 * 1024;
     // The message refusing such a project; empty when it fits.
     QString DrawingBudgetRefusal() const;
+    // The message refusing a change just made to a label, when drawing now
+    // needs more than the budget and more than the bytes it needed before;
+    // empty when the change may stay.
+    QString LabelChangeRefusal(int64_t bytesBefore) const;
 
     // Frame counts.
     int CalculateMovieFrameCount();
@@ -164,6 +169,8 @@ private:
     void RenderCleanup(bool failed, QString& failure);
     // A job runs: the model stays as it is (reported to the caller as false).
     bool RefuseWhileRendering() const;
+    // DrawingBytesPerFrame, with the share of the labels' text.
+    int64_t DrawingBytes(int64_t* labels) const;
 
     std::vector<std::shared_ptr<Layer>> mLayers;
     ProjectHost* mMainWindow = nullptr;

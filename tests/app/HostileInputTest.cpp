@@ -3,6 +3,8 @@
 #include "app/MainWindowProjectWindow.h"
 #include "app/MessageDialogs.h"
 #include "app/ProjectFiles.h"
+#include "editors/LabelEditor.h"
+#include "model/Layer.h"
 #include "model/Point.h"
 #include "model/TripSegment.h"
 #include "model/VYLabel.h"
@@ -17,12 +19,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QToolButton>
 #include <sys/stat.h>
 
 using namespace vy;
@@ -110,6 +118,124 @@ TEST_F(HostileInput, AProjectWhoseDrawingExceedsTheMemoryBudgetIsRefusedAndTheWi
     EXPECT_EQ(mMessages.size(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(mApp->MainWindows().size(), 1);
+}
+
+// A label of one line of three million characters, Latin and Hebrew in
+// turn, would take gigabytes to shape (a glyph run of its own for each
+// character): the project is refused as it is opened, before any shaping,
+// and the window keeps the project it shows.
+TEST_F(HostileInput, AProjectWhoseLabelIsTooLongToShapeIsRefusedAndTheWindowKeepsItsProject)
+{
+    const QString shown = mDir.filePath("Two Trips.vyop");
+    ASSERT_EQ(test::CopyFolder(QStringLiteral(VY_TEST_DATA_DIR "/two_trips.vyop"), shown), QString());
+    MainWindow* window = Real(mApp->HandleNew(false));
+    mApp->HandleOpen(shown);
+    ASSERT_EQ(window->GetProjectFolder(), QDir::cleanPath(shown));
+    const QString title = window->windowTitle();
+    const auto trips = Movie(window)->GetAllTripSegments(0, false);
+
+    QByteArray line = QString::fromUtf8("a\u05D1").repeated(1'500'000).toUtf8();
+    const QString package = Package("Long Label.vyop");
+    ASSERT_TRUE(test::WriteFile(package + "/xml_data.vyo",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VoyentEffectDoc version=\"2.9.1\">\n"
+        "<Layer name=\"Background Layer\" selected=\"False\">\n<Settings enabled=\"True\"/>\n</Layer>\n"
+        "<Layer name=\"Route\" selected=\"True\">\n<Settings enabled=\"True\"/>\n"
+        "<LayerSegment type=\"voyent\">\n<Settings startFrame=\"0\" color=\"#BB1111\" durationChoice=\"0\" "
+        "speed=\"300\" time=\"3\" fadeLength=\"0\" legWidth=\"4\" opacity=\"50\"/>\n"
+        "<Point x=\"100\" y=\"100\"><Label bold=\"False\" color=\"#FFFF00\" font=\"System\" italic=\"False\" "
+        "offsetX=\"0\" offsetY=\"25\" showPoint=\"True\" size=\"18\" underline=\"False\">"
+            + line
+            + "</Label></Point>\n<Point x=\"500\" y=\"300\"></Point>\n</LayerSegment>\n</Layer>\n"
+              "</VoyentEffectDoc>\n"));
+    line.clear();
+    mApp->HandleOpen(package);
+
+    ASSERT_EQ(mMessages.size(), 1);
+    EXPECT_TRUE(mMessages.first().startsWith("This project cannot be opened: drawing its frames would take about "))
+        << mMessages.first().toStdString();
+    EXPECT_TRUE(mMessages.first().endsWith(" Its labels are too long.")) << mMessages.first().toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(mApp->MainWindows().size(), 1);
+    EXPECT_EQ(window->GetProjectFolder(), QDir::cleanPath(shown));
+    EXPECT_EQ(window->windowTitle(), title);
+    EXPECT_FALSE(window->GetDirtyFlag());
+    EXPECT_EQ(Movie(window)->GetAllTripSegments(0, false), trips);
+    EXPECT_LT(Movie(window)->DrawingBytesPerFrame(), FxMovie::kDrawingBudgetBytes);
+}
+
+// A text pasted into the label editor is measured before the field takes it:
+// one that would take gigabytes to shape is refused, and the field and the
+// label keep what they had; one that fits is pasted as ever.
+TEST_F(HostileInput, ATextTooLongToDrawPastedIntoTheLabelEditorIsRefusedAndTheLabelKeepsItsText)
+{
+    LabelEditor::Install();
+    MainWindow* window = Real(mApp->HandleNew(true));
+    const std::shared_ptr<VYLabel> label = Movie(window)->GetAllTripSegmentPoints(0, false).front()->mLabel;
+    label->mText = QStringLiteral("Harbour");
+    label->Edit();
+    LabelEditor* editor = LabelEditor::Current();
+    ASSERT_TRUE(editor);
+    window->SetDirtyFlag(false);
+
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("a\u05D1").repeated(1'000'000));
+    editor->LabelEdit()->paste();
+    ASSERT_EQ(mMessages.size(), 1);
+    EXPECT_TRUE(mMessages.first().startsWith(
+        "This change to the label cannot be made: drawing the frames would then take about "))
+        << mMessages.first().toStdString();
+    EXPECT_EQ(editor->LabelEdit()->toPlainText(), QStringLiteral("Harbour"));
+    EXPECT_EQ(label->mText, QStringLiteral("Harbour"));
+    EXPECT_FALSE(window->GetDirtyFlag());
+    EXPECT_TRUE(editor->isVisible());
+
+    QGuiApplication::clipboard()->setText(QStringLiteral(" Pier"));
+    editor->LabelEdit()->moveCursor(QTextCursor::End);
+    editor->LabelEdit()->paste();
+    EXPECT_EQ(label->mText, QStringLiteral("Harbour Pier"));
+    EXPECT_TRUE(window->GetDirtyFlag());
+    EXPECT_EQ(mMessages.size(), 1);
+}
+
+// Typing, or a change of style, that makes drawing need more memory than
+// allowed is refused the same way, the label and the controls left as they
+// were; shortening a label is never refused. Here a label of a hidden layer
+// holds a text too long to shape, so that any growth is too much.
+TEST_F(HostileInput, ALabelChangeThatMakesDrawingNeedTooMuchIsRefusedButShorteningIsNot)
+{
+    LabelEditor::Install();
+    MainWindow* window = Real(mApp->HandleNew(true));
+    const std::shared_ptr<VYLabel> label = Movie(window)->GetAllTripSegmentPoints(0, false).front()->mLabel;
+    label->mText = QStringLiteral("Harbour");
+    const std::shared_ptr<Layer> hidden = std::make_shared<Layer>(Movie(window), QStringLiteral("Hidden"));
+    hidden->SetEnabled(false);
+    const std::shared_ptr<TripSegment> trip = TripSegment::Create(hidden);
+    trip->mPoints = { Point::Create(trip, 10, 10), Point::Create(trip, 50, 50) };
+    trip->mPoints.front()->mLabel->mText = QString::fromUtf8("a\u05D1").repeated(1'000'000);
+    Movie(window)->AddLayer(hidden);
+    label->Edit();
+    LabelEditor* editor = LabelEditor::Current();
+    ASSERT_TRUE(editor);
+    window->SetDirtyFlag(false);
+
+    editor->LabelEdit()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor->LabelEdit(), "s");
+    ASSERT_EQ(mMessages.size(), 1);
+    EXPECT_TRUE(mMessages.first().startsWith("This change to the label cannot be made: "));
+    EXPECT_EQ(label->mText, QStringLiteral("Harbour"));
+    editor->UnderlineButton()->click();
+    EXPECT_EQ(mMessages.size(), 2);
+    EXPECT_FALSE(label->mUnderline);
+    EXPECT_FALSE(window->GetDirtyFlag());
+    // The controls show the label again.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->LabelEdit()->toPlainText(), QStringLiteral("Harbour"));
+    EXPECT_FALSE(editor->UnderlineButton()->isChecked());
+
+    editor->LabelEdit()->moveCursor(QTextCursor::End);
+    QTest::keyClick(editor->LabelEdit(), Qt::Key_Backspace);
+    EXPECT_EQ(label->mText, QStringLiteral("Harbou"));
+    EXPECT_TRUE(window->GetDirtyFlag());
+    EXPECT_EQ(mMessages.size(), 2);
 }
 
 TEST_F(HostileInput, ADataFileThatLinksOutOfItsPackageIsNotRead)

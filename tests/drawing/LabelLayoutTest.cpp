@@ -9,8 +9,10 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRegularExpression>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <string>
 
 // A label's kept layout must draw exactly what drawing each line with
 // QPainter::drawText draws, and measure what the font metrics measure.
@@ -329,7 +331,89 @@ int64_t HeapInUse()
     return int64_t(info.uordblks) + int64_t(info.hblkhd);
 }
 
+// The most memory the process has held since the last ResetPeak; -1 when
+// the system cannot tell.
+int64_t PeakResident()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stoll(line.substr(6)) * 1024;
+    return -1;
+}
+
+bool ResetPeak()
+{
+    malloc_trim(0);
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return bool(clear);
+}
+
 } // namespace
+
+// What a layout takes is counted from its text before any shaping; the count
+// must hold what the layout keeps, and what making it takes, for texts of
+// every kind that costs: a glyph run for each character (scripts or
+// directions in turn, tabs, direction controls, fallback fonts), decorated
+// lines, which keep Qt's whole layout, and short lines, of which a bounded
+// number stay shaped. The ordinary long line is counted within twice what it
+// takes, so a long label that fits is not refused.
+TEST(LabelLayout, WhatALayoutTakesStaysWithinWhatItsTextIsCountedToNeed)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer pads every block: the figures measure it, not the layout";
+#endif
+    constexpr int kChars = 60'000;
+    const auto line = [](const char* unit) { return QString::fromUtf8(unit).repeated(kChars).left(kChars); };
+    const auto lines = [](const char* unit, int length) {
+        QString text;
+        for (int i = 0; text.size() < kChars; ++i)
+            text += (QString::number(i) + QString::fromUtf8(unit).repeated(length)).left(length) + QLatin1Char('\r');
+        return text;
+    };
+    struct Case
+    {
+        const char* what;
+        QString text;
+        bool underline;
+    };
+    const Case cases[] = {
+        { "words", line("Lorem ipsum dolor sit amet, consectetur adipiscing elit. "), false },
+        { "Latin and Hebrew in turn", line("a\u05D1"), false },
+        { "two Latin, one Hebrew", line("aa\u05D1"), false },
+        { "Arabic and digits", line("\u0645\u0631\u062D\u0628\u0627 12 "), false },
+        { "tabs", line("a\t"), false },
+        { "direction controls", line("a\u202Eb\u202C"), false },
+        { "fallback fonts", line("\u6F22\u5B57\u4EEE\u540D \u0915\u094D\u0937 "), false },
+        { "underlined words", line("Lorem ipsum dolor sit amet, consectetur adipiscing elit. "), true },
+        { "underlined, Latin and Hebrew", line("a\u05D1"), true },
+        { "lines of 300, Latin and Hebrew", lines("a\u05D1", 300), false },
+        { "lines of 10", lines("a\u05D1", 10), false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(18);
+        font.setUnderline(c.underline);
+        // The fonts are loaded first: they belong to the process, not to the layout.
+        LabelLayout(c.text.left(64), font);
+        const LabelLayout::MemoryNeed need = LabelLayout::Need(c.text, [&] { return font; });
+
+        const bool peakKnown = ResetPeak();
+        const int64_t heap = HeapInUse();
+        const int64_t resident = PeakResident();
+        auto layout = std::make_unique<LabelLayout>(c.text, font);
+        const int64_t kept = HeapInUse() - heap;
+        const int64_t making = PeakResident() - resident;
+        EXPECT_LE(kept, need.kept);
+        if (peakKnown && resident > 0)
+            EXPECT_LE(making, need.kept + need.making);
+        if (c.what == std::string("words"))
+            EXPECT_LE(need.kept, 2 * kept);
+    }
+}
 
 // A label of a million lines (a data file of about a megabyte) is read,
 // measured and drawn in memory that does not grow with its lines: a few

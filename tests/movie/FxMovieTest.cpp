@@ -6,6 +6,7 @@
 #include "model/PackagePictures.h"
 #include "model/Point.h"
 #include "model/TripSegment.h"
+#include "model/VYLabel.h"
 #include "tests/movie/MovieFakes.h"
 #include "tests/support/AssertRecorder.h"
 
@@ -341,4 +342,55 @@ TEST(FxMovie, DrawingMemoryCountsTheFrameItsOverlayRoomAndTheLargestTrailAndVehi
     EXPECT_GT(big.mMovie->DrawingBytesPerFrame(), FxMovie::kDrawingBudgetBytes);
     EXPECT_TRUE(big.mMovie->DrawingBudgetRefusal().startsWith("This project cannot be opened: drawing its frames "
                                                               "would take about "));
+}
+
+// The labels' shaped text counts too, before anything is shaped: each label
+// keeps it at frame and at preview scale, and one label is shaped at a time.
+// A line of ten million characters fits the budget; a line of thirty million
+// does not, nor do four labels of eight million each, nor a line of two
+// million that takes a run of glyphs for each character.
+TEST(FxMovie, DrawingMemoryCountsWhatTheLabelsShapedTextTakes)
+{
+    FakeProjectWindow w(1920, 1080);
+    const int64_t frame = 1920 * 1080;
+    auto trip = TripSegment::Create(NewLayer(w, "Labels"));
+    trip->mIcon = nullptr;
+    for (int i = 0; i < 4; ++i)
+        trip->mPoints.push_back(Point::Create(trip, 100 * i, 100));
+    ASSERT_EQ(w.mMovie->DrawingBytesPerFrame(), frame * 4 + frame * 5);
+    const auto setLabels = [&](const QString& text, int count) {
+        for (int i = 0; i < 4; ++i)
+            trip->mPoints[size_t(i)]->mLabel->mText = i < count ? text : QString();
+    };
+    const auto words = [](qsizetype size) {
+        return QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit. ")
+            .repeated(size / 57 + 1)
+            .left(size);
+    };
+
+    setLabels(QStringLiteral("Denver"), 4);
+    const int64_t shortLabels = w.mMovie->DrawingBytesPerFrame();
+    EXPECT_GT(shortLabels, frame * 9);
+    EXPECT_LT(shortLabels, frame * 9 + 16 * 1024 * 1024);
+
+    setLabels(words(10'000'000), 1);
+    EXPECT_TRUE(w.mMovie->DrawingBudgetRefusal().isEmpty());
+    const int64_t fits = w.mMovie->DrawingBytesPerFrame();
+    setLabels(words(8'000'000), 4);
+    EXPECT_GT(w.mMovie->DrawingBytesPerFrame(), FxMovie::kDrawingBudgetBytes);
+    setLabels(QString::fromUtf8("a\u05D1").repeated(1'000'000), 1);
+    EXPECT_GT(w.mMovie->DrawingBytesPerFrame(), FxMovie::kDrawingBudgetBytes);
+    setLabels(words(30'000'000), 1);
+    const QString refusal = w.mMovie->DrawingBudgetRefusal();
+    EXPECT_TRUE(refusal.startsWith("This project cannot be opened: drawing its frames would take about "))
+        << refusal.toStdString();
+    EXPECT_TRUE(refusal.endsWith(" MB allowed. Its labels are too long.")) << refusal.toStdString();
+
+    // A change to a label is refused only when it makes drawing need more than
+    // the budget and more than before.
+    EXPECT_TRUE(w.mMovie->LabelChangeRefusal(fits).startsWith(
+        "This change to the label cannot be made: drawing the frames would then take about "));
+    EXPECT_TRUE(w.mMovie->LabelChangeRefusal(4 * FxMovie::kDrawingBudgetBytes).isEmpty());
+    setLabels(words(2'000'000), 1);
+    EXPECT_TRUE(w.mMovie->LabelChangeRefusal(shortLabels).isEmpty());
 }
