@@ -3,6 +3,7 @@
 #include "app/MessageDialogs.h"
 #include "app/ProjectFiles.h"
 #include "platform/EscapedMenuText.h"
+#include "platform/NativePath.h"
 
 #include <QAction>
 #include <QDir>
@@ -47,8 +48,10 @@ RecentItemMenu::EntryPtr RecentItemMenu::MakeEntry(const QString& path)
         return entry;
     const QFileInfo info(path);
     entry->mFolderItem = QDir::cleanPath(info.absoluteFilePath());
-    if (info.exists()) {
-        entry->mText = CaptionFor(info.fileName());
+    // A name that is not UTF-8 keeps its bytes: the item is reached by them,
+    // and shown as a person reads it.
+    if (NativePath::Exists(entry->mFolderItem)) {
+        entry->mText = CaptionFor(NativePath::Display(info.fileName()));
         entry->mIsValid = true;
     }
     return entry;
@@ -115,7 +118,7 @@ void RecentItemMenu::ChooseEntry(int index)
 
 void RecentItemMenu::Event_Action(const EntryPtr& entry)
 {
-    if (!entry->mFolderItem.isEmpty() && QFileInfo::exists(entry->mFolderItem)) {
+    if (!entry->mFolderItem.isEmpty() && NativePath::Exists(entry->mFolderItem)) {
         if (mOpener)
             mOpener(entry->mFolderItem);
         return;
@@ -124,7 +127,8 @@ void RecentItemMenu::Event_Action(const EntryPtr& entry)
     RemoveSelf(entry);
 
     MessageDialogRequest request;
-    const QString name = entry->mFolderItem.isEmpty() ? QString() : QFileInfo(entry->mFolderItem).fileName();
+    const QString name
+        = entry->mFolderItem.isEmpty() ? QString() : NativePath::Display(QFileInfo(entry->mFolderItem).fileName());
     request.mMessage = QStringLiteral("Voyent Zozovo Vor couldn't find \"%1\".  Would you like to search for it?")
                            .replace(QLatin1String("%1"), name);
     request.mActionCaption = QStringLiteral("Search");

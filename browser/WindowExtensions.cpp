@@ -1,6 +1,7 @@
 #include "browser/WindowExtensions.h"
 
 #include "persistence/FileTypes.h"
+#include "platform/NativePath.h"
 #include "stock/StockPictures.h"
 
 #include <QIcon>
@@ -28,7 +29,7 @@ void SetProxyIcon(QWidget* window, const QString& file, const FileType& fileType
 {
     if (!window)
         return;
-    window->setWindowFilePath(file);
+    window->setWindowFilePath(NativePath::Display(file));
     const QIcon icon = IconForType(fileType);
     if (!icon.isNull())
         window->setWindowIcon(icon);

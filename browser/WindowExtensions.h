@@ -15,7 +15,8 @@ struct FileType;
 namespace WindowExtensions {
 
 // The window stands for the file (a project package), or for none with an
-// empty path; its icon is the one of the file type's kind. A file also
+// empty path; the path is shown as a person reads it (NativePath::Display),
+// and the icon is the one of the file type's kind. A file also
 // clears the modified marker, as it has just been opened or saved.
 void SetProxyIcon(QWidget* window, const QString& file, const FileType& fileType);
 

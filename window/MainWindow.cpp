@@ -22,6 +22,7 @@
 #include "persistence/UberWriteable.h"
 #include "persistence/XMLToolbox.h"
 #include "platform/AssertReporter.h"
+#include "platform/NativePath.h"
 #include "platform/NumberText.h"
 #include "platform/RealToInt.h"
 #include "platform/UserMessage.h"
@@ -350,7 +351,7 @@ void MainWindow::SetProjectFolder(const QString& folder)
         WindowServices* services = GetWindowServices();
         SetWindowName(services ? services->FindUniqueWindowName() : QStringLiteral("Untitled"));
     } else {
-        SetWindowName(QFileInfo(folder).fileName());
+        SetWindowName(NativePath::Display(QFileInfo(folder).fileName()));
     }
     WindowExtensions::SetProxyIcon(this, folder, VoyentFileTypes::VoyentEffectProject());
 }

@@ -329,6 +329,17 @@ TEST_F(RealWindows, APackageWhoseNameIsNotUtf8OpensFromTheBrowserWithItsPictures
     EXPECT_TRUE(mMessages.isEmpty()) << qPrintable(mMessages.join('\n'));
     EXPECT_EQ(NativePath::Encode(window->GetProjectFolder()), package);
     EXPECT_EQ(window->MovieView()->GetBackdropImage()->Image().pixelColor(10, 10), green);
+    // The title, the Window menu, the proxy's path and Open Recent show each
+    // kept byte as U+FFFD.
+    const QString shown = QString::fromUtf8("Gen\uFFFDve.vyop");
+    EXPECT_EQ(window->windowTitle(), shown + "[*]");
+    EXPECT_EQ(window->windowFilePath(), QString::fromUtf8(mDir.path().toUtf8() + "/Caf\uFFFD/") + shown);
+    emit mApp->MenuBar().WindowMenu()->aboutToShow();
+    const QList<QAction*> windows = mApp->MenuBar().WindowMenu()->actions();
+    EXPECT_TRUE(std::any_of(windows.begin(), windows.end(), [&](QAction* a) { return a->text() == shown; }));
+    const QList<QAction*> recent = mApp->MenuBar().FileOpenRecent()->actions();
+    ASSERT_FALSE(recent.isEmpty());
+    EXPECT_EQ(recent.first()->text(), QString::fromUtf8("Gen\uFFFDve"));
 
     // Qt's file classes, which write a package, cannot reach it: File > Save
     // says so and makes nothing, and Save As to a name of UTF-8 text works.
@@ -353,6 +364,18 @@ TEST_F(RealWindows, APackageWhoseNameIsNotUtf8OpensFromTheBrowserWithItsPictures
     EXPECT_FALSE(window->GetDirtyFlag());
     EXPECT_EQ(window->GetProjectFolder(), elsewhere);
     EXPECT_EQ(QImage(elsewhere + "/backgrounds/image_1.bmp").pixelColor(10, 10), green);
+
+    // Open Recent reaches the package by its bytes again.
+    const QList<QAction*> again = mApp->MenuBar().FileOpenRecent()->actions();
+    const auto kept = std::find_if(
+        again.begin(), again.end(), [](QAction* a) { return a->text() == QString::fromUtf8("Gen\uFFFDve"); });
+    ASSERT_NE(kept, again.end());
+    (*kept)->trigger();
+    const QList<ProjectWindow*> open = mApp->MainWindows();
+    EXPECT_EQ(open.size(), 2);
+    EXPECT_TRUE(std::any_of(open.begin(), open.end(),
+        [&](ProjectWindow* w) { return NativePath::Encode(w->GetProjectFolder()) == package; }));
+    EXPECT_EQ(mMessages.size(), 1);
 
     std::error_code ignored;
     std::filesystem::remove_all(folder.toStdString(), ignored);
