@@ -85,7 +85,7 @@ struct Project
         : window(width, height, fps)
         , frame(Picture::Create(width, height, Qt::black))
     {
-        movie.hackBackSegment->mFrameBackdrop = Backdrop(width, height);
+        movie.GetBackgroundSegment()->mFrameBackdrop = Backdrop(width, height);
     }
 
     std::shared_ptr<TripSegment> AddTrip()

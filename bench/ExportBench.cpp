@@ -91,8 +91,8 @@ struct Project
         window.mFolder = QDir(folder.path()).filePath(QStringLiteral("Bench.vyop"));
         QDir().mkpath(window.mFolder);
         const PicturePtr map = USCanadaMexicoHD();
-        window.mMovie->hackBackSegment->mFrameBackdrop = map ? map->Clone() : Picture::Create(kWidth, kHeight);
-        window.mMovie->SetOutputHost(&host);
+        window.mMovie->GetBackgroundSegment()->mFrameBackdrop = map ? map->Clone() : Picture::Create(kWidth, kHeight);
+        window.mMovie->Export().SetOutputHost(&host);
         window.mMovie->LoadDefaultStartingPoints();
         // The default trip, lasting kFrames frames.
         const auto trip = window.mMovie->GetCurrentTripSegment();

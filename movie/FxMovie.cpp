@@ -11,10 +11,6 @@
 #include "model/ProjectHost.h"
 #include "model/TripSegment.h"
 #include "model/VYLabel.h"
-#include "movie/FrameWriter.h"
-#include "movie/ImageSequenceWriter.h"
-#include "movie/MovieOutputSetup.h"
-#include "movie/VideoFormat.h"
 #include "persistence/DictionaryExtensions.h"
 #include "persistence/UberWriteable.h"
 #include "persistence/XMLToolbox.h"
@@ -22,7 +18,6 @@
 #include "platform/RealToInt.h"
 #include "platform/UserMessage.h"
 
-#include <QFileInfo>
 #include <QPainter>
 
 #include <algorithm>
@@ -484,42 +479,19 @@ PicturePtr FxMovie::GetCompressionTestImage() const
     return test;
 }
 
-bool FxMovie::SetupQTTrack(bool render, bool forceDialog)
+MovieExport::Request FxMovie::ExportRequest(const PreviewHost& view, const Picture& backdrop)
 {
-    if (!render) {
-        mWriter.reset();
-        return true;
-    }
-    PreviewHost* view = MovieView();
-    const PicturePtr backdrop = hackBackSegment ? hackBackSegment->mFrameBackdrop : nullptr;
-    if (!view || !backdrop || !mOutputHost) {
-        Globals::Assert(false, QStringLiteral("SetupQTTrack: no canvas, backdrop or output dialogs"));
-        return false;
-    }
-    // Sizes and rates from files were checked when read; a render checks again.
-    if (!VideoFormat::IsValidSize(backdrop->Width(), backdrop->Height())
-        || !VideoFormat::IsValidFPS(view->mTargetFPS)) {
-        ShowUserMessage(QStringLiteral("A movie of %1 x %2 pixels at %3 frames per second cannot be made.")
-                            .arg(backdrop->Width())
-                            .arg(backdrop->Height())
-                            .arg(RealToText(view->mTargetFPS)));
-        return false;
-    }
-    MovieOutputSetup setup(*mOutputHost);
-    setup.mProjectFolder = mMainWindow ? mMainWindow->GetProjectFolder() : QString();
-    if (!mDocumentsFolderOverride.isEmpty())
-        setup.mDocumentsFolder = mDocumentsFolderOverride;
-    if (!mUserMoviesFolderOverride.isEmpty())
-        setup.mUserMoviesFolder = mUserMoviesFolderOverride;
-    setup.mWidth = backdrop->Width();
-    setup.mHeight = backdrop->Height();
-    setup.mFPS = view->mTargetFPS;
-    setup.mTestPicture = [this] {
+    MovieExport::Request request;
+    request.mExportType = view.mExportType;
+    request.mProjectFolder = mMainWindow ? mMainWindow->GetProjectFolder() : QString();
+    request.mWidth = backdrop.Width();
+    request.mHeight = backdrop.Height();
+    request.mFPS = view.mTargetFPS;
+    request.mTestPicture = [this] {
         const PicturePtr test = GetCompressionTestImage();
         return test ? test->Image() : QImage();
     };
-    mWriter = setup.SetupOutput(view->mExportType, forceDialog);
-    return mWriter != nullptr;
+    return request;
 }
 
 // ---- Frame loop ----------------------------------------------------------
@@ -550,7 +522,7 @@ void FxMovie::DrawFrame(int frame, Picture& picture)
 
 bool FxMovie::AddFrameToMovie(const PicturePtr& frame, QString& failure)
 {
-    if (!mWriter) {
+    if (!mExport.IsOpen()) {
         // Playback: on screen at the format's rate. An export is never paced.
         if (mMainWindow)
             mMainWindow->PresentPlaybackFrame(frame);
@@ -558,11 +530,7 @@ bool FxMovie::AddFrameToMovie(const PicturePtr& frame, QString& failure)
     }
     if (PreviewHost* view = MovieView())
         view->ShowFrame(frame);
-    if (!mWriter->AppendFrame(frame->Image())) {
-        failure = mWriter->ErrorText();
-        return false;
-    }
-    return true;
+    return mExport.AppendFrame(frame->Image(), failure);
 }
 
 void FxMovie::RenderMovie(bool render)
@@ -582,7 +550,7 @@ void FxMovie::RenderMovie(bool render)
         return;
     }
     // Without an output nothing is drawn and nothing needs restoring.
-    if (!SetupQTTrack(render, false))
+    if (render && !mExport.SetupQTTrack(ExportRequest(*MovieView(), *backdrop)))
         return;
 
     const int64_t first = -int64_t(GetLeadInFrames(render));
@@ -639,20 +607,9 @@ void FxMovie::RenderCleanup(bool failed, QString& failure)
         view->Update(false);
         view->mCancelRequested = false;
     }
-    if (!mWriter)
-        return;
-    const bool sequence = dynamic_cast<ImageSequenceWriter*>(mWriter.get()) != nullptr;
-    // A Stop keeps what was made, like a complete export; a failure removes
-    // the movie (a picture folder keeps the pictures written before it).
-    const bool finished = failed ? (mWriter->Cancel(), false) : mWriter->Finish();
-    if (!finished && failure.isEmpty() && !mWriter->ErrorText().isEmpty())
-        failure = mWriter->ErrorText();
-    if (!sequence && !failure.isEmpty())
-        failure = QStringLiteral("Voyent Zozovo Vor could not write the movie file %1.\n%2")
-                      .arg(QFileInfo(mWriter->OutputPath()).fileName(), failure);
-    if (finished && !sequence && view)
-        view->RevealFileSoon(mWriter->OutputPath());
-    mWriter.reset();
+    const QString finished = mExport.Close(failed, failure);
+    if (!finished.isEmpty() && view)
+        view->RevealFileSoon(finished);
 }
 
 } // namespace vy

@@ -2,6 +2,7 @@
 
 #include "model/FrameComposer.h"
 #include "model/MovieHost.h"
+#include "movie/MovieExport.h"
 #include "platform/Dictionary.h"
 #include "platform/Picture.h"
 
@@ -12,12 +13,11 @@
 namespace vy {
 
 class BackgroundSegment;
-class FrameWriter;
 class Layer;
 class LayerSegment;
 class MapKeySegment;
-class MovieOutputHost;
 class Point;
+class PreviewHost;
 class ProjectHost;
 class TripSegment;
 class UberWriteable;
@@ -25,7 +25,7 @@ class UberWriteable;
 // The movie document of one project window: the user layers, the fixed
 // background layer (backdrop and map key), the lead-in and lead-out, the
 // queries the views ask, and the frame loop that plays the movie in the
-// preview or exports it.
+// preview or exports it through its MovieExport.
 //
 // Made with Create (layers keep a weak reference to their movie). The window
 // that owns it detaches itself (SetMainWindow(nullptr)) before it goes.
@@ -46,13 +46,21 @@ public:
     std::shared_ptr<BackgroundSegment> GetBackgroundSegment() const override { return hackBackSegment; }
     std::shared_ptr<MapKeySegment> GetMapKeySegment() const override { return mMapKeySegment; }
 
+    // The fixed background layer ("Background Layer"), never among Layers():
+    // it holds the backdrop segment and then the map key.
+    const std::shared_ptr<Layer>& GetBackgroundLayer() const { return hackBackLayer; }
+    // The background layer is drawn under every frame and saved before the
+    // user layers.
+    bool HasDisjointBackgroundLayer() const { return hackBackSegmentInDisjointLayer; }
+
     void SetMainWindow(ProjectHost* window) { mMainWindow = window; }
-    // The dialogs an export asks through; without them an export cannot start.
-    void SetOutputHost(MovieOutputHost* host) { mOutputHost = host; }
+    // Where an export's frames go; its output dialogs are set there.
+    MovieExport& Export() { return mExport; }
 
     // The frame loop: a preview (render false) of frames 0 to the last into
     // the canvas, or an export (render true) of the lead-in, the movie and
-    // the lead-out to the output kind the canvas holds. Returns when done.
+    // the lead-out to the output kind the canvas holds, through Export().
+    // Returns when done.
     void RenderMovie(bool render);
     // True while the frame loop runs; the model must not change meanwhile.
     bool IsRendering() const { return mRendering; }
@@ -94,7 +102,6 @@ public:
         const std::vector<std::shared_ptr<Point>>& first, const std::vector<std::shared_ptr<Point>>& second);
     // Frames where legs begin or end: of the selected trip, and of the others.
     void GetLegEndPoints(const DictionaryPtr& selectedLegEndPoints, const DictionaryPtr& otherLegEndPoints) const;
-    std::shared_ptr<BackgroundSegment> GetOnlyBackgroundSegment() const { return hackBackSegment; }
 
     // Layers.
     // A null layer inserts a default one ("Voyent Layer" with a two-point
@@ -132,23 +139,10 @@ public:
     static QString xmlParam_leadInFrames() { return QStringLiteral("leadInFrames"); }
     static QString xmlParam_leadOutFrames() { return QStringLiteral("leadOutFrames"); }
 
-    // Output setup of an export (the dialogs it needs, the writer).
-    bool SetupQTTrack(bool render, bool forceDialog);
     // The backdrop with, in its middle, the icon of the last enabled layer's
     // first trip that has one: what the compression dialog shows.
     PicturePtr GetCompressionTestImage() const;
     PicturePtr GetCompressionTestIconImage() const;
-
-    // Public for the window and the tests.
-    bool hackBackSegmentInDisjointLayer = true;
-    std::shared_ptr<Layer> hackBackLayer;
-    std::shared_ptr<BackgroundSegment> hackBackSegment;
-    std::shared_ptr<MapKeySegment> mMapKeySegment;
-
-    // Tests and benchmarks may set where the output setup looks for its
-    // folders (see MovieOutputSetup); empty keeps the user's folders.
-    QString mDocumentsFolderOverride;
-    QString mUserMoviesFolderOverride;
 
     // Only Create makes one.
     struct Token
@@ -165,6 +159,8 @@ public:
     const FrameComposer& GetFrameComposer() const { return mFrameComposer; }
 
 private:
+    // What an export of the document at the canvas's format is made of.
+    MovieExport::Request ExportRequest(const PreviewHost& view, const Picture& backdrop);
     bool AddFrameToMovie(const PicturePtr& frame, QString& failure);
     void RenderCleanup(bool failed, QString& failure);
     // A job runs: the model stays as it is (reported to the caller as false).
@@ -174,11 +170,16 @@ private:
 
     std::vector<std::shared_ptr<Layer>> mLayers;
     ProjectHost* mMainWindow = nullptr;
-    MovieOutputHost* mOutputHost = nullptr;
+    // The fixed background layer and its two segments, made by Create and
+    // never replaced but by TakeProjectFrom.
+    bool hackBackSegmentInDisjointLayer = true;
+    std::shared_ptr<Layer> hackBackLayer;
+    std::shared_ptr<BackgroundSegment> hackBackSegment;
+    std::shared_ptr<MapKeySegment> mMapKeySegment;
     int mLeadInFrames = 0;
     int mLeadOutFrames = 0;
-    // The output of the export in progress (movie file or picture folder).
-    std::unique_ptr<FrameWriter> mWriter;
+    // The output of an export while one runs.
+    MovieExport mExport;
     // Draws each frame of the frame loop over the one before.
     FrameComposer mFrameComposer;
     bool mRendering = false;

@@ -93,7 +93,7 @@ bool PointEditor::Event_MouseDown(int x, int y)
     }
     if (!hit) {
         // The map key's title, also while the key is hidden.
-        if (const std::shared_ptr<MapKeySegment>& mapKey = movie->mMapKeySegment)
+        if (const std::shared_ptr<MapKeySegment>& mapKey = movie->GetMapKeySegment())
             if (mapKey->mPosition && mapKey->mPosition->Contains(x, y, wrapWidth, wrapHeight))
                 hit = mapKey->mPosition;
     }

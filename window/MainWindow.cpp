@@ -80,7 +80,7 @@ MainWindow::MainWindow()
     setAttribute(Qt::WA_DeleteOnClose);
     mMovie = FxMovie::Create(this);
     mOutputDialogs = std::make_unique<MovieOutputDialogs>(this);
-    mMovie->SetOutputHost(mOutputDialogs.get());
+    mMovie->Export().SetOutputHost(mOutputDialogs.get());
 
     setWindowTitle(QStringLiteral("Voyent Zozovo Vor[*]"));
     // A close box and a minimise button, no maximise button: the window's size follows its video format.
@@ -386,8 +386,8 @@ bool MainWindow::HandleOpen(const QString& folder, const QString& text)
     const std::shared_ptr<FxMovie> read = FxMovie::Create(&reading);
     // What the file may leave out stays as the window has it.
     read->SetLeadFrames(mMovie->GetLeadInFrames(true), mMovie->GetLeadOutFrames(true));
-    read->hackBackSegment->mFrameBackdrop = mMovieView->BackdropForFormat(*format);
-    if (!read->hackBackSegment->mFrameBackdrop)
+    read->GetBackgroundSegment()->mFrameBackdrop = mMovieView->BackdropForFormat(*format);
+    if (!read->GetBackgroundSegment()->mFrameBackdrop)
         return false;
     try {
         read->HandleOpen(text);

@@ -112,7 +112,7 @@ bool MovieControl::Compose(bool drag)
         if (trip->GetMovieControl() == this)
             trips.push_back(std::move(trip));
     const std::shared_ptr<MapKeySegment> mapKey
-        = movie->hackBackSegmentInDisjointLayer ? movie->mMapKeySegment : nullptr;
+        = movie->HasDisjointBackgroundLayer() ? movie->GetMapKeySegment() : nullptr;
     const std::shared_ptr<TripSegment> current = movie->GetCurrentTripSegment();
     const QSize view = size();
 
@@ -350,16 +350,16 @@ void MovieControl::mouseReleaseEvent(QMouseEvent* event)
 PicturePtr MovieControl::GetBackdropImage() const
 {
     const std::shared_ptr<FxMovie> movie = Movie();
-    if (!movie || !movie->hackBackSegment)
+    if (!movie || !movie->GetBackgroundSegment())
         return nullptr;
-    return movie->hackBackSegment->mFrameBackdrop;
+    return movie->GetBackgroundSegment()->mFrameBackdrop;
 }
 
 void MovieControl::SetBackdropImage(const PicturePtr& picture)
 {
     const std::shared_ptr<FxMovie> movie = Movie();
-    if (movie && movie->hackBackSegment)
-        movie->hackBackSegment->mFrameBackdrop = picture;
+    if (movie && movie->GetBackgroundSegment())
+        movie->GetBackgroundSegment()->mFrameBackdrop = picture;
 }
 
 bool MovieControl::AddStillFrame(const Picture& picture)

@@ -66,7 +66,7 @@ struct Movie
     Movie(int width, int height)
         : window(width, height, 20)
     {
-        movie.hackBackSegment->mFrameBackdrop = Backdrop(width, height);
+        movie.GetBackgroundSegment()->mFrameBackdrop = Backdrop(width, height);
     }
 
     std::shared_ptr<TripSegment> AddTrip(const std::vector<QPoint>& points, int seed)
@@ -98,8 +98,8 @@ struct Movie
     {
         const PicturePtr picture
             = Picture::Create(window.mCanvas.mTargetWidth, window.mCanvas.mTargetHeight, Qt::black);
-        movie.hackBackSegment->LayerIthFrameOverImage(frame, *picture);
-        movie.mMapKeySegment->LayerIthFrameOverImage(frame, *picture);
+        movie.GetBackgroundSegment()->LayerIthFrameOverImage(frame, *picture);
+        movie.GetMapKeySegment()->LayerIthFrameOverImage(frame, *picture);
         for (const auto& layer : movie.Layers())
             if (layer->Enabled())
                 for (const auto& segment : layer->mSegmentList)
@@ -157,9 +157,9 @@ void Trips(Movie& m)
     crossing->mLegWidth = 12;
     crossing->mEffectSpeed = 500;
     crossing->mStartFrame = -4;
-    m.movie.mMapKeySegment->mEnabled = true;
-    m.movie.mMapKeySegment->mPosition->x = 500;
-    m.movie.mMapKeySegment->mPosition->y = 200;
+    m.movie.GetMapKeySegment()->mEnabled = true;
+    m.movie.GetMapKeySegment()->mPosition->x = 500;
+    m.movie.GetMapKeySegment()->mPosition->y = 200;
 }
 
 } // namespace
@@ -228,11 +228,14 @@ TEST(FrameComposing, ChangesBetweenFramesShowAtTheNextFrame)
         { 7, [&] { trips[2]->mColor = Qt::cyan; } },
         { 9, [&] { m.movie.Layers()[0]->SetEnabled(false); } },
         { 11, [&] { m.movie.Layers()[0]->SetEnabled(true); } },
-        { 13, [&] { m.movie.mMapKeySegment->mPosition->mLabel->SetFontSize(30); } },
+        { 13, [&] { m.movie.GetMapKeySegment()->mPosition->mLabel->SetFontSize(30); } },
         { 15, [&] { trips[1]->mIcon = Arrow(30); } },
-        { 17, [&] { QPainter(&m.movie.hackBackSegment->mFrameBackdrop->Image()).fillRect(0, 0, 50, 50, Qt::red); } },
+        { 17,
+            [&] {
+                QPainter(&m.movie.GetBackgroundSegment()->mFrameBackdrop->Image()).fillRect(0, 0, 50, 50, Qt::red);
+            } },
         { 19, [&] { trips[2]->mLegWidth = 3; } },
-        { 21, [&] { m.movie.mMapKeySegment->mEnabled = false; } },
+        { 21, [&] { m.movie.GetMapKeySegment()->mEnabled = false; } },
         { 23, [&] { trips[0]->mPoints[2]->mLabel->mShowPoint = !trips[0]->mPoints[2]->mLabel->mShowPoint; } },
         { 25, [&] { m.window.mCanvas.mBackdropWrapsX = true; } },
     };

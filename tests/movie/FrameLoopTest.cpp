@@ -5,6 +5,7 @@
 #include "tests/movie/Probe.h"
 #include "tests/movie/ScriptedOutputHost.h"
 #include "tests/support/AssertRecorder.h"
+#include "tests/support/UserFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ namespace {
 struct RenderWorld
 {
     QTemporaryDir root;
+    const UserFolders folders { Path("home") };
     FakeProjectWindow window { 160, 90, 25 };
     ScriptedOutputHost host;
     std::shared_ptr<RecordingSegment> segment;
@@ -31,9 +33,7 @@ struct RenderWorld
     {
         QDir(root.path()).mkpath("home/Documents");
         QDir(root.path()).mkpath("home/Movies");
-        window.mMovie->mDocumentsFolderOverride = Path("home/Documents");
-        window.mMovie->mUserMoviesFolderOverride = Path("home/Videos");
-        window.mMovie->SetOutputHost(&host);
+        window.mMovie->Export().SetOutputHost(&host);
         segment = RecordingSegment::Create(NewLayer(window, QStringLiteral("Trips")), 0, 5);
         window.mMovie->SetLeadFrames(2, 3);
         host.compressionChoice.mCodec = CompressionSettings::Codec::MotionJPEG;

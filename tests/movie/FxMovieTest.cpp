@@ -23,10 +23,10 @@ TEST(FxMovie, ANewDocumentHasItsBackgroundLayerApartAndDefaultContentSelected)
 {
     FakeProjectWindow w;
     FxMovie& movie = *w.mMovie;
-    EXPECT_EQ(movie.hackBackLayer->mName, "Background Layer");
-    ASSERT_EQ(movie.hackBackLayer->mSegmentList.size(), 2u);
-    EXPECT_EQ(movie.hackBackLayer->mSegmentList[0], movie.hackBackSegment);
-    EXPECT_EQ(movie.hackBackLayer->mSegmentList[1], movie.mMapKeySegment);
+    EXPECT_EQ(movie.GetBackgroundLayer()->mName, "Background Layer");
+    ASSERT_EQ(movie.GetBackgroundLayer()->mSegmentList.size(), 2u);
+    EXPECT_EQ(movie.GetBackgroundLayer()->mSegmentList[0], movie.GetBackgroundSegment());
+    EXPECT_EQ(movie.GetBackgroundLayer()->mSegmentList[1], movie.GetMapKeySegment());
     EXPECT_TRUE(movie.Layers().empty());
 
     movie.LoadDefaultStartingPoints();
@@ -240,7 +240,7 @@ TEST(FxMovie, AProjectsOwnBackdropIsMarkedAsTheUsersMap)
     w.mFolder = package.path();
     w.mMovie->HandleOpen(withPicture);
     EXPECT_TRUE(w.mMovie->BackdropReadFromProject());
-    EXPECT_EQ(w.mMovie->hackBackSegment->mFrameBackdrop->Image().pixelColor(80, 45), QColor(Qt::red));
+    EXPECT_EQ(w.mMovie->GetBackgroundSegment()->mFrameBackdrop->Image().pixelColor(80, 45), QColor(Qt::red));
 
     FakeProjectWindow without;
     without.mMovie->HandleOpen(QString(withPicture).replace("fileID=\"1\"", "fileID=\"\""));
@@ -251,7 +251,7 @@ TEST(FxMovie, TakingAReadProjectMovesItsWholeContentUnderTheWindow)
 {
     FakeProjectWindow w;
     const auto oldLayer = NewLayer(w, "Old");
-    const auto oldBackdrop = w.mMovie->hackBackSegment->mFrameBackdrop;
+    const auto oldBackdrop = w.mMovie->GetBackgroundSegment()->mFrameBackdrop;
     const std::vector<std::shared_ptr<Layer>>* list = &w.mMovie->Layers();
 
     // The project read into a document of its own, as opening does.
@@ -262,7 +262,7 @@ TEST(FxMovie, TakingAReadProjectMovesItsWholeContentUnderTheWindow)
                          "<Layer name=\"New\" selected=\"True\">\n<Settings enabled=\"True\"/>\n"
                          "<LayerSegment type=\"voyent\">\n<Settings startFrame=\"0\"/>\n</LayerSegment>\n</Layer>\n";
     reading.mMovie->HandleOpen(text);
-    const auto readBackdrop = reading.mMovie->hackBackSegment->mFrameBackdrop;
+    const auto readBackdrop = reading.mMovie->GetBackgroundSegment()->mFrameBackdrop;
 
     w.mMovie->TakeProjectFrom(*reading.mMovie);
     ASSERT_EQ(w.mMovie->Layers().size(), 1u);
@@ -270,18 +270,18 @@ TEST(FxMovie, TakingAReadProjectMovesItsWholeContentUnderTheWindow)
     EXPECT_EQ(taken->mName, "New");
     EXPECT_EQ(&w.mMovie->Layers(), list) << "the one list of the document's life";
     EXPECT_EQ(taken->GetMainWindow(), &w) << "the layers reach the window";
-    EXPECT_EQ(w.mMovie->hackBackLayer->GetMainWindow(), &w);
+    EXPECT_EQ(w.mMovie->GetBackgroundLayer()->GetMainWindow(), &w);
     EXPECT_EQ(w.mMovie->GetLeadInFrames(true), 3);
     EXPECT_EQ(w.mMovie->GetLeadOutFrames(true), 4);
-    EXPECT_EQ(w.mMovie->hackBackSegment->mFrameBackdrop, readBackdrop);
-    ASSERT_TRUE(w.mMovie->mMapKeySegment->mEnabled);
-    ASSERT_EQ(w.mMovie->mMapKeySegment->AllLayers().size(), 1u);
-    EXPECT_EQ(w.mMovie->mMapKeySegment->AllLayers()[0], taken) << "the map key lists the new layers";
+    EXPECT_EQ(w.mMovie->GetBackgroundSegment()->mFrameBackdrop, readBackdrop);
+    ASSERT_TRUE(w.mMovie->GetMapKeySegment()->mEnabled);
+    ASSERT_EQ(w.mMovie->GetMapKeySegment()->AllLayers().size(), 1u);
+    EXPECT_EQ(w.mMovie->GetMapKeySegment()->AllLayers()[0], taken) << "the map key lists the new layers";
     // The old content went to the read document, to be dropped with it.
     ASSERT_EQ(reading.mMovie->Layers().size(), 1u);
     EXPECT_EQ(reading.mMovie->Layers()[0], oldLayer);
     EXPECT_EQ(oldLayer->GetMainWindow(), &reading);
-    EXPECT_EQ(reading.mMovie->hackBackSegment->mFrameBackdrop, oldBackdrop);
+    EXPECT_EQ(reading.mMovie->GetBackgroundSegment()->mFrameBackdrop, oldBackdrop);
 }
 
 TEST(FxMovie, CompressionTestPictureIsTheBackdropWithTheLastLayersIconInItsMiddle)

@@ -74,7 +74,7 @@ public:
         mCanvas.mTargetHeight = height;
         mCanvas.mTargetFPS = fps;
         mMovie = FxMovie::Create(this);
-        mMovie->hackBackSegment->mFrameBackdrop = Picture::Create(width, height, QColor(30, 90, 160));
+        mMovie->GetBackgroundSegment()->mFrameBackdrop = Picture::Create(width, height, QColor(30, 90, 160));
     }
     ~FakeProjectWindow() override { mMovie->SetMainWindow(nullptr); }
 

@@ -106,9 +106,9 @@ TEST(PointEditing, PointsOfHiddenLayersCannotBeHitButTheMapKeyTitleCan)
     world.Click(100, 100);
     EXPECT_EQ(world.mCanvas.GetCurrentPoint(), nullptr);
 
-    auto& title = world.mMovie->mMapKeySegment->mPosition;
+    auto& title = world.mMovie->GetMapKeySegment()->mPosition;
     ASSERT_TRUE(title);
-    world.mMovie->mMapKeySegment->mEnabled = false;
+    world.mMovie->GetMapKeySegment()->mEnabled = false;
     world.Click(title->x, title->y);
     EXPECT_EQ(world.mCanvas.GetCurrentPoint(), title);
     (void)hidden;

@@ -40,9 +40,9 @@ void Fill(PreviewWorld& world, bool wraps)
         }
     }
     world.mMovie->Layers()[4]->SetEnabled(false);
-    world.mMovie->mMapKeySegment->mEnabled = true;
-    world.mMovie->mMapKeySegment->mPosition->x = 420;
-    world.mMovie->mMapKeySegment->mPosition->y = 300;
+    world.mMovie->GetMapKeySegment()->mEnabled = true;
+    world.mMovie->GetMapKeySegment()->mPosition->x = 420;
+    world.mMovie->GetMapKeySegment()->mPosition->y = 300;
 }
 
 // A second window with the same project, composed whole every time: what

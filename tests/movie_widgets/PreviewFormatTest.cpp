@@ -124,7 +124,7 @@ TEST(PreviewFormat, RoutePointsStayOnTheirPlacesOfTheBuiltInMapsThroughEveryForm
     auto shown = world.AddTrip(start);
     auto hidden = world.AddTrip({ start[0], start[3] });
     world.mMovie->Layers()[1]->SetEnabled(false);
-    const QPoint title = At(world.mMovie->mMapKeySegment->mPosition);
+    const QPoint title = At(world.mMovie->GetMapKeySegment()->mPosition);
     shown->mPoints[0]->mLabel->mOffsetY = 25;
 
     const VideoFormat square(QStringLiteral("Square"), 800, 800, 30.0);
@@ -149,7 +149,7 @@ TEST(PreviewFormat, RoutePointsStayOnTheirPlacesOfTheBuiltInMapsThroughEveryForm
         EXPECT_EQ(At(hidden->mPoints[0]), At(shown->mPoints[0]));
         EXPECT_EQ(At(hidden->mPoints[1]), At(shown->mPoints[3]));
     }
-    EXPECT_EQ(At(world.mMovie->mMapKeySegment->mPosition), title); // the map key stays
+    EXPECT_EQ(At(world.mMovie->GetMapKeySegment()->mPosition), title); // the map key stays
     EXPECT_EQ(shown->mPoints[0]->mLabel->mOffsetY, 25); // labels keep their offsets
     EXPECT_FALSE(messages.Any()); // the built-in map is swapped silently
 }

@@ -113,7 +113,7 @@ TEST_F(TimelineTest, ClearAsksFirstAndKeepsEverythingOnCancel)
     EXPECT_TRUE(mWindow.mDirty);
     EXPECT_FALSE(mView->ClearLayersButton()->isEnabled());
     ASSERT_TRUE(mMovie->GetMapKeySegment());
-    EXPECT_EQ(mMovie->hackBackLayer->mSegmentList.size(), 2u) << "the background layer stays";
+    EXPECT_EQ(mMovie->GetBackgroundLayer()->mSegmentList.size(), 2u) << "the background layer stays";
 }
 
 TEST_F(TimelineTest, AnOpenRenameIsStoredBeforeEveryLayerCommand)

@@ -18,6 +18,7 @@
 #include "tests/support/DialogAnswer.h"
 #include "tests/support/FileDialogInput.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/UserFolders.h"
 #include "window/SaveChangesDialog.h"
 #include "window/WindowGeometry.h"
 #include "window/WindowServices.h"
@@ -238,8 +239,9 @@ TEST_F(MainWindowTest, ExportsFromTheGenerateMovieButton)
     auto w = NewWindow();
     ScriptedOutput output;
     // An untitled project's movie goes to the Movies folder, named after the window.
-    w->mMovie->mUserMoviesFolderOverride = mDir.path();
-    w->mMovie->SetOutputHost(&output);
+    QTemporaryDir home;
+    const test::UserFolders folders(home.path(), mDir.path());
+    w->mMovie->Export().SetOutputHost(&output);
     w->mMovie->SetLeadFrames(2, 1);
     w->mAskOutFormat = [] { return 1; }; // uncompressed: no compression dialog
     w->show();
@@ -475,8 +477,9 @@ TEST_F(MainWindowTest, AMovieFinishedJustBeforeItsWindowClosesIsStillRevealed)
 {
     auto w = NewWindow();
     ScriptedOutput output;
-    w->mMovie->mUserMoviesFolderOverride = mDir.path();
-    w->mMovie->SetOutputHost(&output);
+    QTemporaryDir home;
+    const test::UserFolders folders(home.path(), mDir.path());
+    w->mMovie->Export().SetOutputHost(&output);
     w->mMovie->SetLeadFrames(1, 1);
     w->mAskOutFormat = [] { return 1; };
     QStringList revealed;
