@@ -270,7 +270,7 @@ bool MainWindow::HandleSave(const QString& folder)
         const QString start = mProjectFolder.isEmpty()
             ? QDir::home().filePath(kDefaultPackageName)
             : QFileInfo(mProjectFolder).absolutePath() + QLatin1Char('/') + SuggestedSaveName();
-        target = mAskSavePackage ? mAskSavePackage(start) : AskSavePackage(start);
+        target = AskSavePackage(start);
         if (target.isEmpty())
             return false;
         asked = true;
@@ -709,13 +709,8 @@ void MainWindow::GenerateMovieButton_Action()
         QApplication::beep();
         return;
     }
-    int kind = -1;
-    if (mAskOutFormat) {
-        kind = mAskOutFormat();
-    } else {
-        OutFormatWindow dialog(this);
-        kind = dialog.GetOutFormat(this);
-    }
+    OutFormatWindow dialog(this);
+    const int kind = dialog.GetOutFormat(this);
     if (kind < 0)
         return;
     mMovieView->mExportType = kind;
@@ -824,23 +819,27 @@ void MainWindow::SetMovieLengthText()
 // ---------------------------------------------------------------------------
 // Change Map
 
+namespace {
+// The picture file for the backdrop, chosen in a sheet over the window; empty when cancelled.
+QString AskMapPicture(QWidget* window, const QString& notice)
+{
+    QFileDialog dialog(window, notice);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Load"));
+    dialog.setNameFilter(kMapPictureFilter);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        return dialog.selectedFiles().constFirst();
+    return {};
+}
+} // namespace
+
 void MainWindow::LoadBackdropButton_Action()
 {
     if (RefuseWhileBusy())
         return;
     const QString notice = WindowFormats().GetVideoFormatNoticeString(mVideoFormat);
-    QString path;
-    if (mAskPictureFile) {
-        path = mAskPictureFile();
-    } else {
-        QFileDialog dialog(this, notice);
-        dialog.setWindowModality(Qt::WindowModal);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Load"));
-        dialog.setNameFilter(kMapPictureFilter);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            path = dialog.selectedFiles().constFirst();
-    }
+    const QString path = AskMapPicture(this, notice);
     if (path.isEmpty())
         return;
     QImageReader reader(path);
@@ -852,7 +851,7 @@ void MainWindow::LoadBackdropButton_Action()
         return;
     }
     if (picture->Width() != mMovieView->mTargetWidth || picture->Height() != mMovieView->mTargetHeight) {
-        const std::optional<bool> letterBox = mAskFitMode ? mAskFitMode() : FitImageDialog::ChooseFitMode(this, notice);
+        const std::optional<bool> letterBox = FitImageDialog::ChooseFitMode(this, notice);
         if (!letterBox)
             return;
         mMovieView->mLetterBoxImage = *letterBox;

@@ -9,9 +9,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
-#include <functional>
 #include <memory>
-#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -132,15 +130,6 @@ public:
 
     // Keys typed in the window that no control took.
     bool Event_KeyDown(QKeyEvent* event);
-
-    // Asks where to save (a save dialog); empty when cancelled. Tests replace it.
-    std::function<QString(const QString& suggested)> mAskSavePackage;
-    // Asks for a backdrop picture file; empty when cancelled. Tests replace it.
-    std::function<QString()> mAskPictureFile;
-    // Asks how to fit a picture of another size: letter box or not; none when cancelled.
-    std::function<std::optional<bool>()> mAskFitMode;
-    // Asks for the output kind of a render (0, 1, 2; -1 cancelled).
-    std::function<int()> mAskOutFormat;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -8,16 +8,10 @@
 namespace vy::SaveChangesDialog {
 
 namespace {
-std::function<Answer()>& TestAnswer()
-{
-    static std::function<Answer()> answer;
-    return answer;
-}
+enum class Answer { Save, Cancel, DontSave };
 
 Answer Ask(MainWindow& window)
 {
-    if (TestAnswer())
-        return TestAnswer()();
     QMessageBox box(&window);
     box.setWindowModality(Qt::WindowModal);
     box.setIcon(QMessageBox::Warning);
@@ -48,11 +42,6 @@ bool AskUser(MainWindow& window)
         break;
     }
     return false;
-}
-
-void SetAnswerForTests(std::function<Answer()> answer)
-{
-    TestAnswer() = std::move(answer);
 }
 
 } // namespace vy::SaveChangesDialog

@@ -11,6 +11,7 @@
 #include "movie/widgets/MovieControl.h"
 #include "persistence/Prefs.h"
 #include "tests/app/RealWindowsFixture.h"
+#include "tests/support/WindowDialogAnswers.h"
 #include "timeline/VoyentEffect.h"
 #include "window/MainWindow.h"
 
@@ -75,14 +76,14 @@ TEST_F(MapAndRoute, ChangeMapZoomFillsTheFrameAndLetterBoxShowsTheWholePicture)
     mApp->MenuBar().Dispatch(QStringLiteral("Format1080p"), mWindow);
     ASSERT_EQ(Backdrop().size(), QSize(1920, 1080));
     const QString path = PictureFile(3000, 2000);
-    mWindow->mAskPictureFile = [path] { return path; };
-
-    mWindow->mAskFitMode = [] { return std::optional<bool>(false); };
+    test::AnswerFileDialog(path, mWindow);
+    test::AnswerFitImage(false, mWindow);
     mWindow->LoadBackdropButton()->click();
     for (const QPoint corner : { QPoint(0, 0), QPoint(1919, 0), QPoint(0, 1079), QPoint(1919, 1079) })
         EXPECT_FALSE(Black(Backdrop().pixel(corner))) << "zoom fills the frame";
 
-    mWindow->mAskFitMode = [] { return std::optional<bool>(true); };
+    test::AnswerFileDialog(path, mWindow);
+    test::AnswerFitImage(true, mWindow);
     mWindow->LoadBackdropButton()->click();
     EXPECT_TRUE(Black(Backdrop().pixel(149, 540)));
     EXPECT_TRUE(Black(Backdrop().pixel(1770, 540)));

@@ -22,10 +22,10 @@
 #include "tests/support/HeldRemoval.h"
 #include "tests/support/InjectedWriteFailure.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WindowDialogAnswers.h"
 #include "timeline/EffectView.h"
 #include "timeline/LayerNameEditor.h"
 #include "window/MainWindow.h"
-#include "window/SaveChangesDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ protected:
     {
         MainWindow* window = Real(mApp->HandleNew(true));
         const QString package = mDir.filePath(name);
-        window->mAskSavePackage = [package](const QString&) { return package; };
+        test::AnswerFileDialog(package, window);
         EXPECT_TRUE(mApp->MenuBar().Dispatch(QStringLiteral("FileSaveAs"), window));
         EXPECT_TRUE(QFile::exists(package + "/xml_data.vyo"));
         return package;
@@ -359,7 +359,7 @@ TEST_F(RealWindows, APackageWhoseNameIsNotUtf8OpensFromTheBrowserWithItsPictures
     EXPECT_TRUE(window->GetDirtyFlag());
     EXPECT_EQ(namesIn(QFile::encodeName(mDir.path())), before);
     const QString elsewhere = mDir.filePath("Geneva.vyop");
-    window->mAskSavePackage = [elsewhere](const QString&) { return elsewhere; };
+    test::AnswerFileDialog(elsewhere, window);
     EXPECT_TRUE(mApp->MenuBar().Dispatch(QStringLiteral("FileSaveAs"), window));
     EXPECT_FALSE(window->GetDirtyFlag());
     EXPECT_EQ(window->GetProjectFolder(), elsewhere);
@@ -408,7 +408,7 @@ TEST_F(RealWindows, TheModifiedMarkerFollowsTheChangedFlag)
     EXPECT_TRUE(window->isWindowModified());
 
     const QString package = mDir.filePath("Marked.vyop");
-    window->mAskSavePackage = [package](const QString&) { return package; };
+    test::AnswerFileDialog(package, window);
     ASSERT_TRUE(mApp->MenuBar().Dispatch(QStringLiteral("FileSaveAs"), window));
     EXPECT_FALSE(window->GetDirtyFlag());
     EXPECT_FALSE(window->isWindowModified());
@@ -419,7 +419,6 @@ TEST_F(RealWindows, TheModifiedMarkerFollowsTheChangedFlag)
     // A save that fails keeps the marker with the flag.
     ASSERT_TRUE(QDir(package).removeRecursively());
     ASSERT_TRUE(vy::test::WriteFile(package, "a plain file in the way"));
-    window->mAskSavePackage = [package](const QString&) { return package; };
     mApp->MenuBar().Dispatch(QStringLiteral("FileSave"), window);
     EXPECT_EQ(window->isWindowModified(), window->GetDirtyFlag());
 }
@@ -597,7 +596,7 @@ TEST_F(RealWindows, ALayerNameStillBeingTypedIsSavedByCtrlSAndAskedAboutByCtrlW)
     // A shortcut leaves the keyboard focus in the field being typed in.
     MainWindow* window = Real(mApp->HandleNew(true));
     const QString package = mDir.filePath("Named.vyop");
-    window->mAskSavePackage = [package](const QString&) { return package; };
+    test::AnswerFileDialog(package, window);
     QApplication::setActiveWindow(window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     LayerNameEditor* field = window->EffectViewer()->LayerNameEdit();
@@ -609,18 +608,18 @@ TEST_F(RealWindows, ALayerNameStillBeingTypedIsSavedByCtrlSAndAskedAboutByCtrlW)
     EXPECT_TRUE(test::ReadFile(package + "/xml_data.vyo").contains("name=\"Coast &amp; Harbour\""));
     EXPECT_FALSE(window->GetDirtyFlag());
 
+    // The save dialog has closed; the window is the active one again.
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     field->SetLayer(layer);
     field->StartEdit();
     QTest::keyClicks(field, "Bay");
     int asked = 0;
-    SaveChangesDialog::SetAnswerForTests([&] {
-        ++asked;
-        return SaveChangesDialog::Answer::Cancel;
-    });
+    QObject scope;
+    test::AnswerMessageBox("Cancel", &scope, &asked);
     QTest::keyClick(field, Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(layer->mName, "Bay");
     EXPECT_TRUE(window->isVisible());
-    SaveChangesDialog::SetAnswerForTests({});
     window->SetDirtyFlag(false);
 }

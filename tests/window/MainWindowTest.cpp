@@ -19,7 +19,7 @@
 #include "tests/support/FileDialogInput.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/UserFolders.h"
-#include "window/SaveChangesDialog.h"
+#include "tests/support/WindowDialogAnswers.h"
 #include "window/WindowGeometry.h"
 #include "window/WindowServices.h"
 
@@ -109,7 +109,6 @@ protected:
         Prefs::Reset();
         Prefs::Set(QStringLiteral("VideoFormat"), true, QStringLiteral("NTSC"));
     }
-    void TearDown() override { SaveChangesDialog::SetAnswerForTests({}); }
 
     std::unique_ptr<MainWindow> NewWindow()
     {
@@ -218,10 +217,11 @@ TEST_F(MainWindowTest, ClosingAChangedWindowAsksFirst)
     auto w = NewWindow();
     w->show();
     w->SetDirtyFlag(true);
-    SaveChangesDialog::SetAnswerForTests([] { return SaveChangesDialog::Answer::Cancel; });
+    QObject scope;
+    test::AnswerMessageBox("Cancel", &scope);
     EXPECT_FALSE(w->close());
     EXPECT_TRUE(w->GetDirtyFlag());
-    SaveChangesDialog::SetAnswerForTests([] { return SaveChangesDialog::Answer::DontSave; });
+    test::AnswerMessageBox("&Don't Save", &scope);
     EXPECT_TRUE(w->close());
 }
 
@@ -243,7 +243,7 @@ TEST_F(MainWindowTest, ExportsFromTheGenerateMovieButton)
     const test::UserFolders folders(home.path(), mDir.path());
     w->mMovie->Export().SetOutputHost(&output);
     w->mMovie->SetLeadFrames(2, 1);
-    w->mAskOutFormat = [] { return 1; }; // uncompressed: no compression dialog
+    test::AnswerOutFormat(1, w.get()); // uncompressed: no compression dialog
     w->show();
     w->GenerateMovieButton_Action();
     ASSERT_TRUE(output.mMessages.isEmpty()) << output.mMessages.join('\n').toStdString();
@@ -481,7 +481,7 @@ TEST_F(MainWindowTest, AMovieFinishedJustBeforeItsWindowClosesIsStillRevealed)
     const test::UserFolders folders(home.path(), mDir.path());
     w->mMovie->Export().SetOutputHost(&output);
     w->mMovie->SetLeadFrames(1, 1);
-    w->mAskOutFormat = [] { return 1; };
+    test::AnswerOutFormat(1, w.get());
     QStringList revealed;
     w->MovieView()->mRevealFileTimer->mRevealer = [&revealed](const QString& path) { revealed << path; };
     w->show();
