@@ -5,23 +5,6 @@
 
 namespace vy {
 
-namespace {
-ColorPickerControl::ColorChooser& Chooser()
-{
-    static ColorPickerControl::ColorChooser chooser;
-    return chooser;
-}
-
-bool ChooseWithDialog(QWidget* parent, const QString& prompt, QColor* color)
-{
-    const QColor chosen = QColorDialog::getColor(*color, parent, prompt);
-    if (!chosen.isValid())
-        return false;
-    *color = chosen;
-    return true;
-}
-} // namespace
-
 ColorPickerControl::ColorPickerControl(QWidget* parent)
     : PickerControl(parent)
 {
@@ -29,16 +12,13 @@ ColorPickerControl::ColorPickerControl(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-ColorPickerControl::ColorChooser ColorPickerControl::SetColorChooser(ColorChooser chooser)
-{
-    ColorChooser previous = std::move(Chooser());
-    Chooser() = std::move(chooser);
-    return previous;
-}
-
 bool ColorPickerControl::ChooseColor(QWidget* parent, const QString& prompt, QColor* color)
 {
-    return Chooser() ? Chooser()(parent, prompt, color) : ChooseWithDialog(parent, prompt, color);
+    const QColor chosen = QColorDialog::getColor(*color, parent, prompt);
+    if (!chosen.isValid())
+        return false;
+    *color = chosen;
+    return true;
 }
 
 void ColorPickerControl::SetColor(const QColor& color)

@@ -3,7 +3,6 @@
 #include "controls/PickerControl.h"
 
 #include <QColor>
-#include <functional>
 
 namespace vy {
 
@@ -23,13 +22,9 @@ public:
     void SetColor(const QColor& color);
     QColor GetColor() const { return mColor; }
 
-    // The modal colour dialog: true with the chosen colour in *color when the
-    // user confirmed. Tests replace it so nothing waits for a click; an empty
-    // chooser restores QColorDialog. Returns the previous chooser.
-    using ColorChooser = std::function<bool(QWidget* parent, const QString& prompt, QColor* color)>;
-    static ColorChooser SetColorChooser(ColorChooser chooser);
-    // Asks for a colour through that chooser (every colour choice of the
-    // program goes through here, so one test hook answers them all).
+    // The modal colour dialog, titled with the prompt and opening on *color:
+    // true with the chosen colour in *color when the user confirmed. Every
+    // colour choice of the program goes through here.
     static bool ChooseColor(QWidget* parent, const QString& prompt, QColor* color);
 
 protected:

@@ -62,18 +62,6 @@ const std::array<std::array<Accessor, 7>, 2> kVariantPictures = { {
 } };
 const std::array<Accessor, 2> kVariantMasks = { JetMask, CarMaskNew };
 
-IconChoiceWindow::PictureFileChooser& FileChooser()
-{
-    static IconChoiceWindow::PictureFileChooser chooser;
-    return chooser;
-}
-
-IconChoiceWindow::WarningAsker& Asker()
-{
-    static IconChoiceWindow::WarningAsker asker;
-    return asker;
-}
-
 // The "Image File" type: every picture format this system can read.
 QString ImageFileFilter()
 {
@@ -95,7 +83,8 @@ QString ChooseWithDialog(QWidget* parent, const QString& prompt)
     return dialog.selectedFiles().value(0);
 }
 
-IconChoiceWindow::WarningChoice AskWithMessageBox(QWidget* parent, const QString& message, const QString& explanation)
+// A warning with "Load" (default), "Cancel" and "Choose Again".
+IconChoiceWindow::WarningChoice Warn(QWidget* parent, const QString& message, const QString& explanation)
 {
     QMessageBox box(parent);
     box.setIcon(QMessageBox::Warning);
@@ -112,11 +101,6 @@ IconChoiceWindow::WarningChoice AskWithMessageBox(QWidget* parent, const QString
     if (box.clickedButton() == again)
         return IconChoiceWindow::WarningChoice::ChooseAgain;
     return IconChoiceWindow::WarningChoice::Cancel;
-}
-
-IconChoiceWindow::WarningChoice Warn(QWidget* parent, const QString& message, const QString& explanation)
-{
-    return Asker() ? Asker()(parent, message, explanation) : AskWithMessageBox(parent, message, explanation);
 }
 
 // An exact, independent copy: picture and mask pixel for pixel, and the
@@ -510,7 +494,7 @@ PicturePtr IconChoiceWindow::LoadPicture(const QString& which)
 {
     QString prompt = QStringLiteral("Select a picture file to load as the icon's %.");
     prompt.replace(QLatin1Char('%'), which);
-    const QString path = FileChooser() ? FileChooser()(this, prompt) : ChooseWithDialog(this, prompt);
+    const QString path = ChooseWithDialog(this, prompt);
     if (path.isEmpty())
         return nullptr;
 
@@ -577,20 +561,6 @@ void IconChoiceWindow::LoadMaskButtonAction()
         SetCurrentIcon(std::make_shared<Icon>(nullptr, nullptr, mCustomIconPicker->mTrailAngle));
     mCurrentIcon->SetMask(mask);
     RefreshCurrentIcon();
-}
-
-IconChoiceWindow::PictureFileChooser IconChoiceWindow::SetPictureFileChooser(PictureFileChooser chooser)
-{
-    PictureFileChooser previous = std::move(FileChooser());
-    FileChooser() = std::move(chooser);
-    return previous;
-}
-
-IconChoiceWindow::WarningAsker IconChoiceWindow::SetWarningAsker(WarningAsker asker)
-{
-    WarningAsker previous = std::move(Asker());
-    Asker() = std::move(asker);
-    return previous;
 }
 
 } // namespace vy

@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QDialog>
 #include <array>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -96,15 +95,6 @@ public:
 
     // What the three-button warnings of the "Custom" tab return.
     enum class WarningChoice { Load, Cancel, ChooseAgain };
-    // Asks for a picture file: the chosen path, or empty when cancelled.
-    using PictureFileChooser = std::function<QString(QWidget* parent, const QString& prompt)>;
-    // Shows a warning with "Load" (default), "Cancel" and "Choose Again".
-    using WarningAsker
-        = std::function<WarningChoice(QWidget* parent, const QString& message, const QString& explanation)>;
-    // Tests replace the dialogs so nothing waits for a click; an empty
-    // function restores the real dialog. Each returns the previous one.
-    static PictureFileChooser SetPictureFileChooser(PictureFileChooser chooser);
-    static WarningAsker SetWarningAsker(WarningAsker asker);
 
     // Escape and the close box act as Cancel.
     void reject() override;

@@ -119,11 +119,6 @@ QPlainTextEdit* LabelEditor::LabelEdit() const
     return mLabelEdit;
 }
 
-LabelEditor::ColorChooser LabelEditor::SetColorChooser(ColorChooser chooser)
-{
-    return ColorPickerControl::SetColorChooser(std::move(chooser));
-}
-
 LabelEditor::LabelEditor(const std::shared_ptr<VYLabel>& label)
     : QWidget(nullptr,
         Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint

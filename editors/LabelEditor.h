@@ -6,7 +6,6 @@
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
-#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -82,11 +81,6 @@ public:
     QTimer* NoFocusTimer() const { return mNoFocusTimer; }
     QToolButton* ShowPointButton() const { return mShowPointButton; }
     QToolButton* AddReturnButton() const { return mAddReturnButton; }
-
-    // The modal colour dialog, shared with the colour picker control: tests
-    // replace it; an empty chooser restores QColorDialog. Returns the previous one.
-    using ColorChooser = ColorPickerControl::ColorChooser;
-    static ColorChooser SetColorChooser(ColorChooser chooser);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -41,12 +41,6 @@ const QColor kTick(0x66, 0x66, 0x66);
 // The eye answers a release this far from the row's left edge.
 constexpr int kEyeZoneWidth = 22;
 
-EffectView::ClearConfirmer& ClearConfirmerSlot()
-{
-    static EffectView::ClearConfirmer confirmer;
-    return confirmer;
-}
-
 bool AskClearConfirmation(QWidget* parent)
 {
     QMessageBox box(parent);
@@ -186,13 +180,6 @@ void EffectView::Bind(ProjectHost* window, const std::shared_ptr<FxMovie>& movie
     UpdateVScroller();
     UpdateTimeLineScrollBar();
     Refresh();
-}
-
-EffectView::ClearConfirmer EffectView::SetClearConfirmer(ClearConfirmer confirmer)
-{
-    ClearConfirmer previous = std::move(ClearConfirmerSlot());
-    ClearConfirmerSlot() = std::move(confirmer);
-    return previous;
 }
 
 // ---------------------------------------------------------------------------
@@ -699,9 +686,7 @@ void EffectView::ClearLayersButton_Action()
         return;
     // Store an open rename first; its layer is about to go.
     mLayerNameEdit->CommitIfOpen();
-    const ClearConfirmer& confirmer = ClearConfirmerSlot();
-    QWidget* parent = window();
-    if (!(confirmer ? confirmer(parent) : AskClearConfirmation(parent)))
+    if (!AskClearConfirmation(window()))
         return;
     // The window may have started a job while the question was open.
     if (EditingRefused())

@@ -4,7 +4,6 @@
 #include "model/TimeRange.h"
 
 #include <QWidget>
-#include <functional>
 #include <memory>
 
 class QMenu;
@@ -113,12 +112,6 @@ public:
     void RemoveLayerButton_Action();
     void ClearLayersButton_Action();
     void MapKeyToggle_Action();
-
-    // The confirmation of Clear: true when the user confirmed. Tests replace
-    // it so nothing waits for a click; an empty one restores the message box.
-    // Returns the previous one.
-    using ClearConfirmer = std::function<bool(QWidget* parent)>;
-    static ClearConfirmer SetClearConfirmer(ClearConfirmer confirmer);
 
     // Drawing of the three painted parts, into any painter of their size.
     void DrawTimeLine(QPainter& g, int width, int height, bool showLegEnds);

@@ -1,5 +1,6 @@
 #include "controls/ColorPickerControl.h"
 #include "controls/IconPickerControl.h"
+#include "tests/support/ColorDialogAnswer.h"
 
 #include <gtest/gtest.h>
 
@@ -23,16 +24,6 @@ QRgb Rgb(const QImage& image, int x, int y)
 {
     return image.pixel(x, y) & 0xFFFFFF;
 }
-
-// Replaces the colour dialog for one test.
-struct ChooserScope
-{
-    explicit ChooserScope(ColorPickerControl::ColorChooser chooser)
-        : previous(ColorPickerControl::SetColorChooser(std::move(chooser)))
-    { }
-    ~ChooserScope() { ColorPickerControl::SetColorChooser(std::move(previous)); }
-    ColorPickerControl::ColorChooser previous;
-};
 
 } // namespace
 
@@ -99,7 +90,7 @@ TEST(ColorPickerControl, AClickAsksForAColourAndReportsEitherWay)
     QString prompt;
     QColor offered;
     bool confirm = true;
-    ChooserScope scope([&](QWidget*, const QString& text, QColor* color) {
+    const test::ColorDialogAnswer answer([&](const QString& text, QColor* color) {
         prompt = text;
         offered = *color;
         *color = QColor(0x11, 0x22, 0x33);

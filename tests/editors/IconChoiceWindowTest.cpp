@@ -1,16 +1,21 @@
 #include "editors/IconChoiceWindow.h"
 
-#include "stock/StockPictures.h"
 #include "controls/ActionCancelButtons.h"
 #include "controls/AdvancedSlider.h"
 #include "controls/IconPickerControl.h"
 #include "model/Icon.h"
+#include "stock/StockPictures.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QSlider>
@@ -26,8 +31,8 @@ namespace {
 using Choice = IconChoiceWindow::WarningChoice;
 
 // Answers the open-file dialog from a queue of paths ("" = cancelled) and the
-// warnings from a queue of choices, recording what was asked; restores the
-// real dialogs afterwards.
+// warnings from a queue of choices, on the real dialogs once they are shown,
+// recording what was asked; answers nothing once it is gone.
 class FakeDialogs
 {
 public:
@@ -39,21 +44,41 @@ public:
 
     FakeDialogs()
     {
-        IconChoiceWindow::SetPictureFileChooser([this](QWidget*, const QString& prompt) {
-            mPrompts << prompt;
-            return mPaths.isEmpty() ? QString() : mPaths.takeFirst();
-        });
-        IconChoiceWindow::SetWarningAsker([this](QWidget*, const QString& message, const QString& explanation) {
-            mMessages << message;
-            mExplanations << explanation;
-            return mChoices.isEmpty() ? Choice::Cancel : mChoices.takeFirst();
-        });
+        QObject::connect(&mTimer, &QTimer::timeout, [this] { AnswerShownDialog(); });
+        mTimer.start(5);
     }
-    ~FakeDialogs()
+
+private:
+    void AnswerShownDialog()
     {
-        IconChoiceWindow::SetPictureFileChooser({});
-        IconChoiceWindow::SetWarningAsker({});
+        QWidget* shown = QApplication::activeModalWidget();
+        if (!shown || !shown->isVisible())
+            return;
+        if (auto* files = qobject_cast<QFileDialog*>(shown)) {
+            mPrompts << files->windowTitle();
+            const QString path = mPaths.isEmpty() ? QString() : mPaths.takeFirst();
+            if (path.isEmpty()) {
+                files->reject();
+                return;
+            }
+            auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_TRUE(name);
+            name->setText(path);
+            QTest::keyClick(name, Qt::Key_Return);
+        } else if (auto* box = qobject_cast<QMessageBox*>(shown)) {
+            mMessages << box->text();
+            mExplanations << box->informativeText();
+            const Choice choice = mChoices.isEmpty() ? Choice::Cancel : mChoices.takeFirst();
+            const QString caption = choice == Choice::Load ? QStringLiteral("Load")
+                : choice == Choice::ChooseAgain            ? QStringLiteral("Choose Again")
+                                                           : QStringLiteral("Cancel");
+            for (QAbstractButton* button : box->buttons())
+                if (button->text() == caption)
+                    button->click();
+        }
     }
+
+    QTimer mTimer;
 };
 
 const QString kImageSizeWarning = QStringLiteral(

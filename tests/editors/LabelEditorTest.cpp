@@ -2,6 +2,7 @@
 
 #include "EditorFakes.h"
 #include "editors/LabelEditorPlacement.h"
+#include "tests/support/ColorDialogAnswer.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,6 @@ protected:
     }
     void TearDown() override
     {
-        LabelEditor::SetColorChooser({});
         if (LabelEditor* editor = LabelEditor::Current())
             editor->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -163,7 +163,7 @@ TEST_F(LabelEditorTest, EveryChangeWritesAllFieldsThenRedrawsThenMarksChanged)
             [](const VYLabel& l) { return l.GetFontSize(false) == 36; } },
         { "colour chosen",
             [&] {
-                LabelEditor::SetColorChooser([](QWidget*, const QString& prompt, QColor* color) {
+                const test::ColorDialogAnswer answer([](const QString& prompt, QColor* color) {
                     EXPECT_EQ(prompt, "Select a font color");
                     *color = QColor(0, 0, 255, 10);
                     return true;
@@ -173,7 +173,7 @@ TEST_F(LabelEditorTest, EveryChangeWritesAllFieldsThenRedrawsThenMarksChanged)
             [](const VYLabel& l) { return l.mFontColor == QColor(0, 0, 255); } },
         { "colour dialog cancelled",
             [&] {
-                LabelEditor::SetColorChooser([](QWidget*, const QString&, QColor*) { return false; });
+                const test::ColorDialogAnswer answer([](const QString&, QColor*) { return false; });
                 editor->ColorButton()->click();
             },
             [](const VYLabel& l) { return l.mFontColor == QColor(0, 0, 255); } },

@@ -1,8 +1,11 @@
 #include "TimelineFixture.h"
 
 #include "model/MapKeySegment.h"
+#include "tests/support/DialogAnswer.h"
 #include "timeline/LayerNameEditor.h"
 
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
 #include <functional>
@@ -11,22 +14,23 @@ using namespace vy;
 using namespace vy::test;
 
 namespace {
-// Answers Clear's question without a window.
+// Answers Clear's question in its message box, once, while it lives.
 class ClearAnswer
 {
 public:
     explicit ClearAnswer(bool confirm)
     {
-        mPrevious = EffectView::SetClearConfirmer([this, confirm](QWidget*) {
-            ++mAsked;
-            return confirm;
-        });
+        AnswerNext<QMessageBox>(
+            [this, confirm](QMessageBox* box) {
+                ++mAsked;
+                box->button(confirm ? QMessageBox::Ok : QMessageBox::Cancel)->click();
+            },
+            &mScope);
     }
-    ~ClearAnswer() { EffectView::SetClearConfirmer(mPrevious); }
     int mAsked = 0;
 
 private:
-    EffectView::ClearConfirmer mPrevious;
+    QObject mScope;
 };
 } // namespace
 

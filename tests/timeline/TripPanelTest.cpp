@@ -6,6 +6,7 @@
 #include "controls/TriStateBevel.h"
 #include "model/Icon.h"
 #include "model/Point.h"
+#include "tests/support/ColorDialogAnswer.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -331,10 +332,11 @@ TEST_F(PanelTest, ATypedSliderValueStillWaitingNeverLandsInAnotherTrip)
 
 TEST_F(PanelTest, ACancelledColourDialogStillWritesBack)
 {
-    const auto previous = ColorPickerControl::SetColorChooser([](QWidget*, const QString&, QColor*) { return false; });
     Trip()->mLegWidth = 1; // behind the panel's back: the write-back restores the shown width
-    mPanel->TrailColorPicker()->SimulateClick();
-    ColorPickerControl::SetColorChooser(previous);
+    {
+        const test::ColorDialogAnswer cancel([](const QString&, QColor*) { return false; });
+        mPanel->TrailColorPicker()->SimulateClick();
+    }
     EXPECT_EQ(Trip()->mLegWidth, mPanel->TrailWidthSlider()->Value());
     EXPECT_TRUE(mWindow.mDirty);
 }
