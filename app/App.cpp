@@ -530,8 +530,6 @@ void App::VideoFormatAltered(const QString& oldName, const QString& newName)
 
 QString App::ChooseProject()
 {
-    if (mProjectChooser)
-        return mProjectChooser();
     if (OptionKeyHeld())
         return BrowseForProject();
     return ProjectOpenDialog::AskForProject(QApplication::activeWindow());

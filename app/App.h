@@ -34,8 +34,6 @@ class App : public QObject, public WindowServices
 public:
     // Makes a new project window; the application registers, names and shows it.
     using WindowFactory = std::function<std::unique_ptr<ProjectWindow>()>;
-    // Lets the user choose a project to open; empty when cancelled.
-    using ProjectChooser = std::function<QString()>;
 
     explicit App(WindowFactory factory, QObject* parent = nullptr);
     ~App() override;
@@ -59,8 +57,6 @@ public:
     // False until the first project window exists after start-up.
     bool mProductUpAndRunning = false;
     bool IsThreaded() const { return mThreaded; }
-    // This program runs on Linux.
-    static bool IsOSX() { return false; }
 
     // The open project windows in the order they were created.
     QList<ProjectWindow*> MainWindows() const;
@@ -81,7 +77,6 @@ public:
     // Opens the project at a package folder or data file; empty lets the user
     // choose one. An open package is only brought to the front.
     void HandleOpen(const QString& item);
-    void SetProjectChooser(ProjectChooser chooser) { mProjectChooser = std::move(chooser); }
     // True when another window than the given one has the package open.
     bool IsProjectOpenElsewhere(const QString& folder, const QWidget* except) const override;
 
@@ -147,7 +142,6 @@ private:
     void EditCustomFormat(const QString& name);
 
     WindowFactory mWindowFactory;
-    ProjectChooser mProjectChooser;
     std::unique_ptr<MainMenuBar> mMenuBar;
     std::unique_ptr<RecentItemMenu> mRecentItems;
     std::unique_ptr<VideoFormatRegistry> mCustomVideoFormats;

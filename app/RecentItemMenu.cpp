@@ -110,12 +110,6 @@ QString RecentItemMenu::GetFolderItem(int index) const
     return mRecentItemMenus.at(index)->mFolderItem;
 }
 
-void RecentItemMenu::ChooseEntry(int index)
-{
-    if (index >= 0 && index < mRecentItemMenus.size())
-        Event_Action(mRecentItemMenus.at(index));
-}
-
 void RecentItemMenu::Event_Action(const EntryPtr& entry)
 {
     if (!entry->mFolderItem.isEmpty() && NativePath::Exists(entry->mFolderItem)) {

@@ -37,9 +37,6 @@ public:
     QString GetFolderItem(int index) const;
     int Count() const { return int(mRecentItemMenus.size()); }
 
-    // What choosing the entry at an index does (the submenu's entries call it).
-    void ChooseEntry(int index);
-
     // Caption of an entry for a package's display name: "&" doubled, the
     // part from the last "." on removed.
     static QString CaptionFor(const QString& displayName);

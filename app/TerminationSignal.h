@@ -16,9 +16,6 @@ public:
     explicit TerminationSignal(QObject* parent = nullptr);
     ~TerminationSignal() override;
 
-    // False when the handlers could not be installed.
-    bool IsInstalled() const { return mNotifier != nullptr; }
-
 signals:
     void Received();
 

@@ -15,7 +15,6 @@ class WindowMenuItem : public QAction
 public:
     explicit WindowMenuItem(QWidget* window, QObject* parent = nullptr);
 
-    QWidget* Tag() const { return mTag; }
     // Shows the window's title as it is: an "&" in it is not a mnemonic.
     void SetCaption(const QString& title);
 

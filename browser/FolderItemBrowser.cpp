@@ -246,11 +246,6 @@ void FolderItemBrowser::AddRegisteredFileType(const FileType& fileType, const Pi
     mRegisteredTypes.append(UberFileType(fileType, picture));
 }
 
-void FolderItemBrowser::AddRegisteredFileName(const QString& name)
-{
-    mRegisteredFileNames.append(name);
-}
-
 const UberFileType* FolderItemBrowser::GetItemsRegisteredFileType(const QString& name) const
 {
     for (const UberFileType& type : mRegisteredTypes)
@@ -261,12 +256,7 @@ const UberFileType* FolderItemBrowser::GetItemsRegisteredFileType(const QString&
 
 bool FolderItemBrowser::IsRegisteredItem(const QString& name) const
 {
-    if (GetItemsRegisteredFileType(name))
-        return true;
-    for (const QString& registered : mRegisteredFileNames)
-        if (name.compare(registered, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return GetItemsRegisteredFileType(name) != nullptr;
 }
 
 bool FolderItemBrowser::IncludeItemInList(const FolderReader::Item& item) const

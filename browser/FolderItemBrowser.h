@@ -47,8 +47,6 @@ public:
     // listed with a 16 x 16 icon made from the picture. The first matching
     // type's icon wins.
     void AddRegisteredFileType(const FileType& fileType, const PicturePtr& picture);
-    // Items of exactly that name (letter case aside) become openable.
-    void AddRegisteredFileName(const QString& name);
     // Shows the start folder, runs the window modally and returns the item
     // chosen with Open, or an empty path when the user cancelled. One use per browser.
     QString AskUserForFolderItem(const QString& startFolder);
@@ -119,7 +117,6 @@ private:
     void Refuse(const QString& reason);
 
     QList<UberFileType> mRegisteredTypes;
-    QStringList mRegisteredFileNames;
     QString mSelectedItem;
     QStringList mFolderStackBack;
     QStringList mFolderStackForward;

@@ -30,7 +30,6 @@ public:
 
     ActionCancelButtons* ActionCancelButtons1() const { return mActionCancelButtons1; }
     QLineEdit* PathField() const { return mPathField; }
-    QLabel* StaticText1() const { return mStaticText1; }
 
     void ActionCancelButtons1_ActionButtonPressed();
     void ActionCancelButtons1_CancelButtonPressed();

@@ -68,7 +68,6 @@ public:
     // The icon the "Current Icon" picker shows (nullptr for none).
     std::shared_ptr<Icon> CurrentIcon() const { return mCurrentIcon; }
     // The result of the last OK.
-    std::shared_ptr<Icon> ResultIcon() const { return mIcon; }
     int CurrentVariantIndex() const { return mCurrentVariantIndex; }
 
     // Makes variant picker index's icon, at the slider's size, the current icon.
@@ -79,11 +78,8 @@ public:
 
     // Controls, reached by name.
     QCheckBox* UseIconCheckbox() const { return mUseIconCheckbox; }
-    QFrame* Separator1() const { return mSeparator1; }
     IconPickerControl* CustomIconPicker() const { return mCustomIconPicker; }
-    QLabel* StaticText1() const { return mStaticText1; }
     QWidget* IconPickPanel() const { return mIconPickPanel; }
-    QTabBar* IconPickTabs() const { return mIconPickTabs; }
     QListWidget* IconSetList() const { return mIconSetList; }
     QStackedWidget* IconViewPanel() const { return mIconViewPanel; }
     IconPickerControl* StockIcons(int index) const { return mStockIcons.at(index); }

@@ -78,7 +78,6 @@ public:
     QToolButton* BoldButton() const { return mBoldButton; }
     QToolButton* ItalicButton() const { return mItalicButton; }
     QToolButton* UnderlineButton() const { return mUnderlineButton; }
-    QTimer* NoFocusTimer() const { return mNoFocusTimer; }
     QToolButton* ShowPointButton() const { return mShowPointButton; }
     QToolButton* AddReturnButton() const { return mAddReturnButton; }
 

@@ -74,7 +74,6 @@ public:
     // The same with the preview canvas already at hand (nullptr: none).
     QPoint WrappedPosition(const PreviewHost* view) const;
     std::shared_ptr<TripSegment> GetTripSegment() const;
-    std::shared_ptr<LayerSegment> GetLayerSegment() const { return mLayerSegment.lock(); }
 
     // Reads one whole `Point` element (tags included).
     void HandleOpen(const QString& text);

@@ -583,57 +583,12 @@ void TripSegment::PrepareLegForRendering(int leg, bool rotateIcon)
     memo.trailImage = UseTrailImage();
 }
 
-void TripSegment::DrawLabels(QPainter& g, int lastPoint)
-{
-    const int last = std::min(lastPoint, GetLastPoint());
-    for (int i = 0; i <= last; ++i) {
-        const std::shared_ptr<Point>& point = mPoints[size_t(i)];
-        if (point && point->mLabel)
-            point->mLabel->Draw(g, false, false);
-    }
-}
-
-void TripSegment::DrawTrail(Foreground& overlay, int x, int y, const PicturePtr& canvas, bool scaled)
-{
-    if (!UseTrailImage()) {
-        DrawTrailNoFade(overlay, x, y, scaled);
-        return;
-    }
-    TripDrawing::DrawTrail(overlay, PreparedLeg(), Style(), x, y, canvas);
-}
-
-void TripSegment::DrawTrailNoFade(Foreground& overlay, int x, int y, bool scaled)
-{
-    TripDrawing::DrawTrailNoFade(overlay, PreparedLeg(), Style(), x, y, GetTrailWidth(scaled));
-}
-
 const Point* TripSegment::ShownWayPoint(int index) const
 {
     if (index < 0 || index > GetLastPoint() || !mPoints[size_t(index)])
         return nullptr;
     const Point* point = mPoints[size_t(index)].get();
     return point->mLabel && !point->mLabel->mShowPoint ? nullptr : point;
-}
-
-void TripSegment::DrawWayPoint(Foreground& overlay, int index)
-{
-    // Frame pixels always: a way point keeps its size in the preview too.
-    if (const Point* point = ShownWayPoint(index))
-        TripDrawing::DrawWayPoint(overlay, point->x, point->y, mColor.rgb(), GetTrailWidth(false));
-}
-
-void TripSegment::DrawIcon(Foreground& overlay, int x, int y)
-{
-    if (!mRotatedIcon)
-        return;
-    TripDrawing::DrawIcon(overlay, *mRotatedIcon, x, y);
-}
-
-double TripSegment::CalculateSlope() const
-{
-    // A vertical leg gives an infinite slope, a leg of no length NaN; no caller
-    // divides by it.
-    return double(mY2 - mY1) / double(mX2 - mX1);
 }
 
 double TripSegment::CalculateAngle(int x, int y) const
@@ -665,15 +620,6 @@ void TripSegment::RotateIcon()
     memo.iconAngle = angle;
 }
 
-PicturePtr TripSegment::RotateImage(const PicturePtr& picture, int x, int y, double offset, PicturePtr target)
-{
-    if (!picture) {
-        Globals::Assert(false, QStringLiteral("RotateImage-Picture-Nil"));
-        return target;
-    }
-    return TripDrawing::RotateImage(*picture, CalculateAngle(x, y) + offset, target);
-}
-
 PicturePtr TripSegment::PrepareTrailMask(int x, int y, const PicturePtr& sizeModel)
 {
     const QSize size = sizeModel ? sizeModel->Image().size() : QSize();
@@ -689,11 +635,6 @@ double TripSegment::GetTrailWidth(bool scaled) const
             width = view->GetAdjustedNumForView(width);
     }
     return double(width);
-}
-
-PicturePtr TripSegment::NewImageToHoldRotation(int width, int height, double angle)
-{
-    return TripDrawing::NewImageToHoldRotation(width, height, angle);
 }
 
 } // namespace vy

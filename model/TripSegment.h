@@ -86,19 +86,11 @@ public:
     int64_t LargestLegDrawingBytes() const;
 
     // Frame drawing.
-    void DrawTrail(Foreground& overlay, int x, int y, const PicturePtr& canvas, bool scaled);
-    void DrawTrailNoFade(Foreground& overlay, int x, int y, bool scaled);
-    void DrawWayPoint(Foreground& overlay, int index);
-    void DrawIcon(Foreground& overlay, int x, int y);
-    double CalculateSlope() const;
     double CalculateAngle(int x, int y) const;
     void RotateIcon();
-    PicturePtr RotateImage(const PicturePtr& picture, int x, int y, double offset, PicturePtr target);
     PicturePtr PrepareTrailMask(int x, int y, const PicturePtr& sizeModel);
     void PrepareLegForRendering(int leg, bool rotateIcon);
     double GetTrailWidth(bool scaled) const;
-    static PicturePtr NewImageToHoldRotation(int width, int height, double angle);
-    void DrawLabels(QPainter& g, int lastPoint);
 
     static QString xmlParam_color() { return QStringLiteral("color"); }
     static QString xmlParam_durationChoice() { return QStringLiteral("durationChoice"); }

@@ -167,26 +167,9 @@ int VYLabel::GetBoxLeft(bool scaled)
     return MeasureBox(scaled).left();
 }
 
-int VYLabel::GetBoxWidth(bool scaled)
-{
-    return MeasureBox(scaled).width();
-}
-
 int VYLabel::GetBoxHeight(bool scaled)
 {
     return MeasureBox(scaled).height();
-}
-
-int VYLabel::GetBoxBottom(bool scaled)
-{
-    const QRect box = MeasureBox(scaled);
-    return box.top() + box.height();
-}
-
-int VYLabel::GetBoxRight(bool scaled)
-{
-    const QRect box = MeasureBox(scaled);
-    return box.left() + box.width();
 }
 
 void VYLabel::Draw(QPainter& g, bool isCurrent, bool scaled)
@@ -229,8 +212,8 @@ std::shared_ptr<PainterOp> VYLabel::DrawOp(QSize surface, bool isCurrent, bool s
     std::vector<QRect> bounds;
     bounds.push_back(layout->InkBounds(origin, surface));
     if (isCurrent) { // the two outlines, the black one a pixel lower and right
-        bounds.push_back(GraphicsExtensions::ClampedBox(int64_t(left) - 1, int64_t(top) - 1,
-            int64_t(left) + width + 1, int64_t(top) + height + 1));
+        bounds.push_back(GraphicsExtensions::ClampedBox(
+            int64_t(left) - 1, int64_t(top) - 1, int64_t(left) + width + 1, int64_t(top) + height + 1));
     }
     const QColor pen = mFontColor;
     return kept.Keep(inputs,

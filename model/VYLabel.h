@@ -68,10 +68,7 @@ public:
     // The measured box, at preview scale unless scaled is false.
     int GetBoxTop(bool scaled = true);
     int GetBoxLeft(bool scaled = true);
-    int GetBoxWidth(bool scaled = true);
     int GetBoxHeight(bool scaled = true);
-    int GetBoxBottom(bool scaled = true);
-    int GetBoxRight(bool scaled = true);
     // The whole box in one measuring.
     QRect MeasureBox(bool scaled);
     // Repaints the preview (through the anchor point).

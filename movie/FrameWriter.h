@@ -31,7 +31,6 @@ public:
     virtual int ErrorCode() const = 0;
     // The movie file or the picture folder.
     virtual QString OutputPath() const = 0;
-    virtual int64_t FramesAppended() const = 0;
 };
 
 } // namespace vy

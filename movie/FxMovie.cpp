@@ -281,16 +281,6 @@ double CurrentFPS(const PreviewHost* view)
 }
 } // namespace
 
-double FxMovie::GetLeadInTimeSeconds() const
-{
-    return mLeadInFrames / CurrentFPS(MovieView());
-}
-
-double FxMovie::GetLeadOutTimeSeconds() const
-{
-    return mLeadOutFrames / CurrentFPS(MovieView());
-}
-
 void FxMovie::SetLeadInTimeSeconds(double seconds)
 {
     if (RefuseWhileRendering())

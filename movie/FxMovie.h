@@ -115,8 +115,6 @@ public:
     void LoadDefaultStartingPoints();
 
     // Lead-in and lead-out, kept in frames; seconds at the canvas's rate.
-    double GetLeadInTimeSeconds() const;
-    double GetLeadOutTimeSeconds() const;
     void SetLeadInTimeSeconds(double seconds);
     void SetLeadOutTimeSeconds(double seconds);
     int GetLeadInFrames(bool leadFrames) const { return leadFrames ? mLeadInFrames : 0; }

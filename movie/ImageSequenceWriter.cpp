@@ -44,7 +44,7 @@ bool ImageSequenceWriter::Open()
         return false;
     }
     const QDir dir(mFolder);
-    const int workers = FramePipeline::DefaultWorkerCount(mWorkerLimit > 0 ? mWorkerLimit : 16);
+    const int workers = FramePipeline::DefaultWorkerCount(16);
     mIdentity = FileIdentity::Of(mFolder);
     auto work = [dir](int, int64_t index, const QImage& image, QString& error) -> FramePipeline::ResultPtr {
         // The JPEG writer can report success for a file the disk cut short;
@@ -80,7 +80,6 @@ bool ImageSequenceWriter::AppendFrame(const QImage& frame)
         Fail();
         return false;
     }
-    ++mAppended;
     return true;
 }
 

@@ -31,14 +31,11 @@ public:
     QString ErrorText() const override { return mError; }
     int ErrorCode() const override { return 0; }
     QString OutputPath() const override { return mFolder; }
-    int64_t FramesAppended() const override { return mAppended; }
 
     // "000000.jpg" for index 0.
     static QString FileNameForIndex(int64_t index);
     // The number of the picture that could not be written, or -1.
     int64_t FailedIndex() const { return mFailedIndex; }
-
-    void SetWorkerLimit(int workers) { mWorkerLimit = workers; }
 
 private:
     void Fail();
@@ -47,9 +44,7 @@ private:
     FileIdentity mIdentity;
     int mWidth;
     int mHeight;
-    int mWorkerLimit = 0;
     std::unique_ptr<FramePipeline> mPipeline;
-    int64_t mAppended = 0;
     int64_t mFailedIndex = -1;
     bool mDone = false;
     QString mError;

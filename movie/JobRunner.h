@@ -27,9 +27,6 @@ public:
     // Asks the running frame loop to end after its current frame.
     void Stop();
 
-    // The window goes: later calls do nothing.
-    void DetachWindow() { mMovieEditor = nullptr; }
-
 private:
     void RunCore();
 

@@ -184,7 +184,6 @@ struct MovWriter::Impl
     EncoderChoice choice {};
     ColourTags tags {};
     AVRational rate { 1, 1 };
-    int workerLimit = 0;
 
     AVFormatContext* format = nullptr;
     AVStream* stream = nullptr;
@@ -202,7 +201,6 @@ struct MovWriter::Impl
     bool headerWritten = false;
     bool open = false;
     bool done = false;
-    int64_t appended = 0;
     QString error;
     int errorCode = 0;
 
@@ -441,11 +439,6 @@ int MovWriter::ProResQuant(int quality)
     return std::clamp(1 + (100 - quality) / 5, 1, 32);
 }
 
-void MovWriter::SetWorkerLimit(int workers)
-{
-    d->workerLimit = workers;
-}
-
 void MovWriter::ContainerFrameRate(double fps, int& numerator, int& denominator)
 {
     struct Drop
@@ -505,8 +498,7 @@ bool MovWriter::Open()
         return false;
     }
 
-    const int workers
-        = FramePipeline::DefaultWorkerCount(m.workerLimit > 0 ? m.workerLimit : (m.choice.intraOnly ? 8 : 3));
+    const int workers = FramePipeline::DefaultWorkerCount(m.choice.intraOnly ? 8 : 3);
     // Intra-only codecs get one single-threaded encoder per worker, so whole
     // frames are compressed side by side; the others use their own threads.
     const int encoderCount = m.choice.intraOnly ? workers : 1;
@@ -628,7 +620,6 @@ bool MovWriter::AppendFrame(const QImage& frame)
         m.Fail(m.pipeline->ErrorText());
         return false;
     }
-    ++m.appended;
     return true;
 }
 
@@ -704,11 +695,6 @@ int MovWriter::ErrorCode() const
 QString MovWriter::OutputPath() const
 {
     return d->path;
-}
-
-int64_t MovWriter::FramesAppended() const
-{
-    return d->appended;
 }
 
 } // namespace vy

@@ -25,7 +25,6 @@ public:
     QString ErrorText() const override;
     int ErrorCode() const override;
     QString OutputPath() const override;
-    int64_t FramesAppended() const override;
 
     // The track's rate: 24000/1001, 30000/1001 or 60000/1001 for rates within
     // 0.01 of 23.976, 29.97 and 59.94, otherwise the rate as an exact fraction.
@@ -39,9 +38,6 @@ public:
     static int X26xCrf(int quality);
     static int JpegQScale(int quality);
     static int ProResQuant(int quality);
-
-    // Limits the worker threads (benchmarks compare one thread with many); 0 = automatic.
-    void SetWorkerLimit(int workers);
 
 private:
     struct Impl;

@@ -28,14 +28,6 @@ VideoFormatRegistry::VideoFormatRegistry()
     })
 { }
 
-QStringList VideoFormatRegistry::BuiltInNames()
-{
-    QStringList names;
-    for (const auto& b : kBuiltIns)
-        names << QString::fromLatin1(b.name);
-    return names;
-}
-
 bool VideoFormatRegistry::IsBuiltInName(const QString& name)
 {
     for (const auto& b : kBuiltIns)
@@ -107,7 +99,6 @@ void VideoFormatRegistry::LoadCustomVideoFormats(const DictionaryPtr& stored)
 {
     mCustomFormats.clear();
     mIndex.clear();
-    mLoaded = true;
     if (!stored)
         return;
     // Filed one by one and stored once: thousands of entries load at once.

@@ -29,7 +29,6 @@ public:
     // Switches the open windows that use the old name to the new one.
     void SetFormatAlteredHandler(FormatAlteredHandler handler) { mFormatAltered = std::move(handler); }
 
-    static QStringList BuiltInNames();
     // "NTSC", "PAL", "720p" or "1080p", letter case ignored.
     static bool IsBuiltInName(const QString& name);
 
@@ -74,7 +73,6 @@ public:
 
     // The registry as the preferences hold it: name to record dictionary.
     DictionaryPtr ToPreferenceDictionary() const;
-    bool IsLoaded() const { return mLoaded; }
     int CustomCount() const { return int(mCustomFormats.size()); }
 
 private:
@@ -84,7 +82,6 @@ private:
     bool File(const VideoFormatPtr& format);
     void StoreInPreferences() const;
 
-    bool mLoaded = false;
     // Registry order is insertion order; a replaced record keeps its place.
     QList<VideoFormatPtr> mCustomFormats;
     // Case-folded name to index in mCustomFormats.

@@ -40,7 +40,6 @@ public:
     const QImage& MaskOrNull() const { return mMask; }
     // Takes a mask picture (any format, kept as 8-bit grey); a null image removes it.
     void SetMask(const QImage& mask);
-    void RemoveMask() { mMask = QImage(); }
 
     // Colour and mask as one premultiplied ARGB image for QPainter (mask grey
     // g becomes alpha 255 - g). Without a mask, the colour image itself.

@@ -91,7 +91,6 @@ public:
     TimelineCanvas* EffectViewCanvas() const { return mEffectViewCanvas; }
     TimelineCanvas* LayerControlBox() const { return mLayerControlBox; }
     TimelineCanvas* TimeLine() const { return mTimeLine; }
-    QToolButton* ScaleMenuButton() const { return mScaleMenuButton; }
     QMenu* ScaleMenu() const { return mScaleMenu; }
     LayerNameEditor* LayerNameEdit() const { return mLayerNameEdit; }
     QToolButton* AddLayerButton() const { return mAddLayerButton; }

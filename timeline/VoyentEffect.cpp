@@ -401,35 +401,6 @@ std::vector<std::shared_ptr<Point>> VoyentEffect::GetPoints() const
     return trip ? trip->mPoints : std::vector<std::shared_ptr<Point>>();
 }
 
-double VoyentEffect::GetOpacity() const
-{
-    const std::shared_ptr<TripSegment> trip = GetCurrentTripSegment();
-    return trip ? trip->mOpacity : 0.0;
-}
-
-double VoyentEffect::GetFadeLength() const
-{
-    const std::shared_ptr<TripSegment> trip = GetCurrentTripSegment();
-    return trip ? trip->mFadeLength : -1.0;
-}
-
-QColor VoyentEffect::GetColor() const
-{
-    const std::shared_ptr<TripSegment> trip = GetCurrentTripSegment();
-    return trip ? trip->mColor : mTrailColorPicker->mColor;
-}
-
-std::shared_ptr<Icon> VoyentEffect::GetIcon() const
-{
-    const std::shared_ptr<TripSegment> trip = GetCurrentTripSegment();
-    return trip ? trip->mIcon : nullptr;
-}
-
-double VoyentEffect::GetEffectTime() const
-{
-    return Val(mSecondsEdit->text());
-}
-
 void VoyentEffect::Update()
 {
     if (mMovieControl)

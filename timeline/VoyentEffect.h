@@ -56,13 +56,6 @@ public:
     void EnableButtons() override;
 
     std::shared_ptr<TripSegment> GetCurrentTripSegment() const;
-    // The current trip's values (its own icon object); neutral without a trip.
-    double GetOpacity() const;
-    double GetFadeLength() const;
-    QColor GetColor() const;
-    std::shared_ptr<Icon> GetIcon() const;
-    // The seconds field's number, as the trip would store it.
-    double GetEffectTime() const;
     // Recomposes the preview.
     void Update();
     void SetInsertButtonCaption();

@@ -503,11 +503,6 @@ void MainWindow::ChangeInsertPointMode(int mode)
     mMovieView->mInsertMode = mode;
 }
 
-void MainWindow::SetIconChooser(IconChooser chooser)
-{
-    mVoyent->SetIconChooser(std::move(chooser));
-}
-
 bool MainWindow::onFormatNTSC()
 {
     SetVideoFormat(QStringLiteral("NTSC"));

@@ -3,7 +3,6 @@
 #include "model/ProjectHost.h"
 #include "movie/PlaybackPacer.h"
 #include "movie/widgets/MovieControl.h"
-#include "timeline/TripIconHandOff.h"
 #include "window/UberWindow.h"
 
 #include <QElapsedTimer>
@@ -44,15 +43,12 @@ public:
     QString mCoreWindowName;
 
     // Controls.
-    QGroupBox* EffectGroup() const { return mEffectGroup; }
-    QStackedWidget* EffectPanel() const { return mEffectPanel; }
     VoyentEffect* Voyent() const { return mVoyent; }
     MovieControl* MovieView() const override { return mMovieView; }
     QPushButton* LoadBackdropButton() const { return mLoadBackdropButton; }
     PlayStopButton* PlayMovieButton() const { return mPlayMovieButton; }
     QPushButton* GenerateMovieButton() const { return mGenerateMovieButton; }
     EffectView* EffectViewer() const { return mEffectViewer; }
-    QProgressBar* RenderProgress() const { return mRenderProgress; }
     QLabel* MovieLengthText() const { return mMovieLengthText; }
 
     // ProjectHost.
@@ -108,8 +104,6 @@ public:
     // application calls it for the front window whenever that may change.
     void UpdateCheckmarkInFormatMenu();
     QMenu* FormatMenu() const;
-    // The trip panel's icon picker opens this chooser (the icon editor lives in another library).
-    void SetIconChooser(IconChooser chooser);
 
     // Jobs: playback (render false) or an export (render true).
     bool IsJobRunning() const { return mJobRunning; }

@@ -30,7 +30,6 @@ public:
     // True when the dialog was left with Cancel.
     bool mCanceled = false;
 
-    QLabel* StaticText1() const { return mStaticText1; }
     // 0 "Zoom to Center", 1 "Letter Box".
     QRadioButton* FitImageChoice(int index) const;
     ActionCancelButtons* ActionCancelButtons1() const { return mButtons; }

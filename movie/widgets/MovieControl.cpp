@@ -209,23 +209,6 @@ void MovieControl::CreateBlankForegroundPicture()
     mForegroundGeometry = *geometry;
 }
 
-void MovieControl::DrawAllPoints(QPainter& g)
-{
-    const std::shared_ptr<FxMovie> movie = Movie();
-    if (!movie)
-        return;
-    const std::shared_ptr<TripSegment> current = movie->GetCurrentTripSegment();
-    for (const std::shared_ptr<TripSegment>& trip : movie->GetAllTripSegments(0, true))
-        DrawPoints(g, *trip, trip == current);
-}
-
-void MovieControl::DrawPoints(QPainter& g, TripSegment& trip, bool numbered)
-{
-    int number = 1;
-    for (const std::shared_ptr<Point>& point : trip.mPoints)
-        point->Draw(g, number++, true, numbered);
-}
-
 void MovieControl::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -285,35 +268,9 @@ void MovieControl::resizeEvent(QResizeEvent*)
 // ---------------------------------------------------------------------------
 // View mapping
 
-void MovieControl::LoadLinePointsForView(const TripSegment& trip, int& x1, int& y1, int& x2, int& y2, int leg) const
-{
-    trip.LoadLinePoints(x1, y1, x2, y2, leg);
-    AdjustPointXYForView(x1, y1);
-    AdjustPointXYForView(x2, y2);
-}
-
 void MovieControl::GetScreenNumForPoint(int& screenX, int& screenY, const Point& point) const
 {
     PreviewHost::GetScreenNumForPoint(screenX, screenY, point.x, point.y);
-}
-
-int MovieControl::GetGlobalLeft() const
-{
-    return mapToGlobal(QPoint(0, 0)).x();
-}
-
-int MovieControl::GetGlobalTop() const
-{
-    return mapToGlobal(QPoint(0, 0)).y();
-}
-
-// ---------------------------------------------------------------------------
-// The movie document
-
-std::shared_ptr<TripSegment> MovieControl::GetCurrentTripSegment() const
-{
-    const std::shared_ptr<FxMovie> movie = Movie();
-    return movie ? movie->GetCurrentTripSegment() : nullptr;
 }
 
 // ---------------------------------------------------------------------------

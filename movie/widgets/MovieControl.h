@@ -75,23 +75,16 @@ public:
     PointEditor& Points() { return mEditor; }
 
     // Drawing.
-    void DrawAllPoints(QPainter& g);
-    void DrawPoints(QPainter& g, TripSegment& trip, bool numbered);
     void AnimationBeginning() { mAnimationInProgress = true; }
     void AnimationEnding() { mAnimationInProgress = false; }
-    int GetSelectionDurationInFrames() const { return 1; }
     // The composed view, as painted.
     const QImage& BackBuffer() const { return mBuffers[mShownBuffer]; }
     // The next composition draws the whole view, keeping nothing drawn before.
     void ForgetComposition();
 
     // View mapping and the movie document.
-    void LoadLinePointsForView(const TripSegment& trip, int& x1, int& y1, int& x2, int& y2, int leg) const;
     using PreviewHost::GetScreenNumForPoint;
     void GetScreenNumForPoint(int& screenX, int& screenY, const Point& point) const;
-    int GetGlobalLeft() const;
-    int GetGlobalTop() const;
-    std::shared_ptr<TripSegment> GetCurrentTripSegment() const;
     ProjectHost* GetMainWindow() const { return mMainWindow; }
 
     // Backdrop and format.

@@ -24,10 +24,6 @@ void AppFixture::SetUp()
         mNextWindowFailsToOpen = false;
         return window;
     });
-    mApp->SetProjectChooser([this] {
-        ++mChooserCalls;
-        return mChooserAnswer;
-    });
 }
 
 void AppFixture::TearDown()

@@ -12,9 +12,8 @@
 
 namespace vy::test {
 
-// An application object whose project windows are fakes, whose message boxes
-// are recorded (and answered as the test says) and whose open dialog returns
-// what the test has put in mChooserAnswer.
+// An application object whose project windows are fakes and whose message
+// boxes are recorded (and answered as the test says).
 class AppFixture : public ::testing::Test
 {
 protected:
@@ -31,10 +30,8 @@ protected:
     std::unique_ptr<App> mApp;
     QList<MessageDialogRequest> mRequests;
     MessageDialogResult mAnswer = MessageDialogResult::Action;
-    QString mChooserAnswer;
     // The next window the application makes fails to load a project.
     bool mNextWindowFailsToOpen = false;
-    int mChooserCalls = 0;
     QTemporaryDir mDir;
 };
 

@@ -1,9 +1,13 @@
+#include "app/MainMenuBar.h"
 #include "app/ProjectFiles.h"
 #include "app/RecentItemMenu.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/WindowDialogAnswers.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QMenu>
 
 using namespace vy;
 using namespace vy::test;
@@ -183,14 +187,22 @@ TEST_F(OpenProject, AFailedReadLeavesNoEmptyNewWindowBehind)
 TEST_F(OpenProject, FileOpenAsksForTheProjectAndACancelDoesNothing)
 {
     NewWindow();
-    mChooserAnswer.clear();
+    QObject scope;
+    int asked = 0;
+    AnswerNext<QFileDialog>(
+        [&asked](QFileDialog* dialog) {
+            ++asked;
+            dialog->reject();
+        },
+        &scope);
     EXPECT_TRUE(mApp->onFileOpen());
-    EXPECT_EQ(mChooserCalls, 1);
+    EXPECT_EQ(asked, 1);
     EXPECT_TRUE(mRequests.isEmpty());
 
-    mChooserAnswer = MakePackage("Chosen.vyop", kDoc);
+    const QString chosen = MakePackage("Chosen.vyop", kDoc);
+    AnswerFileDialog(chosen, &scope);
     mApp->onFileOpen();
-    EXPECT_EQ(mApp->MainWindows().first()->GetProjectFolder(), mChooserAnswer);
+    EXPECT_EQ(mApp->MainWindows().first()->GetProjectFolder(), chosen);
 }
 
 TEST_F(OpenProject, OpenRecentOfAnOpenProjectOnlyBringsItForward)
@@ -201,7 +213,7 @@ TEST_F(OpenProject, OpenRecentOfAnOpenProjectOnlyBringsItForward)
     mApp->HandleOpen(a);
     mApp->HandleOpen(b);
     ASSERT_EQ(mApp->RecentItems().GetFolderItem(0), b);
-    mApp->RecentItems().ChooseEntry(1);
+    mApp->MenuBar().FileOpenRecent()->actions().at(1)->trigger();
     EXPECT_EQ(mApp->GetTopMainWindow()->GetProjectFolder(), a);
     EXPECT_EQ(mApp->RecentItems().GetFolderItem(0), b);
     EXPECT_EQ(mApp->MainWindows().size(), 2);

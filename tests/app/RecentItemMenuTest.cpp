@@ -158,7 +158,7 @@ TEST_F(RecentItems, AMissingEntryIsDroppedAndASearchOffered)
     QDir(b).removeRecursively();
 
     mAnswer = MessageDialogResult::Cancel;
-    mRecent.ChooseEntry(0);
+    mMenu.actions().at(0)->trigger();
     ASSERT_EQ(mRequests.size(), 1);
     EXPECT_EQ(mRequests.at(0).mMessage,
         QStringLiteral("Voyent Zozovo Vor couldn't find \"River.vyop\".  Would you like to search for it?"));
@@ -170,7 +170,7 @@ TEST_F(RecentItems, AMissingEntryIsDroppedAndASearchOffered)
     // "Search" lets the user choose a project.
     QDir(a).removeRecursively();
     mAnswer = MessageDialogResult::Action;
-    mRecent.ChooseEntry(0);
+    mMenu.actions().at(0)->trigger();
     EXPECT_EQ(mRecent.Count(), 0);
     EXPECT_EQ(mOpened, QStringList({ QString() }));
 }

@@ -57,7 +57,6 @@ struct SequenceRun
 SequenceRun WriteSequence(const QString& folder, int frames)
 {
     ImageSequenceWriter writer(folder, 96, 64);
-    writer.SetWorkerLimit(3);
     SequenceRun run;
     if (!writer.Open()) {
         run.error = writer.ErrorText();

@@ -127,7 +127,6 @@ TEST(FxMovie, LeadsAreFramesWhoseSecondsFollowTheRateAndStayInRange)
     w.mMovie->SetLeadInTimeSeconds(2.0);
     EXPECT_EQ(w.mMovie->GetLeadInFrames(true), 50);
     w.mCanvas.mTargetFPS = 30;
-    EXPECT_DOUBLE_EQ(w.mMovie->GetLeadInTimeSeconds(), 50.0 / 30.0);
     EXPECT_EQ(w.mMovie->GetLeadInFrames(true), 50);
     w.mMovie->SetLeadOutTimeSeconds(-4);
     EXPECT_EQ(w.mMovie->GetLeadOutFrames(true), 0);

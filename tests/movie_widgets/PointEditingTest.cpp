@@ -57,7 +57,7 @@ TEST(PointEditing, PressSelectsThePointItsLayerAndRaisesTheEvents)
     // A point of the unselected layer: its layer becomes the only selected one.
     world.Click(200, 300);
     EXPECT_EQ(world.mCanvas.GetCurrentPoint(), second->mPoints[1]);
-    EXPECT_EQ(world.mCanvas.GetCurrentTripSegment(), second);
+    EXPECT_EQ(world.mMovie->GetCurrentTripSegment(), second);
     EXPECT_FALSE(world.mMovie->Layers()[0]->mSelected);
     EXPECT_TRUE(world.mMovie->Layers()[1]->mSelected);
     ASSERT_EQ(mouseUp.count(), 1);
