@@ -20,7 +20,8 @@ struct MessageDialogRequest
 enum class MessageDialogResult { Action, Cancel, Alternate };
 
 // Where the application's notices and questions go. The program shows
-// message boxes; tests install a handler that records them and answers.
+// message boxes; tests install a handler that records them and answers: the
+// application library's one switch for tests.
 using MessageDialogHandler = std::function<MessageDialogResult(const MessageDialogRequest& request)>;
 
 void SetMessageDialogHandler(MessageDialogHandler handler);

@@ -72,8 +72,7 @@ void BM_LoadCustomFormats(benchmark::State& state)
     for (auto _ : state) {
         Preferences store;
         store.SetXML(text);
-        VideoFormatRegistry registry;
-        registry.SetPreferenceWriter({});
+        VideoFormatRegistry registry { nullptr };
         registry.LoadCustomVideoFormats(Dictionary::ToDictionary(store.Value(QStringLiteral("CustomFormats"))));
         benchmark::DoNotOptimize(registry.CustomCount());
     }

@@ -42,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     }
 
-    VideoFormatRegistry registry;
-    registry.SetPreferenceWriter({});
+    VideoFormatRegistry registry { nullptr };
     const DictionaryPtr stored = Dictionary::ToDictionary(store.Value(QStringLiteral("CustomFormats")));
     registry.LoadCustomVideoFormats(stored);
     for (const VideoFormatPtr& format : registry.MenuEntryFormats())

@@ -29,8 +29,8 @@ public:
     // The project package, or empty for a project never saved.
     QString mProjectFolder;
     // Where "Movies" is looked for (beside Documents), the desktop's own
-    // videos folder, and the last resort; the user's and the program's
-    // folders unless a test sets them.
+    // videos folder, and the last resort: the user's folders (as the
+    // desktop names them) and the program's.
     QString mDocumentsFolder;
     QString mUserMoviesFolder;
     QString mApplicationFolder;
@@ -40,7 +40,10 @@ public:
     double mFPS = 29.97;
     // The picture the compression dialog shows.
     std::function<QImage()> mTestPicture;
-    // Whether a new file may be made in a folder; a real try by default.
+    // Whether a new file may be made in a folder: a real try unless set.
+    // The movie library's one switch for tests: they run as root, who may
+    // write in any folder that a user could not, so a test answers for the
+    // folder here.
     std::function<bool(const QString& folder)> mFolderIsWritable;
 
     // Asks what it must and opens the writer. Null when the export must not

@@ -22,11 +22,14 @@ constexpr BuiltIn kBuiltIns[] = {
 };
 } // namespace
 
-VideoFormatRegistry::VideoFormatRegistry()
-    : mPreferenceWriter([](const DictionaryPtr& customFormats) {
-        Prefs::Set(QStringLiteral("CustomFormats"), false, Dictionary::FromDictionary(customFormats));
-    })
+VideoFormatRegistry::VideoFormatRegistry(PreferenceWriter writer)
+    : mPreferenceWriter(std::move(writer))
 { }
+
+void VideoFormatRegistry::WriteToPrefs(const DictionaryPtr& customFormats)
+{
+    Prefs::Set(QStringLiteral("CustomFormats"), false, Dictionary::FromDictionary(customFormats));
+}
 
 bool VideoFormatRegistry::IsBuiltInName(const QString& name)
 {

@@ -12,19 +12,22 @@ namespace vy {
 // The four built-in video formats and the user's custom ones. The application
 // object owns one; the custom formats live in the preferences under
 // "CustomFormats" (a dictionary of name to record), written after every change
-// (through Prefs unless another preference writer is set). Menus are the
+// through the preference writer it is made with. Menus are the
 // application's: the registry only tells it when they must be rebuilt and
 // gives the entries' order.
 class VideoFormatRegistry
 {
 public:
-    VideoFormatRegistry();
-
+    // Stores the custom formats; an empty writer stores nothing.
     using PreferenceWriter = std::function<void(const DictionaryPtr& customFormats)>;
     using MenuUpdater = std::function<void()>;
     using FormatAlteredHandler = std::function<void(const QString& oldName, const QString& newName)>;
 
-    void SetPreferenceWriter(PreferenceWriter writer) { mPreferenceWriter = std::move(writer); }
+    // The custom formats go to the preferences (Prefs) unless another writer is given.
+    explicit VideoFormatRegistry(PreferenceWriter writer = WriteToPrefs);
+    // The preference writer of the program: "CustomFormats" in Prefs.
+    static void WriteToPrefs(const DictionaryPtr& customFormats);
+
     void SetMenuUpdater(MenuUpdater updater) { mMenuUpdater = std::move(updater); }
     // Switches the open windows that use the old name to the new one.
     void SetFormatAlteredHandler(FormatAlteredHandler handler) { mFormatAltered = std::move(handler); }

@@ -17,7 +17,9 @@ public:
 
     // The file to show; kept until the next movie replaces it.
     QString mFolderItem;
-    // How the file is shown (RevealInFinder unless a test replaces it).
+    // How the file is shown: RevealInFinder unless set. The one switch of
+    // the movie widgets for tests, which see what would be shown here
+    // instead of asking the desktop's file manager.
     std::function<void(const QString& path)> mRevealer;
 
     // Starts the 100 ms count again for this file.

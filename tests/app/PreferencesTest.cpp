@@ -83,8 +83,7 @@ TEST_F(AppPreferences, OpenRecentTravelsBetweenRunsWithoutVanishedPackages)
 
 TEST_F(AppPreferences, CustomFormatsStandAboveTheBuiltInOnesInAllThreeLists)
 {
-    VideoFormatRegistry stored;
-    stored.SetPreferenceWriter({});
+    VideoFormatRegistry stored { nullptr };
     stored.AddOrAlterCustomVideoFormat(VideoFormat::Create("Postcard", 640, 480, 30));
     stored.AddOrAlterCustomVideoFormat(VideoFormat::Create("R&D", 800, 600, 25));
     Prefs::Set("CustomFormats", false, Dictionary::FromDictionary(stored.ToPreferenceDictionary()));

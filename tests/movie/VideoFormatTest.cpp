@@ -80,10 +80,9 @@ TEST(VideoFormatRegistry, ResolvesBuiltInsCustomsAndFallbacks)
 
 TEST(VideoFormatRegistry, EveryChangeStoresTheWholeRegistryInThePreferences)
 {
-    VideoFormatRegistry registry;
     DictionaryPtr stored;
     int writes = 0;
-    registry.SetPreferenceWriter([&](const DictionaryPtr& d) {
+    VideoFormatRegistry registry([&](const DictionaryPtr& d) {
         stored = d;
         ++writes;
     });
@@ -175,9 +174,8 @@ TEST(VideoFormatRegistry, MenuEntriesStandInReverseOrderAndRemovalSwitchesWindow
 
 TEST(VideoFormatRegistry, ABuiltInNameIsNeverTakenByACustomFormat)
 {
-    VideoFormatRegistry registry;
     int writes = 0;
-    registry.SetPreferenceWriter([&](const DictionaryPtr&) { ++writes; });
+    VideoFormatRegistry registry([&](const DictionaryPtr&) { ++writes; });
     for (const char* name : { "NTSC", "pal", "720P", "1080p" })
         EXPECT_FALSE(registry.AddOrAlterCustomVideoFormat(VideoFormat::Create(name, 16, 16, 1))) << name;
     EXPECT_EQ(writes, 0);
@@ -201,8 +199,7 @@ TEST(VideoFormatRegistry, ABuiltInNameIsNeverTakenByACustomFormat)
 
 TEST(VideoFormatRegistry, AStoredFormatNameThatNamesNothingUsableFallsBackToNTSC)
 {
-    VideoFormatRegistry registry;
-    registry.SetPreferenceWriter({});
+    VideoFormatRegistry registry { nullptr };
     registry.AddOrAlterCustomVideoFormat(VideoFormat::Create("Postcard", 640, 480, 30));
     EXPECT_EQ(registry.UsableFormatName("postcard"), "postcard");
     EXPECT_EQ(registry.UsableFormatName("PAL"), "PAL");
@@ -220,10 +217,9 @@ TEST(VideoFormatRegistry, ThousandsOfStoredFormatsLoadWithOneWriteOfThePreferenc
         const QString name = QStringLiteral("Format %1").arg(i);
         stored->SetValue(name, Dictionary::FromDictionary(VideoFormat::Create(name, 100 + i, 100, 25)));
     }
-    VideoFormatRegistry registry;
     int writes = 0;
     DictionaryPtr written;
-    registry.SetPreferenceWriter([&](const DictionaryPtr& d) {
+    VideoFormatRegistry registry([&](const DictionaryPtr& d) {
         ++writes;
         written = d;
     });
