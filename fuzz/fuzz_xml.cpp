@@ -39,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (XMLDecode(XMLEncode(plain)) != plain)
         std::abort();
     XMLEncode(decoded, true);
-    MakeXMLTagRegion(QStringLiteral("Label"), decoded, { QStringLiteral("font"), XMLEncode(decoded) });
+    MakeXMLTagCore(QStringLiteral("Label"), { QStringLiteral("font"), XMLEncode(decoded) }) + decoded
+        + MakeXMLEndTag(QStringLiteral("Label"));
     return 0;
 }

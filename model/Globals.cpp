@@ -32,26 +32,6 @@ void Assert(bool condition, const QString& text)
         ReportAssertion(AssertMessages::InternalError(text));
 }
 
-bool AssertSupport(bool condition, const QString& text)
-{
-    return AssertMessages::AssertWithResult(condition, text);
-}
-
-bool CompareIntegers(int op, int a, int b)
-{
-    switch (op) {
-    case -1:
-        return a < b;
-    case 0:
-        return a == b;
-    case 1:
-        return a > b;
-    default:
-        Assert(false, QStringLiteral("CompareIntegers"));
-        return false;
-    }
-}
-
 int GetVisualXOrY(int value, int size)
 {
     if (size <= 0)

@@ -17,13 +17,6 @@ QColor GetNextNewColor();
 // (Texts and support address: persistence/AssertMessages.h.)
 void Assert(bool condition, const QString& text);
 
-// Internal check, support-contact form: when false, the message asks the user
-// to write to the support address. Returns the condition so the caller can act.
-bool AssertSupport(bool condition, const QString& text);
-
-// op -1: a < b; 0: a == b; 1: a > b; any other op is reported and gives false.
-bool CompareIntegers(int op, int a, int b);
-
 // The value wrapped into 0 .. size - 1; size -1 (an axis that does not wrap)
 // leaves it unchanged. Sizes of 0 or below -1 also leave it unchanged.
 int GetVisualXOrY(int value, int size);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "model/ExportType.h"
-
 #include <QColor>
 #include <QRect>
 #include <algorithm>

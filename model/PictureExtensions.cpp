@@ -8,11 +8,4 @@ PicturePtr Clone(Picture& source)
     return source.Clone();
 }
 
-PicturePtr CloneImageOnly(const Picture& source)
-{
-    // Implicitly shared: the first write to either side detaches it.
-    auto copy = Picture::FromImage(source.Image());
-    return copy;
-}
-
 } // namespace vy::PictureExtensions

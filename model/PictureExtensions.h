@@ -11,8 +11,5 @@ namespace PictureExtensions {
 // mask made first, and the copy carries it too).
 PicturePtr Clone(Picture& source);
 
-// Same pixels, no mask: the copy draws fully opaque.
-PicturePtr CloneImageOnly(const Picture& source);
-
 } // namespace PictureExtensions
 } // namespace vy

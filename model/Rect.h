@@ -19,8 +19,6 @@ public:
 
     int32_t bottom() const { return top + height; }
     int32_t right() const { return left + width; }
-    void setBottom(int32_t value) { height = value - top; }
-    void setRight(int32_t value) { width = value - left; }
 
     Rect Clone() const { return *this; }
 };

@@ -14,7 +14,6 @@ public:
     TimeRange() = default; // -1 and -1: no range
     TimeRange(int32_t startFrame, int32_t frameCount);
 
-    int32_t GetEndTime() const;
     TimeRange Clone() const { return *this; }
 };
 

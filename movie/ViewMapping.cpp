@@ -6,13 +6,6 @@
 
 namespace vy {
 
-int FrameToView(int n, int viewWidth, int frameWidth)
-{
-    if (frameWidth <= 0)
-        return n;
-    return RealToInt(double(int64_t(n) * int64_t(viewWidth)) / double(frameWidth));
-}
-
 int ViewToFrame(int v, int frameSize, int viewSize)
 {
     if (viewSize <= 0)

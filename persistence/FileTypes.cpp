@@ -21,30 +21,6 @@ bool FileType::Matches(const QString& fileName) const
     return false;
 }
 
-QString FileType::DialogFilter() const
-{
-    QStringList patterns;
-    for (const QString& ext : ExtensionList())
-        patterns << u'*' + ext;
-    return mName + QStringLiteral(" (") + patterns.join(u' ') + u')';
-}
-
-namespace OtherFileTypes {
-const FileType& ImageFile()
-{
-    static const FileType type { QStringLiteral("Image File"),
-        QStringLiteral(".pict;.pic;.pct;.jpeg;.jpg;.jpe;.jfif;.bmp;.tif;.tiff;.gif;.png;"), QString(), QString() };
-    return type;
-}
-
-const FileType& QTMovie()
-{
-    static const FileType type { QStringLiteral("QT Movie"), QStringLiteral(".mov;.moov;.qt"), QStringLiteral("MooV"),
-        QStringLiteral("TVOD") };
-    return type;
-}
-} // namespace OtherFileTypes
-
 namespace VoyentFileTypes {
 const FileType& VoyentEffectProject()
 {
@@ -58,11 +34,6 @@ const FileType& VoyentEffectFile()
     static const FileType type { QStringLiteral("Voyent Effect File"), QStringLiteral(".vyo"), QString(),
         QStringLiteral("VYOK") };
     return type;
-}
-
-QString All()
-{
-    return VoyentEffectProject().mName + u';' + VoyentEffectFile().mName + u';';
 }
 
 QString AllDialogFilter()

@@ -141,18 +141,6 @@ bool Preferences::HasKey(const QString& key) const
     return IndexOf(key) >= 0;
 }
 
-void Preferences::Remove(const QString& key)
-{
-    Require(!key.isEmpty(), kKeyMustBeNonnull);
-    const int i = IndexOf(key);
-    if (i < 0)
-        return;
-    mEntries.erase(mEntries.begin() + i);
-    mIndex.clear();
-    for (int j = 0; j < int(mEntries.size()); ++j)
-        mIndex.insert(FoldedKey(mEntries[size_t(j)]->Key()), j);
-}
-
 int Preferences::Count() const
 {
     const int count = int(mEntries.size());

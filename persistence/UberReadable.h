@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <memory>
 
 namespace vy {
 
@@ -13,7 +12,5 @@ public:
     // The whole remaining text, decoded (UTF-8, or Mac Roman for older files).
     virtual QString ReadAll() = 0;
 };
-
-using UberReadablePtr = std::shared_ptr<UberReadable>;
 
 } // namespace vy

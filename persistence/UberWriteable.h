@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <memory>
 
 namespace vy {
 
@@ -15,7 +14,5 @@ public:
     virtual void WriteLine(const QString& text) = 0;
     virtual void Write(const QString& text) = 0;
 };
-
-using UberWriteablePtr = std::shared_ptr<UberWriteable>;
 
 } // namespace vy

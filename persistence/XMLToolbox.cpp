@@ -274,11 +274,6 @@ QString GetXMLTagRegion(const QString& source, const QString& name, bool wholeEl
     return GetXMLTagRegion(source, name, pos, wholeElement);
 }
 
-QString GetXMLTagRegion(const QString& source, const QString& name, int& pos)
-{
-    return GetXMLTagRegion(source, name, pos, false);
-}
-
 QString GetXMLTagRegion(const QString& source, const QString& name, int& pos, bool wholeElement)
 {
     int s = GetXMLTagPos(source, name, pos);
@@ -389,11 +384,6 @@ QString MakeXMLEmptyTagCore(const QString& name, const QVariantList& pairs)
 QString MakeXMLEndTag(const QString& name)
 {
     return QStringLiteral("</") + name + u'>';
-}
-
-QString MakeXMLTagRegion(const QString& name, const QVariant& content, const QVariantList& pairs)
-{
-    return MakeXMLTagCore(name, pairs) + VariantToString(content) + MakeXMLEndTag(name);
 }
 
 QString XMLEncode(const QString& text, bool lineBreaks)

@@ -43,7 +43,6 @@ QString GetXMLTag(const QString& source, const QString& name, int& pos);
 // again with the same pos until the result is empty.
 QString GetXMLTagRegion(const QString& source, const QString& name);
 QString GetXMLTagRegion(const QString& source, const QString& name, bool wholeElement);
-QString GetXMLTagRegion(const QString& source, const QString& name, int& pos);
 QString GetXMLTagRegion(const QString& source, const QString& name, int& pos, bool wholeElement);
 
 // The raw value of an attribute of the first start tag in tagText (a tag text
@@ -98,10 +97,6 @@ template <typename... Args> QString MakeXMLEmptyTag(const QString& name, const A
 
 // "</" + name + ">".
 QString MakeXMLEndTag(const QString& name);
-
-// A whole element on one line: MakeXMLTagCore(name, pairs) + content text
-// (not escaped) + MakeXMLEndTag(name).
-QString MakeXMLTagRegion(const QString& name, const QVariant& content, const QVariantList& pairs = {});
 
 // Escapes text for attribute values and element content: the double quote,
 // "&", "<", ">" and characters below 32 ("&#" + code + ";"). CR stays raw,

@@ -20,14 +20,6 @@ int Dictionary::IndexOf(const QVariant& key) const
     return -1;
 }
 
-void Dictionary::Reindex()
-{
-    mTextIndex.clear();
-    for (int i = 0; i < mEntries.size(); ++i)
-        if (IsTextKey(mEntries[i].first))
-            mTextIndex.insert(mEntries[i].first.toString().toCaseFolded(), i);
-}
-
 QVariant Dictionary::Value(const QVariant& key, const QVariant& fallback) const
 {
     const int i = IndexOf(key);
@@ -44,16 +36,6 @@ void Dictionary::SetValue(const QVariant& key, const QVariant& value)
     if (IsTextKey(key))
         mTextIndex.insert(key.toString().toCaseFolded(), int(mEntries.size()));
     mEntries.append({ key, value });
-}
-
-bool Dictionary::Remove(const QVariant& key)
-{
-    const int i = IndexOf(key);
-    if (i < 0)
-        return false;
-    mEntries.removeAt(i);
-    Reindex();
-    return true;
 }
 
 QList<QVariant> Dictionary::Keys() const

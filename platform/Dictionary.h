@@ -22,7 +22,6 @@ public:
     bool HasKey(const QVariant& key) const { return IndexOf(key) >= 0; }
     QVariant Value(const QVariant& key, const QVariant& fallback = {}) const;
     void SetValue(const QVariant& key, const QVariant& value);
-    bool Remove(const QVariant& key);
     void Clear()
     {
         mEntries.clear();
@@ -41,7 +40,6 @@ public:
 
 private:
     int IndexOf(const QVariant& key) const;
-    void Reindex();
     QList<QPair<QVariant, QVariant>> mEntries;
     // Text keys, case-folded, to their index: a preferences file may hold
     // thousands of entries, each looked up as it is read.

@@ -54,29 +54,6 @@ TEST(Globals, JoinNTakesElementsThroughIndexN)
     EXPECT_EQ(Globals::JoinN({}, ",", 3), "");
 }
 
-TEST(Globals, CompareIntegersReportsUnknownOperators)
-{
-    AssertRecorder asserts;
-    EXPECT_TRUE(Globals::CompareIntegers(1, 3, 2));
-    EXPECT_FALSE(Globals::CompareIntegers(-1, 3, 3));
-    EXPECT_TRUE(Globals::CompareIntegers(0, 3, 3));
-    EXPECT_FALSE(asserts.Any());
-    EXPECT_FALSE(Globals::CompareIntegers(2, 1, 1));
-    ASSERT_EQ(asserts.Messages().size(), 1);
-    EXPECT_TRUE(asserts.Messages().first().startsWith("Internal Error: Please report the circumstances"));
-    EXPECT_TRUE(asserts.Messages().first().endsWith("CompareIntegers"));
-}
-
-TEST(Globals, AssertWithResultNamesTheSupportAddress)
-{
-    AssertRecorder asserts;
-    EXPECT_TRUE(Globals::AssertSupport(true, "fine"));
-    EXPECT_FALSE(Globals::AssertSupport(false, "Stream-Nil"));
-    ASSERT_EQ(asserts.Messages().size(), 1);
-    EXPECT_TRUE(asserts.Messages().first().contains("support@voyent.example describing what happened.  Please"));
-    EXPECT_TRUE(asserts.Messages().first().endsWith("Stream-Nil"));
-}
-
 TEST(Globals, FillRectWithAlphaCoversTheRectangleWithItsBorder)
 {
     QImage image(40, 40, QImage::Format_RGB32);

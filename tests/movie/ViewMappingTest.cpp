@@ -1,10 +1,33 @@
 #include "movie/ViewMapping.h"
 
+#include "model/PreviewHost.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 
 using namespace vy;
+
+namespace {
+// Frame pixels as the preview shows them: a canvas viewWidth wide showing
+// frames frameWidth wide maps every length and coordinate by the width ratio.
+int FrameToView(int n, int viewWidth, int frameWidth)
+{
+    class View : public PreviewHost
+    {
+    public:
+        int mViewWidth = 0;
+        int ViewWidth() const override { return mViewWidth; }
+        int ViewHeight() const override { return 0; }
+        ProjectHost* GetProjectHost() const override { return nullptr; }
+        void Update(bool) override { }
+        std::shared_ptr<Point> GetCurrentPoint() const override { return nullptr; }
+    } view;
+    view.mViewWidth = viewWidth;
+    view.mTargetWidth = frameWidth;
+    return view.GetAdjustedNumForView(n);
+}
+} // namespace
 
 TEST(ViewMapping, HalfSizeCanvas)
 {

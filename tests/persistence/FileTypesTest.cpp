@@ -6,7 +6,6 @@ using namespace vy;
 
 TEST(FileTypes, TheProjectTypesAndTheirFilter)
 {
-    EXPECT_EQ(VoyentFileTypes::All(), QStringLiteral("Voyent Zozovo Vorject;Voyent Effect File;"));
     const FileType& package = VoyentFileTypes::VoyentEffectProject();
     EXPECT_EQ(package.mExtensions, QStringLiteral(".vyop"));
     EXPECT_EQ(package.mMacType, QStringLiteral("fold"));
@@ -17,12 +16,10 @@ TEST(FileTypes, TheProjectTypesAndTheirFilter)
     EXPECT_EQ(VoyentFileTypes::AllDialogFilter(), QStringLiteral("Voyent Zozovo Vorject (*.vyop *.vyo)"));
 }
 
-TEST(FileTypes, PicturesAndMovies)
+TEST(FileTypes, ExtensionsLeaveEmptyEntriesOutAndMatchInAnyCase)
 {
-    const FileType& image = OtherFileTypes::ImageFile();
-    EXPECT_TRUE(image.mExtensions.endsWith(';'));
-    EXPECT_FALSE(OtherFileTypes::QTMovie().mExtensions.endsWith(';'));
-    EXPECT_EQ(image.ExtensionList().size(), 12);
+    const FileType image { "Image File", ".jpeg;.jpg;;bmp;.png;", QString(), QString() };
+    EXPECT_EQ(image.ExtensionList(), QStringList({ ".jpeg", ".jpg", ".bmp", ".png" }));
     EXPECT_TRUE(image.Matches("map.JPG"));
-    EXPECT_EQ(OtherFileTypes::QTMovie().DialogFilter(), QStringLiteral("QT Movie (*.mov *.moov *.qt)"));
+    EXPECT_FALSE(image.Matches("map.gif"));
 }

@@ -196,7 +196,6 @@ TEST(Preferences, ContractChecksRaisePreferenceContractError)
         { [&] { store.SetValue("", 5); }, "A precondition was violated; Key must be nonnull." },
         { [&] { store.Value(""); }, "A precondition was violated; Key must be nonnull." },
         { [&] { store.HasKey(""); }, "A precondition was violated; Key must be nonnull." },
-        { [&] { store.Remove(""); }, "A precondition was violated; Key must be nonnull." },
         { [&] { store.SetValue("d", QDateTime()); }, "A precondition was violated; Date value must be non-nil." },
         { [&] { store.SetValue("nan", qQNaN()); },
             "A postcondition was violated; Value should return what it was passed." },
@@ -221,8 +220,6 @@ TEST(Preferences, KeySetsIgnoreLetterCaseAndReplaceAnyType)
     store.SetValue("KEY", 3);
     EXPECT_EQ(store.Count(), 1);
     EXPECT_EQ(store.XML(false), Element("Integer", "KEY", "3"));
-    store.Remove("key");
-    EXPECT_EQ(store.Count(), 0);
 }
 
 TEST(Preference, XMLAssignmentNeedsAKey)

@@ -229,7 +229,8 @@ TEST(XMLToolbox, TagBuilders)
         { MakeXMLEmptyTag("Icon", "fileID", "3"), "<Icon fileID=\"3\"/>" },
         { MakeXMLEndTag("Point"), "</Point>" },
         { MakeXMLTagCore("P", { "a", 1, "b", 2 }), "<P a=\"1\" b=\"2\">" },
-        { MakeXMLTagRegion("Format", "NTSC", { "width", 720, "height", 480, "fps", 29.97, "", "", "", "", "", "" }),
+        { MakeXMLTagCore("Format", { "width", 720, "height", 480, "fps", 29.97, "", "", "", "", "", "" }) + "NTSC"
+                + MakeXMLEndTag("Format"),
             "<Format width=\"720\" height=\"480\" fps=\"29.97\">NTSC</Format>" },
     };
     for (const auto& c : cases)
