@@ -42,7 +42,8 @@ struct Scene
     std::shared_ptr<FxMovie> movie = FxMovie::Create(&window);
     MovieControl canvas;
 
-    Scene(int trips, int points, int fadeLength, int spacing = 95)
+    // Composed once unless `composed` is false.
+    Scene(int trips, int points, int fadeLength, int spacing = 95, bool composed = true)
     {
         window.mCanvas = &canvas;
         window.mMovie = movie;
@@ -65,7 +66,8 @@ struct Scene
         movie->Layers().front()->mSelected = true;
         canvas.Points().SetCurrentPoint(
             std::dynamic_pointer_cast<TripSegment>(movie->Layers().front()->mSegmentList.front())->mPoints[5]);
-        canvas.Update(false);
+        if (composed)
+            canvas.Update(false);
     }
 };
 
@@ -90,13 +92,17 @@ void BM_DragRecomposition(benchmark::State& state)
 BENCHMARK(BM_DragRecomposition)->Apply(WithAndWithoutFading);
 
 // The whole view composed from nothing kept (faded trails where a trip
-// fades), as after the map changed.
+// fades), as when a window first shows its project.
 void BM_FullRecomposition(benchmark::State& state)
 {
-    Scene scene(10, 20, int(state.range(0)));
     for (auto _ : state) {
-        scene.canvas.ForgetComposition();
-        scene.canvas.Update(false);
+        state.PauseTiming();
+        auto scene = std::make_unique<Scene>(10, 20, int(state.range(0)), 95, false);
+        state.ResumeTiming();
+        scene->canvas.Update(false);
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_FullRecomposition)->Apply(WithAndWithoutFading);

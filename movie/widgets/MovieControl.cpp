@@ -157,13 +157,6 @@ bool MovieControl::Compose(bool drag)
     return true;
 }
 
-void MovieControl::ForgetComposition()
-{
-    mComposers[0].Forget();
-    mComposers[1].Forget();
-    mBufferComposed = false;
-}
-
 FrameOpPtr MovieControl::BackgroundOp()
 {
     const PicturePtr backdrop = GetBackdropImage();

@@ -79,8 +79,6 @@ public:
     void AnimationEnding() { mAnimationInProgress = false; }
     // The composed view, as painted.
     const QImage& BackBuffer() const { return mBuffers[mShownBuffer]; }
-    // The next composition draws the whole view, keeping nothing drawn before.
-    void ForgetComposition();
 
     // View mapping and the movie document.
     using PreviewHost::GetScreenNumForPoint;

@@ -45,23 +45,26 @@ void Fill(PreviewWorld& world, bool wraps)
     world.mMovie->GetMapKeySegment()->mPosition->y = 300;
 }
 
-// A second window with the same project, composed whole every time: what
-// the first one must show.
+// The project in a window, and the same project in a new window each time,
+// composed whole the first time it shows: what the first one must show.
 struct Twins
 {
+    const int mWidth;
+    const int mHeight;
+    const bool mWraps;
     PreviewWorld shown;
-    PreviewWorld whole;
 
     Twins(int width, int height, bool wraps)
-        : shown(width, height)
-        , whole(width, height)
+        : mWidth(width)
+        , mHeight(height)
+        , mWraps(wraps)
+        , shown(width, height)
     {
         Fill(shown, wraps);
-        Fill(whole, wraps);
     }
 
-    // Brings the second window's points and current point to the first's.
-    void Follow()
+    // Brings the new window's points and current point to the first's.
+    void Follow(PreviewWorld& whole)
     {
         const auto a = shown.mMovie->GetAllTripSegmentPoints(0, false);
         const auto b = whole.mMovie->GetAllTripSegmentPoints(0, false);
@@ -78,8 +81,9 @@ struct Twins
 
     void Expect(bool drag, const std::string& when)
     {
-        Follow();
-        whole.mCanvas.ForgetComposition();
+        PreviewWorld whole(mWidth, mHeight);
+        Fill(whole, mWraps);
+        Follow(whole);
         whole.mCanvas.Update(drag);
         const std::string differences = ImageDifferences(shown.mCanvas.BackBuffer(), whole.mCanvas.BackBuffer());
         EXPECT_TRUE(differences.empty()) << when << ": " << differences;
