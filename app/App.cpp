@@ -217,7 +217,7 @@ void App::LoadPreferences()
 
 void App::SavePreferences()
 {
-    Prefs::Set(QStringLiteral("RecentItems"), true, mRecentItems->ItemsToString());
+    Prefs::Set(QStringLiteral("RecentItems"), mRecentItems->ItemsToString());
     QString why;
     if (!Prefs::SavePreferences(&why))
         ShowMessageBox(QStringLiteral("The preferences could not be saved: %1. Changes made in this session to "

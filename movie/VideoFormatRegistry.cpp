@@ -28,7 +28,7 @@ VideoFormatRegistry::VideoFormatRegistry(PreferenceWriter writer)
 
 void VideoFormatRegistry::WriteToPrefs(const DictionaryPtr& customFormats)
 {
-    Prefs::Set(QStringLiteral("CustomFormats"), false, Dictionary::FromDictionary(customFormats));
+    Prefs::Set(QStringLiteral("CustomFormats"), Dictionary::FromDictionary(customFormats));
 }
 
 bool VideoFormatRegistry::IsBuiltInName(const QString& name)

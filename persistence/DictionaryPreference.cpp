@@ -31,7 +31,7 @@ QString DictionaryPreference::ValueToString(const QVariant& value) const
         if (key.isEmpty())
             continue; // the store refuses it, and a reader would skip it
         Preferences store;
-        Prefs::Set(store, key, false, dict->ValueAt(i));
+        Prefs::Set(store, key, dict->ValueAt(i));
         text += store.XML(false);
     }
     return text;

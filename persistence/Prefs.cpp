@@ -31,7 +31,6 @@ struct State
     int folderError = 0;
     std::shared_ptr<Preferences> current;
     std::shared_ptr<Preferences> prior;
-    QList<PrefListener*> listeners;
 };
 
 State& S()
@@ -118,7 +117,6 @@ void Reset()
 {
     S().current.reset();
     S().prior.reset();
-    S().listeners.clear();
 }
 
 QString GetPrefsFolder(bool create)
@@ -205,20 +203,20 @@ void CreateDataIfNeeded()
         S().prior = std::make_shared<Preferences>();
 }
 
-void Set(const QString& key, bool quiet, const QVariant& value)
+void Set(const QString& key, const QVariant& value)
 {
     if (IsNil(value))
         return;
     CreateDataIfNeeded();
-    // Both stores are held here, so a listener that resets them cannot pull
-    // one away half-way.
+    // Both stores are held here: a message about the first one runs events,
+    // and nothing done meanwhile can pull the other one away.
     const auto current = S().current;
     const auto prior = S().prior;
-    Set(*current, key, quiet, value);
-    Set(*prior, key, true, value);
+    Set(*current, key, value);
+    Set(*prior, key, value);
 }
 
-void Set(Preferences& store, const QString& key, bool quiet, const QVariant& value)
+void Set(Preferences& store, const QString& key, const QVariant& value)
 {
     if (IsNil(value))
         return;
@@ -240,13 +238,11 @@ void Set(Preferences& store, const QString& key, bool quiet, const QVariant& val
     else if (type == qMetaTypeId<DictionaryPtr>())
         store.SetValue(key, value.value<DictionaryPtr>());
     else if (type == qMetaTypeId<PreferencePtr>())
-        Set(store, key, false, value.value<PreferencePtr>()->Value());
+        Set(store, key, value.value<PreferencePtr>()->Value());
     else if (IsObject(value))
         ReportAssertion(AssertMessages::InternalError(QStringLiteral("Prefs doesn't recognize this type of object")));
     else
         ReportAssertion(AssertMessages::InternalError(QStringLiteral("Prefs-Set Unknown Type")));
-    if (!quiet)
-        PrefsChanged();
 }
 
 QVariant Get(const std::shared_ptr<Preferences>& store, const QString& key, const QVariant& fallback)
@@ -282,25 +278,6 @@ std::shared_ptr<Preferences> CurrentStore()
 std::shared_ptr<Preferences> PriorStore()
 {
     return S().prior;
-}
-
-void AddPrefListener(PrefListener* listener)
-{
-    if (listener && !S().listeners.contains(listener))
-        S().listeners.append(listener);
-}
-
-void RemovePrefListener(PrefListener* listener)
-{
-    S().listeners.removeAll(listener);
-}
-
-void PrefsChanged()
-{
-    // A copy, so a listener may remove itself while being told.
-    const QList<PrefListener*> listeners = S().listeners;
-    for (PrefListener* listener : listeners)
-        listener->PreferencesChanged();
 }
 
 } // namespace vy::Prefs

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "persistence/PrefListener.h"
 #include "persistence/Preferences.h"
 #include "platform/Dictionary.h"
 
@@ -14,7 +13,7 @@
 //
 // Start:  Prefs::LoadPreferences(); read "CustomFormats" and "RecentItems";
 //         vyoPrefs::SetDefaultPreferences().
-// Quit:   Prefs::Set("RecentItems", true, text); Prefs::SavePreferences().
+// Quit:   Prefs::Set("RecentItems", text); Prefs::SavePreferences().
 //
 // The file is <base>/Voyent Zozovo Vor prefs/preferences, where <base> is the
 // user's config folder (QStandardPaths::GenericConfigLocation) unless
@@ -24,7 +23,7 @@ namespace vy::Prefs {
 // The folder holding the preferences folder; empty restores the default.
 void SetBaseFolder(const QString& folder);
 QString BaseFolder();
-// Drops both stores and all listeners, as at program start (tests).
+// Drops both stores, as at program start (tests).
 void Reset();
 
 // Reads the preferences file into both stores when there is one. A missing,
@@ -54,11 +53,11 @@ void CreateDataIfNeeded();
 // QDateTime, QColor, QFileInfo, DictionaryPtr (a video format record too, as
 // a DictionaryPtr), or a PreferencePtr (its value). An invalid QVariant or a
 // null pointer changes nothing; an empty text is a value. Other types change
-// nothing and report an internal error for each store. Unless quiet, the
-// listeners are told afterwards. An empty key raises PreferenceContractError.
-void Set(const QString& key, bool quiet, const QVariant& value);
+// nothing and report an internal error for each store. An empty key raises
+// PreferenceContractError.
+void Set(const QString& key, const QVariant& value);
 // The same on one given store.
-void Set(Preferences& store, const QString& key, bool quiet, const QVariant& value);
+void Set(Preferences& store, const QString& key, const QVariant& value);
 
 // The store's value for the key, or the default when the store or key is missing.
 QVariant Get(const std::shared_ptr<Preferences>& store, const QString& key, const QVariant& fallback);
@@ -70,10 +69,6 @@ bool HasKey(const QString& key);
 
 std::shared_ptr<Preferences> CurrentStore();
 std::shared_ptr<Preferences> PriorStore();
-
-void AddPrefListener(PrefListener* listener);
-void RemovePrefListener(PrefListener* listener);
-void PrefsChanged();
 
 // The largest preferences file that is read; larger ones are ignored. Far
 // above what the program writes (thousands of custom formats take a few MB),

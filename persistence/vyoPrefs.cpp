@@ -12,13 +12,13 @@ QString VersionText()
 void SetDefaultPreferences()
 {
     SetDefaultPreference(QStringLiteral("VideoFormat"), QStringLiteral("NTSC"));
-    Prefs::Set(QStringLiteral("Version"), false, VersionText());
+    Prefs::Set(QStringLiteral("Version"), VersionText());
 }
 
 void SetDefaultPreference(const QString& key, const QVariant& value)
 {
     if (!Prefs::HasKey(key))
-        Prefs::Set(key, false, value);
+        Prefs::Set(key, value);
 }
 
 QString GetPrefsFolderName()

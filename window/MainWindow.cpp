@@ -481,7 +481,7 @@ void MainWindow::TakeVideoFormat(const VideoFormat& format)
 {
     FitToBestScreen(format.Width(), format.Height());
     mVideoFormat = format.Name();
-    Prefs::Set(QStringLiteral("VideoFormat"), false, mVideoFormat);
+    Prefs::Set(QStringLiteral("VideoFormat"), mVideoFormat);
     SetMovieLengthText();
     if (WindowServices* services = GetWindowServices())
         services->VideoFormatChanged(this);

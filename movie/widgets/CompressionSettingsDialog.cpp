@@ -142,7 +142,7 @@ CompressionSettings CompressionSettingsDialog::RememberedSettings(int width, int
 
 void CompressionSettingsDialog::Remember(const CompressionSettings& settings)
 {
-    Prefs::Set(kPreferenceKey, true, Dictionary::FromDictionary(settings.ToDictionary()));
+    Prefs::Set(kPreferenceKey, Dictionary::FromDictionary(settings.ToDictionary()));
 }
 
 bool CompressionSettingsDialog::Ask(

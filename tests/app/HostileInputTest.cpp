@@ -316,8 +316,8 @@ TEST_F(HostileInput, PreferencesCannotShadowABuiltInFormatOrNameAFormatThatIsNot
 // bench/ScaleBench); here every one of them is read and listed.
 TEST_F(HostileInput, ThousandsOfCustomFormatsAreAllListedAtStartUp)
 {
-    Prefs::Set("CustomFormats", false, Dictionary::FromDictionary(test::ManyCustomFormats(6000)));
-    Prefs::Set("VideoFormat", false, QStringLiteral("Format 5999"));
+    Prefs::Set("CustomFormats", Dictionary::FromDictionary(test::ManyCustomFormats(6000)));
+    Prefs::Set("VideoFormat", QStringLiteral("Format 5999"));
     ASSERT_TRUE(Prefs::SavePreferences());
     Prefs::Reset();
 

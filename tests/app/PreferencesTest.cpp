@@ -86,7 +86,7 @@ TEST_F(AppPreferences, CustomFormatsStandAboveTheBuiltInOnesInAllThreeLists)
     VideoFormatRegistry stored { nullptr };
     stored.AddOrAlterCustomVideoFormat(VideoFormat::Create("Postcard", 640, 480, 30));
     stored.AddOrAlterCustomVideoFormat(VideoFormat::Create("R&D", 800, 600, 25));
-    Prefs::Set("CustomFormats", false, Dictionary::FromDictionary(stored.ToPreferenceDictionary()));
+    Prefs::Set("CustomFormats", Dictionary::FromDictionary(stored.ToPreferenceDictionary()));
 
     mApp->LoadPreferences();
     QMenu* format = mApp->MenuBar().FormatMenu();

@@ -55,7 +55,7 @@ const Writer kWriters[] = {
             Prefs::Reset();
             Prefs::SetBaseFolder(QFileInfo(path).absolutePath() + "/..");
             for (int i = 0; i < 300; ++i)
-                Prefs::Set(QStringLiteral("Key%1").arg(i), true, QString(100, QLatin1Char('v')));
+                Prefs::Set(QStringLiteral("Key%1").arg(i), QString(100, QLatin1Char('v')));
             const bool ok = Prefs::SavePreferences(&why);
             Prefs::Reset();
             Prefs::SetBaseFolder(QString());

@@ -26,13 +26,6 @@ using namespace vy;
 
 namespace {
 
-class CountingListener : public PrefListener
-{
-public:
-    void PreferencesChanged() override { ++mCount; }
-    int mCount = 0;
-};
-
 class PrefsTest : public testing::Test
 {
 protected:
@@ -61,7 +54,7 @@ protected:
     }
     bool Quit(const QString& recentItems, QString* error = nullptr)
     {
-        Prefs::Set("RecentItems", true, recentItems);
+        Prefs::Set("RecentItems", recentItems);
         return Prefs::SavePreferences(error);
     }
     // A new run of the program.
@@ -119,8 +112,8 @@ TEST_F(PrefsTest, TheProgramsOwnValuesRoundTripExactly)
     ntscLike->SetValue("FPS", 29.97);
     auto formats = std::make_shared<Dictionary>();
     formats->SetValue("My <Format> & Co", Dictionary::FromDictionary(ntscLike));
-    Prefs::Set("CustomFormats", false, Dictionary::FromDictionary(formats));
-    Prefs::Set("VideoFormat", false, "My <Format> & Co");
+    Prefs::Set("CustomFormats", Dictionary::FromDictionary(formats));
+    Prefs::Set("VideoFormat", "My <Format> & Co");
     const QString recent = QString("/home/u/One.vyop") + QChar(0) + "/home/u/Two & Three.vyop";
     ASSERT_TRUE(Quit(recent));
 
@@ -364,51 +357,40 @@ TEST_F(PrefsTest, ASaveReplacesTheWholeFile)
     EXPECT_TRUE(text.contains("<Key>Old</Key>")); // kept from the file read at start
 }
 
-TEST_F(PrefsTest, SetStoresByTypeInBothStoresAndTellsListeners)
+TEST_F(PrefsTest, SetStoresByTypeInBothStores)
 {
-    CountingListener listener;
-    Prefs::AddPrefListener(&listener);
     test::AssertRecorder recorder;
 
-    Prefs::Set("Nothing", false, QVariant());
-    Prefs::Set("NoDict", false, Dictionary::FromDictionary(nullptr));
-    EXPECT_EQ(listener.mCount, 0);
+    Prefs::Set("Nothing", QVariant());
+    Prefs::Set("NoDict", Dictionary::FromDictionary(nullptr));
     EXPECT_FALSE(Prefs::HasKey("Nothing"));
 
-    Prefs::Set("Empty", true, QString());
+    Prefs::Set("Empty", QString());
     EXPECT_TRUE(Prefs::HasKey("Empty")); // an empty text is a value
-    EXPECT_EQ(listener.mCount, 0); // quietly
 
-    Prefs::Set("Single", false, QVariant(1.5f));
+    Prefs::Set("Single", QVariant(1.5f));
     ASSERT_EQ(recorder.Messages().size(), 2);
     EXPECT_TRUE(recorder.Messages()[0].endsWith("\rPrefs-Set Unknown Type"));
-    EXPECT_EQ(listener.mCount, 1);
     EXPECT_FALSE(Prefs::HasKey("Single"));
 
     recorder.Clear();
-    Prefs::Set("Picture", false, QVariant::fromValue(Picture::Create(2, 2)));
+    Prefs::Set("Picture", QVariant::fromValue(Picture::Create(2, 2)));
     ASSERT_EQ(recorder.Messages().size(), 2);
     EXPECT_TRUE(recorder.Messages()[1].endsWith("\rPrefs doesn't recognize this type of object"));
-    EXPECT_EQ(listener.mCount, 2);
 
     PreferencePtr entry = std::make_shared<StringPreference>("other", QVariant("from an entry"));
-    Prefs::Set("FromEntry", true, QVariant::fromValue(entry));
+    Prefs::Set("FromEntry", QVariant::fromValue(entry));
     EXPECT_EQ(Prefs::GetString("FromEntry"), QString("from an entry"));
-    EXPECT_EQ(listener.mCount, 4); // an entry's value is stored loudly, in each store
 
-    Prefs::Set("Format", false, "PAL");
+    Prefs::Set("Format", "PAL");
     EXPECT_EQ(Prefs::GetString("Format", "", true), Prefs::GetString("Format"));
     EXPECT_EQ(Prefs::GetString("format", "", true), QString("PAL"));
     EXPECT_EQ(Prefs::GetString("Missing", "fallback"), QString("fallback"));
-
-    Prefs::RemovePrefListener(&listener);
-    Prefs::Set("Format", false, "NTSC");
-    EXPECT_EQ(listener.mCount, 5); // one more before the listener left
 }
 
 TEST_F(PrefsTest, LoadingAddsToWhatIsStored)
 {
-    Prefs::Set("Running", false, 5);
+    Prefs::Set("Running", 5);
     WriteFile(FilePath(), Element("Integer", "FromFile", "7").toUtf8());
     Prefs::LoadPreferences();
     EXPECT_TRUE(Prefs::HasKey("Running"));
@@ -418,7 +400,7 @@ TEST_F(PrefsTest, LoadingAddsToWhatIsStored)
 
 TEST_F(PrefsTest, AnEmptyKeyBreaksTheStoresContract)
 {
-    EXPECT_THROW(Prefs::Set("", false, "x"), PreferenceContractError);
+    EXPECT_THROW(Prefs::Set("", "x"), PreferenceContractError);
 }
 
 } // namespace

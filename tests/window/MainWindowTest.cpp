@@ -107,7 +107,7 @@ protected:
         ASSERT_TRUE(mPrefs.isValid() && mDir.isValid());
         Prefs::SetBaseFolder(mPrefs.path());
         Prefs::Reset();
-        Prefs::Set(QStringLiteral("VideoFormat"), true, QStringLiteral("NTSC"));
+        Prefs::Set(QStringLiteral("VideoFormat"), QStringLiteral("NTSC"));
     }
 
     std::unique_ptr<MainWindow> NewWindow()
@@ -159,7 +159,7 @@ TEST_F(MainWindowTest, SavesAPackageAndReopensItIntoAnotherWindow)
     EXPECT_TRUE(QFile::exists(saved + "/icons/icon_1.bmp"));
     EXPECT_TRUE(QFile::exists(saved + "/icons/mask_1.bmp"));
 
-    Prefs::Set(QStringLiteral("VideoFormat"), true, QStringLiteral("NTSC"));
+    Prefs::Set(QStringLiteral("VideoFormat"), QStringLiteral("NTSC"));
     auto other = NewWindow();
     ASSERT_EQ(other->GetVideoFormatName(), "NTSC");
     other->HandleOpen(saved, DataText(saved));

@@ -41,7 +41,7 @@ protected:
         ASSERT_TRUE(mPrefs.isValid());
         Prefs::SetBaseFolder(mPrefs.path());
         Prefs::Reset();
-        Prefs::Set(QStringLiteral("VideoFormat"), true, QStringLiteral("NTSC"));
+        Prefs::Set(QStringLiteral("VideoFormat"), QStringLiteral("NTSC"));
         mWindow = std::make_unique<MainWindow>();
         mWindow->setAttribute(Qt::WA_DeleteOnClose, false);
         mWindow->mMovie->LoadDefaultStartingPoints();

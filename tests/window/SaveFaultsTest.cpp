@@ -67,7 +67,7 @@ void UsePrefsIn(const QString& folder)
 {
     Prefs::SetBaseFolder(folder);
     Prefs::Reset();
-    Prefs::Set(QStringLiteral("VideoFormat"), true, QStringLiteral("NTSC"));
+    Prefs::Set(QStringLiteral("VideoFormat"), QStringLiteral("NTSC"));
 }
 
 QString ChildEnv(const char* name)
