@@ -43,9 +43,7 @@ enum class Kind {
     X(AddLayer, Colour, "svg/layer-add.svg", 11, 11, "")                                                               \
     X(RemoveLayer, Colour, "svg/layer-remove.svg", 11, 11, "")                                                         \
     X(eyeButton, Colour, "svg/eye-open.svg", 16, 14, "")                                                               \
-    X(eyeButton_msk, Mask, "svg/eye-open.svg", 16, 14, "")                                                             \
     X(eyeButtonOff, Colour, "svg/eye-closed.svg", 16, 14, "")                                                          \
-    X(eyeButtonOff_msk, Mask, "svg/eye-closed.svg", 16, 14, "")                                                        \
     X(JetPlaneImage, Vehicle, "svg/propeller-plane.svg", 64, 64, "A=#f3f1ea B=#1f5fbf")                                \
     X(JetPlaneMask, Mask, "svg/propeller-plane.svg", 64, 64, "A=#f3f1ea B=#1f5fbf")                                    \
     X(CarImage, Vehicle, "svg/classic-car.svg", 64, 64, "A=#f2b632")                                                   \
@@ -92,9 +90,7 @@ enum class Kind {
     X(mac_folder_mask, Mask, "svg/folder.svg", 16, 16, "")                                                             \
     X(file_image, Colour, "svg/file.svg", 16, 16, "")                                                                  \
     X(file_mask, Mask, "svg/file.svg", 16, 16, "")                                                                     \
-    X(vyop_image, Colour, "svg/project.svg", 16, 16, "")                                                               \
-    X(win_folder_image, Colour, "svg/folder-plain.svg", 16, 16, "")                                                    \
-    X(win_folder_mask, Mask, "svg/folder-plain.svg", 16, 16, "")
+    X(vyop_image, Colour, "svg/project.svg", 16, 16, "")
 
 // The four looks of a browser button: face gradient, edge and symbol colours.
 #define kButtonNormal "face=#fbfbfa shade=#dcdde0 edge=#9a9ea6 glyph=#3b4048"

@@ -37,13 +37,11 @@ MapArea USCanadaMexicoHDArea();
 MapArea USCanadaMexicoNTSCArea();
 
 // Layer column of the timeline: add / remove buttons (11 x 11) and the eye of a
-// shown / hidden layer (16 x 14) with their masks.
+// shown / hidden layer (16 x 14).
 PicturePtr AddLayer();
 PicturePtr RemoveLayer();
 PicturePtr eyeButton();
-PicturePtr eyeButton_msk();
 PicturePtr eyeButtonOff();
-PicturePtr eyeButtonOff_msk();
 
 // Classic vehicle icons of the icon chooser. Airplane, car, van and ship face
 // up (trail angle pi/2), 64 x 64; the train faces right (trail angle 0), 128 x 48.
@@ -100,8 +98,6 @@ PicturePtr mac_folder_mask();
 PicturePtr file_image();
 PicturePtr file_mask();
 PicturePtr vyop_image();
-PicturePtr win_folder_image();
-PicturePtr win_folder_mask();
 
 // The insert-point mouse cursor of the preview (a cross hair with a plus
 // badge, hot spot at the cross), shared for the whole run. Needs the Gui application.

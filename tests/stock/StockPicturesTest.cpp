@@ -27,9 +27,7 @@ const Row kRows[] = {
     { "AddLayer", AddLayer, 11, 11, Has::Mask },
     { "RemoveLayer", RemoveLayer, 11, 11, Has::Mask },
     { "eyeButton", eyeButton, 16, 14, Has::Mask },
-    { "eyeButton_msk", eyeButton_msk, 16, 14, Has::NoMask },
     { "eyeButtonOff", eyeButtonOff, 16, 14, Has::Mask },
-    { "eyeButtonOff_msk", eyeButtonOff_msk, 16, 14, Has::NoMask },
     { "JetPlaneImage", JetPlaneImage, 64, 64, Has::Mask },
     { "JetPlaneMask", JetPlaneMask, 64, 64, Has::NoMask },
     { "CarImage", CarImage, 64, 64, Has::Mask },
@@ -77,8 +75,6 @@ const Row kRows[] = {
     { "file_image", file_image, 16, 16, Has::Mask },
     { "file_mask", file_mask, 16, 16, Has::NoMask },
     { "vyop_image", vyop_image, 16, 16, Has::Mask },
-    { "win_folder_image", win_folder_image, 16, 16, Has::Mask },
-    { "win_folder_mask", win_folder_mask, 16, 16, Has::NoMask },
 };
 
 int Grey(const QImage& image, int x, int y)
@@ -90,7 +86,7 @@ int Grey(const QImage& image, int x, int y)
 
 TEST(StockPictures, EveryAccessorGivesItsPictureOnceAndForAll)
 {
-    EXPECT_EQ(std::size(kRows), 59u);
+    EXPECT_EQ(std::size(kRows), 55u);
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.name);
         const PicturePtr pic = row.accessor();
