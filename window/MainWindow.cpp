@@ -704,8 +704,8 @@ void MainWindow::GenerateMovieButton_Action()
         QApplication::beep();
         return;
     }
-    OutFormatWindow dialog(this);
-    const int kind = dialog.GetOutFormat(this);
+    // The dialog goes before the job runs.
+    const int kind = OutFormatWindow(this).GetOutFormat(this);
     if (kind < 0)
         return;
     mMovieView->mExportType = kind;
