@@ -2,11 +2,11 @@
 
 #include "editors/LabelEditorPlacement.h"
 #include "editors/LabelTextEdit.h"
+#include "model/MovieHost.h"
 #include "model/Point.h"
 #include "model/PreviewHost.h"
 #include "model/ProjectHost.h"
 #include "model/VYLabel.h"
-#include "movie/FxMovie.h"
 #include "platform/UserMessage.h"
 
 #include <QApplication>
@@ -64,12 +64,12 @@ bool AnimationRuns(const VYLabel& label)
 }
 
 // The movie document that draws the label; nullptr when there is none.
-std::shared_ptr<FxMovie> MovieOf(const VYLabel& label)
+std::shared_ptr<MovieHost> MovieOf(const VYLabel& label)
 {
     const std::shared_ptr<Point> anchor = label.mAnchorPoint.lock();
     const PreviewHost* canvas = anchor ? anchor->GetMovieControl() : nullptr;
     const ProjectHost* window = canvas ? canvas->GetProjectHost() : nullptr;
-    return window ? std::dynamic_pointer_cast<FxMovie>(window->GetMovieDocument()) : nullptr;
+    return window ? window->GetMovieDocument() : nullptr;
 }
 
 // Labels break lines with CR; the text field with new paragraphs.
@@ -383,7 +383,7 @@ QString LabelEditor::FieldText() const
 bool LabelEditor::MayTakeText(const QString& fieldText)
 {
     const std::shared_ptr<VYLabel> label = Label();
-    const std::shared_ptr<FxMovie> movie = label && mInitialized ? MovieOf(*label) : nullptr;
+    const std::shared_ptr<MovieHost> movie = label && mInitialized ? MovieOf(*label) : nullptr;
     if (!movie || AnimationRuns(*label))
         return true;
     // Measured with the text in place; nothing is drawn meanwhile.
@@ -423,7 +423,7 @@ void LabelEditor::UpdateLabel()
         });
         return;
     }
-    const std::shared_ptr<FxMovie> movie = MovieOf(*label);
+    const std::shared_ptr<MovieHost> movie = MovieOf(*label);
     const int64_t before = movie ? movie->DrawingBytesPerFrame() : 0;
     const VYLabel& was = *label;
     const auto restore

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -34,6 +37,13 @@ public:
     // The document's one backdrop segment and one map key (never replaced).
     virtual std::shared_ptr<BackgroundSegment> GetBackgroundSegment() const = 0;
     virtual std::shared_ptr<MapKeySegment> GetMapKeySegment() const = 0;
+
+    // Most memory drawing one frame may take, and the message refusing a
+    // change just made to a label when drawing now needs more than allowed
+    // and more than the bytes it needed before (empty when the change may
+    // stay). A document that counts nothing refuses nothing.
+    virtual int64_t DrawingBytesPerFrame() const { return 0; }
+    virtual QString LabelChangeRefusal(int64_t bytesBefore) const { return QString(); }
 
     // The window's preview canvas, or nullptr (no window, or no canvas yet).
     PreviewHost* MovieView() const;

@@ -70,7 +70,7 @@ public:
     // largest trail and vehicle of any one trip, and the labels' shaped text
     // (kept at frame and at preview scale) with the shaping of the largest.
     // Counted per frame, whatever the number of trips or how far their routes reach.
-    int64_t DrawingBytesPerFrame() const;
+    int64_t DrawingBytesPerFrame() const override;
     // A project whose frames would need more than this is not opened.
     static constexpr int64_t kDrawingBudgetBytes = int64_t(2) * 1024 * 1024 * 1024;
     // The message refusing such a project; empty when it fits.
@@ -78,7 +78,7 @@ public:
     // The message refusing a change just made to a label, when drawing now
     // needs more than the budget and more than the bytes it needed before;
     // empty when the change may stay.
-    QString LabelChangeRefusal(int64_t bytesBefore) const;
+    QString LabelChangeRefusal(int64_t bytesBefore) const override;
 
     // Frame counts.
     int CalculateMovieFrameCount();
