@@ -3,6 +3,8 @@
 #include "platform/NativePath.h"
 
 #include <QFile>
+
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -69,8 +71,20 @@ Status Read(const QString& path, qint64 maxBytes, QByteArray& bytes)
     const Status status = Open(path, maxBytes, file);
     if (status != Status::Ok)
         return status;
-    // One byte past the limit tells a file that grew since it was checked.
-    bytes = file.read(maxBytes + 1);
+    // Read to the end, one byte past the limit at most (which tells a file
+    // that is too large), in steps from the size the file gives: one step
+    // for a plain file, not a buffer of the limit's size (which the
+    // sanitizers fill, a tenth of a second for 64 MB). A file that holds more
+    // than that size (one that grew, a system file) is read on.
+    qint64 step = std::min(file.size(), maxBytes) + 1;
+    while (bytes.size() <= maxBytes) {
+        const qint64 asked = std::min(step, maxBytes + 1 - bytes.size());
+        const QByteArray more = file.read(asked);
+        bytes += more;
+        if (more.size() < asked)
+            break;
+        step = std::max<qint64>(step, 64 * 1024);
+    }
     if (file.error() != QFileDevice::NoError) {
         bytes.clear();
         return Status::Failed;
