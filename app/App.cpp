@@ -7,7 +7,6 @@
 #include "app/LauncherWindow.h"
 #include "app/MainMenuBar.h"
 #include "app/MessageDialogs.h"
-#include "app/ProjectFiles.h"
 #include "app/ProjectOpenDialog.h"
 #include "app/ProjectWindow.h"
 #include "app/RecentItemMenu.h"
@@ -22,8 +21,9 @@
 #include "persistence/vyoPrefs.h"
 #include "platform/AssertReporter.h"
 #include "platform/UserMessage.h"
+#include "project/ProjectFiles.h"
+#include "project/ProjectPackageWriter.h"
 #include "stock/StockPictures.h"
-#include "window/ProjectPackageWriter.h"
 
 #include <QApplication>
 #include <QDesktopServices>

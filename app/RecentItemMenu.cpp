@@ -1,9 +1,9 @@
 #include "app/RecentItemMenu.h"
 
 #include "app/MessageDialogs.h"
-#include "app/ProjectFiles.h"
 #include "platform/EscapedMenuText.h"
 #include "platform/NativePath.h"
+#include "project/ProjectFiles.h"
 
 #include <QAction>
 #include <QDir>

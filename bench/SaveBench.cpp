@@ -11,8 +11,8 @@
 #include "model/TripSegment.h"
 #include "movie/FxMovie.h"
 #include "persistence/Prefs.h"
+#include "project/ProjectPackageWriter.h"
 #include "window/MainWindow.h"
-#include "window/ProjectPackageWriter.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

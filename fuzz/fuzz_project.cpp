@@ -1,20 +1,26 @@
-// A project data file read the way File > Open reads it (the root element cut
-// out, then the movie document's tree), a few frames of it drawn as an export
-// draws them, and the project written back. The package folder holds a
-// backdrop and an icon with its mask, so the pictures the file names are read
-// and drawn too.
+// A project data file opened the way File > Open opens it (read from its
+// package, the root element cut out, the text read into a movie document and
+// its format), a few frames of it drawn as an export draws them, and the
+// project saved as File > Save saves it, into a package of its own. The
+// package read holds a backdrop and an icon with its mask, so the pictures
+// the file names are read, drawn and written too.
 #include "model/TripSegment.h"
-#include "persistence/XMLToolbox.h"
-#include "platform/MacRoman.h"
-#include "tests/model/TextWriter.h"
-#include "tests/movie/MovieFakes.h"
+#include "movie/FxMovie.h"
+#include "movie/VideoFormat.h"
+#include "movie/VideoFormatRegistry.h"
+#include "project/ProjectFiles.h"
+#include "project/ProjectPackageWriter.h"
+#include "project/ProjectReader.h"
+#include "project/ProjectWriter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 using namespace vy;
 
@@ -49,13 +55,33 @@ void WritePackagePictures()
     mask.save(package.filePath(QStringLiteral("icons/mask_1.bmp")), "BMP");
 }
 
+// What a project window holds before a project is read into it: a small
+// format of its own, and a backdrop of the project's frame, refused (as a
+// window refuses one it cannot make) beyond what the harness draws.
+ProjectReader::Defaults WindowDefaults()
+{
+    ProjectReader::Defaults defaults;
+    defaults.mFormat = VideoFormat::Create(QStringLiteral("Fuzz"), 160, 90, 25);
+    defaults.mLeadInFrames = 25;
+    defaults.mLeadOutFrames = 25;
+    defaults.mBackdropForFormat = [](const VideoFormat& format) -> PicturePtr {
+        if (int64_t(format.Width()) * format.Height() * 4 > kHarnessBudgetBytes)
+            return nullptr;
+        return Picture::Create(format.Width(), format.Height(), QColor(30, 90, 160));
+    };
+    return defaults;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
-    static QTemporaryDir dir;
+    // Every save syncs its disk before the switch: on a memory disk that costs nothing.
+    static QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isDir()
+            ? QStringLiteral("/dev/shm/fuzz_project-XXXXXX")
+            : QDir::tempPath() + QStringLiteral("/fuzz_project-XXXXXX"));
     gDir = &dir;
     WritePackagePictures();
     return 0;
@@ -63,19 +89,33 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // As File > Open does: the root element's content, else the whole text.
-    const QString whole = DecodeTextFile(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
-    const QString root = XMLToolbox::GetXMLTagRegion(whole, QStringLiteral("VoyentEffectDoc"));
-    const QString text = root.isEmpty() ? whole : root;
-
-    test::FakeProjectWindow window(160, 90, 25);
-    window.mFolder = Package();
-    FxMovie& movie = *window.mMovie;
-    movie.HandleOpen(text);
+    // As File > Open does: the data file of the package, its root element's
+    // content (else the whole text), read into a document of its own.
+    {
+        QFile file(Package() + QLatin1Char('/') + ProjectFiles::DataFileName());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
+            return 0;
+    }
+    QString dataFile;
+    QString folder;
+    QString whole;
+    QString message;
+    if (!ProjectFiles::LocateProject(Package(), dataFile, folder)
+        || !ProjectFiles::ReadDataFile(dataFile, folder, whole, message))
+        return 0;
+    bool found = false;
+    const QString text = ProjectFiles::CutRootElement(whole, found);
+    const VideoFormatRegistry formats;
+    ProjectReader reader(formats);
+    if (!reader.Read(folder, text, WindowDefaults()))
+        return 0;
+    FxMovie& movie = *reader.Document();
+    const VideoFormat& format = *reader.Format();
 
     if (qEnvironmentVariableIsSet("VY_FUZZ_VERBOSE")) {
-        std::fprintf(stderr, "drawing bytes %lld, frames %d\n", (long long)movie.DrawingBytesPerFrame(),
-            movie.CalculateMovieFrameCount());
+        std::fprintf(stderr, "format %dx%d, drawing bytes %lld, frames %d\n", format.Width(), format.Height(),
+            (long long)movie.DrawingBytesPerFrame(), movie.CalculateMovieFrameCount());
         for (const auto& trip : movie.GetAllTripSegments(0, false))
             std::fprintf(stderr, "trip: %zu points, width %d, fade %d\n", trip->mPoints.size(), trip->mLegWidth,
                 trip->mFadeLength);
@@ -83,15 +123,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (movie.DrawingBytesPerFrame() <= kHarnessBudgetBytes) {
         // Drawn as an export draws them, one after another into the same
         // picture, so each frame after the first redraws only what changed.
-        const PicturePtr picture = Picture::Create(160, 90, Qt::black);
+        const PicturePtr picture = Picture::Create(format.Width(), format.Height(), Qt::black);
         const int count = movie.CalculateMovieFrameCount();
         for (const int frame : { -1, count / 2, count / 2 + 1, count })
             movie.DrawFrame(frame, *picture);
     }
 
-    // Written back into a folder of its own, so every run reads the same pictures.
-    window.mFolder = gDir->filePath(QStringLiteral("Saved.vyop"));
-    test::TextWriter writer;
-    movie.HandleSave(writer);
+    // Saved as File > Save saves it, over the package of the run before.
+    ProjectWriter writer;
+    writer.Save(gDir->filePath(QStringLiteral("Saved.vyop")), movie, format);
+    ProjectPackageWriter::WaitForRemovals();
     return 0;
 }

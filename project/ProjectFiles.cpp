@@ -1,4 +1,4 @@
-#include "app/ProjectFiles.h"
+#include "project/ProjectFiles.h"
 
 #include "persistence/FileTypes.h"
 #include "persistence/FolderItemExtensions.h"
@@ -20,6 +20,11 @@ QString DataFileName()
 QString RootElementName()
 {
     return QStringLiteral("VoyentEffectDoc");
+}
+
+QString FormatElementName()
+{
+    return QStringLiteral("Format");
 }
 
 QString MissingDataFileMessage()

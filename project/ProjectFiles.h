@@ -8,9 +8,11 @@ namespace vy {
 // documents handed over by the desktop.
 namespace ProjectFiles {
 
-// The data file's name inside a package, and the root element it holds.
+// The data file's name inside a package, the root element it holds, and the
+// element inside that names the project's video format.
 QString DataFileName();
 QString RootElementName();
+QString FormatElementName();
 
 // The messages of a failed open.
 QString MissingDataFileMessage();

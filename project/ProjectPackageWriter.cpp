@@ -1,4 +1,4 @@
-#include "window/ProjectPackageWriter.h"
+#include "project/ProjectPackageWriter.h"
 
 #include "model/PictureWriteQueue.h"
 #include "persistence/UberTextOutputStream.h"

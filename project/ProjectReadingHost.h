@@ -7,10 +7,10 @@
 
 namespace vy {
 
-// The project window as a document being read into sees it: the package it
-// comes from and a preview of the project's frame size, and nothing else of
-// the window, so the window stays exactly as it was until the reading has
-// finished and the document is taken over.
+// The project window as a document being read sees it (see ProjectReader):
+// the package it comes from and a preview of the project's frame size, and
+// nothing else of the window, so the window stays exactly as it was until the
+// reading has finished and the document is taken over.
 class ProjectReadingHost : public ProjectHost
 {
 public:

@@ -23,7 +23,7 @@ fi
 # Qt's moc code generation can miss a newly added Q_OBJECT class in a build
 # folder made before it; start those generated files afresh when the set changes.
 stamp="$dir/.qobject-headers"
-current="$(cd "$root" && grep -rl --include='*.h' 'Q_OBJECT' platform stock persistence model movie controls window app timeline editors browser 2>/dev/null | sort | md5sum)"
+current="$(cd "$root" && grep -rl --include='*.h' 'Q_OBJECT' platform stock persistence model movie project controls window app timeline editors browser 2>/dev/null | sort | md5sum)"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" != "$current" ]; then
   find "$dir" -name '*_autogen' -type d -prune -exec rm -rf {} +
 fi

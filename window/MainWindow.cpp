@@ -19,19 +19,16 @@
 #include "persistence/FileTypes.h"
 #include "persistence/FolderItemExtensions.h"
 #include "persistence/Prefs.h"
-#include "persistence/UberWriteable.h"
-#include "persistence/XMLToolbox.h"
 #include "platform/AssertReporter.h"
 #include "platform/NativePath.h"
 #include "platform/NumberText.h"
-#include "platform/RealToInt.h"
 #include "platform/UserMessage.h"
+#include "project/ProjectReader.h"
+#include "project/ProjectWriter.h"
 #include "stock/StockPictures.h"
 #include "timeline/EffectView.h"
 #include "timeline/LayerNameEditor.h"
 #include "timeline/VoyentEffect.h"
-#include "window/ProjectPackageWriter.h"
-#include "window/ProjectReadingHost.h"
 #include "window/SaveChangesDialog.h"
 #include "window/WindowGeometry.h"
 #include "window/WindowServices.h"
@@ -64,8 +61,6 @@ namespace {
 const QString kPlayCaption = QString::fromUtf8("\u25B6");
 const QString kStopCaption = QString::fromUtf8("\u25A0");
 const QString kDefaultPackageName = QStringLiteral("My Voyent Zozovo Vorject.vyop");
-const QString kCouldNotCreate
-    = QStringLiteral("Couldn't create the file.  Check to see that the file isn't locked or otherwise in use");
 // Every extension of the "Image File" type that Qt reads (PICT it cannot).
 const QString kMapPictureFilter
     = QStringLiteral("Image File (*.jpeg *.jpg *.jpe *.jfif *.bmp *.tif *.tiff *.gif *.png)");
@@ -222,7 +217,7 @@ void MainWindow::SetDirtyFlag(bool dirty)
 
 QString MainWindow::GetProjectFolder() const
 {
-    return mSavingInto.isEmpty() ? mProjectFolder : mSavingInto;
+    return mProjectFolder;
 }
 
 QString MainWindow::GetNextIconFileID()
@@ -300,31 +295,12 @@ bool MainWindow::HandleSave(const QString& folder)
         return false;
     }
 
-    ProjectPackageWriter writer;
-    if (!writer.Begin(canonicalTarget)) {
-        ShowUserMessage(writer.ErrorText());
-        return false;
-    }
-    mSavingInto = writer.StagingFolder();
-    mBackgroundFileID = 0;
-    mIconFileID = 0;
+    // The Format element carries the window's name of its format.
     const auto format = GetVideoFormat();
-    const bool written = writer.WriteDataFile([&](UberWriteable& out) {
-        out.WriteLine(QStringLiteral("<?xml version=\"1.0\"?>"));
-        out.WriteLine(XMLToolbox::MakeXMLTag(QStringLiteral("VoyentEffectDoc"), QStringLiteral("version"),
-            QCoreApplication::applicationVersion().trimmed().isEmpty()
-                ? QStringLiteral("2.9.1")
-                : QCoreApplication::applicationVersion().trimmed()));
-        out.WriteLine(XMLToolbox::MakeXMLTag(QStringLiteral("Format"), QStringLiteral("width"), format->Width(),
-                          QStringLiteral("height"), format->Height(), QStringLiteral("fps"), format->FPS())
-            + XMLToolbox::XMLEncode(mVideoFormat) + XMLToolbox::MakeXMLEndTag(QStringLiteral("Format")));
-        const bool movieOk = mMovie->HandleSave(out);
-        out.WriteLine(XMLToolbox::MakeXMLEndTag(QStringLiteral("VoyentEffectDoc")));
-        return movieOk;
-    });
-    mSavingInto.clear();
-    if (!written || !writer.Commit()) {
-        ShowUserMessage(writer.ErrorText().isEmpty() ? kCouldNotCreate : writer.ErrorText());
+    ProjectWriter writer;
+    if (!writer.Save(
+            canonicalTarget, *mMovie, VideoFormat(mVideoFormat, format->Width(), format->Height(), format->FPS()))) {
+        ShowUserMessage(writer.ErrorText());
         return false;
     }
     SetProjectFolder(canonicalTarget);
@@ -370,42 +346,28 @@ bool MainWindow::HandleOpen(const QString& folder, const QString& text)
     if (mJobRunning)
         return false;
 
-    // The project's format: one known here, or one made from the file's
-    // numbers; without a usable one the window keeps its own.
-    const QString name = XMLToolbox::XMLDecode(XMLToolbox::GetXMLTagRegion(text, QStringLiteral("Format")));
-    std::shared_ptr<VideoFormat> format = name.isEmpty() ? nullptr : ProjectVideoFormat(name, text);
-    const bool newFormat = format && !WindowFormats().VideoFormatNameExists(name, true);
-    if (!format)
-        format = GetVideoFormat();
-
-    // Read into a document of its own, which sees only the package it comes
-    // from: the window stays exactly as it was until the reading has finished.
-    ProjectReadingHost reading(folder, format->Width(), format->Height(), format->FPS());
-    reading.Preview().mBackdropWrapsX = mMovieView->mBackdropWrapsX;
-    reading.Preview().mBackdropWrapsY = mMovieView->mBackdropWrapsY;
-    const std::shared_ptr<FxMovie> read = FxMovie::Create(&reading);
-    // What the file may leave out stays as the window has it.
-    read->SetLeadFrames(mMovie->GetLeadInFrames(true), mMovie->GetLeadOutFrames(true));
-    read->GetBackgroundSegment()->mFrameBackdrop = mMovieView->BackdropForFormat(*format);
-    if (!read->GetBackgroundSegment()->mFrameBackdrop)
-        return false;
-    try {
-        read->HandleOpen(text);
-    } catch (const std::exception& e) {
-        ShowUserMessage(QStringLiteral("The project could not be read: %1").arg(QString::fromUtf8(e.what())));
-        return false;
-    }
-    // Checked before the project is shown or drawn.
-    if (const QString refusal = read->DrawingBudgetRefusal(); !refusal.isEmpty()) {
-        ShowUserMessage(refusal);
+    // Read into a document of its own: the window stays exactly as it was
+    // until the reading has finished.
+    ProjectReader::Defaults defaults;
+    defaults.mFormat = GetVideoFormat();
+    defaults.mLeadInFrames = mMovie->GetLeadInFrames(true);
+    defaults.mLeadOutFrames = mMovie->GetLeadOutFrames(true);
+    defaults.mBackdropWrapsX = mMovieView->mBackdropWrapsX;
+    defaults.mBackdropWrapsY = mMovieView->mBackdropWrapsY;
+    defaults.mBackdropForFormat = [this](const VideoFormat& format) { return mMovieView->BackdropForFormat(format); };
+    ProjectReader reader(WindowFormats());
+    if (!reader.Read(folder, text, defaults)) {
+        if (!reader.ErrorText().isEmpty())
+            ShowUserMessage(reader.ErrorText());
         return false;
     }
 
     // Now the window takes the project: format, document, folder and title.
-    if (newFormat)
+    const std::shared_ptr<VideoFormat>& format = reader.Format();
+    if (reader.IsNewFormat())
         AddCustomVideoFormat(format);
-    mMovieView->TakeFormatOfReadProject(*format, read->BackdropReadFromProject());
-    mMovie->TakeProjectFrom(*read);
+    mMovieView->TakeFormatOfReadProject(*format, reader.Document()->BackdropReadFromProject());
+    mMovie->TakeProjectFrom(*reader.Document());
     TakeVideoFormat(*format);
     SetProjectFolder(folder);
     mMovie->SetSelectedLayer(mMovie->GetFirstSelectedLayer(), true);
@@ -415,39 +377,6 @@ bool MainWindow::HandleOpen(const QString& folder, const QString& text)
     mMovieView->Update(false);
     update();
     SetDirtyFlag(false);
-    return true;
-}
-
-std::shared_ptr<VideoFormat> MainWindow::ProjectVideoFormat(const QString& name, const QString& text) const
-{
-    VideoFormatRegistry& formats = WindowFormats();
-    if (formats.VideoFormatNameExists(name, true))
-        return formats.GetNamedVideoFormat(name);
-    const QString tag = XMLToolbox::GetXMLTag(text, QStringLiteral("Format"));
-    const int width = RealToInt(XMLToolbox::GetXMLParamNumber(tag, QStringLiteral("width"), 720));
-    const int height = RealToInt(XMLToolbox::GetXMLParamNumber(tag, QStringLiteral("height"), 480));
-    const int fps = RealToInt(XMLToolbox::GetXMLParamNumber(tag, QStringLiteral("fps"), 29));
-    // A format from a file is checked like one typed into the custom-format dialog.
-    if (!VideoFormat::IsValidSize(width, height) || !VideoFormat::IsValidFPS(fps)) {
-        ShowUserMessage(QStringLiteral("The project's video format \"%1\" (%2x%3 at %4 frames per second) is not "
-                                       "usable; the window keeps its current format.")
-                            .arg(name)
-                            .arg(width)
-                            .arg(height)
-                            .arg(fps));
-        return nullptr;
-    }
-    return VideoFormat::Create(name, width, height, fps);
-}
-
-bool MainWindow::LoadCustomVideoFormat(const QString& name, const QString& text)
-{
-    if (WindowFormats().VideoFormatNameExists(name, true))
-        return true;
-    const std::shared_ptr<VideoFormat> format = ProjectVideoFormat(name, text);
-    if (!format)
-        return false;
-    AddCustomVideoFormat(format);
     return true;
 }
 

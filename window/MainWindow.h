@@ -81,14 +81,6 @@ public:
     // window is never marked changed by it. False, with the window as it was,
     // when the project could not be read.
     bool HandleOpen(const QString& folder, const QString& text);
-    // Makes a format the project names but the installation lacks one of its
-    // custom formats, from the numbers in the project's Format tag; false,
-    // after a message, when those numbers are not usable.
-    bool LoadCustomVideoFormat(const QString& name, const QString& text);
-    // The format a project names: the one of that name known here, else one
-    // made from the project's numbers (not yet registered); nullptr, after a
-    // message, when those numbers are not usable.
-    std::shared_ptr<VideoFormat> ProjectVideoFormat(const QString& name, const QString& text) const;
     // Registers a format among the custom ones and renews the Format menus.
     void AddCustomVideoFormat(const std::shared_ptr<VideoFormat>& format);
     // The suggested name and the place a Save As starts from.
@@ -156,8 +148,6 @@ private:
     bool mDirtyFlag = false;
     int mIconFileID = 0;
     QString mProjectFolder;
-    // While a save runs, the model writes its pictures here.
-    QString mSavingInto;
     int mBackgroundFileID = 0;
     QElapsedTimer mEffectAnimationTicks;
     QElapsedTimer mScreenRefresh;

@@ -1,6 +1,6 @@
 #include "app/MainMenuBar.h"
-#include "app/ProjectFiles.h"
 #include "app/RecentItemMenu.h"
+#include "project/ProjectFiles.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/WindowDialogAnswers.h"
 

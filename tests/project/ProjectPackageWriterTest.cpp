@@ -1,4 +1,4 @@
-#include "window/ProjectPackageWriter.h"
+#include "project/ProjectPackageWriter.h"
 
 #include "persistence/UberWriteable.h"
 

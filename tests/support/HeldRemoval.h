@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/SaveStepHook.h"
-#include "window/ProjectPackageWriter.h"
+#include "project/ProjectPackageWriter.h"
 
 #include <atomic>
 #include <chrono>

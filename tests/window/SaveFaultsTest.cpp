@@ -3,7 +3,7 @@
 #include "movie/FxMovie.h"
 #include "persistence/Prefs.h"
 #include "platform/SaveStepHook.h"
-#include "window/ProjectPackageWriter.h"
+#include "project/ProjectPackageWriter.h"
 
 #include "tests/support/AssertRecorder.h"
 #include "tests/support/ChildTest.h"
