@@ -1,9 +1,10 @@
-#include "window/MainWindow.h"
+#include "project/ProjectWriter.h"
 
 #include "movie/FxMovie.h"
-#include "persistence/Prefs.h"
+#include "movie/VideoFormat.h"
 #include "platform/SaveStepHook.h"
 #include "project/ProjectPackageWriter.h"
+#include "tests/movie/MovieFakes.h"
 
 #include "tests/support/AssertRecorder.h"
 #include "tests/support/ChildTest.h"
@@ -52,23 +53,21 @@ Files OldOwnMembers()
     return Tree(QStringLiteral(VY_TEST_DATA_DIR "/two_trips.vyop"), true);
 }
 
-// The project the saves below write: the starting trip of a new window, in PAL.
-std::unique_ptr<MainWindow> NewProjectWindow()
+// The project the saves below write: the starting trip of a new project, in PAL.
+class NewProject
 {
-    auto w = std::make_unique<MainWindow>();
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    w->mMovie->LoadDefaultStartingPoints();
-    w->SetVideoFormat(QStringLiteral("PAL"));
-    w->SetDirtyFlag(true);
-    return w;
-}
+public:
+    NewProject() { mWindow.mMovie->LoadDefaultStartingPoints(); }
 
-void UsePrefsIn(const QString& folder)
-{
-    Prefs::SetBaseFolder(folder);
-    Prefs::Reset();
-    Prefs::Set(QStringLiteral("VideoFormat"), QStringLiteral("NTSC"));
-}
+    // Saves it as the package; the cause of a failure in ErrorText.
+    bool Save(const QString& package) { return mWriter.Save(package, *mWindow.mMovie, mFormat); }
+    QString ErrorText() const { return mWriter.ErrorText(); }
+
+private:
+    test::FakeProjectWindow mWindow { 720, 576, 25 };
+    const VideoFormat mFormat { QStringLiteral("PAL"), 720, 576, 25 };
+    ProjectWriter mWriter;
+};
 
 QString ChildEnv(const char* name)
 {
@@ -80,11 +79,7 @@ QString ChildEnv(const char* name)
 class SaveFaultsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(mDir.isValid());
-        UsePrefsIn(mDir.filePath("prefs"));
-    }
+    void SetUp() override { ASSERT_TRUE(mDir.isValid()); }
     void TearDown() override
     {
         ProjectPackageWriter::WaitForRemovals();
@@ -105,9 +100,8 @@ TEST(SaveFaultsChild, DISABLED_SaveThatStopsDeadAtAStep)
 {
     const QString package = ChildEnv("VY_PACKAGE");
     ASSERT_FALSE(package.isEmpty());
-    UsePrefsIn(ChildEnv("VY_PREFS"));
     ProjectPackageWriter::SetTestOptions({ ChildEnv("VY_TWO_STEP") == "1", false });
-    auto w = NewProjectWindow();
+    NewProject project;
     const int stopAt = ChildEnv("VY_STOP_AT").toInt();
     // Pictures are written on worker threads, the old package removed on another.
     std::atomic<int> steps { 0 };
@@ -117,11 +111,11 @@ TEST(SaveFaultsChild, DISABLED_SaveThatStopsDeadAtAStep)
             ::kill(::getpid(), SIGKILL);
         std::printf("step %d: %s\n", number, step);
     });
-    const bool saved = w->HandleSave(package);
+    const bool saved = project.Save(package);
     ProjectPackageWriter::WaitForRemovals();
     SaveStepHook::Set({});
     std::fflush(stdout);
-    ASSERT_TRUE(saved);
+    ASSERT_TRUE(saved) << project.ErrorText().toStdString();
 }
 
 // The program killed at every step of a save, on disks with and without the
@@ -139,7 +133,6 @@ TEST_F(SaveFaultsTest, ASaveKilledAtAnyStepLeavesTheOldOrTheNewPackageWhole)
         auto environment = [&](const QString& package, int stopAt) {
             return QMap<QString, QString> {
                 { "VY_PACKAGE", package },
-                { "VY_PREFS", mDir.filePath("child prefs") },
                 { "VY_TWO_STEP", twoStep ? "1" : "0" },
                 { "VY_STOP_AT", QString::number(stopAt) },
             };
@@ -217,11 +210,10 @@ TEST_F(SaveFaultsTest, ASaveKilledAtAnyStepLeavesTheOldOrTheNewPackageWhole)
 // end of the program stops the removal).
 TEST(SaveFaultsChild, DISABLED_EndsWhileTheOldPackageIsRemoved)
 {
-    UsePrefsIn(ChildEnv("VY_PREFS"));
-    auto w = NewProjectWindow();
+    NewProject project;
     // Left to the end of the program on purpose: that is what stops the removal.
     new test::HeldRemoval;
-    ASSERT_TRUE(w->HandleSave(ChildEnv("VY_PACKAGE")));
+    ASSERT_TRUE(project.Save(ChildEnv("VY_PACKAGE"))) << project.ErrorText().toStdString();
 }
 
 // A program that ends right after a save ends at once and cleanly, leaving
@@ -230,9 +222,8 @@ TEST(SaveFaultsChild, DISABLED_EndsWhileTheOldPackageIsRemoved)
 TEST_F(SaveFaultsTest, AProgramEndingWhileTheOldPackageIsRemovedLeavesItToTheNextOpening)
 {
     MakeOldPackage(Package());
-    const test::ChildOutcome child
-        = test::RunTestInChild(QStringLiteral("SaveFaultsChild.DISABLED_EndsWhileTheOldPackageIsRemoved"),
-            { { "VY_PACKAGE", Package() }, { "VY_PREFS", mDir.filePath("child prefs") } });
+    const test::ChildOutcome child = test::RunTestInChild(
+        QStringLiteral("SaveFaultsChild.DISABLED_EndsWhileTheOldPackageIsRemoved"), { { "VY_PACKAGE", Package() } });
     ASSERT_FALSE(child.crashed) << child.output.toStdString();
     ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
     ASSERT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
@@ -257,21 +248,20 @@ TEST_F(SaveFaultsTest, AProgramEndingWhileTheOldPackageIsRemovedLeavesItToTheNex
 // package, the folder with what it holds included, stays as it was.
 TEST_F(SaveFaultsTest, AFolderWhereThePackageKeepsAPictureIsNamedAndKept)
 {
-    auto w = NewProjectWindow();
+    NewProject project;
     for (const QString member : { "backgrounds/image_1.bmp", "icons/mask_1.bmp" }) {
         MakeOldPackage(Package());
         QFile::remove(Package() + "/" + member);
         ASSERT_TRUE(test::WriteFile(Package() + "/" + member + "/mine.txt", "the user's"));
         const Files before = test::FilesUnder(Package());
-        w->SetDirtyFlag(true);
         mMessages.Clear();
-        EXPECT_FALSE(w->HandleSave(Package())) << member.toStdString();
-        ASSERT_EQ(mMessages.Messages().size(), 1) << member.toStdString();
-        EXPECT_EQ(mMessages.Messages()[0],
+        EXPECT_FALSE(project.Save(Package())) << member.toStdString();
+        // The one message the window shows is the save's cause.
+        EXPECT_TRUE(mMessages.Messages().isEmpty()) << member.toStdString();
+        EXPECT_EQ(project.ErrorText(),
             "The project could not be saved: \"" + member
                 + "\" in the package could not be kept (Another item of that name is in the way).")
-            << mMessages.Messages()[0].toStdString();
-        EXPECT_TRUE(w->GetDirtyFlag());
+            << project.ErrorText().toStdString();
         EXPECT_EQ(test::FilesUnder(Package()), before) << member.toStdString();
         EXPECT_TRUE(test::SaveLeftovers(Package()).isEmpty()) << member.toStdString();
     }
@@ -280,13 +270,13 @@ TEST_F(SaveFaultsTest, AFolderWhereThePackageKeepsAPictureIsNamedAndKept)
 // ---- Full disks ------------------------------------------------------------
 
 // A disk that fills up anywhere in the save (writes fail after a number of
-// bytes): the save fails with the cause, the window stays changed, the old
-// package and the user's files are as they were, and nothing is left beside.
+// bytes): the save fails with the cause, the old package and the user's
+// files are as they were, and nothing is left beside.
 TEST_F(SaveFaultsTest, ASaveThatRunsOutOfDiskKeepsTheOldPackageAndSaysWhy)
 {
-    auto w = NewProjectWindow();
+    NewProject project;
     const QString reference = mDir.filePath("Reference.vyop");
-    ASSERT_TRUE(w->HandleSave(reference));
+    ASSERT_TRUE(project.Save(reference));
     const Files newOwn = Tree(reference, true);
     qint64 total = 0;
     for (const QByteArray& bytes : newOwn)
@@ -299,17 +289,15 @@ TEST_F(SaveFaultsTest, ASaveThatRunsOutOfDiskKeepsTheOldPackageAndSaysWhy)
     budgets.push_back(total - 1);
     for (const qint64 budget : budgets) {
         MakeOldPackage(Package());
-        w->SetDirtyFlag(true);
         mMessages.Clear();
         bool saved = false;
         {
             test::InjectedWriteFailure failure(budget);
-            saved = w->HandleSave(Package());
+            saved = project.Save(Package());
         }
         EXPECT_FALSE(saved) << budget;
-        ASSERT_EQ(mMessages.Messages().size(), 1) << budget;
-        EXPECT_EQ(mMessages.Messages()[0], "The project could not be saved: The disk is full.") << budget;
-        EXPECT_TRUE(w->GetDirtyFlag()) << budget;
+        EXPECT_TRUE(mMessages.Messages().isEmpty()) << budget;
+        EXPECT_EQ(project.ErrorText(), "The project could not be saved: The disk is full.") << budget;
         EXPECT_EQ(Tree(Package(), true), oldOwn) << budget;
         EXPECT_EQ(Tree(Package(), false), kForeignPackageFiles) << budget;
         EXPECT_TRUE(test::SaveLeftovers(Package()).isEmpty()) << budget;
@@ -317,10 +305,9 @@ TEST_F(SaveFaultsTest, ASaveThatRunsOutOfDiskKeepsTheOldPackageAndSaysWhy)
     MakeOldPackage(Package());
     {
         test::InjectedWriteFailure failure(total);
-        EXPECT_TRUE(w->HandleSave(Package()));
+        EXPECT_TRUE(project.Save(Package()));
     }
     EXPECT_EQ(Tree(Package(), true), newOwn);
-    EXPECT_FALSE(w->GetDirtyFlag());
 }
 
 // Child: the same on a real tmpfs, with the free space swept a page at a
@@ -328,14 +315,13 @@ TEST_F(SaveFaultsTest, ASaveThatRunsOutOfDiskKeepsTheOldPackageAndSaysWhy)
 TEST(SaveFaultsChild, DISABLED_SavesOnANearlyFullDisk)
 {
     QTemporaryDir work;
-    UsePrefsIn(work.filePath("prefs"));
     test::MessageRecorder messages;
     test::SmallDisk disk;
     QString why;
     ASSERT_TRUE(disk.Mount(8 << 20, &why)) << why.toStdString();
 
-    auto w = NewProjectWindow();
-    ASSERT_TRUE(w->HandleSave(work.filePath("Reference.vyop")));
+    NewProject project;
+    ASSERT_TRUE(project.Save(work.filePath("Reference.vyop")));
     const Files newOwn = Tree(work.filePath("Reference.vyop"), true);
     qint64 needed = 0;
     for (const QByteArray& bytes : newOwn)
@@ -348,9 +334,8 @@ TEST(SaveFaultsChild, DISABLED_SavesOnANearlyFullDisk)
         disk.Unfill();
         MakeOldPackage(package);
         ASSERT_TRUE(disk.LeaveFree(free));
-        w->SetDirtyFlag(true);
         messages.Clear();
-        const bool saved = w->HandleSave(package);
+        const bool saved = project.Save(package);
         // The old package's space comes back before the next round fills the disk.
         ProjectPackageWriter::WaitForRemovals();
         const Files own = Tree(package, true);
@@ -358,14 +343,12 @@ TEST(SaveFaultsChild, DISABLED_SavesOnANearlyFullDisk)
         if (saved) {
             ++successes;
             EXPECT_EQ(own, newOwn) << where;
-            EXPECT_FALSE(w->GetDirtyFlag()) << where;
         } else {
             ++failures;
             EXPECT_EQ(own, oldOwn) << where;
-            EXPECT_TRUE(w->GetDirtyFlag()) << where;
-            ASSERT_EQ(messages.Messages().size(), 1) << where;
-            EXPECT_TRUE(messages.Messages()[0].contains("The disk is full"))
-                << where << ": " << messages.Messages()[0].toStdString();
+            EXPECT_TRUE(messages.Messages().isEmpty()) << where;
+            EXPECT_TRUE(project.ErrorText().contains("The disk is full"))
+                << where << ": " << project.ErrorText().toStdString();
         }
         EXPECT_EQ(Tree(package, false), kForeignPackageFiles) << where;
         EXPECT_TRUE(test::SaveLeftovers(package).isEmpty()) << where;
