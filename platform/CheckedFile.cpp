@@ -1,6 +1,6 @@
 #include "platform/CheckedFile.h"
 
-#include "platform/SaveStepHook.h"
+#include "platform/PlatformTestSeams.h"
 #include "platform/SystemErrorText.h"
 
 #include <QDir>
@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,19 +19,6 @@ namespace {
 
 thread_local QString tLastFailure;
 thread_local QString tUnpublishedFolder;
-
-std::atomic<bool> gBudgetOn { false };
-std::atomic<qint64> gBudgetLeft { 0 };
-std::atomic<int> gBudgetError { ENOSPC };
-
-// How many of `length` bytes the test budget lets through.
-qint64 AllowedByBudget(qint64 length)
-{
-    if (!gBudgetOn.load(std::memory_order_relaxed))
-        return length;
-    const qint64 before = gBudgetLeft.fetch_sub(length);
-    return before <= 0 ? 0 : std::min(before, length);
-}
 
 } // namespace
 
@@ -92,7 +78,7 @@ bool CheckedFile::Open()
     }
     mState = State::Writing;
     QIODevice::open(QIODevice::WriteOnly);
-    SaveStepHook::Reached("file opened");
+    PlatformTestSeams::SaveStepReached("file opened");
     return true;
 }
 
@@ -105,7 +91,8 @@ qint64 CheckedFile::writeData(const char* data, qint64 length)
 {
     if (mFailed || !mFile)
         return -1;
-    const qint64 allowed = AllowedByBudget(length);
+    int injectedError = 0;
+    const qint64 allowed = PlatformTestSeams::CheckedWriteAllowance(length, injectedError);
     errno = 0;
     const qint64 written = allowed > 0 ? mFile->write(data, allowed) : 0;
     if (written < 0 || written < allowed) {
@@ -115,7 +102,7 @@ qint64 CheckedFile::writeData(const char* data, qint64 length)
     mEnd = std::max(mEnd, mFile->pos());
     if (allowed < length) {
         // The injected failure: silent now, like a buffered write, found at Finish.
-        Fail(gBudgetError.load());
+        Fail(injectedError);
         return length;
     }
     return written;
@@ -144,7 +131,7 @@ bool CheckedFile::Finish()
             Fail(0, QStringLiteral("The file was not opened"));
         return mState == State::Committed;
     }
-    SaveStepHook::Reached("file written");
+    PlatformTestSeams::SaveStepReached("file written");
     if (!mFailed) {
         errno = 0;
         if (!mFile->flush())
@@ -187,7 +174,7 @@ bool CheckedFile::Finish()
     mFile.reset();
     mState = done ? State::Committed : State::Dropped;
     if (done)
-        SaveStepHook::Reached("file committed");
+        PlatformTestSeams::SaveStepReached("file committed");
     return done;
 }
 
@@ -227,13 +214,6 @@ void CheckedFile::ClearLastFailure()
 void CheckedFile::SetUnpublishedFolder(const QString& folder)
 {
     tUnpublishedFolder = folder.isEmpty() ? QString() : QDir::cleanPath(folder) + QLatin1Char('/');
-}
-
-void CheckedFile::FailWritesAfterForTesting(qint64 bytes, int error)
-{
-    gBudgetError.store(error);
-    gBudgetLeft.store(std::max<qint64>(bytes, 0));
-    gBudgetOn.store(bytes >= 0);
 }
 
 } // namespace vy

@@ -65,13 +65,6 @@ public:
     // first. An empty folder ends it.
     static void SetUnpublishedFolder(const QString& folder);
 
-    // Fault injection for tests: once `bytes` more bytes went into checked
-    // files (all of them together, as on one disk), every further write fails
-    // with the error number given. The write that crosses the limit keeps its
-    // first part and is reported as written, as a buffered write is; the
-    // failure shows when the file is finished. A negative count ends it.
-    static void FailWritesAfterForTesting(qint64 bytes, int error);
-
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
     qint64 writeData(const char* data, qint64 length) override;

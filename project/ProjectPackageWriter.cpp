@@ -4,8 +4,9 @@
 #include "persistence/UberTextOutputStream.h"
 #include "platform/CheckedFile.h"
 #include "platform/NativePath.h"
-#include "platform/SaveStepHook.h"
+#include "platform/PlatformTestSeams.h"
 #include "platform/SystemErrorText.h"
+#include "project/ProjectTestSeams.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,8 +42,6 @@ const QString kCouldNotCreate
 // The kinds of folder a save makes beside the package (see LeftoverPattern).
 const QLatin1String kSaving("-saving-");
 const QLatin1String kReplaced("-replaced-");
-
-ProjectPackageWriter::TestOptions gTestOptions;
 
 QByteArray Native(const QString& path)
 {
@@ -132,7 +131,7 @@ public:
 void RemoveDataFile(int package)
 {
     ::unlinkat(package, Native(kDataFile).constData(), 0);
-    SaveStepHook::Reached("old data file removed");
+    PlatformTestSeams::SaveStepReached("old data file removed");
 }
 
 // Removes everything inside the folder open as `folder`, never following a
@@ -173,7 +172,7 @@ bool RemoveContents(int folder, const std::atomic<bool>& stop)
         } else {
             ::unlinkat(folder, name.c_str(), 0);
         }
-        SaveStepHook::Reached("old package item removed");
+        PlatformTestSeams::SaveStepReached("old package item removed");
     }
     return true;
 }
@@ -278,11 +277,6 @@ ProjectPackageWriter::~ProjectPackageWriter()
     DropStaging();
 }
 
-void ProjectPackageWriter::SetTestOptions(const TestOptions& options)
-{
-    gTestOptions = options;
-}
-
 bool ProjectPackageWriter::IsOwnMember(const QString& relativePath)
 {
     static const QRegularExpression own(
@@ -334,7 +328,7 @@ bool ProjectPackageWriter::WaitForRemovals(std::chrono::milliseconds patience)
         return true;
     removals.stop = true;
     guard.unlock();
-    SaveStepHook::Reached("old package removal stopped");
+    PlatformTestSeams::SaveStepReached("old package removal stopped");
     guard.lock();
     removals.changed.wait(guard, done);
     removals.stop = false;
@@ -404,7 +398,7 @@ bool ProjectPackageWriter::Begin(const QString& packagePath)
     // Staged beside the package, on the same file system, so that one rename switches them.
     if (!MakeLockedFolder(mPackage, kSaving, mStaging, mStagingLock))
         return Fail(kCouldNotCreate + QStringLiteral("\n\n") + SystemErrorText(errno) + QLatin1Char('.'));
-    SaveStepHook::Reached("staging folder made");
+    PlatformTestSeams::SaveStepReached("staging folder made");
     return true;
 }
 
@@ -479,10 +473,11 @@ bool ProjectPackageWriter::KeepEntry(const QString& relativePath)
     const int slash = int(relativePath.lastIndexOf(QLatin1Char('/')));
     if (slash > 0 && !MakeStagedFolder(relativePath.left(slash)))
         return false;
-    if (!gTestOptions.noLinks && ::linkat(AT_FDCWD, Native(from).constData(), AT_FDCWD, Native(to).constData(), 0) == 0)
+    const bool links = !ProjectTestSeams::CurrentDisk().noLinks;
+    if (links && ::linkat(AT_FDCWD, Native(from).constData(), AT_FDCWD, Native(to).constData(), 0) == 0)
         return true;
     // A disk without links (FAT), a file of another user, too many links: a copy.
-    if (!gTestOptions.noLinks && errno == EEXIST)
+    if (links && errno == EEXIST)
         return false;
     return CopyEntry(from, to, info);
 }
@@ -496,7 +491,7 @@ bool ProjectPackageWriter::KeepForeignEntries(const QString& relativeFolder)
         const bool own = type != DT_DIR && type != DT_UNKNOWN && IsOwnMember(relative);
         const bool kept = own || KeepEntry(relative);
         const int error = errno;
-        SaveStepHook::Reached("foreign entry kept");
+        PlatformTestSeams::SaveStepReached("foreign entry kept");
         if (!kept) {
             // A failure inside a folder has already named the item itself.
             if (mError.isEmpty())
@@ -523,7 +518,7 @@ bool ProjectPackageWriter::SwitchInTwoSteps()
         Unlock(asideLock);
         return FailSaving(error);
     }
-    SaveStepHook::Reached("old package set aside");
+    PlatformTestSeams::SaveStepReached("old package set aside");
     if (::rename(Native(mStaging).constData(), Native(mPackage).constData()) != 0) {
         const int error = errno;
         ::rename(Native(aside).constData(), Native(mPackage).constData());
@@ -565,11 +560,11 @@ bool ProjectPackageWriter::Commit()
         ::close(folder);
     if (!synced)
         return FailSaving(syncError);
-    SaveStepHook::Reached("package staged");
+    PlatformTestSeams::SaveStepReached("package staged");
 
     const QByteArray staging = Native(mStaging), package = Native(mPackage);
     if (replacing) {
-        const int flags = gTestOptions.noExchange ? -1 : RENAME_EXCHANGE;
+        const int flags = ProjectTestSeams::CurrentDisk().noExchange ? -1 : RENAME_EXCHANGE;
         if (flags < 0 || ::renameat2(AT_FDCWD, staging.constData(), AT_FDCWD, package.constData(), flags) != 0) {
             const int error = flags < 0 ? EINVAL : errno;
             if (error != EINVAL && error != ENOSYS && error != ENOTSUP)
@@ -591,7 +586,7 @@ bool ProjectPackageWriter::Commit()
                 return FailSaving(QFileInfo::exists(mPackage) ? EEXIST : errno);
         }
     }
-    SaveStepHook::Reached("package switched");
+    PlatformTestSeams::SaveStepReached("package switched");
     SyncFolder(QFileInfo(mPackage).absolutePath());
 
     const QByteArray oldPath = Native(mStaging);
@@ -605,7 +600,7 @@ bool ProjectPackageWriter::Commit()
     }
     if (oldLock >= 0)
         RemoveDataFile(oldLock);
-    SaveStepHook::Reached("save finished");
+    PlatformTestSeams::SaveStepReached("save finished");
     if (oldLock >= 0)
         RemoveInBackground(oldPath, oldLock);
     return true;

@@ -73,14 +73,6 @@ public:
     // the package removes the rest). False when one was stopped.
     static bool WaitForRemovals(std::chrono::milliseconds patience = std::chrono::milliseconds::max());
 
-    // Test switches for disks that lack the atomic exchange or file links.
-    struct TestOptions
-    {
-        bool noExchange = false;
-        bool noLinks = false;
-    };
-    static void SetTestOptions(const TestOptions& options);
-
 private:
     bool Fail(const QString& text);
     bool FailSaving(int error);

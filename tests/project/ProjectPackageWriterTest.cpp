@@ -1,6 +1,7 @@
 #include "project/ProjectPackageWriter.h"
 
 #include "persistence/UberWriteable.h"
+#include "project/ProjectTestSeams.h"
 
 #include "tests/support/HeldRemoval.h"
 #include "tests/support/TestFiles.h"
@@ -128,7 +129,7 @@ TEST_F(ProjectPackageWriterTest, TheUsersFilesStayTheSameFilesOnEveryKindOfDisk)
     struct Case
     {
         const char* disk;
-        ProjectPackageWriter::TestOptions options;
+        ProjectTestSeams::Disk options;
         bool sameFiles;
     };
     const Case cases[] = {
@@ -146,12 +147,12 @@ TEST_F(ProjectPackageWriterTest, TheUsersFilesStayTheSameFilesOnEveryKindOfDisk)
         ::chmod(QFile::encodeName(Package()).constData(), 0750);
         const ino_t notes = Inode(Package() + "/notes.txt");
 
-        ProjectPackageWriter::SetTestOptions(c.options);
+        ProjectTestSeams::SetDisk(c.options);
         ProjectPackageWriter w;
         ASSERT_TRUE(w.Begin(Package()));
         ASSERT_TRUE(SaveBody(w, "new", true));
         const bool committed = w.Commit();
-        ProjectPackageWriter::SetTestOptions({});
+        ProjectTestSeams::SetDisk({});
         ASSERT_TRUE(committed) << c.disk << ": " << w.ErrorText().toStdString();
 
         EXPECT_EQ(ReadFile(Package() + "/icons/icon_1.bmp"), "new") << c.disk;

@@ -2,8 +2,9 @@
 
 #include "movie/FxMovie.h"
 #include "movie/VideoFormat.h"
-#include "platform/SaveStepHook.h"
+#include "platform/PlatformTestSeams.h"
 #include "project/ProjectPackageWriter.h"
+#include "project/ProjectTestSeams.h"
 #include "tests/movie/MovieFakes.h"
 
 #include "tests/support/AssertRecorder.h"
@@ -83,8 +84,8 @@ protected:
     void TearDown() override
     {
         ProjectPackageWriter::WaitForRemovals();
-        SaveStepHook::Set({});
-        ProjectPackageWriter::SetTestOptions({});
+        PlatformTestSeams::SetSaveStepHook({});
+        ProjectTestSeams::SetDisk({});
     }
     QString Package() const { return mDir.filePath("Trip.vyop"); }
 
@@ -100,12 +101,12 @@ TEST(SaveFaultsChild, DISABLED_SaveThatStopsDeadAtAStep)
 {
     const QString package = ChildEnv("VY_PACKAGE");
     ASSERT_FALSE(package.isEmpty());
-    ProjectPackageWriter::SetTestOptions({ ChildEnv("VY_TWO_STEP") == "1", false });
+    ProjectTestSeams::SetDisk({ ChildEnv("VY_TWO_STEP") == "1", false });
     NewProject project;
     const int stopAt = ChildEnv("VY_STOP_AT").toInt();
     // Pictures are written on worker threads, the old package removed on another.
     std::atomic<int> steps { 0 };
-    SaveStepHook::Set([&](const char* step) {
+    PlatformTestSeams::SetSaveStepHook([&](const char* step) {
         const int number = ++steps;
         if (number == stopAt)
             ::kill(::getpid(), SIGKILL);
@@ -113,7 +114,7 @@ TEST(SaveFaultsChild, DISABLED_SaveThatStopsDeadAtAStep)
     });
     const bool saved = project.Save(package);
     ProjectPackageWriter::WaitForRemovals();
-    SaveStepHook::Set({});
+    PlatformTestSeams::SetSaveStepHook({});
     std::fflush(stdout);
     ASSERT_TRUE(saved) << project.ErrorText().toStdString();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SaveStepHook.h"
+#include "platform/PlatformTestSeams.h"
 #include "project/ProjectPackageWriter.h"
 
 #include <atomic>
@@ -22,7 +22,7 @@ class HeldRemoval
 public:
     HeldRemoval()
     {
-        SaveStepHook::Set([this](const char* step) {
+        PlatformTestSeams::SetSaveStepHook([this](const char* step) {
             if (std::strcmp(step, "old package removal stopped") == 0)
                 Release();
             else if (std::strcmp(step, "old package item removed") == 0 && std::this_thread::get_id() != mTestThread
@@ -36,7 +36,7 @@ public:
     {
         Release();
         ProjectPackageWriter::WaitForRemovals();
-        SaveStepHook::Set({});
+        PlatformTestSeams::SetSaveStepHook({});
     }
     HeldRemoval(const HeldRemoval&) = delete;
     HeldRemoval& operator=(const HeldRemoval&) = delete;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/CheckedFile.h"
+#include "platform/PlatformTestSeams.h"
 
 #include <cerrno>
 
@@ -14,9 +14,9 @@ class InjectedWriteFailure
 public:
     explicit InjectedWriteFailure(qint64 bytes, int error = ENOSPC)
     {
-        CheckedFile::FailWritesAfterForTesting(bytes, error);
+        PlatformTestSeams::FailCheckedWritesAfter(bytes, error);
     }
-    ~InjectedWriteFailure() { CheckedFile::FailWritesAfterForTesting(-1, 0); }
+    ~InjectedWriteFailure() { PlatformTestSeams::FailCheckedWritesAfter(-1, 0); }
     InjectedWriteFailure(const InjectedWriteFailure&) = delete;
     InjectedWriteFailure& operator=(const InjectedWriteFailure&) = delete;
 };

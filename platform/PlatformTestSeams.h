@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QtGlobal>
+#include <functional>
+
+// Every switch of the platform layer through which tests make a fault inside
+// the process that they cannot make from outside it. The program never sets
+// one; unset, each costs one check where it is read. Set them before writing
+// starts and clear them after: the threads that write read them unlocked.
+// Faults a test can make from outside the process are made there instead: a
+// file size limit (tests/support/FileSizeLimit.h) or a small disk of its own
+// (tests/support/SmallDisk.h). The project layer's switches are in
+// project/ProjectTestSeams.h.
+namespace vy::PlatformTestSeams {
+
+// ---- Save steps --------------------------------------------------------------
+// The writers report each step of writing a file or a package, with a short
+// name, on the thread that takes it: CheckedFile "file opened", "file
+// written", "file committed"; ProjectPackageWriter (project/) "staging folder
+// made", "foreign entry kept", "package staged", "old package set aside",
+// "package switched", "save finished", and while an old package goes "old
+// data file removed", "old package item removed", "old package removal
+// stopped". The hook sees every step.
+//
+// Set by tests/project/SaveFaultsTest.cpp (a child process kills itself at
+// each step of a save) and tests/support/HeldRemoval.h (holds the removal of
+// an old package half-way; used by tests/project/ProjectPackageWriterTest.cpp,
+// tests/project/SaveFaultsTest.cpp and tests/app/RealWindowTest.cpp).
+using StepHook = std::function<void(const char* step)>;
+void SetSaveStepHook(StepHook hook);
+// Called by the writers at each step.
+void SaveStepReached(const char* step);
+
+// ---- A disk that fills up ----------------------------------------------------
+// Once `bytes` more bytes went into checked files (all of them together, as on
+// one disk), every further write fails with the error number given. The write
+// that crosses the limit keeps its first part and is reported as written, as a
+// buffered write is; the failure shows when the file is finished. A negative
+// count ends it.
+//
+// Set by tests/support/InjectedWriteFailure.h, and through it by
+// tests/support/WriteFault.h: tests/platform/CheckedFileTest.cpp,
+// tests/persistence/FileWriterFaultsTest.cpp, tests/model/PackageReadingTest.cpp,
+// tests/movie/ExportFaultsTest.cpp, tests/project/SaveFaultsTest.cpp,
+// tests/app/PreferencesTest.cpp and tests/app/RealWindowTest.cpp.
+void FailCheckedWritesAfter(qint64 bytes, int error);
+// Called by CheckedFile before each write: how many of `length` bytes go
+// through; when fewer, `error` is the error number to fail with.
+qint64 CheckedWriteAllowance(qint64 length, int& error);
+
+} // namespace vy::PlatformTestSeams

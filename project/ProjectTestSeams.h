@@ -1,0 +1,28 @@
+#pragma once
+
+// Every switch of the project layer through which tests make a fault inside
+// the process that they cannot make from outside it. The program never sets
+// one. The steps of a save and a disk that fills up are the platform layer's
+// switches (platform/PlatformTestSeams.h).
+namespace vy::ProjectTestSeams {
+
+// ---- Disks without the atomic exchange or file links -------------------------
+// noExchange: a save switches the old package and the new one as on a disk
+// without the atomic exchange of two names, in two renames, the old package
+// first set aside under a hidden name that the next opening puts back.
+// noLinks: the user's files in the old package are copied into the new one,
+// as on a disk without file links (FAT).
+//
+// Set by tests/project/ProjectPackageWriterTest.cpp (the user's files stay
+// the same on every kind of disk) and tests/project/SaveFaultsTest.cpp (a
+// save killed at each step of a switch in two renames).
+struct Disk
+{
+    bool noExchange = false;
+    bool noLinks = false;
+};
+void SetDisk(const Disk& disk);
+// Read by ProjectPackageWriter at each save.
+const Disk& CurrentDisk();
+
+} // namespace vy::ProjectTestSeams
