@@ -43,9 +43,11 @@ const QString kCouldNotCreate
 const QLatin1String kSaving("-saving-");
 const QLatin1String kReplaced("-replaced-");
 
+// A path as the system has it: the names of the user's items in a package
+// keep their bytes, UTF-8 or not (see ListFolder).
 QByteArray Native(const QString& path)
 {
-    return QFile::encodeName(path);
+    return NativePath::Encode(path);
 }
 
 QString Join(const QString& folder, const QString& relative)
@@ -224,7 +226,8 @@ void RemoveInBackground(const QByteArray& path, int lock)
 
 // The entries of a folder with their kinds as its listing gives them
 // (DT_UNKNOWN where it gives none), by name as QDir sorts them; none when it
-// cannot be read.
+// cannot be read. Unlike Qt's listing, it keeps a name that is not UTF-8,
+// byte for byte (NativePath), so that such a file of the user's is kept too.
 std::vector<std::pair<QString, unsigned char>> ListFolder(const QString& path)
 {
     std::vector<std::pair<QString, unsigned char>> entries;
@@ -233,7 +236,7 @@ std::vector<std::pair<QString, unsigned char>> ListFolder(const QString& path)
         return entries;
     while (const dirent* entry = ::readdir(dir)) {
         if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            entries.emplace_back(QFile::decodeName(entry->d_name), entry->d_type);
+            entries.emplace_back(NativePath::Decode(QByteArray(entry->d_name)), entry->d_type);
     }
     ::closedir(dir);
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
@@ -496,7 +499,7 @@ bool ProjectPackageWriter::KeepForeignEntries(const QString& relativeFolder)
             // A failure inside a folder has already named the item itself.
             if (mError.isEmpty())
                 mError = QStringLiteral("The project could not be saved: \"%1\" in the package could not be kept (%2).")
-                             .arg(relative, SystemErrorText(error));
+                             .arg(NativePath::Display(relative), SystemErrorText(error));
             return false;
         }
     }

@@ -12,6 +12,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -166,6 +172,59 @@ TEST_F(ProjectPackageWriterTest, TheUsersFilesStayTheSameFilesOnEveryKindOfDisk)
         EXPECT_EQ(info.st_mode & 07777, 0750u) << c.disk;
         EXPECT_TRUE(ProjectPackageWriter::WaitForRemovals()) << c.disk;
         EXPECT_TRUE(test::SaveLeftovers(Package()).isEmpty()) << c.disk;
+    }
+}
+
+namespace {
+
+// Files by their name's bytes, which need not be UTF-8 (Qt's file classes
+// cannot reach such a name).
+bool WriteBytesNamed(const std::string& path, const std::string& bytes)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    std::ofstream out(path, std::ios::binary);
+    return bool(out << bytes);
+}
+
+std::string ReadBytesNamed(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace
+
+// The user's files and folders whose names are not UTF-8 (a Latin-1 "é", a
+// lone byte) are kept by a save under those very names, on a disk with file
+// links and on one without, and so outlive the old package.
+TEST_F(ProjectPackageWriterTest, TheUsersFilesWhoseNamesAreNotUtf8AreKept)
+{
+    const std::string package = QFile::encodeName(Package()).toStdString();
+    const std::map<std::string, std::string> foreign = {
+        { "Caf\xE9.txt", "a Latin-1 name" },
+        { "Photos \xE9t\xE9/beach.jpg", "in a folder of such a name" },
+        { "icons/\xFF", "a lone byte" },
+    };
+    for (const bool noLinks : { false, true }) {
+        QDir(Package()).removeRecursively();
+        WriteFile(Package() + "/xml_data.vyo", "old data");
+        for (const auto& [name, bytes] : foreign)
+            ASSERT_TRUE(WriteBytesNamed(package + "/" + name, bytes)) << name;
+
+        ProjectTestSeams::SetDisk({ false, noLinks });
+        ProjectPackageWriter w;
+        ASSERT_TRUE(w.Begin(Package()));
+        ASSERT_TRUE(SaveBody(w, "new", true));
+        const bool committed = w.Commit();
+        ProjectTestSeams::SetDisk({});
+        ASSERT_TRUE(committed) << w.ErrorText().toStdString();
+        ASSERT_TRUE(ProjectPackageWriter::WaitForRemovals());
+
+        EXPECT_EQ(ReadFile(Package() + "/icons/icon_1.bmp"), "new");
+        for (const auto& [name, bytes] : foreign)
+            EXPECT_EQ(ReadBytesNamed(package + "/" + name), bytes) << name << (noLinks ? ", copied" : ", linked");
+        EXPECT_TRUE(test::SaveLeftovers(Package()).isEmpty());
     }
 }
 
