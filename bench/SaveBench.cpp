@@ -1,18 +1,20 @@
 // Speed of File > Save with many trips: a project of 3,000 trips, each on a
 // layer of its own with the stock jet (two pictures per trip, 6,000 in all),
-// saved over its own package as the real window saves it, wall clock. The
-// package goes into the temporary folder (TMPDIR): point that at the disk to
-// measure. BM_SaveManyTrips times what the user waits for (the old package
-// is removed in the background, waited for outside the timing);
-// BM_SaveManyTripsAndRemoveOld times the save and that removal together.
+// saved over its own package through the project library, as the window
+// saves it, wall clock. The package goes into the temporary folder (TMPDIR):
+// point that at the disk to measure. BM_SaveManyTrips times what the user
+// waits for (the old package is removed in the background, waited for outside
+// the timing); BM_SaveManyTripsAndRemoveOld times the save and that removal
+// together.
 
 #include "bench/BenchMain.h"
 #include "model/Layer.h"
 #include "model/TripSegment.h"
 #include "movie/FxMovie.h"
-#include "persistence/Prefs.h"
+#include "movie/VideoFormat.h"
 #include "project/ProjectPackageWriter.h"
-#include "window/MainWindow.h"
+#include "project/ProjectWriter.h"
+#include "tests/movie/MovieFakes.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -25,10 +27,9 @@ namespace {
 void SaveManyTrips(benchmark::State& state, bool timeRemoval)
 {
     QTemporaryDir dir;
-    Prefs::SetBaseFolder(dir.filePath(QStringLiteral("prefs")));
-    Prefs::Reset();
-    MainWindow window;
-    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    // A project window in NTSC, the format of a new one.
+    test::FakeProjectWindow window(720, 480, 29.97);
+    const VideoFormat format(QStringLiteral("NTSC"), 720, 480, 29.97);
     window.mMovie->LoadDefaultStartingPoints();
     // Named here: the default names are found by trying "Voyent Layer 2", 3, ...
     // against every layer, too slow for thousands.
@@ -38,13 +39,13 @@ void SaveManyTrips(benchmark::State& state, bool timeRemoval)
         window.mMovie->AddLayer(layer);
     }
     const QString package = dir.filePath(QStringLiteral("Trips.vyop"));
-    if (!window.HandleSave(package)) {
+    ProjectWriter writer;
+    if (!writer.Save(package, *window.mMovie, format)) {
         state.SkipWithError("the first save failed");
         return;
     }
     for (auto _ : state) {
-        window.SetDirtyFlag(true);
-        if (!window.HandleSave(package)) {
+        if (!writer.Save(package, *window.mMovie, format)) {
             state.SkipWithError("a save failed");
             break;
         }

@@ -1,6 +1,7 @@
 #include "persistence/Prefs.h"
 
 #include "persistence/AssertMessages.h"
+#include "persistence/PersistenceTestSeams.h"
 #include "persistence/RegularFile.h"
 #include "persistence/vyoPrefs.h"
 #include "platform/AssertReporter.h"
@@ -26,7 +27,6 @@ namespace {
 
 struct State
 {
-    QString baseFolder;
     // Why the preferences folder could not be made the last time it was asked for.
     int folderError = 0;
     std::shared_ptr<Preferences> current;
@@ -65,6 +65,20 @@ bool IsObject(const QVariant& value)
         | QMetaType::WeakPointerToQObject | QMetaType::TrackingPointerToQObject);
 }
 
+// The user's configuration folder, which holds the preferences folder.
+QString BaseFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
+// The store's value for the key, or the default when the store or key is missing.
+QVariant Get(const std::shared_ptr<Preferences>& store, const QString& key, const QVariant& fallback)
+{
+    if (!store || !store->HasKey(key))
+        return fallback;
+    return store->Value(key);
+}
+
 // Why there is no preferences folder to write into, in plain words.
 QString FolderFailure()
 {
@@ -100,24 +114,6 @@ QString SaveTarget(const QString& path, QString& why)
 }
 
 } // namespace
-
-void SetBaseFolder(const QString& folder)
-{
-    S().baseFolder = folder;
-}
-
-QString BaseFolder()
-{
-    if (!S().baseFolder.isEmpty())
-        return S().baseFolder;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-}
-
-void Reset()
-{
-    S().current.reset();
-    S().prior.reset();
-}
 
 QString GetPrefsFolder(bool create)
 {
@@ -245,13 +241,6 @@ void Set(Preferences& store, const QString& key, const QVariant& value)
         ReportAssertion(AssertMessages::InternalError(QStringLiteral("Prefs-Set Unknown Type")));
 }
 
-QVariant Get(const std::shared_ptr<Preferences>& store, const QString& key, const QVariant& fallback)
-{
-    if (!store || !store->HasKey(key))
-        return fallback;
-    return store->Value(key);
-}
-
 QString GetString(const QString& key, const QString& fallback, bool prior)
 {
     return Get(prior ? S().prior : S().current, key, QVariant(fallback)).toString();
@@ -270,14 +259,15 @@ bool HasKey(const QString& key)
     return S().current && S().current->HasKey(key);
 }
 
-std::shared_ptr<Preferences> CurrentStore()
-{
-    return S().current;
-}
-
-std::shared_ptr<Preferences> PriorStore()
-{
-    return S().prior;
-}
-
 } // namespace vy::Prefs
+
+namespace vy::PersistenceTestSeams {
+
+// Here, beside the stores it drops.
+void DropPreferences()
+{
+    Prefs::S().current.reset();
+    Prefs::S().prior.reset();
+}
+
+} // namespace vy::PersistenceTestSeams

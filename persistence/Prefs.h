@@ -15,16 +15,9 @@
 //         vyoPrefs::SetDefaultPreferences().
 // Quit:   Prefs::Set("RecentItems", text); Prefs::SavePreferences().
 //
-// The file is <base>/Voyent Zozovo Vor prefs/preferences, where <base> is the
-// user's config folder (QStandardPaths::GenericConfigLocation) unless
-// SetBaseFolder chose another (tests).
+// The file is <config>/Voyent Zozovo Vor prefs/preferences, where <config> is
+// the user's configuration folder (QStandardPaths::GenericConfigLocation).
 namespace vy::Prefs {
-
-// The folder holding the preferences folder; empty restores the default.
-void SetBaseFolder(const QString& folder);
-QString BaseFolder();
-// Drops both stores, as at program start (tests).
-void Reset();
 
 // Reads the preferences file into both stores when there is one. A missing,
 // unreadable or oversized file, or one that is not a plain file (a pipe, a
@@ -59,16 +52,11 @@ void Set(const QString& key, const QVariant& value);
 // The same on one given store.
 void Set(Preferences& store, const QString& key, const QVariant& value);
 
-// The store's value for the key, or the default when the store or key is missing.
-QVariant Get(const std::shared_ptr<Preferences>& store, const QString& key, const QVariant& fallback);
 QString GetString(const QString& key, const QString& fallback = QString(), bool prior = false);
 // The stored dictionary itself (not a copy); the default, or a new empty
 // dictionary, when the key is missing or holds no dictionary. Never nullptr.
 DictionaryPtr GetDictionary(const QString& key, const DictionaryPtr& fallback = nullptr, bool prior = false);
 bool HasKey(const QString& key);
-
-std::shared_ptr<Preferences> CurrentStore();
-std::shared_ptr<Preferences> PriorStore();
 
 // The largest preferences file that is read; larger ones are ignored. Far
 // above what the program writes (thousands of custom formats take a few MB),

@@ -9,7 +9,8 @@
 // starts and clear them after: the threads that write read them unlocked.
 // Faults a test can make from outside the process are made there instead: a
 // file size limit (tests/support/FileSizeLimit.h) or a small disk of its own
-// (tests/support/SmallDisk.h). The project layer's switches are in
+// (tests/support/SmallDisk.h). The persistence layer's switches are in
+// persistence/PersistenceTestSeams.h, the project layer's in
 // project/ProjectTestSeams.h.
 namespace vy::PlatformTestSeams {
 

@@ -1,6 +1,5 @@
 #include "tests/app/AppFixture.h"
 
-#include "persistence/Prefs.h"
 #include "tests/app/AppTearDown.h"
 
 #include <QDir>
@@ -12,8 +11,7 @@ void AppFixture::SetUp()
 {
     ASSERT_TRUE(mDir.isValid());
     // The preferences file lives in the test's own folder.
-    Prefs::Reset();
-    Prefs::SetBaseFolder(mDir.filePath(QStringLiteral("config")));
+    mPrefs.emplace(mDir.filePath(QStringLiteral("config")));
     SetMessageDialogHandler([this](const MessageDialogRequest& request) {
         mRequests << request;
         return mAnswer;
@@ -29,6 +27,7 @@ void AppFixture::SetUp()
 void AppFixture::TearDown()
 {
     TearDownApp(mApp);
+    mPrefs.reset();
 }
 
 FakeProjectWindow* AppFixture::NewWindow(bool loadDefault)

@@ -3,12 +3,14 @@
 #include "app/App.h"
 #include "app/MessageDialogs.h"
 #include "tests/app/FakeProjectWindow.h"
+#include "tests/support/ScopedPrefs.h"
 
 #include <gtest/gtest.h>
 
 #include <QList>
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
 
 namespace vy::test {
 
@@ -33,6 +35,7 @@ protected:
     // The next window the application makes fails to load a project.
     bool mNextWindowFailsToOpen = false;
     QTemporaryDir mDir;
+    std::optional<ScopedPrefs> mPrefs;
 };
 
 } // namespace vy::test

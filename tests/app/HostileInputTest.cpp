@@ -10,6 +10,7 @@
 #include "movie/FxMovie.h"
 #include "movie/VideoFormatRegistry.h"
 #include "movie/widgets/PlayStopButton.h"
+#include "persistence/PersistenceTestSeams.h"
 #include "persistence/Prefs.h"
 #include "project/ProjectFiles.h"
 #include "tests/app/RealWindowsFixture.h"
@@ -299,7 +300,7 @@ TEST_F(HostileInput, PreferencesCannotShadowABuiltInFormatOrNameAFormatThatIsNot
     ASSERT_FALSE(folder.isEmpty());
     ASSERT_TRUE(
         QFile::copy(QStringLiteral(VY_TEST_ERRORS_DIR "/prefs_shadowing/preferences"), folder + "/preferences"));
-    Prefs::Reset();
+    PersistenceTestSeams::DropPreferences();
     mApp->LoadPreferences();
     EXPECT_EQ(mApp->Formats().CustomCount(), 1);
     EXPECT_TRUE(mApp->Formats().VideoFormatNameExists("Postcard", false));
@@ -319,7 +320,7 @@ TEST_F(HostileInput, ThousandsOfCustomFormatsAreAllListedAtStartUp)
     Prefs::Set("CustomFormats", Dictionary::FromDictionary(test::ManyCustomFormats(6000)));
     Prefs::Set("VideoFormat", QStringLiteral("Format 5999"));
     ASSERT_TRUE(Prefs::SavePreferences());
-    Prefs::Reset();
+    PersistenceTestSeams::DropPreferences();
 
     // Written by the program itself, the file is larger than any limit on reading may be.
     EXPECT_GT(QFileInfo(Prefs::GetPrefsFile(false)).size(), 4 * 1024 * 1024);
@@ -335,7 +336,7 @@ TEST_F(HostileInput, APreferencesFileThatIsAPipeDoesNotHoldUpTheStart)
 {
     const QString folder = Prefs::GetPrefsFolder(true);
     ASSERT_EQ(mkfifo(QFile::encodeName(folder + "/preferences").constData(), 0600), 0);
-    Prefs::Reset();
+    PersistenceTestSeams::DropPreferences();
     mApp->LoadPreferences();
     MainWindow* window = Real(mApp->HandleNew(true));
     EXPECT_EQ(window->GetVideoFormatName(), QStringLiteral("NTSC"));

@@ -3,6 +3,7 @@
 #include "controls/ActionCancelButtons.h"
 #include "movie/VideoFormatRegistry.h"
 #include "movie/widgets/CustomFormatWindow.h"
+#include "persistence/PersistenceTestSeams.h"
 #include "persistence/Prefs.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/InjectedWriteFailure.h"
@@ -54,7 +55,7 @@ TEST_F(AppPreferences, AFirstRunStartsWithTheDefaultsAndWritesThemAtQuit)
     const QString file = mDir.filePath("config/Voyent Zozovo Vor prefs/preferences");
     ASSERT_TRUE(QFile::exists(file));
 
-    Prefs::Reset();
+    PersistenceTestSeams::DropPreferences();
     Prefs::LoadPreferences();
     EXPECT_EQ(Prefs::GetString("VideoFormat"), QStringLiteral("NTSC"));
     EXPECT_EQ(Prefs::GetString("Version"), QStringLiteral("2.9.1"));
@@ -73,7 +74,7 @@ TEST_F(AppPreferences, OpenRecentTravelsBetweenRunsWithoutVanishedPackages)
 
     // The next run.
     mApp.reset();
-    Prefs::Reset();
+    PersistenceTestSeams::DropPreferences();
     SetUp();
     mApp->LoadPreferences();
     ASSERT_EQ(mApp->RecentItems().Count(), 1);

@@ -3,8 +3,8 @@
 #include "app/App.h"
 #include "app/MainWindowProjectWindow.h"
 #include "app/MessageDialogs.h"
-#include "persistence/Prefs.h"
 #include "tests/app/AppTearDown.h"
+#include "tests/support/ScopedPrefs.h"
 #include "window/MainWindow.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vy::test {
 
@@ -26,8 +27,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(mDir.isValid());
-        Prefs::Reset();
-        Prefs::SetBaseFolder(mDir.filePath("config"));
+        mPrefs.emplace(mDir.filePath("config"));
         SetMessageDialogHandler([this](const MessageDialogRequest& request) {
             mMessages << request.mMessage;
             if (mOnMessage)
@@ -38,11 +38,16 @@ protected:
             []() -> std::unique_ptr<ProjectWindow> { return std::make_unique<MainWindowProjectWindow>(); });
         mApp->LoadPreferences();
     }
-    void TearDown() override { TearDownApp(mApp); }
+    void TearDown() override
+    {
+        TearDownApp(mApp);
+        mPrefs.reset();
+    }
 
     static MainWindow* Real(ProjectWindow* window) { return static_cast<MainWindowProjectWindow*>(window)->Window(); }
 
     QTemporaryDir mDir;
+    std::optional<ScopedPrefs> mPrefs;
     std::unique_ptr<App> mApp;
     QStringList mMessages;
     std::function<void(const QString&)> mOnMessage;

@@ -1,5 +1,6 @@
 #include "movie/widgets/CompressionSettingsDialog.h"
 #include "controls/ActionCancelButtons.h"
+#include "persistence/PersistenceTestSeams.h"
 #include "persistence/Prefs.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +26,8 @@ bool ItemEnabled(QComboBox* menu, Codec codec)
 
 struct FreshPrefs
 {
-    FreshPrefs() { Prefs::Reset(); }
-    ~FreshPrefs() { Prefs::Reset(); }
+    FreshPrefs() { PersistenceTestSeams::DropPreferences(); }
+    ~FreshPrefs() { PersistenceTestSeams::DropPreferences(); }
 };
 } // namespace
 

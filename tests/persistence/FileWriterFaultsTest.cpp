@@ -3,6 +3,7 @@
 #include "persistence/UberTextOutputStream.h"
 
 #include "PrintQt.h"
+#include "tests/support/ScopedPrefs.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WriteFault.h"
 
@@ -52,14 +53,10 @@ const Writer kWriters[] = {
         } },
     { "preferences", [](const QString& folder) { return folder + "/Voyent Zozovo Vor prefs/preferences"; },
         [](const QString& path, QString& why) {
-            Prefs::Reset();
-            Prefs::SetBaseFolder(QFileInfo(path).absolutePath() + "/..");
+            const test::ScopedPrefs prefs(QFileInfo(path).absolutePath() + "/..");
             for (int i = 0; i < 300; ++i)
                 Prefs::Set(QStringLiteral("Key%1").arg(i), QString(100, QLatin1Char('v')));
-            const bool ok = Prefs::SavePreferences(&why);
-            Prefs::Reset();
-            Prefs::SetBaseFolder(QString());
-            return ok;
+            return Prefs::SavePreferences(&why);
         } },
 };
 

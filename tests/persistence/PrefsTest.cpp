@@ -1,4 +1,5 @@
 #include "persistence/Prefs.h"
+#include "persistence/PersistenceTestSeams.h"
 #include "persistence/PreferenceContractError.h"
 #include "persistence/StringPreference.h"
 #include "persistence/vyoPrefs.h"
@@ -6,7 +7,8 @@
 
 #include "PrintQt.h"
 #include "tests/support/AssertRecorder.h"
-
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/ScopedPrefs.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -29,17 +31,7 @@ namespace {
 class PrefsTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(mDir.isValid());
-        Prefs::Reset();
-        Prefs::SetBaseFolder(mDir.path());
-    }
-    void TearDown() override
-    {
-        Prefs::Reset();
-        Prefs::SetBaseFolder(QString());
-    }
+    void SetUp() override { ASSERT_TRUE(mDir.isValid()); }
     QString FolderPath() const { return mDir.filePath("Voyent Zozovo Vor prefs"); }
     QString FilePath() const { return mDir.filePath("Voyent Zozovo Vor prefs/preferences"); }
     void WriteFile(const QString& path, const QByteArray& bytes) { ASSERT_TRUE(test::WriteFile(path, bytes)); }
@@ -58,9 +50,11 @@ protected:
         return Prefs::SavePreferences(error);
     }
     // A new run of the program.
-    void Restart() { Prefs::Reset(); }
+    void Restart() { PersistenceTestSeams::DropPreferences(); }
 
     QTemporaryDir mDir;
+    // The user's configuration folder is the test's folder.
+    test::ScopedPrefs mPrefs { mDir.path() };
     DictionaryPtr mCustomFormats;
     QString mRecentItems;
 };
@@ -194,7 +188,7 @@ TEST_F(PrefsTest, ASaveThatCannotBeWrittenIsReported)
 {
     // A path below a regular file cannot be made, not even by root.
     WriteFile(mDir.filePath("blocker"), "x");
-    Prefs::SetBaseFolder(mDir.filePath("blocker"));
+    const test::ScopedEnv config("XDG_CONFIG_HOME", QFile::encodeName(mDir.filePath("blocker")));
     Start();
     QString error;
     EXPECT_FALSE(Prefs::SavePreferences(&error));
@@ -212,7 +206,7 @@ TEST_F(PrefsTest, ASaveThatCannotMakeItsFolderSaysWhy)
     EXPECT_EQ(ReadFile(FolderPath()), "x");
 
     WriteFile(mDir.filePath("blocker"), "x");
-    Prefs::SetBaseFolder(mDir.filePath("blocker/config"));
+    const test::ScopedEnv config("XDG_CONFIG_HOME", QFile::encodeName(mDir.filePath("blocker/config")));
     EXPECT_FALSE(Prefs::SavePreferences(&error));
     EXPECT_EQ(error.toStdString(),
         ("The folder \"" + mDir.filePath("blocker/config/Voyent Zozovo Vor prefs")
@@ -394,8 +388,11 @@ TEST_F(PrefsTest, LoadingAddsToWhatIsStored)
     WriteFile(FilePath(), Element("Integer", "FromFile", "7").toUtf8());
     Prefs::LoadPreferences();
     EXPECT_TRUE(Prefs::HasKey("Running"));
-    EXPECT_EQ(Prefs::Get(Prefs::CurrentStore(), "FromFile", 0), QVariant(7));
-    EXPECT_EQ(Prefs::Get(Prefs::PriorStore(), "FromFile", 0), QVariant(7));
+    EXPECT_EQ(Prefs::GetString("FromFile"), QString("7"));
+    EXPECT_EQ(Prefs::GetString("FromFile", "", true), QString("7"));
+    // Read as the number it was filed as.
+    ASSERT_TRUE(Prefs::SavePreferences());
+    EXPECT_TRUE(ReadFile(FilePath()).contains(Element("Integer", "FromFile", "7").toUtf8()));
 }
 
 TEST_F(PrefsTest, AnEmptyKeyBreaksTheStoresContract)

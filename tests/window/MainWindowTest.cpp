@@ -17,6 +17,7 @@
 #include "tests/support/AssertRecorder.h"
 #include "tests/support/DialogAnswer.h"
 #include "tests/support/FileDialogInput.h"
+#include "tests/support/ScopedPrefs.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/UserFolders.h"
 #include "tests/support/WindowDialogAnswers.h"
@@ -105,8 +106,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(mPrefs.isValid() && mDir.isValid());
-        Prefs::SetBaseFolder(mPrefs.path());
-        Prefs::Reset();
         Prefs::Set(QStringLiteral("VideoFormat"), QStringLiteral("NTSC"));
     }
 
@@ -120,6 +119,7 @@ protected:
     }
 
     QTemporaryDir mPrefs;
+    test::ScopedPrefs mPrefsInDir { mPrefs.path() };
     QTemporaryDir mDir;
     test::MessageRecorder mMessages;
 };

@@ -5,6 +5,7 @@
 #include "movie/widgets/MovieControl.h"
 #include "movie/widgets/PlayStopButton.h"
 #include "persistence/Prefs.h"
+#include "tests/support/ScopedPrefs.h"
 #include "timeline/EffectView.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +40,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(mPrefs.isValid());
-        Prefs::SetBaseFolder(mPrefs.path());
-        Prefs::Reset();
         Prefs::Set(QStringLiteral("VideoFormat"), QStringLiteral("NTSC"));
         mWindow = std::make_unique<MainWindow>();
         mWindow->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -51,14 +50,10 @@ protected:
         mTrip = mWindow->mMovie->GetCurrentTripSegment();
         ASSERT_TRUE(mTrip);
     }
-    void TearDown() override
-    {
-        mWindow.reset();
-        Prefs::Reset();
-        Prefs::SetBaseFolder(QString());
-    }
+    void TearDown() override { mWindow.reset(); }
 
     QTemporaryDir mPrefs;
+    test::ScopedPrefs mPrefsInDir { mPrefs.path() };
     std::unique_ptr<MainWindow> mWindow;
     std::shared_ptr<TripSegment> mTrip;
 };
