@@ -89,28 +89,6 @@ bool Equals(const QString& a, const QString& b)
     return !ca.isEmpty() && ca == cb;
 }
 
-std::shared_ptr<QIODevice> CreateTextFileWithCreator(const QString& item, const QString& creator, QString* errorText)
-{
-    Q_UNUSED(creator);
-    auto file = std::make_shared<CheckedFile>(item);
-    if (!file->Open()) {
-        if (errorText)
-            *errorText = file->ErrorText();
-        return nullptr;
-    }
-    return file;
-}
-
-bool SaveAsBMP(const QString& item, const PicturePtr& picture, QString* errorText)
-{
-    if (!picture) {
-        if (errorText)
-            *errorText = QStringLiteral("There is no picture to save.");
-        return false;
-    }
-    return SaveAsBMP(item, picture->Image(), errorText);
-}
-
 bool SaveAsBMP(const QString& item, const QImage& image, QString* errorText)
 {
     auto fail = [errorText](const QString& why) {

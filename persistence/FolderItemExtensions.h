@@ -1,17 +1,13 @@
 #pragma once
 
-#include "platform/Picture.h"
-
-#include <QIODevice>
 #include <QImage>
 #include <QString>
 #include <QStringList>
-#include <memory>
 
-// File-name arithmetic on paths, and the two ways the program writes files
-// into a project package. An "item" is a path (absolute as a rule); an empty
-// path is "no item". Names and extensions compare without regard to letter
-// case; positions are 1-based, 0 for none.
+// File-name arithmetic on paths, and the writing of a project package's
+// pictures. An "item" is a path (absolute as a rule); an empty path is "no
+// item". Names and extensions compare without regard to letter case;
+// positions are 1-based, 0 for none.
 namespace vy::FolderItemExtensions {
 
 // Position of the last "." in text; 0 when there is none.
@@ -46,20 +42,11 @@ bool Equals(const QString& a, const QString& b);
 // strictly inside folder.
 bool ResolvesInside(const QString& folder, const QString& path);
 
-// Opens a new text file for writing as a CheckedFile, to be wrapped in an
-// UberTextOutputStream: nothing replaces the item until that is committed.
-// nullptr (and errorText) when the file cannot be created. Linux files carry
-// no creator code, so `creator` is accepted for the callers' sake and unused.
-std::shared_ptr<QIODevice> CreateTextFileWithCreator(
-    const QString& item, const QString& creator, QString* errorText = nullptr);
-
-// Writes a picture's colour pixels (without its mask) as a BMP file, replacing
-// a file of that name only once the new one is complete and checked whole. Masks travel as
-// pictures of their own: save Picture::Mask() to the mask file with the
-// QImage form. False (and errorText: the cause in plain words, such as "The
-// disk is full") when nothing usable was written, also for a missing or
-// empty picture.
-bool SaveAsBMP(const QString& item, const PicturePtr& picture, QString* errorText = nullptr);
+// Writes a picture (a Picture's colour pixels, or its mask, each a picture of
+// its own) as a 24-bit BMP file, replacing a file of that name only once the
+// new one is complete and checked whole. False (and errorText: the cause in
+// plain words, such as "The disk is full") when nothing usable was written,
+// also for an empty picture.
 bool SaveAsBMP(const QString& item, const QImage& image, QString* errorText = nullptr);
 
 } // namespace vy::FolderItemExtensions

@@ -36,17 +36,6 @@ qsizetype Preference::FindPlainElement(
     return -1;
 }
 
-void Preference::SetXML(const QString& text)
-{
-    qsizetype start = 0, end = 0;
-    if (FindPlainElement(text, QStringLiteral("Key"), 0, start, end) < 0)
-        return;
-    TakeKeyText(text.mid(start, end - start));
-    if (FindPlainElement(text, QStringLiteral("Value"), 0, start, end) < 0)
-        return;
-    TakeValueText(text.mid(start, end - start));
-}
-
 QString Preference::XMLEncode(const QString& text)
 {
     QString out = text;

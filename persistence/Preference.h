@@ -28,13 +28,8 @@ public:
     // The element: "<Pref type=\"T\">", "<Key>k</Key>", "<Value>v</Value>",
     // "</Pref>", one per line, without a line end after the last.
     QString XML() const;
-    // Sets key and value from the first well-formed Key and Value elements of
-    // one Pref element's text. Without a Key element nothing changes; without
-    // a Value element the value stays.
-    void SetXML(const QString& text);
-
-    // The two halves of SetXML, for a reader that found the elements itself:
-    // the raw (escaped) texts between <Key> and </Key>, <Value> and </Value>.
+    // Sets key and value, for a reader that found the elements itself: the
+    // raw (escaped) texts between <Key> and </Key>, <Value> and </Value>.
     void TakeKeyText(const QString& keyText) { pKey = XMLDecode(keyText); }
     void TakeValueText(const QString& valueText) { pValue = StringToValue(VirtualXMLDecode(valueText)); }
 

@@ -141,13 +141,6 @@ bool Preferences::HasKey(const QString& key) const
     return IndexOf(key) >= 0;
 }
 
-int Preferences::Count() const
-{
-    const int count = int(mEntries.size());
-    Ensure(count >= 0, QStringLiteral("Count must be nonnegative"));
-    return count;
-}
-
 void Preferences::SetValue(const QString& key, const QString& value)
 {
     Require(!key.isEmpty(), kKeyMustBeNonnull);

@@ -38,7 +38,6 @@ public:
     // The value of the key's entry; an invalid QVariant when the key is absent.
     QVariant Value(const QString& key) const;
     bool HasKey(const QString& key) const;
-    int Count() const;
 
     // The typed setters: each replaces the key's entry, whatever its type.
     void SetValue(const QString& key, const QString& value);

@@ -78,13 +78,6 @@ void UberTextOutputStream::Write(const QString& text)
     WriteBytes(text.toUtf8());
 }
 
-void UberTextOutputStream::Flush()
-{
-    if (!HasStream())
-        return;
-    WriteBytes({});
-}
-
 bool UberTextOutputStream::WriteError() const
 {
     if (!HasStream())

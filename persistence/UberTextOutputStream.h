@@ -38,7 +38,6 @@ public:
     void WriteLine(const QString& text) override;
     // The text alone; flushed at once.
     void Write(const QString& text) override;
-    void Flush();
 
     // True once any write or flush failed (and without a device).
     bool WriteError() const;

@@ -44,8 +44,6 @@ public:
     bool Failed() const { return mFailed; }
     // The cause in plain words ("The disk is full"), without a full stop.
     QString ErrorText() const { return mErrorText; }
-    // The system's error number of the first failure, 0 when it had none.
-    int ErrorNumber() const { return mErrorNumber; }
 
     bool isSequential() const override { return false; }
     bool seek(qint64 pos) override;
@@ -81,7 +79,6 @@ private:
     enum class State { New, Writing, Committed, Dropped };
     State mState = State::New;
     bool mFailed = false;
-    int mErrorNumber = 0;
     QString mErrorText;
 };
 

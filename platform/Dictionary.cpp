@@ -47,15 +47,6 @@ QList<QVariant> Dictionary::Keys() const
     return keys;
 }
 
-QList<QVariant> Dictionary::Values() const
-{
-    QList<QVariant> values;
-    values.reserve(mEntries.size());
-    for (const auto& e : mEntries)
-        values.append(e.second);
-    return values;
-}
-
 DictionaryPtr Dictionary::ToDictionary(const QVariant& value)
 {
     return value.canConvert<DictionaryPtr>() ? value.value<DictionaryPtr>() : nullptr;

@@ -30,7 +30,6 @@ public:
 
     int Count() const { return int(mEntries.size()); }
     QList<QVariant> Keys() const;
-    QList<QVariant> Values() const;
     const QVariant& KeyAt(int index) const { return mEntries.at(index).first; }
     const QVariant& ValueAt(int index) const { return mEntries.at(index).second; }
 

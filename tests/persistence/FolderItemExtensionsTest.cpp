@@ -1,6 +1,6 @@
 #include "persistence/FolderItemExtensions.h"
 #include "persistence/DictionaryExtensions.h"
-#include "persistence/UberTextOutputStream.h"
+#include "platform/Picture.h"
 
 #include "tests/support/AssertRecorder.h"
 
@@ -102,28 +102,6 @@ TEST(FolderItemExtensions, EqualsComparesThePathsOfOneFile)
     EXPECT_FALSE(Equals(file, dir.filePath("Other.vyop")));
 }
 
-TEST(FolderItemExtensions, CreateTextFileWithCreatorReplacesOnlyOnCommit)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath("xml_data.vyo");
-    auto device = CreateTextFileWithCreator(path, "VYOK");
-    ASSERT_TRUE(device);
-    UberTextOutputStream out(device);
-    out.WriteLine("<VoyentEffectDoc>");
-    EXPECT_FALSE(QFile::exists(path));
-    ASSERT_TRUE(out.Commit());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("<VoyentEffectDoc>\n"));
-
-    QFile blocker(dir.filePath("file"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    QString error;
-    EXPECT_FALSE(CreateTextFileWithCreator(dir.filePath("file/xml_data.vyo"), "", &error));
-    EXPECT_FALSE(error.isEmpty());
-}
-
 TEST(FolderItemExtensions, SaveAsBMPWritesPictureAndMaskAsSeparateFiles)
 {
     QTemporaryDir dir;
@@ -135,7 +113,7 @@ TEST(FolderItemExtensions, SaveAsBMPWritesPictureAndMaskAsSeparateFiles)
 
     const QString iconPath = dir.filePath("icon_1.bmp");
     const QString maskPath = dir.filePath("mask_1.bmp");
-    ASSERT_TRUE(SaveAsBMP(iconPath, picture));
+    ASSERT_TRUE(SaveAsBMP(iconPath, picture->Image()));
     ASSERT_TRUE(SaveAsBMP(maskPath, picture->Mask()));
 
     for (const QString& path : { iconPath, maskPath }) {
@@ -158,7 +136,7 @@ TEST(FolderItemExtensions, SaveAsBMPWritesPictureAndMaskAsSeparateFiles)
 
     // Saving again over an existing file replaces it.
     picture->Image().fill(QColor(0x11, 0x11, 0xBB));
-    ASSERT_TRUE(SaveAsBMP(iconPath, picture));
+    ASSERT_TRUE(SaveAsBMP(iconPath, picture->Image()));
     EXPECT_EQ(QImage(iconPath).pixelColor(6, 4), QColor(0x11, 0x11, 0xBB));
 }
 
@@ -170,11 +148,10 @@ TEST(FolderItemExtensions, SaveAsBMPReportsFailureToTheCaller)
     blocker.close();
     auto picture = Picture::Create(4, 4);
     QString error;
-    EXPECT_FALSE(SaveAsBMP(dir.filePath("file/icon_1.bmp"), picture, &error));
+    EXPECT_FALSE(SaveAsBMP(dir.filePath("file/icon_1.bmp"), picture->Image(), &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(SaveAsBMP(dir.filePath("icon_2.bmp"), PicturePtr()));
     EXPECT_FALSE(SaveAsBMP(dir.filePath("icon_3.bmp"), QImage()));
-    EXPECT_FALSE(QFile::exists(dir.filePath("icon_2.bmp")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("icon_3.bmp")));
 }
 
 TEST(DictionaryExtensions, AddIntKeysSetsEachNumberOnce)

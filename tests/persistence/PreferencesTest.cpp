@@ -3,7 +3,6 @@
 #include "persistence/FolderItemPreference.h"
 #include "persistence/IntegerPreference.h"
 #include "persistence/PreferenceContractError.h"
-#include "persistence/StringPreference.h"
 
 #include "PrintQt.h"
 
@@ -20,6 +19,13 @@ namespace {
 QString Element(const QString& type, const QString& key, const QString& value)
 {
     return "<Pref type=\"" + type + "\">\n<Key>" + key + "</Key>\n<Value>" + value + "</Value>\n</Pref>\n";
+}
+
+// How many entries a store holds: one element each in its text, where user
+// text cannot start another.
+int Entries(const Preferences& store)
+{
+    return int(store.XML(false).count(QStringLiteral("<Pref type=\"")));
 }
 
 const QString kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -49,7 +55,7 @@ TEST(Preferences, WritesTheExactFileTextOfEachType)
     // Read back into an empty store: the same keys, types and values.
     Preferences back;
     back.SetXML(expected);
-    EXPECT_EQ(back.Count(), store.Count());
+    EXPECT_EQ(Entries(back), Entries(store));
     EXPECT_EQ(back.XML(true), expected);
     EXPECT_EQ(back.Value("videoformat"), QVariant("NTSC"));
     EXPECT_EQ(back.Value("Count"), QVariant(42));
@@ -107,7 +113,7 @@ TEST(Preferences, ReadingSkipsBadEntriesAndGoesOn)
     EXPECT_FALSE(store.Value("NoValue").isValid());
     for (const char* skipped : { "Misspelt", "Apos", "Space", "Raw<Key" })
         EXPECT_FALSE(store.HasKey(skipped)) << skipped;
-    EXPECT_EQ(store.Count(), 4);
+    EXPECT_EQ(Entries(store), 4);
 }
 
 TEST(Preferences, BarePrefElementsReadLikeTheWholeFile)
@@ -218,19 +224,8 @@ TEST(Preferences, KeySetsIgnoreLetterCaseAndReplaceAnyType)
     Preferences store;
     store.SetValue("Key", "text");
     store.SetValue("KEY", 3);
-    EXPECT_EQ(store.Count(), 1);
+    EXPECT_EQ(Entries(store), 1);
     EXPECT_EQ(store.XML(false), Element("Integer", "KEY", "3"));
-}
-
-TEST(Preference, XMLAssignmentNeedsAKey)
-{
-    StringPreference entry("k", QVariant("v"));
-    entry.SetXML("<Pref type=\"String\">\n<Value>w</Value>\n</Pref>");
-    EXPECT_EQ(entry.Key(), QString("k"));
-    EXPECT_EQ(entry.Value(), QVariant("v"));
-    entry.SetXML("<Pref type=\"String\">\n<Key> spaced </Key>\n</Pref>");
-    EXPECT_EQ(entry.Key(), QString(" spaced ")); // nothing is trimmed
-    EXPECT_EQ(entry.Value(), QVariant("v"));
 }
 
 TEST(Preference, FolderItemEntries)
@@ -239,9 +234,9 @@ TEST(Preference, FolderItemEntries)
     EXPECT_FALSE(none.Value().isValid());
 
     FolderItemPreference item("k", QFileInfo("/tmp/some folder/Trip.vyop"));
-    FolderItemPreference back;
+    Preferences back;
     back.SetXML(item.XML());
-    EXPECT_EQ(back.Value().value<QFileInfo>().absoluteFilePath(), QString("/tmp/some folder/Trip.vyop"));
+    EXPECT_EQ(back.Value("k").value<QFileInfo>().absoluteFilePath(), QString("/tmp/some folder/Trip.vyop"));
 }
 
 TEST(Preferences, HostileTextsAreReadInOnePass)
@@ -258,14 +253,14 @@ TEST(Preferences, HostileTextsAreReadInOnePass)
     for (const QString& text : texts) {
         Preferences store;
         store.SetXML(text);
-        EXPECT_EQ(store.Count(), 0);
+        EXPECT_EQ(Entries(store), 0);
     }
     Preferences many;
     QString text;
     for (int i = 0; i < 20'000; ++i)
         text += Element("Integer", "k" + QString::number(i), QString::number(i));
     many.SetXML(text);
-    EXPECT_EQ(many.Count(), 20'000);
+    EXPECT_EQ(Entries(many), 20'000);
     EXPECT_EQ(many.Value("k19999"), QVariant(19999));
 }
 

@@ -1,4 +1,3 @@
-#include "persistence/UberTextInputStream.h"
 #include "persistence/UberTextOutputStream.h"
 
 #include "tests/support/AssertRecorder.h"
@@ -35,30 +34,14 @@ TEST(UberTextOutputStream, WithoutAStreamEveryCallReportsAndWritesNothing)
         UberTextOutputStream out(nullptr);
         out.WriteLine("a");
         out.Write("b");
-        out.Flush();
         EXPECT_TRUE(out.WriteError());
         EXPECT_FALSE(out.Commit());
     }
-    ASSERT_EQ(recorder.Messages().size(), 4);
+    ASSERT_EQ(recorder.Messages().size(), 3);
     for (const QString& m : recorder.Messages()) {
         EXPECT_TRUE(m.startsWith("Internal Error: Please send an email to ")) << m.toStdString();
         EXPECT_TRUE(m.endsWith("Failed Assertion: \nUberTextOutputStream was not setup properly")) << m.toStdString();
     }
-}
-
-TEST(UberTextInputStream, WithoutAStreamEveryCallReportsAndReadsNothing)
-{
-    test::AssertRecorder recorder;
-    {
-        UberTextInputStream in(nullptr);
-        EXPECT_TRUE(in.EndOfFile());
-        EXPECT_EQ(in.Read(5), QString());
-        EXPECT_EQ(in.ReadAll(), QString());
-        EXPECT_TRUE(in.ReadError());
-    }
-    ASSERT_EQ(recorder.Messages().size(), 4);
-    for (const QString& m : recorder.Messages())
-        EXPECT_TRUE(m.endsWith("UberTextInputStream was not setup properly"));
 }
 
 TEST(UberTextOutputStream, EveryWriteReachesThePlainFileAtOnce)
@@ -158,53 +141,6 @@ TEST(UberTextOutputStream, AWriteAfterCommitIsAFailure)
     out->WriteLine("after the end"); // a late write fails rather than vanish
     EXPECT_TRUE(out->WriteError());
     EXPECT_EQ(FileBytes(path), QByteArray("half\n"));
-}
-
-TEST(UberTextInputStream, ReadsUtf8AndOlderMacRomanFiles)
-{
-    QTemporaryDir dir;
-    struct Case
-    {
-        QByteArray bytes;
-        QString expected;
-    };
-    const Case cases[] = {
-        { "", "" }, { "<a>\n</a>\n", "<a>\n</a>\n" }, { "Z\xC3\xBCrich", QString::fromUtf8("Zürich") },
-        { "Z\x9F"
-          "rich \x8E",
-            QString::fromUtf8("Zürich é") }, // Mac Roman
-    };
-    for (const auto& c : cases) {
-        const QString path = dir.filePath("in.txt");
-        WriteBytes(path, c.bytes);
-        auto in = UberTextInputStream::OpenFile(path);
-        ASSERT_TRUE(in);
-        EXPECT_EQ(in->ReadAll(), c.expected);
-        EXPECT_TRUE(in->EndOfFile());
-        EXPECT_FALSE(in->ReadError());
-        EXPECT_EQ(in->ReadAll(), QString());
-    }
-}
-
-TEST(UberTextInputStream, ReadTakesCharactersInPieces)
-{
-    auto buffer = std::make_shared<QBuffer>();
-    buffer->setData(QByteArray("h\xC3\xA9llo"));
-    buffer->open(QIODevice::ReadOnly);
-    UberTextInputStream in(buffer);
-    EXPECT_FALSE(in.EndOfFile());
-    EXPECT_EQ(in.Read(2), QString::fromUtf8("hé"));
-    EXPECT_EQ(in.Read(0), QString());
-    EXPECT_EQ(in.ReadAll(), QString("llo"));
-    EXPECT_TRUE(in.EndOfFile());
-}
-
-TEST(UberTextInputStream, AMissingFileCannotBeOpened)
-{
-    QTemporaryDir dir;
-    QString error;
-    EXPECT_FALSE(UberTextInputStream::OpenFile(dir.filePath("missing"), &error));
-    EXPECT_FALSE(error.isEmpty());
 }
 
 } // namespace

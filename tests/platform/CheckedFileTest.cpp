@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <cerrno>
 #include <thread>
 
 using namespace vy;
@@ -56,7 +55,6 @@ TEST(CheckedFile, AFileTheDiskCutShortNeverStands)
                 const std::string where = "limit " + std::to_string(limit) + ", chunk " + std::to_string(chunk);
                 EXPECT_FALSE(ok) << where;
                 EXPECT_EQ(file.ErrorText(), "The file is too large") << where;
-                EXPECT_EQ(file.ErrorNumber(), EFBIG) << where;
                 if (mode == Mode::Replace) {
                     EXPECT_EQ(test::ReadFile(target), "old") << where;
                     EXPECT_EQ(test::Entries(dir.path()), QStringList { "member.bin" }) << where;

@@ -71,3 +71,21 @@ TEST(MacRoman, ReadsOldFilesAndPrefersUtf8)
     EXPECT_EQ(MacRomanChar(0xA5), QChar(0x2022));
     EXPECT_TRUE(MacRomanChar(300).isNull());
 }
+
+// A data file's whole text, as a project or the preferences are read.
+TEST(MacRoman, ReadsUtf8AndOlderMacRomanFiles)
+{
+    struct Case
+    {
+        QByteArray bytes;
+        QString expected;
+    };
+    const Case cases[] = {
+        { "", "" }, { "<a>\n</a>\n", "<a>\n</a>\n" }, { "Z\xC3\xBCrich", QString::fromUtf8("Zürich") },
+        { "Z\x9F"
+          "rich \x8E",
+            QString::fromUtf8("Zürich é") }, // Mac Roman
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodeTextFile(c.bytes), c.expected) << c.bytes.toStdString();
+}
