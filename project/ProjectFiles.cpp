@@ -29,7 +29,8 @@ QString FormatElementName()
 
 QString MissingDataFileMessage()
 {
-    return QStringLiteral("Couldn't open voyent zozovo vorject, as it's missing the package file xml_data.vyo.")
+    return QStringLiteral("Couldn't open voyent zozovo vorject, as it's missing the package file %1.")
+               .arg(DataFileName())
         + QStringLiteral("\n\n")
         + QStringLiteral("It may have been saved in a different version of the Voyent Effect, or perhaps isn't a "
                          "Voyent Zozovo vorject.");

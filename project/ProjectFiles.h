@@ -8,8 +8,9 @@ namespace vy {
 // documents handed over by the desktop.
 namespace ProjectFiles {
 
-// The data file's name inside a package, the root element it holds, and the
-// element inside that names the project's video format.
+// The data file's name inside a package (the one place that names it), the
+// root element it holds, and the element inside that names the project's
+// video format.
 QString DataFileName();
 QString RootElementName();
 QString FormatElementName();

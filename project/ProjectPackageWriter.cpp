@@ -6,6 +6,7 @@
 #include "platform/NativePath.h"
 #include "platform/PlatformTestSeams.h"
 #include "platform/SystemErrorText.h"
+#include "project/ProjectFiles.h"
 #include "project/ProjectTestSeams.h"
 
 #include <QDir>
@@ -36,7 +37,6 @@ namespace vy {
 
 namespace {
 
-const QString kDataFile = QStringLiteral("xml_data.vyo");
 const QString kCouldNotCreate
     = QStringLiteral("Couldn't create the file.  Check to see that the file isn't locked or otherwise in use");
 // The kinds of folder a save makes beside the package (see LeftoverPattern).
@@ -132,7 +132,7 @@ public:
 // never look whole.
 void RemoveDataFile(int package)
 {
-    ::unlinkat(package, Native(kDataFile).constData(), 0);
+    ::unlinkat(package, Native(ProjectFiles::DataFileName()).constData(), 0);
     PlatformTestSeams::SaveStepReached("old data file removed");
 }
 
@@ -283,7 +283,8 @@ ProjectPackageWriter::~ProjectPackageWriter()
 bool ProjectPackageWriter::IsOwnMember(const QString& relativePath)
 {
     static const QRegularExpression own(
-        QStringLiteral("^(xml_data\\.vyo|icons/(icon|mask)_[0-9]+\\.bmp|backgrounds/image_[0-9]+\\.bmp)$"),
+        QStringLiteral("^(%1|icons/(icon|mask)_[0-9]+\\.bmp|backgrounds/image_[0-9]+\\.bmp)$")
+            .arg(QRegularExpression::escape(ProjectFiles::DataFileName())),
         QRegularExpression::CaseInsensitiveOption);
     return own.match(relativePath).hasMatch();
 }
@@ -362,7 +363,7 @@ void ProjectPackageWriter::RemoveStaleStaging(const QString& packagePath)
         }
         struct stat packageInfo = {};
         if (match.captured(1) == QLatin1String("replaced") && ::lstat(Native(package).constData(), &packageInfo) != 0
-            && errno == ENOENT && QFileInfo(path + QLatin1Char('/') + kDataFile).isFile()
+            && errno == ENOENT && QFileInfo(path + QLatin1Char('/') + ProjectFiles::DataFileName()).isFile()
             && ::rename(Native(path).constData(), Native(package).constData()) == 0) {
             Unlock(lock);
             continue;
@@ -390,7 +391,7 @@ bool ProjectPackageWriter::Begin(const QString& packagePath)
     if (target.exists() && !target.isDir())
         return Fail(QStringLiteral("A file named \"%1\" is in the way; it was left alone.").arg(target.fileName()));
     if (target.isDir() && !QDir(mPackage).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
-        && !QFileInfo::exists(mPackage + QLatin1Char('/') + kDataFile))
+        && !QFileInfo::exists(mPackage + QLatin1Char('/') + ProjectFiles::DataFileName()))
         return Fail(
             QStringLiteral("The folder \"%1\" is not a project package; it was left alone.").arg(target.fileName()));
 
@@ -416,7 +417,7 @@ bool ProjectPackageWriter::WriteDataFile(const std::function<bool(UberWriteable&
         return Fail(QStringLiteral("The save was not started."));
     const UnpublishedFolder unpublished(mStaging);
     QString why;
-    auto out = UberTextOutputStream::CreateFile(mStaging + QLatin1Char('/') + kDataFile, &why);
+    auto out = UberTextOutputStream::CreateFile(mStaging + QLatin1Char('/') + ProjectFiles::DataFileName(), &why);
     if (!out)
         return Fail(kCouldNotCreate + QStringLiteral("\n\n") + why + QLatin1Char('.'));
     CheckedFile::ClearLastFailure();
