@@ -86,19 +86,19 @@ HelpWindow::HelpWindow(QWidget* parent)
     setMaximumSize(32000, 32000);
     resize(877, 743);
 
-    mEditField1 = new QPlainTextEdit(this);
-    mEditField1->setObjectName(QStringLiteral("EditField1"));
-    mEditField1->setReadOnly(true);
-    mEditField1->setTabChangesFocus(true);
-    mEditField1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    mEditField1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    mEditField1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    QPalette palette = mEditField1->palette();
+    mGuideField = new QPlainTextEdit(this);
+    mGuideField->setObjectName(QStringLiteral("GuideField"));
+    mGuideField->setReadOnly(true);
+    mGuideField->setTabChangesFocus(true);
+    mGuideField->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mGuideField->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mGuideField->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QPalette palette = mGuideField->palette();
     palette.setColor(QPalette::Base, Qt::white);
     palette.setColor(QPalette::Text, Qt::black);
-    mEditField1->setPalette(palette);
-    mEditField1->setPlainText(GuideText());
-    mEditField1->setGeometry(0, -1, 877, 744);
+    mGuideField->setPalette(palette);
+    mGuideField->setPlainText(GuideText());
+    mGuideField->setGeometry(0, -1, 877, 744);
 }
 
 QString HelpWindow::GuideText()
@@ -113,7 +113,7 @@ void HelpWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     // The field covers the window, its top border one pixel above the content.
-    mEditField1->setGeometry(0, -1, width(), height() + 1);
+    mGuideField->setGeometry(0, -1, width(), height() + 1);
 }
 
 } // namespace vy

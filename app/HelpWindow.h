@@ -14,7 +14,7 @@ public:
     // The open guide window, or a new one (shown at once).
     static HelpWindow* Instance();
 
-    QPlainTextEdit* EditField1() const { return mEditField1; }
+    QPlainTextEdit* GuideField() const { return mGuideField; }
 
     static QString GuideText();
 
@@ -24,7 +24,7 @@ protected:
 private:
     explicit HelpWindow(QWidget* parent = nullptr);
 
-    QPlainTextEdit* mEditField1 = nullptr;
+    QPlainTextEdit* mGuideField = nullptr;
 };
 
 } // namespace vy

@@ -108,11 +108,11 @@ void SplashWindow::CreateControls()
     mVersionText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     // Lies over the version number and catches clicks on it; draws nothing.
-    mCanvas1 = new QWidget(this);
-    mCanvas1->setObjectName(QStringLiteral("Canvas1"));
-    mCanvas1->setGeometry(572, 73, 29, 28);
-    mCanvas1->setFocusPolicy(Qt::NoFocus);
-    mCanvas1->installEventFilter(this);
+    mVersionClickArea = new QWidget(this);
+    mVersionClickArea->setObjectName(QStringLiteral("VersionClickArea"));
+    mVersionClickArea->setGeometry(572, 73, 29, 28);
+    mVersionClickArea->setFocusPolicy(Qt::NoFocus);
+    mVersionClickArea->installEventFilter(this);
 
     mBuildStatusText = new QLabel(this);
     mBuildStatusText->setObjectName(QStringLiteral("BuildStatusText"));
@@ -180,7 +180,7 @@ void SplashWindow::ShowModal()
     exec();
 }
 
-void SplashWindow::Canvas1_MouseUp()
+void SplashWindow::VersionClickArea_MouseUp()
 {
     const App* app = App::Instance();
     const bool threaded = app && app->IsThreaded();
@@ -190,12 +190,12 @@ void SplashWindow::Canvas1_MouseUp()
 
 bool SplashWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == mCanvas1) {
+    if (watched == mVersionClickArea) {
         // Taking the press makes the release come to the canvas too.
         if (event->type() == QEvent::MouseButtonPress)
             return true;
         if (event->type() == QEvent::MouseButtonRelease) {
-            Canvas1_MouseUp();
+            VersionClickArea_MouseUp();
             return true;
         }
     }

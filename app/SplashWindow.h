@@ -32,13 +32,13 @@ public:
     QLabel* Labels(int index) const;
     QTimer* AutoHideTimer() const { return mAutoHideTimer; }
     QLabel* VersionText() const { return mVersionText; }
-    QWidget* Canvas1() const { return mCanvas1; }
+    QWidget* VersionClickArea() const { return mVersionClickArea; }
     QLabel* BuildStatusText() const { return mBuildStatusText; }
 
     static QString DescriptionText();
     static QString CreditsText();
 
-    void Canvas1_MouseUp();
+    void VersionClickArea_MouseUp();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,7 +57,7 @@ private:
     QLabel* mLabels[2] = { nullptr, nullptr };
     QTimer* mAutoHideTimer = nullptr;
     QLabel* mVersionText = nullptr;
-    QWidget* mCanvas1 = nullptr;
+    QWidget* mVersionClickArea = nullptr;
     QLabel* mBuildStatusText = nullptr;
 };
 

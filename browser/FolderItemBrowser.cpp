@@ -157,13 +157,13 @@ void FolderItemBrowser::CreateControls()
             UpdateDateTexts();
     });
 
-    mActionCancelButtons1 = new ActionCancelButtons(this);
-    mActionCancelButtons1->move(108, 258);
-    mActionCancelButtons1->ActionButton()->setText(QStringLiteral("Open"));
-    connect(mActionCancelButtons1, &ActionCancelButtons::Open, this,
-        [this] { mActionCancelButtons1->ActionButton()->setText(QStringLiteral("Open")); });
-    connect(mActionCancelButtons1, &ActionCancelButtons::ActionButtonPressed, this, &FolderItemBrowser::OpenFolderItem);
-    connect(mActionCancelButtons1, &ActionCancelButtons::CancelButtonPressed, this, [this] {
+    mOpenCancelButtons = new ActionCancelButtons(this);
+    mOpenCancelButtons->move(108, 258);
+    mOpenCancelButtons->ActionButton()->setText(QStringLiteral("Open"));
+    connect(mOpenCancelButtons, &ActionCancelButtons::Open, this,
+        [this] { mOpenCancelButtons->ActionButton()->setText(QStringLiteral("Open")); });
+    connect(mOpenCancelButtons, &ActionCancelButtons::ActionButtonPressed, this, &FolderItemBrowser::OpenFolderItem);
+    connect(mOpenCancelButtons, &ActionCancelButtons::CancelButtonPressed, this, [this] {
         mSelectedItem.clear();
         reject();
     });
@@ -204,9 +204,9 @@ void FolderItemBrowser::CreateControls()
     mReasonLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     mReasonLine->setFont(small);
 
-    setTabOrder(mFolderView, mActionCancelButtons1->ActionButton());
-    setTabOrder(mActionCancelButtons1->ActionButton(), mActionCancelButtons1->CancelButton());
-    setTabOrder(mActionCancelButtons1->CancelButton(), mFolderPathPop);
+    setTabOrder(mFolderView, mOpenCancelButtons->ActionButton());
+    setTabOrder(mOpenCancelButtons->ActionButton(), mOpenCancelButtons->CancelButton());
+    setTabOrder(mOpenCancelButtons->CancelButton(), mFolderPathPop);
     mFolderView->setFocus();
 }
 

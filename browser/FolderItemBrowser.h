@@ -64,7 +64,7 @@ public:
     static QString DateText(const QDateTime& date, int columnWidth);
 
     QTreeWidget* FolderView() const { return mFolderView; }
-    ActionCancelButtons* ActionCancelButtons1() const { return mActionCancelButtons1; }
+    ActionCancelButtons* OpenCancelButtons() const { return mOpenCancelButtons; }
     QComboBox* FolderPathPop() const { return mFolderPathPop; }
     QMenu* FavoritesMenu() const { return mFavoritesMenu; }
     UberButton* LastFolderButton() const { return mLastFolderButton; }
@@ -127,7 +127,7 @@ private:
     Qt::SortOrder mSortOrder = Qt::AscendingOrder;
 
     QTreeWidget* mFolderView = nullptr;
-    ActionCancelButtons* mActionCancelButtons1 = nullptr;
+    ActionCancelButtons* mOpenCancelButtons = nullptr;
     QComboBox* mFolderPathPop = nullptr;
     QMenu* mFavoritesMenu = nullptr;
     UberButton* mLastFolderButton = nullptr;

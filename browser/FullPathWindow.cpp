@@ -12,26 +12,26 @@ namespace vy {
 
 FullPathWindow::FullPathWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint)
-    , mStaticText1(new QLabel(QStringLiteral("Type the full path of the directory you want to browse."), this))
+    , mPrompt(new QLabel(QStringLiteral("Type the full path of the directory you want to browse."), this))
     , mPathField(new QLineEdit(this))
-    , mActionCancelButtons1(new ActionCancelButtons(this))
+    , mOKCancelButtons(new ActionCancelButtons(this))
 {
     setWindowTitle(QStringLiteral("Full Path"));
     setModal(true);
     setFixedSize(600, 112);
-    mStaticText1->setGeometry(20, 6, 560, 20);
-    mStaticText1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    mPrompt->setGeometry(20, 6, 560, 20);
+    mPrompt->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     mPathField->setGeometry(20, 38, 560, 22);
-    mActionCancelButtons1->move(299, 72);
+    mOKCancelButtons->move(299, 72);
 
-    setTabOrder(mActionCancelButtons1->ActionButton(), mActionCancelButtons1->CancelButton());
-    setTabOrder(mActionCancelButtons1->CancelButton(), mPathField);
+    setTabOrder(mOKCancelButtons->ActionButton(), mOKCancelButtons->CancelButton());
+    setTabOrder(mOKCancelButtons->CancelButton(), mPathField);
     mPathField->setFocus();
 
-    connect(mActionCancelButtons1, &ActionCancelButtons::ActionButtonPressed, this,
-        &FullPathWindow::ActionCancelButtons1_ActionButtonPressed);
-    connect(mActionCancelButtons1, &ActionCancelButtons::CancelButtonPressed, this,
-        &FullPathWindow::ActionCancelButtons1_CancelButtonPressed);
+    connect(mOKCancelButtons, &ActionCancelButtons::ActionButtonPressed, this,
+        &FullPathWindow::OKCancelButtons_ActionButtonPressed);
+    connect(mOKCancelButtons, &ActionCancelButtons::CancelButtonPressed, this,
+        &FullPathWindow::OKCancelButtons_CancelButtonPressed);
 }
 
 QString FullPathWindow::AskUserForFolderItem(const QString& startFolder)
@@ -59,13 +59,13 @@ QString FullPathWindow::FolderFromTypedPath(const QString& text)
     return QDir::cleanPath(path);
 }
 
-void FullPathWindow::ActionCancelButtons1_ActionButtonPressed()
+void FullPathWindow::OKCancelButtons_ActionButtonPressed()
 {
     mPathFolderItem = FolderFromTypedPath(mPathField->text());
     accept();
 }
 
-void FullPathWindow::ActionCancelButtons1_CancelButtonPressed()
+void FullPathWindow::OKCancelButtons_CancelButtonPressed()
 {
     mPathFolderItem.clear();
     reject();

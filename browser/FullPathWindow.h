@@ -28,16 +28,16 @@ public:
     // local "file:" URL, surrounding white space ignored; empty for anything else.
     static QString FolderFromTypedPath(const QString& text);
 
-    ActionCancelButtons* ActionCancelButtons1() const { return mActionCancelButtons1; }
+    ActionCancelButtons* OKCancelButtons() const { return mOKCancelButtons; }
     QLineEdit* PathField() const { return mPathField; }
 
-    void ActionCancelButtons1_ActionButtonPressed();
-    void ActionCancelButtons1_CancelButtonPressed();
+    void OKCancelButtons_ActionButtonPressed();
+    void OKCancelButtons_CancelButtonPressed();
 
 private:
-    QLabel* mStaticText1;
+    QLabel* mPrompt;
     QLineEdit* mPathField;
-    ActionCancelButtons* mActionCancelButtons1;
+    ActionCancelButtons* mOKCancelButtons;
     QString mPathFolderItem;
 };
 

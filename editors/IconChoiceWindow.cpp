@@ -175,17 +175,17 @@ void IconChoiceWindow::CreateControls()
     Place(mUseIconCheckbox, window, 23, 28, 83, 20);
     mUseIconCheckbox->setChecked(true);
 
-    mSeparator1 = new QFrame(this);
-    mSeparator1->setFrameShape(QFrame::HLine);
-    mSeparator1->setFrameShadow(QFrame::Sunken);
-    Place(mSeparator1, window, 112, 40, 502, 1);
+    mUseIconRule = new QFrame(this);
+    mUseIconRule->setFrameShape(QFrame::HLine);
+    mUseIconRule->setFrameShadow(QFrame::Sunken);
+    Place(mUseIconRule, window, 112, 40, 502, 1);
 
     mCustomIconPicker = new IconPickerControl(this);
     Place(mCustomIconPicker, window, 20, 101, 130, 130);
     mCustomIconPicker->setFocusPolicy(Qt::NoFocus);
 
-    mStaticText1 = MakeText(this, QStringLiteral("Current Icon"), Qt::AlignHCenter, false);
-    Place(mStaticText1, window, 22, 243, 128, 20);
+    mCurrentIconCaption = MakeText(this, QStringLiteral("Current Icon"), Qt::AlignHCenter, false);
+    Place(mCurrentIconCaption, window, 22, 243, 128, 20);
 
     // The tab panel: a tab bar over a framed area, and one page per tab that
     // covers the panel so its controls keep their window positions.

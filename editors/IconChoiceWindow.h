@@ -124,9 +124,10 @@ private:
     void RefreshCurrentIcon();
 
     QCheckBox* mUseIconCheckbox = nullptr;
-    QFrame* mSeparator1 = nullptr;
+    // The line that runs on from the Use Icon box across the window.
+    QFrame* mUseIconRule = nullptr;
     IconPickerControl* mCustomIconPicker = nullptr;
-    QLabel* mStaticText1 = nullptr;
+    QLabel* mCurrentIconCaption = nullptr;
     QWidget* mIconPickPanel = nullptr;
     QTabBar* mIconPickTabs = nullptr;
     QStackedWidget* mIconPickPages = nullptr;

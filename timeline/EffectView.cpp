@@ -108,7 +108,7 @@ EffectView::EffectView(QWidget* parent)
     mLayerControl = new QWidget(this);
     mLayerColumnHeading = new QWidget(this);
     mTimeLine = new TimelineCanvas(this);
-    mCanvas5 = new QWidget(this);
+    mRulerCorner = new QWidget(this);
 
     mScaleMenuButton = new QToolButton(this);
     mScaleMenuButton->setArrowType(Qt::DownArrow);
@@ -196,7 +196,7 @@ void EffectView::LayOutControls()
     mLayerControl->setGeometry(0, 88 + dh, 120, 12);
     mLayerColumnHeading->setGeometry(0, 0, 120, 12);
     mTimeLine->setGeometry(121, 0, 602 + dw, 12);
-    mCanvas5->setGeometry(723 + dw, 0, 12, 12);
+    mRulerCorner->setGeometry(723 + dw, 0, 12, 12);
     mScaleMenuButton->setGeometry(107, 3, 10, 10);
     mAddLayerButton->setGeometry(92, 87 + dh, 13, 13);
     mRemoveLayerButton->setGeometry(107, 87 + dh, 13, 13);

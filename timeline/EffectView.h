@@ -161,7 +161,8 @@ private:
     // menu's arrow sits on it.
     QWidget* mLayerColumnHeading;
     TimelineCanvas* mTimeLine;
-    QWidget* mCanvas5;
+    // The blank box at the ruler's right end, above the layer scroll bar.
+    QWidget* mRulerCorner;
     // The arrow that opens the scale menu (Enlarge Scale, Reduce Scale).
     QToolButton* mScaleMenuButton;
     QMenu* mScaleMenu;

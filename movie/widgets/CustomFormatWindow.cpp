@@ -51,20 +51,20 @@ CustomFormatWindow::CustomFormatWindow(CustomFormatHost& host, QWidget* window, 
 
     // Creation order is the tab order: name, width, height, rate, then the strip.
     mNameField = MakeField(this, 165, 17, 239);
-    mStaticText1 = MakeLabel(this, QStringLiteral("Format Name:"), 20, 18);
-    mStaticText2 = MakeLabel(this, QStringLiteral("Width:"), 20, 50);
+    mNameCaption = MakeLabel(this, QStringLiteral("Format Name:"), 20, 18);
+    mWidthCaption = MakeLabel(this, QStringLiteral("Width:"), 20, 50);
     mWidthField = MakeField(this, 165, 49, 90);
-    mStaticText3 = MakeLabel(this, QStringLiteral("Height:"), 20, 84);
+    mHeightCaption = MakeLabel(this, QStringLiteral("Height:"), 20, 84);
     mHeightField = MakeField(this, 165, 83, 90);
-    mStaticText4 = MakeLabel(this, QStringLiteral("Frames Per Second:"), 20, 117);
+    mFPSCaption = MakeLabel(this, QStringLiteral("Frames Per Second:"), 20, 117);
     mFPSField = MakeField(this, 165, 116, 90);
-    mActionCancelButtons1 = new ActionCancelButtons(this);
-    mActionCancelButtons1->move(124, 150);
+    mOKCancelButtons = new ActionCancelButtons(this);
+    mOKCancelButtons->move(124, 150);
 
-    connect(mActionCancelButtons1, &ActionCancelButtons::ActionButtonPressed, this,
-        &CustomFormatWindow::ActionCancelButtons1_ActionButtonPressed);
-    connect(mActionCancelButtons1, &ActionCancelButtons::CancelButtonPressed, this,
-        &CustomFormatWindow::ActionCancelButtons1_CancelButtonPressed);
+    connect(mOKCancelButtons, &ActionCancelButtons::ActionButtonPressed, this,
+        &CustomFormatWindow::OKCancelButtons_ActionButtonPressed);
+    connect(mOKCancelButtons, &ActionCancelButtons::CancelButtonPressed, this,
+        &CustomFormatWindow::OKCancelButtons_CancelButtonPressed);
 
     PopulateFields();
 }
@@ -128,7 +128,7 @@ bool CustomFormatWindow::IsInputValid()
     return true;
 }
 
-void CustomFormatWindow::ActionCancelButtons1_ActionButtonPressed()
+void CustomFormatWindow::OKCancelButtons_ActionButtonPressed()
 {
     if (!IsInputValid())
         return;
@@ -160,14 +160,14 @@ void CustomFormatWindow::ActionCancelButtons1_ActionButtonPressed()
     accept();
 }
 
-void CustomFormatWindow::ActionCancelButtons1_CancelButtonPressed()
+void CustomFormatWindow::OKCancelButtons_CancelButtonPressed()
 {
     QDialog::reject();
 }
 
 void CustomFormatWindow::reject()
 {
-    ActionCancelButtons1_CancelButtonPressed();
+    OKCancelButtons_CancelButtonPressed();
 }
 
 void CustomFormatWindow::Event_Activate()

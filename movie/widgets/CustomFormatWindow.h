@@ -35,7 +35,7 @@ public:
     QLineEdit* WidthField() const { return mWidthField; }
     QLineEdit* HeightField() const { return mHeightField; }
     QLineEdit* FPSField() const { return mFPSField; }
-    ActionCancelButtons* ActionCancelButtons1() const { return mActionCancelButtons1; }
+    ActionCancelButtons* OKCancelButtons() const { return mOKCancelButtons; }
 
 protected:
     bool event(QEvent* event) override;
@@ -45,8 +45,8 @@ protected:
 private:
     void PopulateFields();
     bool IsInputValid();
-    void ActionCancelButtons1_ActionButtonPressed();
-    void ActionCancelButtons1_CancelButtonPressed();
+    void OKCancelButtons_ActionButtonPressed();
+    void OKCancelButtons_CancelButtonPressed();
     void Event_Activate();
 
     CustomFormatHost& mHost;
@@ -59,14 +59,14 @@ private:
     bool mActivated = false;
 
     QLineEdit* mNameField;
-    QLabel* mStaticText1;
-    QLabel* mStaticText2;
+    QLabel* mNameCaption;
+    QLabel* mWidthCaption;
     QLineEdit* mWidthField;
-    QLabel* mStaticText3;
+    QLabel* mHeightCaption;
     QLineEdit* mHeightField;
-    QLabel* mStaticText4;
+    QLabel* mFPSCaption;
     QLineEdit* mFPSField;
-    ActionCancelButtons* mActionCancelButtons1;
+    ActionCancelButtons* mOKCancelButtons;
 };
 
 } // namespace vy

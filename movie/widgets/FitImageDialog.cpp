@@ -40,14 +40,14 @@ FitImageDialog::FitImageDialog()
     setWindowTitle(QStringLiteral("Fit Map"));
     setFixedSize(474, 187);
 
-    mStaticText1 = new QLabel(QStringLiteral("The image you have chosen will need to be modified to fit the "
-                                             "screen.  How would you like to do it?"),
+    mQuestion = new QLabel(QStringLiteral("The image you have chosen will need to be modified to fit the "
+                                          "screen.  How would you like to do it?"),
         this);
-    mStaticText1->setGeometry(20, 14, 434, 40);
-    mStaticText1->setWordWrap(true);
-    QFont bold = mStaticText1->font();
+    mQuestion->setGeometry(20, 14, 434, 40);
+    mQuestion->setWordWrap(true);
+    QFont bold = mQuestion->font();
     bold.setBold(true);
-    mStaticText1->setFont(bold);
+    mQuestion->setFont(bold);
 
     mNotice = new QLabel(QStringLiteral("NOTE: "), this);
     mNotice->setGeometry(20, 54, 434, 30);
@@ -63,17 +63,17 @@ FitImageDialog::FitImageDialog()
     mLetterBox = new QRadioButton(QStringLiteral("Letter Box"), this);
     mLetterBox->setGeometry(71, 115, 369, 20);
 
-    mButtons = new ActionCancelButtons(this);
-    mButtons->setGeometry(174, 147, 300, 40);
-    connect(mButtons, &ActionCancelButtons::ActionButtonPressed, this,
-        &FitImageDialog::ActionCancelButtons1_ActionButtonPressed);
-    connect(mButtons, &ActionCancelButtons::CancelButtonPressed, this,
-        &FitImageDialog::ActionCancelButtons1_CancelButtonPressed);
+    mOKCancelButtons = new ActionCancelButtons(this);
+    mOKCancelButtons->setGeometry(174, 147, 300, 40);
+    connect(mOKCancelButtons, &ActionCancelButtons::ActionButtonPressed, this,
+        &FitImageDialog::OKCancelButtons_ActionButtonPressed);
+    connect(mOKCancelButtons, &ActionCancelButtons::CancelButtonPressed, this,
+        &FitImageDialog::OKCancelButtons_CancelButtonPressed);
 
-    setTabOrder(mStaticText1, mZoom);
+    setTabOrder(mQuestion, mZoom);
     setTabOrder(mZoom, mLetterBox);
-    setTabOrder(mLetterBox, mButtons);
-    setTabOrder(mButtons, mNotice);
+    setTabOrder(mLetterBox, mOKCancelButtons);
+    setTabOrder(mOKCancelButtons, mNotice);
 }
 
 QRadioButton* FitImageDialog::FitImageChoice(int index) const
@@ -81,13 +81,13 @@ QRadioButton* FitImageDialog::FitImageChoice(int index) const
     return index == 1 ? mLetterBox : mZoom;
 }
 
-void FitImageDialog::ActionCancelButtons1_ActionButtonPressed()
+void FitImageDialog::OKCancelButtons_ActionButtonPressed()
 {
     mCanceled = false;
     done(QDialog::Accepted);
 }
 
-void FitImageDialog::ActionCancelButtons1_CancelButtonPressed()
+void FitImageDialog::OKCancelButtons_CancelButtonPressed()
 {
     reject();
 }

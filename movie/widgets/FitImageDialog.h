@@ -32,7 +32,7 @@ public:
 
     // 0 "Zoom to Center", 1 "Letter Box".
     QRadioButton* FitImageChoice(int index) const;
-    ActionCancelButtons* ActionCancelButtons1() const { return mButtons; }
+    ActionCancelButtons* OKCancelButtons() const { return mOKCancelButtons; }
     QLabel* IdealPicSizeNotice() const { return mNotice; }
 
     // Escape and the window's close button count as Cancel.
@@ -41,14 +41,14 @@ public:
 private:
     FitImageDialog();
 
-    void ActionCancelButtons1_CancelButtonPressed();
-    void ActionCancelButtons1_ActionButtonPressed();
+    void OKCancelButtons_CancelButtonPressed();
+    void OKCancelButtons_ActionButtonPressed();
 
-    QLabel* mStaticText1;
+    QLabel* mQuestion;
     QLabel* mNotice;
     QRadioButton* mZoom;
     QRadioButton* mLetterBox;
-    ActionCancelButtons* mButtons;
+    ActionCancelButtons* mOKCancelButtons;
 };
 
 } // namespace vy

@@ -42,33 +42,34 @@ OptionsWindow::OptionsWindow(QWidget* window, double fps, int leadInFrames, int 
     setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
     // Not deleted on close: its owner reads the values once exec() returns.
 
-    mGroupBox2 = new QGroupBox(QStringLiteral("Map Options:"), this);
-    mGroupBox2->setGeometry(14, 15, 250, 88);
-    mWrapXBox
-        = Place(new QCheckBox(QStringLiteral("Trail Wraps Horizontally"), mGroupBox2), mGroupBox2, 35, 43, 217, 20);
-    mWrapYBox = Place(new QCheckBox(QStringLiteral("Trail Wraps Vertically"), mGroupBox2), mGroupBox2, 35, 71, 217, 20);
+    mMapOptionsBox = new QGroupBox(QStringLiteral("Map Options:"), this);
+    mMapOptionsBox->setGeometry(14, 15, 250, 88);
+    mWrapXBox = Place(
+        new QCheckBox(QStringLiteral("Trail Wraps Horizontally"), mMapOptionsBox), mMapOptionsBox, 35, 43, 217, 20);
+    mWrapYBox = Place(
+        new QCheckBox(QStringLiteral("Trail Wraps Vertically"), mMapOptionsBox), mMapOptionsBox, 35, 71, 217, 20);
 
-    mGroupBox1 = new QGroupBox(QStringLiteral("Lead In/Out:"), this);
-    mGroupBox1->setGeometry(16, 115, 248, 100);
-    mStaticText1 = Place(new QLabel(QStringLiteral("In:"), mGroupBox1), mGroupBox1, 25, 147, 39, 20);
-    mLeadInField = Place(new QLineEdit(mGroupBox1), mGroupBox1, 70, 146, 38, 22);
-    mStaticText3 = Place(new QLabel(QStringLiteral("seconds"), mGroupBox1), mGroupBox1, 115, 147, 63, 20);
-    mStaticText2 = Place(new QLabel(QStringLiteral("Out:"), mGroupBox1), mGroupBox1, 25, 181, 39, 20);
-    mLeadOutField = Place(new QLineEdit(mGroupBox1), mGroupBox1, 70, 179, 38, 22);
-    mStaticText4 = Place(new QLabel(QStringLiteral("seconds"), mGroupBox1), mGroupBox1, 115, 179, 63, 20);
-    mStaticText1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    mStaticText2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    mStaticText3->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    mStaticText4->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    mLeadBox = new QGroupBox(QStringLiteral("Lead In/Out:"), this);
+    mLeadBox->setGeometry(16, 115, 248, 100);
+    mLeadInCaption = Place(new QLabel(QStringLiteral("In:"), mLeadBox), mLeadBox, 25, 147, 39, 20);
+    mLeadInField = Place(new QLineEdit(mLeadBox), mLeadBox, 70, 146, 38, 22);
+    mLeadInUnit = Place(new QLabel(QStringLiteral("seconds"), mLeadBox), mLeadBox, 115, 147, 63, 20);
+    mLeadOutCaption = Place(new QLabel(QStringLiteral("Out:"), mLeadBox), mLeadBox, 25, 181, 39, 20);
+    mLeadOutField = Place(new QLineEdit(mLeadBox), mLeadBox, 70, 179, 38, 22);
+    mLeadOutUnit = Place(new QLabel(QStringLiteral("seconds"), mLeadBox), mLeadBox, 115, 179, 63, 20);
+    mLeadInCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    mLeadOutCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    mLeadInUnit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    mLeadOutUnit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     // Wider than the window: it docks into the corner, 16 pixels beyond the left edge.
-    mActionCancelButtons1 = new ActionCancelButtons(this);
-    mActionCancelButtons1->move(-16, 230);
+    mOKCancelButtons = new ActionCancelButtons(this);
+    mOKCancelButtons->move(-16, 230);
 
     setTabOrder(mLeadInField, mLeadOutField);
-    setTabOrder(mLeadOutField, mActionCancelButtons1->ActionButton());
-    setTabOrder(mActionCancelButtons1->ActionButton(), mActionCancelButtons1->CancelButton());
-    setTabOrder(mActionCancelButtons1->CancelButton(), mWrapXBox);
+    setTabOrder(mLeadOutField, mOKCancelButtons->ActionButton());
+    setTabOrder(mOKCancelButtons->ActionButton(), mOKCancelButtons->CancelButton());
+    setTabOrder(mOKCancelButtons->CancelButton(), mWrapXBox);
     setTabOrder(mWrapXBox, mWrapYBox);
 
     mWrapXBox->setChecked(wrapsX);
@@ -76,10 +77,10 @@ OptionsWindow::OptionsWindow(QWidget* window, double fps, int leadInFrames, int 
     mLeadInField->setText(mLeadInShown);
     mLeadOutField->setText(mLeadOutShown);
 
-    connect(mActionCancelButtons1, &ActionCancelButtons::ActionButtonPressed, this,
-        &OptionsWindow::ActionCancelButtons1_ActionButtonPressed);
-    connect(mActionCancelButtons1, &ActionCancelButtons::CancelButtonPressed, this,
-        &OptionsWindow::ActionCancelButtons1_CancelButtonPressed);
+    connect(mOKCancelButtons, &ActionCancelButtons::ActionButtonPressed, this,
+        &OptionsWindow::OKCancelButtons_ActionButtonPressed);
+    connect(mOKCancelButtons, &ActionCancelButtons::CancelButtonPressed, this,
+        &OptionsWindow::OKCancelButtons_CancelButtonPressed);
 }
 
 int OptionsWindow::SecondsToFrames(double seconds, double fps)
@@ -119,7 +120,7 @@ bool OptionsWindow::WrapsY() const
     return mWrapYBox->isChecked();
 }
 
-void OptionsWindow::ActionCancelButtons1_ActionButtonPressed()
+void OptionsWindow::OKCancelButtons_ActionButtonPressed()
 {
     // A negative lead has no meaning and a huge one would overflow the frame
     // count or render for days; text that is no number still means 0.
@@ -134,14 +135,14 @@ void OptionsWindow::ActionCancelButtons1_ActionButtonPressed()
     accept();
 }
 
-void OptionsWindow::ActionCancelButtons1_CancelButtonPressed()
+void OptionsWindow::OKCancelButtons_CancelButtonPressed()
 {
     QDialog::reject();
 }
 
 void OptionsWindow::reject()
 {
-    ActionCancelButtons1_CancelButtonPressed();
+    OKCancelButtons_CancelButtonPressed();
 }
 
 } // namespace vy

@@ -48,15 +48,15 @@ public:
     QLineEdit* LeadOutField() const { return mLeadOutField; }
     QCheckBox* WrapXBox() const { return mWrapXBox; }
     QCheckBox* WrapYBox() const { return mWrapYBox; }
-    ActionCancelButtons* ActionCancelButtons1() const { return mActionCancelButtons1; }
+    ActionCancelButtons* OKCancelButtons() const { return mOKCancelButtons; }
 
 protected:
     // The close box and Escape cancel.
     void reject() override;
 
 private:
-    void ActionCancelButtons1_ActionButtonPressed();
-    void ActionCancelButtons1_CancelButtonPressed();
+    void OKCancelButtons_ActionButtonPressed();
+    void OKCancelButtons_CancelButtonPressed();
     int FieldFrames(const QLineEdit* field, const QString& shown, int frames) const;
 
     double mFPS;
@@ -64,15 +64,15 @@ private:
     int mLeadOutFrames;
     QString mLeadInShown;
     QString mLeadOutShown;
-    QGroupBox* mGroupBox1;
-    QLabel* mStaticText1;
-    QLabel* mStaticText2;
+    QGroupBox* mLeadBox;
+    QLabel* mLeadInCaption;
+    QLabel* mLeadOutCaption;
     QLineEdit* mLeadInField;
     QLineEdit* mLeadOutField;
-    QLabel* mStaticText3;
-    QLabel* mStaticText4;
-    ActionCancelButtons* mActionCancelButtons1;
-    QGroupBox* mGroupBox2;
+    QLabel* mLeadInUnit;
+    QLabel* mLeadOutUnit;
+    ActionCancelButtons* mOKCancelButtons;
+    QGroupBox* mMapOptionsBox;
     QCheckBox* mWrapXBox;
     QCheckBox* mWrapYBox;
 };

@@ -19,18 +19,18 @@ TEST_F(UserGuide, OneWindowWithTheReadOnlyGuideFillingIt)
     EXPECT_TRUE(help->isVisible());
     EXPECT_EQ(help->windowTitle(), QStringLiteral("Voyent Effect User Guide"));
 
-    const QString text = help->EditField1()->toPlainText();
+    const QString text = help->GuideField()->toPlainText();
     EXPECT_EQ(text, HelpWindow::GuideText());
     EXPECT_EQ(text.split(QStringLiteral("\n\n")).size(), 12);
     for (QChar c : text)
         ASSERT_LT(c.unicode(), 128) << "the guide is plain ASCII";
 
     // Typing changes nothing.
-    help->EditField1()->setFocus();
-    QTest::keyClicks(help->EditField1(), QStringLiteral("xyz"));
-    EXPECT_EQ(help->EditField1()->toPlainText(), text);
+    help->GuideField()->setFocus();
+    QTest::keyClicks(help->GuideField(), QStringLiteral("xyz"));
+    EXPECT_EQ(help->GuideField()->toPlainText(), text);
 
     help->resize(64, 64);
-    EXPECT_EQ(help->EditField1()->geometry(), QRect(0, -1, help->width(), help->height() + 1));
+    EXPECT_EQ(help->GuideField()->geometry(), QRect(0, -1, help->width(), help->height() + 1));
     help->close();
 }

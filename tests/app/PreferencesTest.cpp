@@ -143,7 +143,7 @@ TEST_F(AppPreferences, AddCustomFormatFilesTheFormatAndTheFrontWindowTakesIt)
                 dialog->WidthField()->setText(QStringLiteral("640"));
                 dialog->HeightField()->setText(QStringLiteral("480"));
                 dialog->FPSField()->setText(QStringLiteral("30"));
-                dialog->ActionCancelButtons1()->ActionButton()->click();
+                dialog->OKCancelButtons()->ActionButton()->click();
             }
     });
     EXPECT_FALSE(mApp->MenuBar().Dispatch(QStringLiteral("FormatAddCustomFormat"), nullptr));

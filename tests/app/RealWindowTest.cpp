@@ -206,7 +206,7 @@ TEST_F(RealWindows, TheFormatMenuMarksFollowTheFrontWindowsFormatWheneverItChang
         custom->WidthField()->setText("640");
         custom->HeightField()->setText("360");
         custom->FPSField()->setText("25");
-        custom->ActionCancelButtons1()->ActionButton()->click();
+        custom->OKCancelButtons()->ActionButton()->click();
     });
     ASSERT_NO_FATAL_FAILURE(choose(first, "Add Custom Format..."));
     EXPECT_EQ(first->GetVideoFormatName(), "Wide 360");
@@ -269,7 +269,7 @@ TEST_F(RealWindows, AltCtrlOOpensTheBrowserAndTheChosenPackageOpens)
         const auto rows = browser->FolderView()->findItems("Alps.vyop", Qt::MatchExactly);
         if (!rows.isEmpty())
             browser->FolderView()->setCurrentItem(rows.first());
-        browser->ActionCancelButtons1()->ActionButton()->click();
+        browser->OpenCancelButtons()->ActionButton()->click();
         if (browser->isVisible())
             browser->reject();
     });
@@ -319,7 +319,7 @@ TEST_F(RealWindows, APackageWhoseNameIsNotUtf8OpensFromTheBrowserWithItsPictures
             listed << browser->FolderView()->topLevelItem(row)->text(0);
         if (!listed.isEmpty())
             browser->FolderView()->setCurrentItem(browser->FolderView()->topLevelItem(0));
-        browser->ActionCancelButtons1()->ActionButton()->click();
+        browser->OpenCancelButtons()->ActionButton()->click();
         if (browser->isVisible())
             browser->reject();
     });

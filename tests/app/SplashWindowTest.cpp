@@ -56,12 +56,12 @@ TEST(SplashWindow, AClickOnTheVersionShowsTheBuildStatus)
     SplashCloser closer;
     SplashWindow* splash = SplashWindow::Instance();
     EXPECT_TRUE(splash->BuildStatusText()->text().isEmpty());
-    QTest::mouseClick(splash->Canvas1(), Qt::LeftButton);
+    QTest::mouseClick(splash->VersionClickArea(), Qt::LeftButton);
     const QString status = splash->BuildStatusText()->text();
     const QStringList lines = status.split('\n');
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines.at(1), QStringLiteral("Threads: Off"));
-    QTest::mouseClick(splash->Canvas1(), Qt::LeftButton);
+    QTest::mouseClick(splash->VersionClickArea(), Qt::LeftButton);
     EXPECT_EQ(splash->BuildStatusText()->text(), status);
 }
 

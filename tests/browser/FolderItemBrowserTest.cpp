@@ -334,7 +334,7 @@ TEST_F(BrowserTree, ThePackageIsChosenWhileFoldersAreEntered)
         EXPECT_EQ(browser->BackHistory(), QStringList({ mTree }));
         browser->LastFolderButton_Action();
         // Open without a selection asks for one and stays.
-        browser->ActionCancelButtons1()->ActionButton()->click();
+        browser->OpenCancelButtons()->ActionButton()->click();
         EXPECT_EQ(mMessages, QStringList({ "You need to select an item from the list" }));
         EXPECT_TRUE(browser->isVisible());
 
@@ -350,7 +350,7 @@ TEST_F(BrowserTree, ThePackageIsChosenWhileFoldersAreEntered)
     auto cancelled = NewBrowser();
     EXPECT_TRUE(Ask(*cancelled, mTree, [&] {
         Select(*cancelled, "Alps.vyop");
-        cancelled->ActionCancelButtons1()->CancelButton()->click();
+        cancelled->OpenCancelButtons()->CancelButton()->click();
     }).isEmpty());
 }
 
@@ -427,7 +427,7 @@ TEST_F(BrowserTree, AFolderThatCannotBeShownSaysWhyUnderTheList)
             // Under the list, clear of the buttons.
             EXPECT_GE(line->geometry().top(), browser->FolderView()->geometry().bottom()) << c.name;
             EXPECT_LT(line->geometry().right(),
-                browser->ActionCancelButtons1()->CancelButton()->mapTo(browser.get(), QPoint(0, 0)).x())
+                browser->OpenCancelButtons()->CancelButton()->mapTo(browser.get(), QPoint(0, 0)).x())
                 << c.name;
             Enter(*browser, "Trips");
             EXPECT_TRUE(line->text().isEmpty()) << c.name;
@@ -567,7 +567,7 @@ TEST_F(BrowserTree, ATypedPathMustNameAnExistingAbsoluteFolder)
                 startText = window->PathField()->text();
                 window->PathField()->setText(c.text);
                 if (c.cancel)
-                    window->ActionCancelButtons1()->CancelButton()->click();
+                    window->OKCancelButtons()->CancelButton()->click();
                 else
                     QTest::keyClick(window->PathField(), Qt::Key_Return);
             });
@@ -716,7 +716,7 @@ TEST_F(BrowserTree, TheWindowKeepsItsLayoutAndAMissingStartShowsNothing)
         EXPECT_EQ(browser->windowTitle(), "Open");
         EXPECT_TRUE(browser->GetCurrentFolder().isEmpty());
         EXPECT_EQ(browser->FolderView()->topLevelItemCount(), 0);
-        EXPECT_EQ(browser->ActionCancelButtons1()->ActionButton()->text(), "Open");
+        EXPECT_EQ(browser->OpenCancelButtons()->ActionButton()->text(), "Open");
         EXPECT_EQ(browser->minimumSize(), QSize(293, 157));
         browser->resize(506, 400);
         EXPECT_EQ(browser->FolderView()->geometry(), QRect(20, 43, 466, 303));

@@ -73,7 +73,7 @@ Fields Shown(const CustomFormatWindow& d)
 
 void PressOK(CustomFormatWindow& d)
 {
-    d.ActionCancelButtons1()->ActionButton()->click();
+    d.OKCancelButtons()->ActionButton()->click();
 }
 
 // Runs the dialog the way the Format menu does, acting once it is up.
@@ -276,7 +276,7 @@ TEST(CustomFormatWindow, EditingRenamesOrReappliesTheFormat)
 TEST(CustomFormatWindow, CancelEscapeAndTheCloseBoxChangeNothing)
 {
     const std::function<void(CustomFormatWindow&)> ways[] = {
-        [](CustomFormatWindow& d) { d.ActionCancelButtons1()->CancelButton()->click(); },
+        [](CustomFormatWindow& d) { d.OKCancelButtons()->CancelButton()->click(); },
         [](CustomFormatWindow& d) { QTest::keyClick(d.NameField(), Qt::Key_Escape); },
         [](CustomFormatWindow& d) { d.close(); },
     };

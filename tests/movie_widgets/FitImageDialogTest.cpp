@@ -44,7 +44,7 @@ TEST(FitImageDialog, ChoiceIsKeptForTheNextUseInAnyWindowAndCancelReportsNothing
         zoomPreselected = dialog->FitImageChoice(0)->isChecked();
         // On its indicator: a wide radio button takes clicks only on indicator and text.
         QTest::mouseClick(dialog->FitImageChoice(1), Qt::LeftButton, {}, QPoint(6, 10));
-        dialog->ActionCancelButtons1()->ActionButton()->click();
+        dialog->OKCancelButtons()->ActionButton()->click();
     });
     EXPECT_EQ(FitImageDialog::ChooseFitMode(&first, notice720p), std::optional<bool>(true));
     EXPECT_EQ(shownNotice, notice720p);
@@ -55,7 +55,7 @@ TEST(FitImageDialog, ChoiceIsKeptForTheNextUseInAnyWindowAndCancelReportsNothing
     bool letterBoxPreselected = false;
     WhenShown([&](FitImageDialog* dialog) {
         letterBoxPreselected = dialog->FitImageChoice(1)->isChecked();
-        dialog->ActionCancelButtons1()->CancelButton()->click();
+        dialog->OKCancelButtons()->CancelButton()->click();
     });
     EXPECT_EQ(FitImageDialog::ChooseFitMode(&second, QStringLiteral("NOTE: x")), std::nullopt);
     EXPECT_TRUE(letterBoxPreselected);
@@ -66,7 +66,7 @@ TEST(FitImageDialog, ChoiceIsKeptForTheNextUseInAnyWindowAndCancelReportsNothing
     EXPECT_EQ(FitImageDialog::ChooseFitMode(&first, QStringLiteral("NOTE: x")), std::nullopt);
     WhenShown([](FitImageDialog* dialog) {
         dialog->FitImageChoice(0)->setChecked(true);
-        dialog->ActionCancelButtons1()->ActionButton()->click();
+        dialog->OKCancelButtons()->ActionButton()->click();
     });
     EXPECT_EQ(FitImageDialog::ChooseFitMode(&first, QStringLiteral("NOTE: x")), std::optional<bool>(false));
     EXPECT_FALSE(FitImageDialog::Instance()->mCanceled);
@@ -77,7 +77,7 @@ TEST(FitImageDialog, OutlivesTheWindowItWasShownOver)
     {
         QWidget window;
         window.show();
-        WhenShown([](FitImageDialog* dialog) { dialog->ActionCancelButtons1()->ActionButton()->click(); });
+        WhenShown([](FitImageDialog* dialog) { dialog->OKCancelButtons()->ActionButton()->click(); });
         EXPECT_TRUE(FitImageDialog::ChooseFitMode(&window, QStringLiteral("NOTE: x")).has_value());
     }
     FitImageDialog* dialog = FitImageDialog::Instance();

@@ -28,7 +28,7 @@ struct Opened
         dialog = new OptionsWindow(&window, fps, leadInFrames, leadOutFrames, wrapsX, wrapsY);
         dialog->open();
     }
-    void PressOK() { dialog->ActionCancelButtons1()->ActionButton()->click(); }
+    void PressOK() { dialog->OKCancelButtons()->ActionButton()->click(); }
 };
 
 } // namespace
@@ -149,7 +149,7 @@ TEST(OptionsWindow, CancelAndEscapeCloseWithoutAccepting)
         if (escape)
             QTest::keyClick(o.dialog->LeadInField(), Qt::Key_Escape);
         else
-            o.dialog->ActionCancelButtons1()->CancelButton()->click();
+            o.dialog->OKCancelButtons()->CancelButton()->click();
         EXPECT_EQ(accepted.count(), 0);
         EXPECT_EQ(rejected.count(), 1);
         // It stays for its owner to read after exec() has returned.
@@ -175,7 +175,7 @@ TEST(OptionsWindow, LaysOutTheSheet)
     EXPECT_EQ(o.dialog->size(), QSize(284, 270));
     EXPECT_EQ(o.dialog->windowTitle(), "Options...");
     EXPECT_EQ(o.dialog->windowModality(), Qt::WindowModal);
-    EXPECT_EQ(o.dialog->ActionCancelButtons1()->geometry(), QRect(-16, 230, 300, 40));
+    EXPECT_EQ(o.dialog->OKCancelButtons()->geometry(), QRect(-16, 230, 300, 40));
     EXPECT_EQ(o.dialog->LeadInField()->mapTo(o.dialog.data(), QPoint(0, 0)), QPoint(70, 146));
     EXPECT_EQ(o.dialog->WrapYBox()->mapTo(o.dialog.data(), QPoint(0, 0)), QPoint(35, 71));
 }

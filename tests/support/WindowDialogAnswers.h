@@ -65,7 +65,7 @@ inline void AnswerFitImage(bool letterBox, QObject* context)
     AnswerNext<FitImageDialog>(
         [letterBox](FitImageDialog* dialog) {
             dialog->FitImageChoice(letterBox ? 1 : 0)->setChecked(true);
-            dialog->ActionCancelButtons1()->ActionButton()->click();
+            dialog->OKCancelButtons()->ActionButton()->click();
         },
         context);
 }

@@ -277,7 +277,7 @@ TEST_F(MainWindowTest, OptionsWritesTheLeadsOnOKAndChangesNothingOnCancel)
             auto* options = qobject_cast<OptionsWindow*>(dialog);
             ASSERT_TRUE(options);
             options->LeadInField()->setText("3");
-            auto* buttons = options->ActionCancelButtons1();
+            auto* buttons = options->OKCancelButtons();
             (ok ? buttons->ActionButton() : buttons->CancelButton())->click();
         });
         // Through the window's menu command, as Edit > Options... runs it.
