@@ -37,7 +37,7 @@ bool BackgroundSegment::HandleSave(UberWriteable& writer)
     using namespace XMLToolbox;
     writer.WriteLine(MakeXMLTag(xmlTag(), xmlParam_type(), QStringLiteral("background")));
     ProjectHost* window = GetMainWindow();
-    // The window restarts the count with every save, so this is "1".
+    // Each save numbers its pictures from 1, so this is "1".
     const QString id = window ? window->GetNextBackgroundFileID() : QString();
     writer.WriteLine(MakeXMLEmptyTag(xmlTag_Settings(), xmlParam_startFrame(), mStartFrame, xmlParam_fileID(), id));
     bool ok = window != nullptr;

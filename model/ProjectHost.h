@@ -20,9 +20,11 @@ public:
     virtual void SetDirtyFlag(bool dirty) = 0;
     // The package last saved to or opened from; empty when none.
     virtual QString GetProjectFolder() const = 0;
-    // Running numbers of the pictures of one save: "1", "2", ...
-    virtual QString GetNextIconFileID() = 0;
-    virtual QString GetNextBackgroundFileID() = 0;
+    // Running numbers of the pictures of one save: "1", "2", ... Only the
+    // host a save puts in the window's place (ProjectWriter) counts them;
+    // anywhere else no picture is numbered (empty).
+    virtual QString GetNextIconFileID() { return QString(); }
+    virtual QString GetNextBackgroundFileID() { return QString(); }
     // The window's preview canvas; nullptr while it does not exist.
     virtual PreviewHost* MovieView() const = 0;
     // Sets the preview's insert-point mode (0 off, 1 one point, 2 every

@@ -46,11 +46,9 @@ public:
     std::shared_ptr<BackgroundSegment> GetBackgroundSegment() const override { return hackBackSegment; }
     std::shared_ptr<MapKeySegment> GetMapKeySegment() const override { return mMapKeySegment; }
 
-    // The fixed background layer ("Background Layer"), never among Layers():
-    // it holds the backdrop segment and then the map key.
-    const std::shared_ptr<Layer>& GetBackgroundLayer() const { return hackBackLayer; }
-    // The background layer is drawn under every frame and saved before the
-    // user layers.
+    // The fixed background layer ("Background Layer", the layer of the
+    // backdrop segment and then the map key, never among Layers()) is drawn
+    // under every frame and saved before the user layers.
     bool HasDisjointBackgroundLayer() const { return hackBackSegmentInDisjointLayer; }
 
     void SetMainWindow(ProjectHost* window) { mMainWindow = window; }

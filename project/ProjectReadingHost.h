@@ -41,8 +41,6 @@ public:
 
     void SetDirtyFlag(bool) override { }
     QString GetProjectFolder() const override { return mProjectFolder; }
-    QString GetNextIconFileID() override { return QString(); }
-    QString GetNextBackgroundFileID() override { return QString(); }
     PreviewHost* MovieView() const override { return const_cast<FramePreview*>(&mPreview); }
     void ChangeInsertPointMode(int) override { }
     void SetMovieLengthText() override { }

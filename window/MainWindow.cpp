@@ -207,7 +207,7 @@ void MainWindow::Event_Open()
 }
 
 // ---------------------------------------------------------------------------
-// Unsaved changes, folder and picture numbers
+// Unsaved changes and folder
 
 void MainWindow::SetDirtyFlag(bool dirty)
 {
@@ -218,16 +218,6 @@ void MainWindow::SetDirtyFlag(bool dirty)
 QString MainWindow::GetProjectFolder() const
 {
     return mProjectFolder;
-}
-
-QString MainWindow::GetNextIconFileID()
-{
-    return QString::number(++mIconFileID);
-}
-
-QString MainWindow::GetNextBackgroundFileID()
-{
-    return QString::number(++mBackgroundFileID);
 }
 
 std::shared_ptr<MovieHost> MainWindow::GetMovieDocument() const

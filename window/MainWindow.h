@@ -56,8 +56,6 @@ public:
     void SetDirtyFlag() { SetDirtyFlag(true); }
     bool GetDirtyFlag() const { return mDirtyFlag; }
     QString GetProjectFolder() const override;
-    QString GetNextIconFileID() override;
-    QString GetNextBackgroundFileID() override;
     std::shared_ptr<MovieHost> GetMovieDocument() const override;
     void RenderProgressShow(bool show, int count) override;
     void RenderProgressUpdate() override;
@@ -146,9 +144,7 @@ private:
     int mInitialExtraWindowHeight = 0;
     int mMinEffectHeight = 0;
     bool mDirtyFlag = false;
-    int mIconFileID = 0;
     QString mProjectFolder;
-    int mBackgroundFileID = 0;
     QElapsedTimer mEffectAnimationTicks;
     QElapsedTimer mScreenRefresh;
     // Playback: when each frame is due, on the clock started with the job.

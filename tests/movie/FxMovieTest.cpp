@@ -23,10 +23,13 @@ TEST(FxMovie, ANewDocumentHasItsBackgroundLayerApartAndDefaultContentSelected)
 {
     FakeProjectWindow w;
     FxMovie& movie = *w.mMovie;
-    EXPECT_EQ(movie.GetBackgroundLayer()->mName, "Background Layer");
-    ASSERT_EQ(movie.GetBackgroundLayer()->mSegmentList.size(), 2u);
-    EXPECT_EQ(movie.GetBackgroundLayer()->mSegmentList[0], movie.GetBackgroundSegment());
-    EXPECT_EQ(movie.GetBackgroundLayer()->mSegmentList[1], movie.GetMapKeySegment());
+    // The background layer is the one its backdrop segment belongs to.
+    const std::shared_ptr<Layer> background = movie.GetBackgroundSegment()->mLayer.lock();
+    ASSERT_TRUE(background);
+    EXPECT_EQ(background->mName, "Background Layer");
+    ASSERT_EQ(background->mSegmentList.size(), 2u);
+    EXPECT_EQ(background->mSegmentList[0], movie.GetBackgroundSegment());
+    EXPECT_EQ(background->mSegmentList[1], movie.GetMapKeySegment());
     EXPECT_TRUE(movie.Layers().empty());
 
     movie.LoadDefaultStartingPoints();
@@ -269,7 +272,9 @@ TEST(FxMovie, TakingAReadProjectMovesItsWholeContentUnderTheWindow)
     EXPECT_EQ(taken->mName, "New");
     EXPECT_EQ(&w.mMovie->Layers(), list) << "the one list of the document's life";
     EXPECT_EQ(taken->GetMainWindow(), &w) << "the layers reach the window";
-    EXPECT_EQ(w.mMovie->GetBackgroundLayer()->GetMainWindow(), &w);
+    const std::shared_ptr<Layer> background = w.mMovie->GetBackgroundSegment()->mLayer.lock();
+    ASSERT_TRUE(background);
+    EXPECT_EQ(background->GetMainWindow(), &w);
     EXPECT_EQ(w.mMovie->GetLeadInFrames(true), 3);
     EXPECT_EQ(w.mMovie->GetLeadOutFrames(true), 4);
     EXPECT_EQ(w.mMovie->GetBackgroundSegment()->mFrameBackdrop, readBackdrop);

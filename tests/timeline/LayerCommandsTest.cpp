@@ -1,5 +1,7 @@
 #include "TimelineFixture.h"
 
+#include "model/BackgroundSegment.h"
+#include "model/Layer.h"
 #include "model/MapKeySegment.h"
 #include "tests/support/DialogAnswer.h"
 #include "timeline/LayerNameEditor.h"
@@ -117,7 +119,9 @@ TEST_F(TimelineTest, ClearAsksFirstAndKeepsEverythingOnCancel)
     EXPECT_TRUE(mWindow.mDirty);
     EXPECT_FALSE(mView->ClearLayersButton()->isEnabled());
     ASSERT_TRUE(mMovie->GetMapKeySegment());
-    EXPECT_EQ(mMovie->GetBackgroundLayer()->mSegmentList.size(), 2u) << "the background layer stays";
+    const std::shared_ptr<Layer> background = mMovie->GetBackgroundSegment()->mLayer.lock();
+    ASSERT_TRUE(background);
+    EXPECT_EQ(background->mSegmentList.size(), 2u) << "the background layer stays";
 }
 
 TEST_F(TimelineTest, AnOpenRenameIsStoredBeforeEveryLayerCommand)
