@@ -424,13 +424,8 @@ void App::VideoFormatChanged(MainWindow*)
 
 void App::UpdateFormatMenuMarks()
 {
-    if (ProjectWindow* top = GetTopMainWindow()) {
-        top->UpdateCheckmarkInFormatMenu();
-        return;
-    }
-    if (QMenu* menu = mMenuBar->FormatMenu())
-        for (QAction* item : menu->actions())
-            item->setChecked(false);
+    const ProjectWindow* top = GetTopMainWindow();
+    mMenuBar->CheckFormatEntry(top ? top->GetVideoFormatName() : QString());
 }
 
 void App::EditCustomFormat(const QString& name)

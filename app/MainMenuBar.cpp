@@ -1,5 +1,7 @@
 #include "app/MainMenuBar.h"
 
+#include "movie/VideoFormatRegistry.h"
+
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -159,6 +161,34 @@ QMenu* MainMenuBar::Menu(const QString& name) const
             return sub;
     }
     return nullptr;
+}
+
+void MainMenuBar::CheckFormatEntry(const QString& formatName)
+{
+    QMenu* menu = FormatMenu();
+    if (!menu)
+        return;
+    // Only the format entries are checkable: the commands carry no mark.
+    const QList<QAction*> items = menu->actions();
+    for (QAction* item : items)
+        item->setChecked(false);
+    if (formatName.isEmpty())
+        return;
+    static const char* const builtIns[][2]
+        = { { "NTSC", "FormatNTSC" }, { "PAL", "FormatPAL" }, { "720p", "Format720p" }, { "1080p", "Format1080p" } };
+    for (const auto& builtIn : builtIns) {
+        if (formatName.compare(QLatin1String(builtIn[0]), Qt::CaseInsensitive) == 0) {
+            for (QAction* item : items)
+                if (item->objectName() == QLatin1String(builtIn[1]))
+                    item->setChecked(true);
+            return;
+        }
+    }
+    // A custom format's entry carries its name as its caption.
+    const QString caption = VideoFormatRegistry::MenuCaptionForName(formatName);
+    for (QAction* item : items)
+        if (item->isCheckable() && item->text() == caption)
+            item->setChecked(true);
 }
 
 QMenuBar* MainMenuBar::InstallOn(QMainWindow* window)

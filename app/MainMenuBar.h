@@ -44,6 +44,12 @@ public:
     QMenu* FormatRemoveCustomFormat() const { return Menu(QStringLiteral("FormatRemoveCustomFormat")); }
     QMenu* FileOpenRecent() const { return Menu(QStringLiteral("FileOpenRecent")); }
 
+    // Checks the Format menu's entry of the named format and no other: a
+    // built-in format's item (the name compared without regard to letter
+    // case), else the custom entry whose caption is the name. An empty name
+    // checks nothing.
+    void CheckFormatEntry(const QString& formatName);
+
     // Gives a window its own menu bar showing the shared menus.
     QMenuBar* InstallOn(QMainWindow* window);
 

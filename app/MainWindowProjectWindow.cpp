@@ -74,10 +74,4 @@ void MainWindowProjectWindow::SetVideoFormat(const QString& name)
         mWindow->SetVideoFormat(name);
 }
 
-void MainWindowProjectWindow::UpdateCheckmarkInFormatMenu()
-{
-    if (mWindow)
-        mWindow->UpdateCheckmarkInFormatMenu();
-}
-
 } // namespace vy

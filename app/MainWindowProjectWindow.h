@@ -30,7 +30,6 @@ public:
     bool HandleOpen(const QString& folder, const QString& text) override;
     QString GetVideoFormatName() const override;
     void SetVideoFormat(const QString& name) override;
-    void UpdateCheckmarkInFormatMenu() override;
 
 private:
     QPointer<MainWindow> mWindow;

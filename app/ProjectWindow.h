@@ -50,8 +50,6 @@ public:
     // The name of the window's video format, and switching it by name.
     virtual QString GetVideoFormatName() const = 0;
     virtual void SetVideoFormat(const QString& name) = 0;
-    // Checks the window's format in the shared Format menu, and nothing else there.
-    virtual void UpdateCheckmarkInFormatMenu() = 0;
 };
 
 } // namespace vy

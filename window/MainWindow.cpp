@@ -43,8 +43,6 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -478,43 +476,6 @@ bool MainWindow::onFileCloseWindow()
 {
     close();
     return false;
-}
-
-QMenu* MainWindow::FormatMenu() const
-{
-    if (!menuWidget())
-        return nullptr;
-    for (QAction* action : menuBar()->actions()) {
-        if (action->menu() && action->menu()->objectName() == QLatin1String("FormatMenu"))
-            return action->menu();
-    }
-    return nullptr;
-}
-
-void MainWindow::UpdateCheckmarkInFormatMenu()
-{
-    QMenu* menu = FormatMenu();
-    if (!menu)
-        return;
-    // Only the format entries are checkable: the commands carry no mark.
-    const QList<QAction*> items = menu->actions();
-    for (QAction* item : items)
-        item->setChecked(false);
-    static const char* const builtIns[][2]
-        = { { "NTSC", "FormatNTSC" }, { "PAL", "FormatPAL" }, { "720p", "Format720p" }, { "1080p", "Format1080p" } };
-    for (const auto& builtIn : builtIns) {
-        if (mVideoFormat.compare(QLatin1String(builtIn[0]), Qt::CaseInsensitive) == 0) {
-            for (QAction* item : items)
-                if (item->objectName() == QLatin1String(builtIn[1]))
-                    item->setChecked(true);
-            return;
-        }
-    }
-    // A custom format's entry carries its name as its caption.
-    const QString caption = VideoFormatRegistry::MenuCaptionForName(mVideoFormat);
-    for (QAction* item : items)
-        if (item->isCheckable() && item->text() == caption)
-            item->setChecked(true);
 }
 
 // ---------------------------------------------------------------------------

@@ -12,7 +12,6 @@
 
 class QGroupBox;
 class QLabel;
-class QMenu;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
@@ -90,10 +89,6 @@ public:
     std::shared_ptr<VideoFormat> GetVideoFormat() const;
     const QString& GetVideoFormatName() const { return mVideoFormat; }
     void ChangeInsertPointMode(int mode) override;
-    // Checks the Format menu's entry of the window's format and no other; the
-    // application calls it for the front window whenever that may change.
-    void UpdateCheckmarkInFormatMenu();
-    QMenu* FormatMenu() const;
 
     // Jobs: playback (render false) or an export (render true).
     bool IsJobRunning() const { return mJobRunning; }

@@ -39,7 +39,6 @@ public:
     bool HandleOpen(const QString& folder, const QString& text) override;
     QString GetVideoFormatName() const override { return mFormat; }
     void SetVideoFormat(const QString& name) override { mFormat = name; }
-    void UpdateCheckmarkInFormatMenu() override { }
 
     FakeWindowWidget* FakeWidget() const { return static_cast<FakeWindowWidget*>(mWidget.data()); }
 

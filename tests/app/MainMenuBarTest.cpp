@@ -78,6 +78,44 @@ TEST(MainMenuBar, OnlyTheFormatsCarryACheckMark)
     EXPECT_FALSE(add->isChecked());
 }
 
+// The entry of a format is found by the format's name: built-in ones by
+// their item, in any letter case; a custom one by its caption, in which "&"
+// is doubled so it is not taken for a mnemonic.
+TEST(MainMenuBar, ChecksTheEntryOfTheNamedFormatAndNoOther)
+{
+    MainMenuBar bar;
+    QMenu* format = bar.FormatMenu();
+    ASSERT_TRUE(format);
+    auto* custom = new QAction(QStringLiteral("Tom && Jerry"), format);
+    custom->setObjectName(QStringLiteral("Custom"));
+    custom->setCheckable(true);
+    format->insertAction(format->actions().value(0), custom);
+    auto checked = [format] {
+        QStringList names;
+        for (QAction* item : format->actions())
+            if (item->isChecked())
+                names << item->objectName();
+        return names;
+    };
+    const struct
+    {
+        const char* name;
+        QStringList checked;
+    } cases[] = {
+        { "pal", { "FormatPAL" } },
+        { "1080P", { "Format1080p" } },
+        { "Tom & Jerry", { "Custom" } },
+        { "Tom && Jerry", {} },
+        { "Nowhere", {} },
+        { "", {} },
+    };
+    for (const auto& c : cases) {
+        bar.CheckFormatEntry(QStringLiteral("NTSC"));
+        bar.CheckFormatEntry(QString::fromUtf8(c.name));
+        EXPECT_EQ(checked(), c.checked) << c.name;
+    }
+}
+
 TEST(MainMenuBar, CommandAndOptionBecomeCtrlAndAlt)
 {
     EXPECT_EQ(MainMenuBar::ShortcutFromText("Cmd+Shift+S"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));

@@ -153,11 +153,10 @@ TEST_F(RealWindows, TheFormatMenuChecksTheWindowsFormat)
                 names << item->objectName();
         return names;
     };
+    // The window tells the application of its new format, which marks it.
     window->SetVideoFormat(QStringLiteral("PAL"));
-    window->UpdateCheckmarkInFormatMenu();
     EXPECT_EQ(checked(), QStringList { "FormatPAL" });
     window->SetVideoFormat(QStringLiteral("Nowhere"));
-    window->UpdateCheckmarkInFormatMenu();
     EXPECT_TRUE(checked().isEmpty());
 }
 
