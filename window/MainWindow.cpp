@@ -48,10 +48,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QToolButton>
-
-#include <cmath>
 
 namespace vy {
 
@@ -62,10 +59,6 @@ const QString kDefaultPackageName = QStringLiteral("My Voyent Zozovo Vorject.vyo
 // Every extension of the "Image File" type that Qt reads (PICT it cannot).
 const QString kMapPictureFilter
     = QStringLiteral("Image File (*.jpeg *.jpg *.jpe *.jfif *.bmp *.tif *.tiff *.gif *.png)");
-// Pending events run during a job at most every 9 ticks of 1/60 s.
-constexpr qint64 kEventIntervalMs = 8 * 1000 / 60;
-// About one screen refresh.
-constexpr qint64 kScreenIntervalMs = 16;
 } // namespace
 
 MainWindow::MainWindow()
@@ -614,10 +607,7 @@ void MainWindow::ReEnableControls()
 void MainWindow::RenderProgressShow(bool show, int count)
 {
     mMovieView->AnimationBeginning();
-    mEffectAnimationTicks.start();
-    mScreenRefresh.start();
-    mPacer = PlaybackPacer(mMovieView->mTargetFPS);
-    mPlayClock.start();
+    mPacing.Start(mMovieView->mTargetFPS);
     if (show) {
         mRenderProgress->setMaximum(std::max(count, 1));
         mRenderProgress->setValue(0);
@@ -629,38 +619,28 @@ void MainWindow::RenderProgressUpdate()
 {
     // The last frame goes one past the maximum; the bar just stays full.
     mRenderProgress->setValue(std::min(mRenderProgress->value() + 1, mRenderProgress->maximum()));
-    if (mEffectAnimationTicks.elapsed() > kEventIntervalMs) {
-        mEffectAnimationTicks.restart();
-        mScreenRefresh.restart();
+    switch (mPacing.FrameDrawn(mPacing.Now())) {
+    case FrameLoopPacing::AfterFrame::RunEvents:
         QCoreApplication::processEvents();
-    } else if (!mScreenRefresh.isValid() || mScreenRefresh.elapsed() >= kScreenIntervalMs) {
-        // The preview shows the latest frame at screen rate, not every frame:
-        // scaling a large frame for the screen would slow the export down.
-        mScreenRefresh.restart();
+        break;
+    case FrameLoopPacing::AfterFrame::Repaint:
         mMovieView->repaint();
+        break;
+    case FrameLoopPacing::AfterFrame::Nothing:
+        break;
     }
 }
 
 void MainWindow::PresentPlaybackFrame(const std::shared_ptr<Picture>& frame)
 {
-    const double due = mPacer.Next(mPlayClock.nsecsElapsed() / 1e6);
     // Events run while the frame waits for its time, so Stop and Space work
     // at any moment; a Stop ends the wait.
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    deadline.setTimerType(Qt::PreciseTimer);
-    for (;;) {
-        const double left = due - mPlayClock.nsecsElapsed() / 1e6;
-        if (left <= 0 || mMovieView->mCancelRequested)
-            break;
-        deadline.start(int(std::ceil(left)));
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
+    mPacing.WaitUntil(mPacing.PlaybackFrameDue(mPacing.Now()), [this] { return mMovieView->mCancelRequested; });
     // Painted now, before the next frame is drawn into the same picture; the
     // screen-rate repaint that follows would only paint it again.
     if (frame) {
         mMovieView->PresentFrame(*frame);
-        mScreenRefresh.restart();
+        mPacing.FramePainted(mPacing.Now());
     }
 }
 

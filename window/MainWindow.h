@@ -1,11 +1,10 @@
 #pragma once
 
 #include "model/ProjectHost.h"
-#include "movie/PlaybackPacer.h"
+#include "movie/FrameLoopPacing.h"
 #include "movie/widgets/MovieControl.h"
 #include "window/UberWindow.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <memory>
@@ -140,11 +139,9 @@ private:
     int mMinEffectHeight = 0;
     bool mDirtyFlag = false;
     QString mProjectFolder;
-    QElapsedTimer mEffectAnimationTicks;
-    QElapsedTimer mScreenRefresh;
-    // Playback: when each frame is due, on the clock started with the job.
-    PlaybackPacer mPacer;
-    QElapsedTimer mPlayClock;
+    // When a running job lets events run, repaints the preview and shows a
+    // playback frame.
+    FrameLoopPacing mPacing;
     bool mJobRunning = false;
     bool mCloseAfterJob = false;
 
