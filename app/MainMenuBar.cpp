@@ -13,11 +13,11 @@ namespace vy {
 
 MainMenuBar::MainMenuBar()
 {
-    Untitled0();
-    Untitled2();
-    Untitled3();
-    Untitled4();
-    Untitled5();
+    BuildFileMenu();
+    BuildEditMenu();
+    BuildFormatMenu();
+    BuildWindowMenu();
+    BuildHelpMenu();
 }
 
 MainMenuBar::~MainMenuBar()
@@ -26,7 +26,7 @@ MainMenuBar::~MainMenuBar()
     qDeleteAll(mMenus);
 }
 
-void MainMenuBar::Untitled0()
+void MainMenuBar::BuildFileMenu()
 {
     BuildMenu("FileMenu", "&File",
         {
@@ -46,7 +46,7 @@ void MainMenuBar::Untitled0()
             { ShortcutFromText(QStringLiteral("Cmd+O")), ShortcutFromText(QStringLiteral("Option+Cmd+O")) });
 }
 
-void MainMenuBar::Untitled2()
+void MainMenuBar::BuildEditMenu()
 {
     BuildMenu("EditMenu", "&Edit",
         {
@@ -59,7 +59,7 @@ void MainMenuBar::Untitled2()
         });
 }
 
-void MainMenuBar::Untitled3()
+void MainMenuBar::BuildFormatMenu()
 {
     BuildMenu("FormatMenu", "F&ormat",
         {
@@ -79,12 +79,12 @@ void MainMenuBar::Untitled3()
             item->setCheckable(true);
 }
 
-void MainMenuBar::Untitled4()
+void MainMenuBar::BuildWindowMenu()
 {
     BuildMenu("WindowMenu", "Window", {});
 }
 
-void MainMenuBar::Untitled5()
+void MainMenuBar::BuildHelpMenu()
 {
     BuildMenu("HelpMenu", "Help",
         {

@@ -76,11 +76,11 @@ private:
         bool mSubmenu;
     };
 
-    void Untitled0();
-    void Untitled2();
-    void Untitled3();
-    void Untitled4();
-    void Untitled5();
+    void BuildFileMenu();
+    void BuildEditMenu();
+    void BuildFormatMenu();
+    void BuildWindowMenu();
+    void BuildHelpMenu();
     void BuildMenu(const char* name, const char* text, std::initializer_list<ItemDef> items);
     void Triggered(const QString& name);
 
