@@ -103,11 +103,6 @@ void LayerSegment::HandleOpen(const QString&)
     ReportNotOverridden("HandleOpen");
 }
 
-void LayerSegment::PreviewEffect(QPainter&)
-{
-    ReportNotOverridden("PreviewEffect");
-}
-
 } // namespace vy
 
 namespace vy {

@@ -63,8 +63,6 @@ public:
     virtual void HandleOpen(const QString& text);
     // The project window of the segment's layer; nullptr (after a report) when gone.
     virtual ProjectHost* GetMainWindow() const;
-    // The map key's drawing in the preview.
-    virtual void PreviewEffect(QPainter& g);
 
     // Picks or creates the segment of a whole `LayerSegment` element by its
     // `type` and lets it read the element. Returns the segment, or nullptr

@@ -72,19 +72,6 @@ void MapKeySegment::RecordFrame(int, QSize surface, FrameOps& ops)
         ops.push_back(std::move(op));
 }
 
-void MapKeySegment::PreviewEffect(QPainter& g)
-{
-    DrawMapKey(g, true);
-}
-
-void MapKeySegment::DrawMapKey(QPainter& g, bool preview)
-{
-    const QPaintDevice* device = g.device();
-    if (const std::shared_ptr<PainterOp> op
-        = DrawOp(preview, device ? QSize(device->width(), device->height()) : QSize()))
-        op->Paint(g);
-}
-
 std::shared_ptr<PainterOp> MapKeySegment::DrawOp(bool preview, QSize surface)
 {
     if (!mEnabled || !mPosition || !mPosition->mLabel)

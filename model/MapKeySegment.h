@@ -33,13 +33,10 @@ public:
     void RecordFrame(int frame, QSize surface, FrameOps& ops) override;
     bool HandleSave(UberWriteable& writer) override;
     void HandleOpen(const QString& text) override;
-    using LayerSegment::PreviewEffect;
-    void PreviewEffect(QPainter& g) override;
 
-    // Draws the key in the pixel space of g: preview pixels when preview is true.
-    void DrawMapKey(QPainter& g, bool preview);
-    // The step that draws the key on a picture of that size; nullptr while
-    // the key is hidden.
+    // The step that draws the key on a picture of that size, in preview
+    // pixels with its grab handles when preview is true; nullptr while the
+    // key is hidden.
     std::shared_ptr<PainterOp> DrawOp(bool preview, QSize surface);
 
     static QString xmlParam_enabled() { return QStringLiteral("enabled"); }

@@ -126,16 +126,6 @@ bool Point::IsCurrentPoint(const PreviewHost* view) const
     return view && view->GetCurrentPoint().get() == this;
 }
 
-void Point::Draw(QPainter& g, int number, bool scaled, bool numbered) const
-{
-    const QPaintDevice* device = g.device();
-    const QSize surface = device ? QSize(device->width(), device->height()) : QSize();
-    if (const std::shared_ptr<PainterOp> op = HandleOp(surface, number, scaled, numbered))
-        op->Paint(g);
-    if (mLabel)
-        mLabel->Draw(g, IsCurrentPoint(), scaled);
-}
-
 std::shared_ptr<PainterOp> Point::HandleOp(
     QSize surface, int number, bool scaled, bool numbered, const PreviewHost* view) const
 {

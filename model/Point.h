@@ -9,8 +9,6 @@
 #include <memory>
 #include <vector>
 
-class QPainter;
-
 namespace vy {
 
 class LayerSegment;
@@ -54,10 +52,9 @@ public:
     void Constrain(int maxX, int maxY);
     // Asks the preview canvas to repaint.
     void Refresh() const;
-    // The handle (ring, centre dot, number) and the label.
-    void Draw(QPainter& g, int number, bool scaled, bool numbered) const;
-    // The step that draws the handle as Draw does (not the label), on a
-    // picture of that size; the same step comes back while nothing changed.
+    // The step that draws the handle (ring, centre dot, number; not the
+    // label) on a picture of that size; the same step comes back while
+    // nothing changed.
     // view: the point's preview canvas when the caller has it at hand.
     std::shared_ptr<PainterOp> HandleOp(
         QSize surface, int number, bool scaled, bool numbered, const PreviewHost* view = nullptr) const;

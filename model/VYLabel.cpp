@@ -94,12 +94,6 @@ int VYLabel::FontSizeFor(bool scaled, const PreviewHost* view) const
     return scaled && view ? view->GetAdjustedNumForView(mFontSize) : mFontSize;
 }
 
-std::shared_ptr<const LabelLayout> VYLabel::Layout(bool scaled)
-{
-    const std::shared_ptr<Point> anchor = mAnchorPoint.lock();
-    return Layout(scaled, anchor ? anchor->GetMovieControl() : nullptr);
-}
-
 std::shared_ptr<const LabelLayout> VYLabel::Layout(bool scaled, const PreviewHost* view)
 {
     const QString& text = mText.isEmpty() ? AddLabelText() : mText;
@@ -165,19 +159,6 @@ int VYLabel::GetBoxTop(bool scaled)
 int VYLabel::GetBoxLeft(bool scaled)
 {
     return MeasureBox(scaled).left();
-}
-
-int VYLabel::GetBoxHeight(bool scaled)
-{
-    return MeasureBox(scaled).height();
-}
-
-void VYLabel::Draw(QPainter& g, bool isCurrent, bool scaled)
-{
-    const QPaintDevice* device = g.device();
-    const QSize surface = device ? QSize(device->width(), device->height()) : QSize();
-    if (const std::shared_ptr<PainterOp> op = DrawOp(surface, isCurrent, scaled))
-        op->Paint(g);
 }
 
 std::shared_ptr<PainterOp> VYLabel::DrawOp(QSize surface, bool isCurrent, bool scaled, const PreviewHost* view)

@@ -11,7 +11,6 @@
 #include <vector>
 
 class QFont;
-class QPainter;
 
 namespace vy {
 
@@ -53,12 +52,10 @@ public:
     // The trip marks this label's point with a way point in the movie.
     bool mShowPoint = true;
 
-    // Draws the text; for the current point also the box, and "Add Label"
-    // when the text is empty. Scaled: preview pixels, else frame pixels.
-    void Draw(QPainter& g, bool isCurrent, bool scaled);
-    // The step that draws the label as Draw does, on a picture of that size;
-    // nullptr when it draws nothing. The same step comes back while nothing
-    // it depends on changed.
+    // The step that draws the text on a picture of that size; for the
+    // current point also the box, and "Add Label" when the text is empty.
+    // Scaled: preview pixels, else frame pixels. Nullptr when it draws
+    // nothing. The same step comes back while nothing it depends on changed.
     // view: the anchor's preview canvas when the caller has it at hand.
     std::shared_ptr<PainterOp> DrawOp(QSize surface, bool isCurrent, bool scaled, const PreviewHost* view = nullptr);
     // Hit test at frame scale against the box, wrapped like the point.
@@ -68,7 +65,6 @@ public:
     // The measured box, at preview scale unless scaled is false.
     int GetBoxTop(bool scaled = true);
     int GetBoxLeft(bool scaled = true);
-    int GetBoxHeight(bool scaled = true);
     // The whole box in one measuring.
     QRect MeasureBox(bool scaled);
     // Repaints the preview (through the anchor point).
@@ -93,8 +89,8 @@ public:
     QFont MakeFont(int size) const;
     // The measured text (the label's, or "Add Label" when it has none) shaped
     // in the label's font at frame or preview scale; made again only when the
-    // text or the style changed. Nullptr when the anchor point is gone.
-    std::shared_ptr<const LabelLayout> Layout(bool scaled);
+    // text or the style changed. view: the anchor's preview canvas, which
+    // gives the preview scale (nullptr: none).
     std::shared_ptr<const LabelLayout> Layout(bool scaled, const PreviewHost* view);
 
     static QString xmlTag() { return QStringLiteral("Label"); }

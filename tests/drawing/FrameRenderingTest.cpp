@@ -1,6 +1,7 @@
 #include "model/Foreground.h"
 #include "model/Icon.h"
 #include "model/MapKeySegment.h"
+#include "model/PainterOp.h"
 #include "model/Point.h"
 #include "model/Rect.h"
 #include "model/TimeRange.h"
@@ -270,7 +271,8 @@ TEST(MapKeyDrawing, HiddenKeyDrawsNothingAndTinyTitlesStillWork)
     QImage preview = Backdrop(scene).copy();
     {
         QPainter g(&preview);
-        key.PreviewEffect(g);
+        if (const std::shared_ptr<PainterOp> op = key.DrawOp(true, preview.size()))
+            op->Paint(g);
     }
     EXPECT_TRUE(SameImage(preview, Backdrop(scene)));
     EXPECT_TRUE(SameImage(scene.DrawFrame(-1), Backdrop(scene)));
@@ -292,7 +294,7 @@ TEST(MapKeyDrawing, PreviewShowsTheGrabHandles)
     preview.fill(Qt::black);
     {
         QPainter g(&preview);
-        key.PreviewEffect(g);
+        key.DrawOp(true, preview.size())->Paint(g);
     }
     // The 12 x 12 handle left of the title point (20, 20): grey at half opacity inside, white border.
     EXPECT_EQ(preview.pixel(13, 20), qRgb(255, 255, 255));
@@ -301,7 +303,7 @@ TEST(MapKeyDrawing, PreviewShowsTheGrabHandles)
     frame.fill(Qt::black);
     {
         QPainter g(&frame);
-        key.DrawMapKey(g, false);
+        key.DrawOp(false, frame.size())->Paint(g);
     }
     EXPECT_EQ(frame.pixel(16, 25), qRgb(0, 0, 0)); // frames carry no handles
 }

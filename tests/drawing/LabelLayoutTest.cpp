@@ -1,4 +1,5 @@
 #include "model/LabelLayout.h"
+#include "model/PainterOp.h"
 #include "model/Point.h"
 #include "model/VYLabel.h"
 #include "platform/RealToInt.h"
@@ -221,22 +222,22 @@ TEST(LabelLayout, ALabelShapesItsTextOncePerChange)
     label.mText = QStringLiteral("Harbour");
     QImage image(200, 100, QImage::Format_RGB32);
     QPainter g(&image);
-    label.Draw(g, false, false);
-    const auto first = label.Layout(false);
-    label.Draw(g, false, false);
+    label.DrawOp(image.size(), false, false)->Paint(g);
+    const auto first = label.Layout(false, nullptr);
+    label.DrawOp(image.size(), false, false)->Paint(g);
     EXPECT_TRUE(label.Contains(45, 62, -1, -1));
-    EXPECT_EQ(label.Layout(false), first) << "drawing and hit tests reuse the shaping";
+    EXPECT_EQ(label.Layout(false, nullptr), first) << "drawing and hit tests reuse the shaping";
 
     label.mText = QStringLiteral("Harb") + QStringLiteral("our"); // the same text in other storage
-    EXPECT_EQ(label.Layout(false), first);
+    EXPECT_EQ(label.Layout(false, nullptr), first);
     label.mText = QStringLiteral("Harbour!");
-    const auto edited = label.Layout(false);
+    const auto edited = label.Layout(false, nullptr);
     EXPECT_NE(edited, first);
     label.mBold = true;
-    EXPECT_NE(label.Layout(false), edited);
-    const auto bold = label.Layout(false);
+    EXPECT_NE(label.Layout(false, nullptr), edited);
+    const auto bold = label.Layout(false, nullptr);
     label.SetFontSize(30);
-    EXPECT_NE(label.Layout(false), bold);
+    EXPECT_NE(label.Layout(false, nullptr), bold);
 }
 
 // Glyphs whose ink passes their line's box: stacked marks, italic overhang,
@@ -441,8 +442,8 @@ TEST(LabelLayout, AMillionLinesTakeLittleMoreMemoryThanTheirText)
     label.HandleOpen(element);
     ASSERT_EQ(label.mText.count(QLatin1Char('\r')), kLines);
     const QImage frame = scene.DrawFrame(0);
-    EXPECT_EQ(
-        label.GetBoxHeight(false), label.Layout(false)->Height() + (kLines)*label.Layout(false)->LineSpacing() + 4);
+    EXPECT_EQ(label.MeasureBox(false).height(),
+        label.Layout(false, nullptr)->Height() + (kLines)*label.Layout(false, nullptr)->LineSpacing() + 4);
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer pads every block: the figures measure it, not the layout";
 #endif

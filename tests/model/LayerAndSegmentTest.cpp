@@ -2,6 +2,7 @@
 #include "model/Icon.h"
 #include "model/Layer.h"
 #include "model/MapKeySegment.h"
+#include "model/PainterOp.h"
 #include "model/Point.h"
 #include "model/TripSegment.h"
 #include "model/VYLabel.h"
@@ -253,7 +254,7 @@ TEST(Point, HandleIsARingWithAWhiteCentreAndAShadow)
         image.fill(QColor(0x404040));
         {
             QPainter g(&image);
-            point->Draw(g, 3, false, false);
+            point->HandleOp(image.size(), 3, false, false)->Paint(g);
         }
         const QColor ring = current ? QColor(0x4F80FF) : QColor(Qt::white);
         EXPECT_EQ(image.pixelColor(30, 30), QColor(Qt::white));
@@ -274,7 +275,7 @@ TEST(VYLabel, CurrentEmptyLabelShowsItsPlaceholderBox)
     image.fill(QColor(0x404040));
     {
         QPainter g(&image);
-        point->mLabel->Draw(g, true, false);
+        point->mLabel->DrawOp(image.size(), true, false)->Paint(g);
     }
     const QRect box = point->mLabel->MeasureBox(false);
     EXPECT_EQ(image.pixelColor(box.left(), box.top()), QColor(0x4F80FF));
@@ -285,7 +286,9 @@ TEST(VYLabel, CurrentEmptyLabelShowsItsPlaceholderBox)
     const QImage untouched = frame;
     {
         QPainter g(&frame);
-        point->mLabel->Draw(g, false, false); // a frame of the movie: nothing for an empty label
+        // A frame of the movie: nothing for an empty label.
+        if (const std::shared_ptr<PainterOp> op = point->mLabel->DrawOp(frame.size(), false, false))
+            op->Paint(g);
     }
     EXPECT_EQ(frame, untouched);
 }
