@@ -163,16 +163,6 @@ void LayColourThroughMask(QImage& surface, QRgb colour, const QImage& mask, cons
             mask.constScanLine(box.top() + row) + box.left(), box.width(), [colour](int) { return colour; });
 }
 
-void ClearRectHack(QImage& surface)
-{
-    if (surface.isNull())
-        return;
-    if (surface.format() == QImage::Format_Grayscale8)
-        surface.fill(255);
-    else
-        surface.fill(QColor(255, 255, 255));
-}
-
 void DrawTransparentLine(QPainter& g, int x1, int y1, int x2, int y2, int opacity)
 {
     const QPen pen = g.pen();

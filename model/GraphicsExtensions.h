@@ -24,9 +24,6 @@ namespace GraphicsExtensions {
 // A fore colour of white has no strip width: the rectangle is filled white.
 void GradientFillRect(QImage& surface, QColor fore, int x, int y, int width, int height);
 
-// Paints the whole surface white. Every caller clears whole pictures.
-void ClearRectHack(QImage& surface);
-
 // A line from (x1, y1) to (x2, y2), shifted right and down by half the pen
 // width, in the painter's pen colour and width at the opacity (percent).
 // The painter's state is left as it was.

@@ -54,16 +54,6 @@ PreviewHost* LayerSegment::GetMovieControl() const
     return window ? window->MovieView() : nullptr;
 }
 
-void LayerSegment::PreviewEffect(TripSegment&, int, Foreground*, bool)
-{
-    ReportNotOverridden("PreviewEffect");
-}
-
-void LayerSegment::RenderEffectFrame(Picture*, Foreground*, int, int, bool)
-{
-    ReportNotOverridden("RenderEffectFrame");
-}
-
 int LayerSegment::CalculateNumFrames()
 {
     return 0;

@@ -10,14 +10,12 @@ class QPainter;
 
 namespace vy {
 
-class Foreground;
 class Layer;
 class Picture;
 class PreviewHost;
 class ProjectHost;
 class Rect;
 class TimeRange;
-class TripSegment;
 class UberWriteable;
 
 // A part of a timeline layer: it starts at a frame of the movie, draws its
@@ -45,9 +43,6 @@ public:
     // The preview canvas of the segment's window; nullptr (after a report)
     // when the layer, its movie or its window is gone.
     virtual PreviewHost* GetMovieControl() const;
-    // Draws one whole leg of a trip into the overlay, in preview pixels.
-    virtual void PreviewEffect(TripSegment& trip, int leg, Foreground* overlay, bool plainLine);
-    virtual void RenderEffectFrame(Picture* picture, Foreground* overlay, int a, int b, bool flag);
     // Frames the segment adds to the movie; 0 for segments without length.
     virtual int CalculateNumFrames();
     // Draws the segment's content of one (absolute) frame over the picture.

@@ -1,6 +1,5 @@
 #include "model/OverlayOp.h"
 
-#include "model/Foreground.h"
 #include "model/FrameCanvas.h"
 #include "model/GraphicsExtensions.h"
 
@@ -345,15 +344,6 @@ void OverlayOp::Draw(FrameCanvas& canvas, const QRegion* clip)
     if (!direct)
         surface = converted.convertToFormat(format);
     mShapes.ReleaseMade();
-}
-
-void OverlayOp::DrawInto(const Shapes& shapes, Foreground& overlay)
-{
-    if (!overlay.mImage)
-        return;
-    QImage& mask = overlay.mImage->Mask();
-    const QRect touched = shapes.DrawInto(overlay.mImage->Image(), mask, QPoint(0, 0));
-    overlay.MarkDirty(touched);
 }
 
 } // namespace vy

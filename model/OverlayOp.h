@@ -10,8 +10,6 @@
 
 namespace vy {
 
-class Foreground;
-
 // One pass of a trip's overlay: trail, way points or vehicle drawn into an
 // overlay (colour with a mask, white where nothing is drawn) and laid over
 // the picture through the mask. The overlay may be larger than the picture
@@ -108,8 +106,6 @@ public:
     void Draw(FrameCanvas& canvas, const QRegion* clip) override;
     int64_t PrepareBytes() const override { return mShapes.MakeBytes(); }
     void Prepare() override { mShapes.Make(); }
-    // Draws the pass into an overlay picture as it is, not laid over anything.
-    static void DrawInto(const Shapes& shapes, Foreground& overlay);
 
 private:
     Shapes mShapes;

@@ -1,6 +1,5 @@
 #include "model/TripDrawing.h"
 
-#include "model/Foreground.h"
 #include "model/GraphicsExtensions.h"
 #include "model/PreviewHost.h"
 #include "model/RasterShapes.h"
@@ -50,12 +49,6 @@ QSize HoldRotationSize(int w, int h, double angle)
     W = std::max(W, 1.0); // NaN (an angle from a broken file) stays NaN and becomes 0 below
     H = std::max(H, 1.0);
     return QSize(RealToInt(W), RealToInt(H));
-}
-
-PicturePtr NewImageToHoldRotation(int w, int h, double angle)
-{
-    const QSize size = HoldRotationSize(w, h, angle);
-    return Picture::Create(size.width(), size.height(), Qt::white);
 }
 
 void RotateInto(const QImage& source, double angle, QImage& target)
@@ -120,35 +113,6 @@ QImage StraightTrailMask(int length, int width, int opacity, int fadeLength)
     return mask;
 }
 
-QImage PrepareTrailMask(const LegEnds& leg, const TrailStyle& style, int x, int y, QSize sizeModel)
-{
-    const int length = RealToInt(CalculateDistance(leg.x1, x, leg.y1, y));
-    const int width = style.legWidth;
-    if (width < 1 || length < 1)
-        return QImage();
-    const QImage straight = StraightTrailMask(length, width, style.opacity, style.fadeLength);
-    return RotateMask(straight, CalculateAngle(leg, leg.x2, leg.y2), sizeModel);
-}
-
-PicturePtr MakeTrailPicture(const LegEnds& leg, const TrailStyle& style, int x, int y, PicturePtr canvas)
-{
-    const int length = RealToInt(CalculateDistance(leg.x1, x, leg.y1, y));
-    const int width = style.legWidth;
-    if (width < 1 || length < 1)
-        return nullptr;
-    const PicturePtr straight = Picture::Create(length, width, QColor::fromRgb(style.color));
-    if (!straight)
-        return nullptr;
-    const PicturePtr turned = RotateImage(*straight, CalculateAngle(leg, leg.x2, leg.y2), std::move(canvas));
-    if (!turned)
-        return nullptr;
-    const QImage mask = PrepareTrailMask(leg, style, x, y, turned->Image().size());
-    if (mask.isNull())
-        return nullptr;
-    turned->SetMask(mask);
-    return turned;
-}
-
 QRect TrailShownPart(const LegEnds& leg, const TrailStyle& style, int x, int y, QSize canvas)
 {
     const int length = RealToInt(CalculateDistance(leg.x1, x, leg.y1, y));
@@ -194,7 +158,7 @@ PicturePtr MakeTrailPart(const LegEnds& leg, const TrailStyle& style, int x, int
     if (width < 1 || length < 1 || part.isEmpty() || !QRect(QPoint(0, 0), canvas).contains(part))
         return nullptr;
     const double angle = CalculateAngle(leg, leg.x2, leg.y2);
-    // As MakeTrailPicture: the straight trail and its mask, each turned.
+    // The straight trail and its mask, each turned.
     const PicturePtr straight = Picture::Create(length, width, QColor::fromRgb(style.color));
     const QImage straightMask = StraightTrailMask(length, width, style.opacity, style.fadeLength);
     if (!straight || straightMask.isNull())
@@ -229,11 +193,6 @@ QPoint IconPlace(QPoint origin, QSize turned, int x, int y)
     const int left = RealToInt(double(int64_t(origin.x()) + x) - double(turned.width()) / 2.0);
     const int top = RealToInt(double(int64_t(origin.y()) + y) - double(turned.height()) / 2.0);
     return QPoint(left, top);
-}
-
-QPoint OriginOf(const Foreground& overlay)
-{
-    return QPoint(overlay.mOriginX, overlay.mOriginY);
 }
 
 } // namespace
@@ -306,35 +265,6 @@ void AddIcon(OverlayOp::Shapes& pass, QPoint origin, const PicturePtr& turnedIco
         pass.AddPaste(turnedIcon, IconPlace(origin, turnedIcon->Image().size(), x, y));
 }
 
-void DrawTrail(Foreground& overlay, const LegEnds& leg, const TrailStyle& style, int x, int y, const PicturePtr& canvas)
-{
-    if (!overlay.mImage)
-        return;
-    const PicturePtr turned = MakeTrailPicture(leg, style, x, y, canvas);
-    if (!turned)
-        return;
-    const QPoint at = TrailPlace(OriginOf(overlay), leg, x, y, turned->Image().size());
-    overlay.CopyImageDestroyOriginal(*turned, at.x(), at.y());
-}
-
-void DrawTrailNoFade(Foreground& overlay, const LegEnds& leg, const TrailStyle& style, int x, int y, double lineWidth)
-{
-    if (!overlay.mImage)
-        return;
-    OverlayOp::Shapes pass;
-    AddTrailNoFade(pass, OriginOf(overlay), leg, style, x, y, lineWidth);
-    OverlayOp::DrawInto(pass, overlay);
-}
-
-void DrawWayPoint(Foreground& overlay, int px, int py, QRgb color, double diameter)
-{
-    if (!overlay.mImage)
-        return;
-    OverlayOp::Shapes pass;
-    AddWayPoint(pass, OriginOf(overlay), px, py, color, diameter);
-    OverlayOp::DrawInto(pass, overlay);
-}
-
 PicturePtr TurnIcon(const Picture& image, double angle)
 {
     PicturePtr turned = RotateImage(image, angle, nullptr);
@@ -352,14 +282,6 @@ PicturePtr TurnIcon(const Picture& image, double angle)
         return nullptr;
     turned->SetMask(turnedMask);
     return turned;
-}
-
-void DrawIcon(Foreground& overlay, const Picture& turnedIcon, int x, int y)
-{
-    const QPoint at = IconPlace(OriginOf(overlay), turnedIcon.Image().size(), x, y);
-    // Pasting without consuming the mask gives the overlay the same pixels as
-    // pasting a copy, and the turned icon serves the next frame as it is.
-    overlay.CopyImage(turnedIcon, at.x(), at.y());
 }
 
 bool OverlayFits(int64_t width, int64_t height)

@@ -11,7 +11,6 @@
 
 namespace vy {
 
-class Foreground;
 class PreviewHost;
 
 // The picture work behind a trip's frame: turning pictures, the trail and its
@@ -52,8 +51,6 @@ double CalculateAngle(const LegEnds& leg, int x, int y);
 
 // Size of the canvas just large enough for a w x h picture turned by angle.
 QSize HoldRotationSize(int w, int h, double angle);
-// A new white 32-bit picture of that size; nullptr when it cannot be made.
-PicturePtr NewImageToHoldRotation(int w, int h, double angle);
 
 // Paints target white, then draws source turned by angle about its centre
 // with that centre on target's middle pixel. Source and target are both
@@ -78,22 +75,16 @@ int LineMaskGrey(int opacity);
 // with the last fadeLength pixels stepping from white toward the opacity's
 // grey; all of it that grey for a trail that never fades.
 QImage StraightTrailMask(int length, int width, int opacity, int fadeLength);
-// The trail mask from the leg's first point to (x, y), turned to the leg's
-// direction, in a grey image of sizeModel (or just large enough when empty).
-// Null when the trail is shorter or narrower than one pixel.
-QImage PrepareTrailMask(const LegEnds& leg, const TrailStyle& style, int x, int y, QSize sizeModel = QSize());
 
-// The trail picture from the leg's first point to (x, y), turned to the
-// leg's direction, with its fade mask: drawn into canvas (painted over
-// whole), or into a new picture just large enough when canvas is null.
-// Nullptr when the trail is shorter or narrower than one pixel.
-PicturePtr MakeTrailPicture(const LegEnds& leg, const TrailStyle& style, int x, int y, PicturePtr canvas);
-// The box of a trail canvas of that size (as MakeTrailPicture draws into it)
-// outside which the trail's mask is white, so nothing of it shows there:
-// only the fading end of a long trail shows. Empty when nothing shows.
+// The trail from the leg's first point to (x, y) is a straight picture in the
+// trail colour with its straight mask, both turned to the leg's direction
+// into a canvas of the given size. TrailShownPart: the box of that canvas
+// outside which the trail's mask is white, so nothing of it shows there: only
+// the fading end of a long trail shows. Empty when nothing shows.
 QRect TrailShownPart(const LegEnds& leg, const TrailStyle& style, int x, int y, QSize canvas);
-// The part of that trail picture drawn into a canvas of that size: the
-// pixels and mask the whole picture has there, made without it.
+// The part of that turned trail: the pixels and mask the whole canvas has
+// there, made without making the whole. Nullptr when the trail is shorter or
+// narrower than one pixel.
 PicturePtr MakeTrailPart(const LegEnds& leg, const TrailStyle& style, int x, int y, QSize canvas, const QRect& part);
 
 // The steps of an overlay pass. Positions are frame (or preview) pixels; the
@@ -115,19 +106,10 @@ void AddWayPoint(OverlayOp::Shapes& pass, QPoint origin, int px, int py, QRgb co
 // The turned vehicle centred on (x, y).
 void AddIcon(OverlayOp::Shapes& pass, QPoint origin, const PicturePtr& turnedIcon, int x, int y);
 
-// The same drawn at once into an overlay picture. DrawTrail draws into the
-// given canvas and leaves its mask black, as a paste that takes the mask.
-void DrawTrail(
-    Foreground& overlay, const LegEnds& leg, const TrailStyle& style, int x, int y, const PicturePtr& canvas);
-void DrawTrailNoFade(Foreground& overlay, const LegEnds& leg, const TrailStyle& style, int x, int y, double lineWidth);
-void DrawWayPoint(Foreground& overlay, int px, int py, QRgb color, double diameter);
-
 // The vehicle turned by angle with its mask turned alike (the corners outside
 // the turned picture hide). A mask of another size than the picture is
 // stretched over it, as the picture is shown everywhere else.
 PicturePtr TurnIcon(const Picture& image, double angle);
-// Pastes the turned vehicle into the overlay centred on (x, y).
-void DrawIcon(Foreground& overlay, const Picture& turnedIcon, int x, int y);
 
 // Size and origin of an overlay covering every frame-sized tile that holds a
 // point, always including the frame itself.

@@ -1,6 +1,5 @@
 #include "model/TripSegment.h"
 
-#include "model/Foreground.h"
 #include "model/Globals.h"
 #include "model/Icon.h"
 #include "model/Layer.h"
@@ -395,19 +394,6 @@ FrameOpPtr TripSegment::PreviewLegOp(
     });
 }
 
-void TripSegment::PreviewEffect(TripSegment& trip, int leg, Foreground* overlay, bool plainLine)
-{
-    if (!overlay || !overlay->mImage)
-        return;
-    const PreviewHost* view = GetMovieControl();
-    if (!view || leg < 0 || leg > trip.GetLastLeg())
-        return;
-    OverlayOp::Shapes pass;
-    trip.AddPreviewLeg(pass, QPoint(overlay->mOriginX, overlay->mOriginY), trip.PreviewLeg(*view, leg), plainLine,
-        trip.GetTrailWidth(true));
-    OverlayOp::DrawInto(pass, *overlay);
-}
-
 void TripSegment::LayerIthFrameOverImage(int frame, Picture& picture)
 {
     DrawRecordedFrame(frame, picture);
@@ -618,13 +604,6 @@ void TripSegment::RotateIcon()
     memo.iconKey = imageKey;
     memo.maskKey = maskKey;
     memo.iconAngle = angle;
-}
-
-PicturePtr TripSegment::PrepareTrailMask(int x, int y, const PicturePtr& sizeModel)
-{
-    const QSize size = sizeModel ? sizeModel->Image().size() : QSize();
-    const QImage mask = TripDrawing::PrepareTrailMask(PreparedLeg(), Style(), x, y, size);
-    return mask.isNull() ? nullptr : Picture::FromImage(mask);
 }
 
 double TripSegment::GetTrailWidth(bool scaled) const

@@ -43,9 +43,6 @@ public:
 
     // Segment operations.
     void DrawOnTimeLine(QPainter& g, const Rect& rect, const TimeRange& range) override;
-    using LayerSegment::PreviewEffect;
-    using LayerSegment::RenderEffectFrame;
-    void PreviewEffect(TripSegment& trip, int leg, Foreground* overlay, bool plainLine) override;
     // Rebuilds the leg list; the trip's frame count.
     int CalculateNumFrames() override;
     void LayerIthFrameOverImage(int frame, Picture& picture) override;
@@ -88,7 +85,6 @@ public:
     // Frame drawing.
     double CalculateAngle(int x, int y) const;
     void RotateIcon();
-    PicturePtr PrepareTrailMask(int x, int y, const PicturePtr& sizeModel);
     void PrepareLegForRendering(int leg, bool rotateIcon);
     double GetTrailWidth(bool scaled) const;
 

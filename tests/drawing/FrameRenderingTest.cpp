@@ -1,4 +1,4 @@
-#include "model/Foreground.h"
+#include "model/FrameComposer.h"
 #include "model/Icon.h"
 #include "model/MapKeySegment.h"
 #include "model/PainterOp.h"
@@ -85,15 +85,17 @@ TEST_P(RenderStart, AnyFirstFrameDrawsAsInAFullRender)
     GetParam().setup(late);
     late.mTrip.mStartFrame = 3;
     late.FrameCount();
-    Foreground previewOverlay;
-    previewOverlay.mImage = Picture::Create(late.Preview().mTargetWidth, late.Preview().mTargetHeight);
+    const QSize overlay(late.Preview().mTargetWidth, late.Preview().mTargetHeight);
+    const QSize view = overlay / 2;
+    QImage preview(view, QImage::Format_RGB32);
     for (int start : starts) {
         ASSERT_LT(size_t(start), frames.size());
         // The preview draws every leg in its own pixels in between.
-        late.Preview().mViewWidth = 120;
+        late.Preview().mViewWidth = view.width();
         for (int leg = 0; leg <= late.mTrip.GetLastLeg(); ++leg) {
-            previewOverlay.MakePristine();
-            late.mTrip.PreviewEffect(late.mTrip, leg, &previewOverlay, leg % 2 == 0);
+            preview.fill(Qt::black);
+            if (FrameOpPtr op = late.mTrip.PreviewLegOp(leg, leg % 2 == 0, QPoint(0, 0), overlay, view))
+                FrameComposer::DrawAll(preview, { op });
         }
         late.Preview().mViewWidth = late.Preview().mTargetWidth;
         EXPECT_TRUE(SameImage(late.DrawFrame(start), frames[size_t(start)]))
@@ -234,25 +236,6 @@ TEST(FrameRendering, OverlayOriginFollowsARouteThatChangesScreens)
     const QImage frame = fresh.DrawFrame(fresh.mTrip.GetLegList()[1]);
     EXPECT_NE(frame.pixel(2, 80), Backdrop(fresh).pixel(2, 80));
     EXPECT_NE(frame.pixel(200, 80), Backdrop(fresh).pixel(200, 80));
-}
-
-TEST(FrameRendering, PreviewDrawsWholeLegsInPreviewPixels)
-{
-    DrawingScene scene;
-    NeverFading(scene);
-    scene.Preview().mViewWidth = 120; // half the frame
-    Foreground overlay;
-    overlay.mImage = Picture::Create(120, 80);
-    overlay.MakePristine();
-    scene.mTrip.PreviewEffect(scene.mTrip, 0, &overlay, false);
-    // Leg 0 runs from (30, 120) to (120, 40) in frame pixels: (15, 60) to (60, 20) here.
-    EXPECT_LT(overlay.mImage->MaskOrNull().constScanLine(40)[37], 255);
-    EXPECT_EQ(overlay.mImage->MaskOrNull().constScanLine(70)[100], 255);
-    // No overlay, or an overlay without picture, or a leg that does not exist: nothing.
-    scene.mTrip.PreviewEffect(scene.mTrip, 0, nullptr, false);
-    Foreground bare;
-    scene.mTrip.PreviewEffect(scene.mTrip, 0, &bare, false);
-    scene.mTrip.PreviewEffect(scene.mTrip, 9, &overlay, false);
 }
 
 TEST(FrameRendering, BackdropFillsEveryFrame)

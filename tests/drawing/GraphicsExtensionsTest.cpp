@@ -65,19 +65,6 @@ TEST(GraphicsExtensions, GradientOfNegativeWidthDrawsNothing)
         EXPECT_EQ(Level(mask, x), 255);
 }
 
-TEST(GraphicsExtensions, ClearPaintsTheWholeSurface)
-{
-    QImage colour(30, 20, QImage::Format_RGB32);
-    colour.fill(Qt::red);
-    GraphicsExtensions::ClearRectHack(colour);
-    EXPECT_EQ(colour.pixel(0, 0), qRgb(255, 255, 255));
-    EXPECT_EQ(colour.pixel(29, 19), qRgb(255, 255, 255));
-    QImage grey = WhiteGrey(5, 5);
-    grey.fill(0);
-    GraphicsExtensions::ClearRectHack(grey);
-    EXPECT_EQ(Level(grey, 4, 4), 255);
-}
-
 TEST(GraphicsExtensions, TransparentLineIsShiftedByHalfThePenAndOpaqueAtFullOpacity)
 {
     QImage img(12, 14, QImage::Format_RGB32);

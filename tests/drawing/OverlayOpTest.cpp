@@ -1,6 +1,6 @@
 #include "model/OverlayOp.h"
-#include "model/Foreground.h"
 #include "model/FrameCanvas.h"
+#include "tests/support/ReferenceFrame.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -46,9 +46,9 @@ PicturePtr RandomPicture(std::mt19937& rng, QSize size, QSize maskSize)
 
 // The pixels of pasting the pictures into a white overlay of their own and
 // laying it over the frame, tile by tile.
-QImage ThroughForeground(const std::vector<std::pair<PicturePtr, QPoint>>& pastes, const QImage& frame)
+QImage ThroughWholeOverlay(const std::vector<std::pair<PicturePtr, QPoint>>& pastes, const QImage& frame)
 {
-    Foreground overlay;
+    test::ReferenceOverlay overlay;
     overlay.mImage = Picture::Create(kOverlay.width(), kOverlay.height());
     overlay.MakePristine();
     for (const auto& [picture, at] : pastes)
@@ -100,13 +100,13 @@ TEST(OverlayOp, PastedPicturesGiveThePixelsOfAWholeOverlay)
 
         OverlayOp::Shapes one;
         one.AddPaste(picture, at);
-        ASSERT_EQ(ThroughOverlayOp(std::move(one), frame), ThroughForeground({ { picture, at } }, frame))
+        ASSERT_EQ(ThroughOverlayOp(std::move(one), frame), ThroughWholeOverlay({ { picture, at } }, frame))
             << "round " << round;
         OverlayOp::Shapes two;
         two.AddPaste(picture, at);
         two.AddPaste(second, secondAt);
         ASSERT_EQ(ThroughOverlayOp(std::move(two), frame),
-            ThroughForeground({ { picture, at }, { second, secondAt } }, frame))
+            ThroughWholeOverlay({ { picture, at }, { second, secondAt } }, frame))
             << "round " << round;
     }
 }
@@ -129,7 +129,7 @@ TEST(OverlayOp, AMadePictureLaidInAClipGivesThoseOfAWholeOverlayThere)
     const QRegion clip = QRegion(3, 2, 20, 11) + QRegion(25, 15, 10, 14);
     const QImage drawn = ThroughOverlayOp(std::move(pass), frame, &clip);
     EXPECT_EQ(made, 1);
-    const QImage whole = ThroughForeground({ { picture, at } }, frame);
+    const QImage whole = ThroughWholeOverlay({ { picture, at } }, frame);
     for (int y = 0; y < frame.height(); ++y)
         for (int x = 0; x < frame.width(); ++x)
             ASSERT_EQ(drawn.pixel(x, y), clip.contains(QPoint(x, y)) ? whole.pixel(x, y) : frame.pixel(x, y))

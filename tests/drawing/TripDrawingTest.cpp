@@ -1,8 +1,8 @@
 #include "model/TripDrawing.h"
-#include "model/Foreground.h"
 #include "model/FrameCanvas.h"
 #include "model/OverlayOp.h"
 #include "tests/model/ModelFakes.h"
+#include "tests/support/ReferenceFrame.h"
 
 #include <QImage>
 #include <bit>
@@ -12,6 +12,10 @@
 
 using namespace vy;
 using namespace vy::TripDrawing;
+using vy::test::DrawTrail;
+using vy::test::MakeTrailPicture;
+using vy::test::PrepareTrailMask;
+using vy::test::ReferenceOverlay;
 
 namespace {
 constexpr double kQuarterTurn = 1.5707963267948992; // the jet's trail angle as stored
@@ -19,6 +23,24 @@ constexpr double kQuarterTurn = 1.5707963267948992; // the jet's trail angle as 
 int Level(const QImage& grey, int x, int y)
 {
     return grey.constScanLine(y)[x];
+}
+
+// A pass drawn into an overlay of that size as the frames draw it: colour
+// and mask white (nothing shows) before, and the box the pass touched.
+struct DrawnPass
+{
+    QImage colour;
+    QImage mask;
+    QRect touched;
+};
+
+DrawnPass DrawPass(const OverlayOp::Shapes& pass, QSize size)
+{
+    DrawnPass drawn { QImage(size, QImage::Format_RGB32), QImage(size, QImage::Format_Grayscale8), QRect() };
+    drawn.colour.fill(Qt::white);
+    drawn.mask.fill(255);
+    drawn.touched = pass.DrawInto(drawn.colour, drawn.mask, QPoint(0, 0));
+    return drawn;
 }
 } // namespace
 
@@ -43,13 +65,7 @@ TEST(TripDrawing, RotationCanvasSizes)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(HoldRotationSize(c.w, c.h, c.angle), c.size) << c.w << "x" << c.h << " at " << c.angle;
-        auto pic = NewImageToHoldRotation(c.w, c.h, c.angle);
-        ASSERT_TRUE(pic);
-        EXPECT_EQ(pic->Image().size(), c.size);
-        EXPECT_EQ(pic->Image().format(), QImage::Format_RGB32);
-        EXPECT_EQ(pic->Image().pixel(0, 0), qRgb(255, 255, 255));
     }
-    EXPECT_FALSE(NewImageToHoldRotation(2000000000, 2000000000, 0.3)); // refused, not a crash
 }
 
 TEST(TripDrawing, MaskGreysOfBothFormulas)
@@ -200,18 +216,16 @@ TEST(TripDrawing, IconWithoutMaskShowsWholeAndAMaskOfAnotherSizeIsStretched)
 
 TEST(TripDrawing, IconLandsCentredOnTheVehicleShiftedByTheOrigin)
 {
-    Foreground overlay;
-    overlay.mImage = Picture::Create(200, 100);
-    overlay.mOriginX = 100;
-    overlay.MakePristine();
     auto icon = Picture::Create(5, 4, Qt::green);
     icon->Mask().fill(0);
-    DrawIcon(overlay, *icon, 20, 30);
+    OverlayOp::Shapes pass;
+    AddIcon(pass, QPoint(100, 0), icon, 20, 30);
+    const DrawnPass overlay = DrawPass(pass, QSize(200, 100));
     // left = int(real(100 + 20) - 5 / 2.0) = 117, top = int(30 - 2.0) = 28
-    EXPECT_EQ(Level(overlay.mImage->MaskOrNull(), 117, 28), 0);
-    EXPECT_EQ(Level(overlay.mImage->MaskOrNull(), 116, 28), 255);
-    EXPECT_EQ(Level(overlay.mImage->MaskOrNull(), 121, 31), 0);
-    EXPECT_EQ(Level(overlay.mImage->MaskOrNull(), 122, 31), 255);
+    EXPECT_EQ(Level(overlay.mask, 117, 28), 0);
+    EXPECT_EQ(Level(overlay.mask, 116, 28), 255);
+    EXPECT_EQ(Level(overlay.mask, 121, 31), 0);
+    EXPECT_EQ(Level(overlay.mask, 122, 31), 255);
     EXPECT_EQ(Level(icon->MaskOrNull(), 0, 0), 0); // the turned icon serves the next frame as it was
 }
 
@@ -239,63 +253,56 @@ TEST(TripDrawing, OverlayCoversTheTilesOfAllPoints)
 
 TEST(TripDrawing, WayPointIsOpaqueWhateverTheOpacityAndShiftedByTheOrigin)
 {
-    Foreground overlay;
-    overlay.mImage = Picture::Create(100, 50);
-    overlay.mOriginX = 50;
-    overlay.MakePristine();
-    DrawWayPoint(overlay, 20, 20, qRgb(200, 0, 0), 10.0);
-    EXPECT_EQ(Level(overlay.mImage->MaskOrNull(), 70, 20), 0);
-    EXPECT_EQ(overlay.mImage->Image().pixel(70, 20), qRgb(200, 0, 0));
-    EXPECT_EQ(Level(overlay.mImage->MaskOrNull(), 70, 27), 255);
-    EXPECT_EQ(Level(overlay.mImage->MaskOrNull(), 20, 20), 255);
+    OverlayOp::Shapes pass;
+    AddWayPoint(pass, QPoint(50, 0), 20, 20, qRgb(200, 0, 0), 10.0);
+    const DrawnPass overlay = DrawPass(pass, QSize(100, 50));
+    EXPECT_EQ(Level(overlay.mask, 70, 20), 0);
+    EXPECT_EQ(overlay.colour.pixel(70, 20), qRgb(200, 0, 0));
+    EXPECT_EQ(Level(overlay.mask, 70, 27), 255);
+    EXPECT_EQ(Level(overlay.mask, 20, 20), 255);
 }
 
 TEST(TripDrawing, LineTrailCarriesTheLineGreyInTheMask)
 {
-    Foreground overlay;
-    overlay.mImage = Picture::Create(100, 50);
-    overlay.MakePristine();
     TrailStyle style;
     style.color = qRgb(0, 0, 200);
     style.opacity = 60;
-    DrawTrailNoFade(overlay, LegEnds { 10, 25, 90, 25 }, style, 60, 25, 8.0);
-    EXPECT_EQ(Level(overlay.mImage->MaskOrNull(), 30, 25), 102);
-    EXPECT_EQ(Level(overlay.mImage->MaskOrNull(), 30, 22), 102);
-    EXPECT_EQ(Level(overlay.mImage->MaskOrNull(), 30, 35), 255);
-    EXPECT_EQ(Level(overlay.mImage->MaskOrNull(), 80, 25), 255); // beyond the vehicle
-    EXPECT_EQ(overlay.mImage->Image().pixel(30, 25), qRgb(0, 0, 200));
+    OverlayOp::Shapes pass;
+    AddTrailNoFade(pass, QPoint(0, 0), LegEnds { 10, 25, 90, 25 }, style, 60, 25, 8.0);
+    const DrawnPass overlay = DrawPass(pass, QSize(100, 50));
+    EXPECT_EQ(Level(overlay.mask, 30, 25), 102);
+    EXPECT_EQ(Level(overlay.mask, 30, 22), 102);
+    EXPECT_EQ(Level(overlay.mask, 30, 35), 255);
+    EXPECT_EQ(Level(overlay.mask, 80, 25), 255); // beyond the vehicle
+    EXPECT_EQ(overlay.colour.pixel(30, 25), qRgb(0, 0, 200));
     // Its box is all the overlay clears and lays over.
-    EXPECT_TRUE(overlay.DirtyRect().contains(QRect(9, 21, 52, 8)));
-    EXPECT_LT(overlay.DirtyRect().width(), 80);
+    EXPECT_TRUE(overlay.touched.contains(QRect(9, 21, 52, 8)));
+    EXPECT_LT(overlay.touched.width(), 80);
 }
 
 TEST(TripDrawing, FadingTrailPastesCentredOnTheMidpoint)
 {
-    Foreground overlay;
-    overlay.mImage = Picture::Create(300, 100);
-    overlay.mOriginX = 0;
-    overlay.MakePristine();
     TrailStyle style;
     style.color = qRgb(0, 150, 0);
     style.opacity = 100;
     style.legWidth = 6;
     style.fadeLength = 20;
     const LegEnds leg { 20, 50, 220, 50 };
-    auto canvas = NewImageToHoldRotation(200, 6, 0.0);
-    DrawTrail(overlay, leg, style, 120, 50, canvas);
-    const QImage& mask = overlay.mImage->MaskOrNull();
+    const QSize canvas = HoldRotationSize(200, 6, 0.0);
+    OverlayOp::Shapes pass;
+    AddTrail(pass, QPoint(0, 0), leg, style, 120, 50, canvas);
+    const DrawnPass overlay = DrawPass(pass, QSize(300, 100));
+    const QImage& mask = overlay.mask;
     EXPECT_EQ(Level(mask, 50, 50), 255); // faded out long before the vehicle
     EXPECT_EQ(Level(mask, 99, 50), 255); // just before the fade starts
     EXPECT_LT(Level(mask, 118, 50), 30); // near the vehicle: almost opaque
     EXPECT_EQ(Level(mask, 130, 50), 255); // ahead of the vehicle
     EXPECT_EQ(Level(mask, 118, 44), 255); // beside the trail
-    EXPECT_EQ(overlay.mImage->Image().pixel(118, 50), qRgb(0, 150, 0));
+    EXPECT_EQ(overlay.colour.pixel(118, 50), qRgb(0, 150, 0));
     // Nothing at all when the vehicle stands on the first point.
-    Foreground empty;
-    empty.mImage = Picture::Create(300, 100);
-    empty.MakePristine();
-    DrawTrail(empty, leg, style, 20, 50, canvas);
-    EXPECT_TRUE(empty.DirtyRect().isEmpty());
+    OverlayOp::Shapes none;
+    AddTrail(none, QPoint(0, 0), leg, style, 20, 50, canvas);
+    EXPECT_TRUE(DrawPass(none, QSize(300, 100)).touched.isEmpty());
 }
 
 namespace {
@@ -393,7 +400,7 @@ TEST(TripDrawing, AFarOffFadingTrailDrawsAsItsWholePictureOverAWholeOverlay)
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x)
                 frame.setPixel(x, y, qRgb(40 + x % 200, 90 + y % 150, (x / 8 + y / 8) % 2 ? 150 : 175));
-        Foreground overlay;
+        ReferenceOverlay overlay;
         overlay.mImage = Picture::Create(overlaySize.width(), overlaySize.height());
         overlay.mOriginX = origin.x();
         overlay.mOriginY = origin.y();
