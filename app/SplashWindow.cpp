@@ -169,11 +169,6 @@ void SplashWindow::SetPage(int page)
     setWindowTitle(page == 0 ? QStringLiteral("Voyent Zozovo Vor") : QStringLiteral("About Voyent Zozovo Vor"));
 }
 
-int SplashWindow::Page() const
-{
-    return mSplashPanel->currentIndex();
-}
-
 void SplashWindow::ShowModal()
 {
     setWindowModality(Qt::ApplicationModal);

@@ -23,7 +23,6 @@ public:
     static SplashWindow* Instance();
 
     void SetPage(int page);
-    int Page() const;
     // Shows the window modally; returns once it has closed.
     void ShowModal();
 

@@ -295,12 +295,6 @@ QString FolderItemBrowser::GetCurrentFolder() const
     return mFolderPathPop->count() > 0 ? mFolderPathPop->itemData(0).toString() : QString();
 }
 
-QString FolderItemBrowser::ItemOfRow(int row) const
-{
-    const QTreeWidgetItem* item = mFolderView->topLevelItem(row);
-    return item ? item->data(0, kItemRole).toString() : QString();
-}
-
 bool FolderItemBrowser::ShowFolder(const QString& folder, bool fromHistory, const QString& whyNone)
 {
     const QString path = folder.isEmpty() ? QString() : QDir::cleanPath(folder);

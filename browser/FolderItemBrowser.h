@@ -56,9 +56,6 @@ public:
     // The folders Back and Forward go to, the next one last.
     const QStringList& BackHistory() const { return mFolderStackBack; }
     const QStringList& ForwardHistory() const { return mFolderStackForward; }
-    // The item (its path) of a list row; empty past the ends. A name that is
-    // not UTF-8 keeps its bytes (NativePath), so the path reaches the item.
-    QString ItemOfRow(int row) const;
     // The date text of the date column at a column width: long from 151
     // pixels, abbreviated from 101, else short. Empty for no date.
     static QString DateText(const QDateTime& date, int columnWidth);

@@ -8,11 +8,9 @@ namespace vy {
 class TimeRange
 {
 public:
+    // -1 and -1: no range.
     int32_t mStartFrame = -1;
     int32_t mFrameCount = -1;
-
-    TimeRange() = default; // -1 and -1: no range
-    TimeRange(int32_t startFrame, int32_t frameCount);
 
     TimeRange Clone() const { return *this; }
 };

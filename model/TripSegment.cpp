@@ -380,7 +380,7 @@ FrameOpPtr TripSegment::PreviewLegOp(
         return nullptr;
     const TripDrawing::LegEnds local = PreviewLeg(*host, leg);
     const TripDrawing::TrailStyle style = Style();
-    // The trail's width in preview pixels, as GetTrailWidth(true) gives it.
+    // The trail's width in preview pixels.
     const double lineWidth = double(host->GetAdjustedNumForView(mLegWidth));
     const FrameOp::Inputs inputs { plainLine || !UseTrailImage(), local.x1, local.y1, local.x2, local.y2, style.color,
         style.opacity, style.legWidth, style.fadeLength, Bits(lineWidth), origin.x(), origin.y(), overlay.width(),
@@ -444,7 +444,7 @@ void TripSegment::RenderEffectFrame(
         y = RealToInt(double(mY1) + mYStep * double(step));
     }
     const TripDrawing::TrailStyle style = Style();
-    const double lineWidth = GetTrailWidth(false);
+    const double lineWidth = GetTrailWidth();
     const auto placeInputs = [&](FrameOp::Inputs& inputs) {
         inputs.Add({ origin.x(), origin.y(), overlay.width(), overlay.height(), surface.width(), surface.height(),
             style.color, Bits(lineWidth) });
@@ -556,7 +556,7 @@ void TripSegment::PrepareLegForRendering(int leg, bool rotateIcon)
         RotateIcon();
     if (UseTrailImage()) {
         const int length = RealToInt(CalculateDistance(double(mX1), double(mX2), double(mY1), double(mY2)));
-        const int width = RealToInt(GetTrailWidth(false));
+        const int width = RealToInt(GetTrailWidth());
         const QSize size = TripDrawing::HoldRotationSize(length, width, CalculateAngle(mX2, mY2));
         mTrailImageSize = size;
     }
@@ -606,14 +606,9 @@ void TripSegment::RotateIcon()
     memo.iconAngle = angle;
 }
 
-double TripSegment::GetTrailWidth(bool scaled) const
+double TripSegment::GetTrailWidth() const
 {
-    int width = mLegWidth;
-    if (scaled) {
-        if (const PreviewHost* view = GetMovieControl())
-            width = view->GetAdjustedNumForView(width);
-    }
-    return double(width);
+    return double(mLegWidth);
 }
 
 } // namespace vy

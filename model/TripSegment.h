@@ -86,7 +86,7 @@ public:
     double CalculateAngle(int x, int y) const;
     void RotateIcon();
     void PrepareLegForRendering(int leg, bool rotateIcon);
-    double GetTrailWidth(bool scaled) const;
+    double GetTrailWidth() const;
 
     static QString xmlParam_color() { return QStringLiteral("color"); }
     static QString xmlParam_durationChoice() { return QStringLiteral("durationChoice"); }

@@ -324,7 +324,7 @@ void VoyentEffect::IconPicker_Action()
     TripIconHandOff handOff;
     handOff.mIcon = mPickerIcon;
     handOff.mTrailColor = mTrailColorPicker->mColor;
-    handOff.mTrailWidth = RealToInt(trip->GetTrailWidth(false));
+    handOff.mTrailWidth = RealToInt(trip->GetTrailWidth());
     QWidget* window = this->window();
     if (mIconChooser(window, handOff))
         ShowPickerIcon(handOff.mIcon);

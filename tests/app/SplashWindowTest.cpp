@@ -33,7 +33,7 @@ TEST(SplashWindow, StartsOnItsDescriptionPageAndClosesItselfAtStartUp)
     EXPECT_FALSE(splash->isVisible());
     EXPECT_EQ(splash->size(), QSize(600, 400));
     EXPECT_EQ(splash->minimumSize(), splash->maximumSize());
-    EXPECT_EQ(splash->Page(), 0);
+    EXPECT_EQ(splash->SplashPanel()->currentIndex(), 0);
     EXPECT_EQ(splash->Labels(0)->text(),
         QString::fromUtf8("Add zest to your vacation videos by using \"Voyent Effect\".  \n\nYou can create a video "
                           "travel log of all the places you visit and then turn it into a movie that iMovie\u2122 "
@@ -74,13 +74,13 @@ TEST_F(AboutWindow, AboutShowsTheCreditsPageOnceAndStaysOpen)
     mApp->onAboutVoyentEffect();
     SplashWindow* about = SplashWindow::Instance();
     EXPECT_TRUE(about->isVisible());
-    EXPECT_EQ(about->Page(), 1);
+    EXPECT_EQ(about->SplashPanel()->currentIndex(), 1);
     EXPECT_FALSE(about->AutoHideTimer()->isActive());
 
     about->SetPage(0);
     mApp->onAboutVoyentEffect();
     EXPECT_EQ(SplashWindow::Instance(), about);
-    EXPECT_EQ(about->Page(), 1);
+    EXPECT_EQ(about->SplashPanel()->currentIndex(), 1);
 }
 
 using StartUp = AppFixture;

@@ -195,8 +195,9 @@ TEST_F(BrowserTree, ListsPackagesAndFoldersWithTheirIconsAndLeavesOutTheRest)
         // A broken link has no date; the others show theirs.
         EXPECT_TRUE(Row(*browser, "Gone.vyop")->text(1).isEmpty());
         EXPECT_FALSE(Row(*browser, "Trips")->text(1).isEmpty());
-        EXPECT_EQ(
-            browser->ItemOfRow(browser->FolderView()->indexOfTopLevelItem(Row(*browser, "Trips"))), Path("Trips"));
+        // A row leads to its item.
+        Enter(*browser, "Trips");
+        EXPECT_EQ(browser->GetCurrentFolder(), Path("Trips"));
     });
     EXPECT_EQ(Beeps(), 0);
 

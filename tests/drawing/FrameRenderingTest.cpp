@@ -305,7 +305,7 @@ TEST(TimelineDrawing, TripBarAndLegTicks)
         QPainter g(&canvas);
         scene.mTrip.DrawOnTimeLine(g, Rect(0, 20, 400, 20), range);
     };
-    draw(TimeRange(0, 100)); // 4 pixels per frame
+    draw(TimeRange { 0, 100 }); // 4 pixels per frame
     const QRgb red = qRgb(200, 30, 30), white = qRgb(255, 255, 255), grey = qRgb(0xEC, 0xEC, 0xEC);
     EXPECT_EQ(canvas.pixel(120, 25), red);
     EXPECT_EQ(canvas.pixel(119, 25), grey);
@@ -317,12 +317,12 @@ TEST(TimelineDrawing, TripBarAndLegTicks)
     EXPECT_EQ(canvas.pixel(120 + 48 * 4, 30), white);
     EXPECT_EQ(canvas.pixel(120 + 48 * 4 + 1, 30), red);
 
-    draw(TimeRange(40, 100)); // scrolled: the bar starts left of the canvas
+    draw(TimeRange { 40, 100 }); // scrolled: the bar starts left of the canvas
     EXPECT_EQ(canvas.pixel(0, 25), red);
     EXPECT_EQ(canvas.pixel(199, 25), red);
     EXPECT_EQ(canvas.pixel(200, 25), grey);
 
-    draw(TimeRange(0, 0)); // zoomed past one frame per canvas: no division by 0
+    draw(TimeRange { 0, 0 }); // zoomed past one frame per canvas: no division by 0
     draw(TimeRange());
 }
 
@@ -335,7 +335,7 @@ TEST(TimelineDrawing, BackdropAndMapKeyBarsSpanTheRow)
         canvas.fill(Qt::white);
         {
             QPainter g(&canvas);
-            segment->DrawOnTimeLine(g, Rect(0, 0, 100, 20), TimeRange(500, 3));
+            segment->DrawOnTimeLine(g, Rect(0, 0, 100, 20), TimeRange { 500, 3 });
         }
         EXPECT_EQ(canvas.pixel(0, 5), qRgb(0, 0, 0));
         EXPECT_EQ(canvas.pixel(99, 14), qRgb(0, 0, 0));

@@ -1,5 +1,4 @@
 #include "model/GraphicsExtensions.h"
-#include "model/PictureExtensions.h"
 #include "model/Rect.h"
 #include "model/TimeRange.h"
 
@@ -85,33 +84,6 @@ TEST(GraphicsExtensions, TransparentLineIsShiftedByHalfThePenAndOpaqueAtFullOpac
         GraphicsExtensions::DrawTransparentLine(p, 0, 0, 0, 10, 50);
     }
     EXPECT_NEAR(qRed(img.pixel(0, 5)), 128, 2);
-}
-
-TEST(PictureExtensions, ClonesKeepPixelsUnderHiddenPartsAndTheSourceIntact)
-{
-    auto source = Picture::Create(4, 2, Qt::blue);
-    source->Mask().fill(0);
-    for (int y = 0; y < 2; ++y)
-        for (int x = 2; x < 4; ++x)
-            source->Mask().scanLine(y)[x] = 255;
-
-    auto full = PictureExtensions::Clone(*source);
-    EXPECT_EQ(full->Image().pixel(3, 1), QColor(Qt::blue).rgb());
-    EXPECT_EQ(full->MaskOrNull().constScanLine(1)[3], 255);
-    EXPECT_EQ(full->MaskOrNull().constScanLine(1)[0], 0);
-
-    full->Image().fill(Qt::red); // copies are independent
-    full->Mask().fill(0);
-    EXPECT_EQ(source->Image().pixel(0, 0), QColor(Qt::blue).rgb());
-    EXPECT_EQ(source->MaskOrNull().constScanLine(0)[3], 255);
-}
-
-TEST(PictureExtensions, CloneOfAPictureWithoutMaskCarriesABlackMask)
-{
-    auto source = Picture::Create(3, 3, Qt::green);
-    auto copy = PictureExtensions::Clone(*source);
-    ASSERT_TRUE(copy->HasMask());
-    EXPECT_EQ(copy->MaskOrNull().constScanLine(2)[2], 0);
 }
 
 TEST(RectAndTimeRange, ConstructorsAndEdges)

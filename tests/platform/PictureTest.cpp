@@ -43,6 +43,25 @@ TEST(Picture, MaskGreyBecomesOpacity)
     EXPECT_EQ(qGray(back->MaskOrNull().pixel(0, 0)), 0);
 }
 
+TEST(Picture, ClonesKeepPixelsUnderHiddenPartsAndTheSourceIntact)
+{
+    auto source = Picture::Create(4, 2, Qt::blue);
+    source->Mask().fill(0);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 2; x < 4; ++x)
+            source->Mask().scanLine(y)[x] = 255;
+
+    auto full = source->Clone();
+    EXPECT_EQ(full->Image().pixel(3, 1), QColor(Qt::blue).rgb());
+    EXPECT_EQ(full->MaskOrNull().constScanLine(1)[3], 255);
+    EXPECT_EQ(full->MaskOrNull().constScanLine(1)[0], 0);
+
+    full->Image().fill(Qt::red); // copies are independent
+    full->Mask().fill(0);
+    EXPECT_EQ(source->Image().pixel(0, 0), QColor(Qt::blue).rgb());
+    EXPECT_EQ(source->MaskOrNull().constScanLine(0)[3], 255);
+}
+
 TEST(Dictionary, TextKeysIgnoreCaseAndKeepOrder)
 {
     Dictionary d;
