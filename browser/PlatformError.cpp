@@ -23,7 +23,6 @@ QString ErrnoText(int code)
 
 PlatformError::PlatformError(const QString& functionName, int errnoCode, const QString& item)
     : std::runtime_error(Compose(item, ErrnoText(errnoCode), functionName, errnoCode))
-    , mFunctionName(functionName)
     , mErrorCode(errnoCode)
 { }
 

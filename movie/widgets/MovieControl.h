@@ -83,7 +83,6 @@ public:
     // View mapping and the movie document.
     using PreviewHost::GetScreenNumForPoint;
     void GetScreenNumForPoint(int& screenX, int& screenY, const Point& point) const;
-    ProjectHost* GetMainWindow() const { return mMainWindow; }
 
     // Backdrop and format.
     PicturePtr GetBackdropImage() const;

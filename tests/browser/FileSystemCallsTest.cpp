@@ -23,9 +23,8 @@ TEST(FolderReader, AFailedCallCarriesItsNameCodeAndAReadableMessage)
         FolderReader::ReadItems(missing);
         FAIL() << "a missing folder was read";
     } catch (const PlatformError& error) {
-        EXPECT_EQ(error.FunctionName(), QStringLiteral("opendir"));
         EXPECT_EQ(error.ErrorCode(), ENOENT);
-        EXPECT_EQ(error.Message(),
+        EXPECT_EQ(QString::fromUtf8(error.what()),
             QStringLiteral("Could not read \"%1\": No such file or directory (opendir, error %2)")
                 .arg(missing)
                 .arg(ENOENT));
