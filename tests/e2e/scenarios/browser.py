@@ -1,6 +1,7 @@
 """File > Open with Alt held: the program's own browser lists the desktop
 folder by name, says why Favorites has nowhere to go, enters a folder, goes
-back, and opens the package chosen there."""
+back, goes to a typed folder (and says why a typed file is not one), and opens
+the package chosen there."""
 
 import os
 import shutil
@@ -8,7 +9,7 @@ import time
 
 import driver
 from driver import check, find, find_all, name, wait_for
-from steps import front, quit_program, start, titled
+from steps import front, quit_program, set_field, start, titled
 
 BROWSER = "Open"
 # Folders made in an order that is not the order of their names.
@@ -51,7 +52,8 @@ def listed_by_name(p):
     check(shown == expected, "the list's order is %s, not by name" % shown)
 
 
-FAVOURITE_ROWS = ["Documents", "Shared Documents", "Favorites", "Desktop"]
+FAVOURITE_ROWS = ["Documents", "Shared Documents", "Favorites", "Desktop", "Go to Folder\u2026"]
+FULL_PATH = "Full Path"
 
 
 def choose_favourite(p, row_text):
@@ -62,6 +64,19 @@ def choose_favourite(p, row_text):
         driver.xdotool("key", "Down")
     driver.xdotool("key", "Return")
     time.sleep(0.2)
+
+
+def go_to_folder(p, name_on_desktop):
+    """Go to Folder…: types the full path of an item of the desktop and OKs,
+    or cancels when there is no name."""
+    choose_favourite(p, "Go to Folder\u2026")
+    win = p.window(FULL_PATH)
+    if name_on_desktop is None:
+        p.answer(FULL_PATH, "Cancel")
+    else:
+        set_field(p, win, 0, os.path.join(p.desktop, name_on_desktop))
+        p.answer(FULL_PATH, "OK")
+    p.no_window(FULL_PATH)
 
 
 def reason_shown(p, text):
@@ -113,6 +128,14 @@ def steps(p):
         ("the reason has gone", no_reason_shown, NO_FAVORITES),
         ("Previous Folder goes back", press_picture_button, "Previous Folder"),
         ("the desktop is listed again", rows_shown, "Alps.vyop", "Trips"),
+        ("Go to Folder\u2026, Cancel", go_to_folder, None),
+        ("the desktop stays listed", rows_shown, "Alps.vyop", "Trips"),
+        ("Go to Folder\u2026 with a text file's path", go_to_folder, "notes.txt"),
+        ("the browser says why it stayed", reason_shown, '"notes.txt" is not a folder.'),
+        ("Go to Folder\u2026 with the folder's path", go_to_folder, "Trips"),
+        ("the typed folder is listed", rows_shown, "Old"),
+        ("Previous Folder goes back again", press_picture_button, "Previous Folder"),
+        ("the desktop is listed once more", rows_shown, "Alps.vyop", "Trips"),
         ("choose the package", click_row, "Alps.vyop"),
         ("Open", open_chosen),
         ("the package opens in the window", opened, "Alps.vyop"),

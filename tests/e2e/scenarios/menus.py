@@ -1,7 +1,7 @@
 """Every item of every menu of a project window and of the launcher window,
 each dialog it opens answered each way it can be."""
 
-from driver import check, find_all, name, xdotool
+from driver import check, click_at, extents, find_all, name, wait_for, xdotool
 from steps import (LAUNCHER, PROJECT, UNTITLED, answer, answer_save_changes, check_menu, close_box, escape,
                    expect_dirty, format_marks, front, has_icon, launcher_menu, launcher_title, menu, menu_entries,
                    menu_has, message, no_maximise_button, quit_from_launcher, set_field, start, titled, until_gone)
@@ -55,6 +55,15 @@ def project_icon_and_frame(p):
 
 def about_title(p):
     p.window("About Voyent Zozovo Vor")
+
+
+def about_version_click(p):
+    """A click on the version number, at the About window's top right, shows the build."""
+    win = p.window("About Voyent Zozovo Vor")
+    x, y, _, _ = extents(win)
+    click_at(x + 586, y + 87)
+    wait_for("the build line", lambda: next(
+        (label for label in find_all(win, "label") if name(label).startswith("Linux build, Qt ")), None))
 
 
 def launcher_button(p, caption):
@@ -151,6 +160,7 @@ def steps(p):
         ("Help > Email Tech Support...", menu, "Help", "Email Tech Support..."),
         ("Help > About Voyent Effect...", menu, "Help", "About Voyent Effect..."),
         ("About has its title", about_title),
+        ("a click on its version number shows the build", about_version_click),
         ("About's close box", close_box, "About Voyent Zozovo Vor"),
         # Closing a changed window: every answer of the question
         ("File > Close of the changed window asks", menu, "File", "Close"),
