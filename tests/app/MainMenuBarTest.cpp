@@ -1,4 +1,5 @@
 #include "app/MainMenuBar.h"
+#include "tests/support/MenuMarks.h"
 
 #include <gtest/gtest.h>
 
@@ -90,13 +91,7 @@ TEST(MainMenuBar, ChecksTheEntryOfTheNamedFormatAndNoOther)
     custom->setObjectName(QStringLiteral("Custom"));
     custom->setCheckable(true);
     format->insertAction(format->actions().value(0), custom);
-    auto checked = [format] {
-        QStringList names;
-        for (QAction* item : format->actions())
-            if (item->isChecked())
-                names << item->objectName();
-        return names;
-    };
+    auto checked = [format] { return test::CheckedNames(format); };
     const struct
     {
         const char* name;

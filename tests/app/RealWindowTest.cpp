@@ -21,6 +21,7 @@
 #include "tests/support/DialogAnswer.h"
 #include "tests/support/HeldRemoval.h"
 #include "tests/support/InjectedWriteFailure.h"
+#include "tests/support/MenuMarks.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WindowDialogAnswers.h"
 #include "timeline/EffectView.h"
@@ -146,13 +147,7 @@ TEST_F(RealWindows, TheFormatMenuChecksTheWindowsFormat)
     MainWindow* window = Real(mApp->HandleNew(true));
     QMenu* format = mApp->MenuBar().FormatMenu();
     ASSERT_TRUE(format);
-    auto checked = [format] {
-        QStringList names;
-        for (QAction* item : format->actions())
-            if (item->isChecked())
-                names << item->objectName();
-        return names;
-    };
+    auto checked = [format] { return test::CheckedNames(format); };
     // The window tells the application of its new format, which marks it.
     window->SetVideoFormat(QStringLiteral("PAL"));
     EXPECT_EQ(checked(), QStringList { "FormatPAL" });
@@ -166,13 +161,7 @@ TEST_F(RealWindows, TheFormatMenuMarksFollowTheFrontWindowsFormatWheneverItChang
 {
     QMenu* format = mApp->MenuBar().FormatMenu();
     ASSERT_TRUE(format);
-    auto checked = [format] {
-        QStringList captions;
-        for (QAction* item : format->actions())
-            if (item->isChecked())
-                captions << item->text();
-        return captions;
-    };
+    auto checked = [format] { return test::CheckedCaptions(format); };
     // Chooses an item as a person does: the menu opens over the window and the item is clicked.
     auto choose = [format](MainWindow* window, const QString& caption) {
         window->activateWindow();
