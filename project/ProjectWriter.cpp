@@ -15,9 +15,6 @@ namespace vy {
 
 namespace {
 
-const QString kCouldNotCreate
-    = QStringLiteral("Couldn't create the file.  Check to see that the file isn't locked or otherwise in use");
-
 // The document's project window as the pictures of a save see it: the
 // package is the staging folder and the pictures are numbered from 1; the
 // rest is the window's own.
@@ -113,7 +110,7 @@ bool ProjectWriter::Save(const QString& package, FxMovie& document, const VideoF
         written = writer.WriteDataFile([&](UberWriteable& out) { return WriteDataFile(out, document, format); });
     }
     if (!written || !writer.Commit()) {
-        mError = writer.ErrorText().isEmpty() ? kCouldNotCreate : writer.ErrorText();
+        mError = writer.ErrorText();
         return false;
     }
     return true;
