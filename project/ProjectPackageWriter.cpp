@@ -298,7 +298,12 @@ bool ProjectPackageWriter::Fail(const QString& text)
 
 bool ProjectPackageWriter::FailSaving(int error)
 {
-    return Fail(QStringLiteral("The project could not be saved: %1.").arg(SystemErrorText(error)));
+    return FailSaving(SystemErrorText(error));
+}
+
+bool ProjectPackageWriter::FailSaving(const QString& cause)
+{
+    return Fail(QStringLiteral("The project could not be saved: %1.").arg(cause));
 }
 
 void ProjectPackageWriter::DropStaging()
@@ -425,14 +430,13 @@ bool ProjectPackageWriter::WriteDataFile(const std::function<bool(UberWriteable&
     const bool bodyOk = body(*out);
     const bool picturesOk = pictures.Finish();
     if (out->WriteError())
-        return Fail(QStringLiteral("The project could not be saved: %1.").arg(out->ErrorText()));
+        return FailSaving(out->ErrorText());
     if (!bodyOk || !picturesOk) {
         const QString cause = picturesOk ? CheckedFile::LastFailureText() : pictures.ErrorText();
-        return Fail(QStringLiteral("The project could not be saved: %1.")
-                        .arg(cause.isEmpty() ? QStringLiteral("a picture could not be written") : cause));
+        return FailSaving(cause.isEmpty() ? QStringLiteral("a picture could not be written") : cause);
     }
     if (!out->Commit())
-        return Fail(QStringLiteral("The project could not be saved: %1.").arg(out->ErrorText()));
+        return FailSaving(out->ErrorText());
     return true;
 }
 

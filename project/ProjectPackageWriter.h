@@ -75,7 +75,9 @@ public:
 
 private:
     bool Fail(const QString& text);
+    // "The project could not be saved: <cause>." for a system error or a cause in plain words.
     bool FailSaving(int error);
+    bool FailSaving(const QString& cause);
     void DropStaging();
     bool KeepForeignEntries(const QString& relativeFolder);
     bool KeepEntry(const QString& relativePath);
