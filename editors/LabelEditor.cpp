@@ -49,25 +49,29 @@ QPointer<LabelEditor>& CurrentEditor()
     return editor;
 }
 
+// The preview that shows the label, through its anchor point; nullptr when there is none.
+PreviewHost* PreviewOf(const VYLabel& label)
+{
+    const std::shared_ptr<Point> anchor = label.mAnchorPoint.lock();
+    return anchor ? anchor->GetMovieControl() : nullptr;
+}
+
 // The preview canvas that shows the label (a widget, as the program's canvas is).
 QWidget* CanvasOf(const VYLabel& label)
 {
-    const std::shared_ptr<Point> anchor = label.mAnchorPoint.lock();
-    return anchor ? dynamic_cast<QWidget*>(anchor->GetMovieControl()) : nullptr;
+    return dynamic_cast<QWidget*>(PreviewOf(label));
 }
 
 bool AnimationRuns(const VYLabel& label)
 {
-    const std::shared_ptr<Point> anchor = label.mAnchorPoint.lock();
-    const PreviewHost* canvas = anchor ? anchor->GetMovieControl() : nullptr;
+    const PreviewHost* canvas = PreviewOf(label);
     return canvas && canvas->mAnimationInProgress;
 }
 
 // The movie document that draws the label; nullptr when there is none.
 std::shared_ptr<MovieHost> MovieOf(const VYLabel& label)
 {
-    const std::shared_ptr<Point> anchor = label.mAnchorPoint.lock();
-    const PreviewHost* canvas = anchor ? anchor->GetMovieControl() : nullptr;
+    const PreviewHost* canvas = PreviewOf(label);
     const ProjectHost* window = canvas ? canvas->GetProjectHost() : nullptr;
     return window ? window->GetMovieDocument() : nullptr;
 }
@@ -465,8 +469,7 @@ void LabelEditor::UpdateLabel()
 void LabelEditor::SetDirtyFlag()
 {
     const std::shared_ptr<VYLabel> label = Label();
-    const std::shared_ptr<Point> anchor = label ? label->mAnchorPoint.lock() : nullptr;
-    PreviewHost* canvas = anchor ? anchor->GetMovieControl() : nullptr;
+    PreviewHost* canvas = label ? PreviewOf(*label) : nullptr;
     if (ProjectHost* window = canvas ? canvas->GetProjectHost() : nullptr)
         window->SetDirtyFlag(true);
 }
