@@ -483,6 +483,12 @@ void LabelLayout::ResetFaces(const QPainter& g) const
     }
 }
 
+double LabelLayout::GlyphReach() const
+{
+    // Glyphs reach past their position by less than a few ems.
+    return 4.0 * std::max(mHeight, 1) + kInkMargin;
+}
+
 void LabelLayout::Draw(QPainter& g, QPoint origin) const
 {
     ResetFaces(g);
@@ -499,8 +505,7 @@ void LabelLayout::Draw(QPainter& g, QPoint origin) const
         const double bottom = std::max(baseline + mDescent, ink.isNull() ? baseline : ink.bottom()) + grow;
         return bottom < visible.top() || top > visible.bottom();
     };
-    // Glyphs reach past their position by less than a few ems.
-    const double reach = 4.0 * std::max(mHeight, 1) + kInkMargin;
+    const double reach = GlyphReach();
     const auto drawLine = [&](int64_t i, const Line& line) {
         const int baseline = ClampToInt(int64_t(origin.y()) + i * mLineSpacing);
         const QPointF topLeft(origin.x(), double(baseline) - line.ascent);
@@ -574,7 +579,7 @@ QRect LabelLayout::InkBounds(QPoint origin, QSize surface) const
     }
     if (mHasInk)
         ink = ink.united(mInk.translated(origin));
-    const double reach = 4.0 * std::max(mHeight, 1) + kInkMargin;
+    const double reach = GlyphReach();
     for (const LongLine& long_ : mLongLines) {
         const Line& line = *long_.line;
         if (!line.chunked)

@@ -92,6 +92,8 @@ private:
     LinePtr Fetch(int index, int offset, int length) const;
     int LineStart(int index) const;
     void Keep(int index, const LinePtr& line, int chars) const;
+    // How far a chunk's glyphs may reach left and right of its positions.
+    double GlyphReach() const;
     // The ink of a chunk of a long line, relative to the line's top left.
     QRectF ChunkInk(const Chunk& chunk) const;
     // Makes the glyphs' fonts draw their outlines as in a new process.
