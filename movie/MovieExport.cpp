@@ -19,7 +19,7 @@ MovieExport::~MovieExport() = default;
 bool MovieExport::SetupQTTrack(const Request& request)
 {
     if (!mOutputHost) {
-        Globals::Assert(false, QStringLiteral("SetupQTTrack: no canvas, backdrop or output dialogs"));
+        Globals::Assert(false, QStringLiteral("SetupQTTrack: no output dialogs"));
         return false;
     }
     // Sizes and rates from files were checked when read; a render checks again.
