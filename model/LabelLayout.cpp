@@ -64,8 +64,7 @@ QRectF GlyphInk(const QList<QGlyphRun>& runs)
         if (run.glyphIndexes().isEmpty())
             continue;
         run.setBoundingRect(QRectF());
-        const QRectF box = run.boundingRect();
-        ink = ink.isNull() ? box : ink.united(box);
+        ink = ink.united(run.boundingRect());
     }
     return ink;
 }
@@ -345,8 +344,7 @@ LabelLayout::LabelLayout(const QString& text, const QFont& font)
             mReachAbove = std::max(mReachAbove, -ink.top());
             mReachBelow = std::max(mReachBelow, ink.bottom());
             const QRectF placed = ink.translated(0.0, double(index) * mLineSpacing);
-            mInk = mHasInk ? mInk.united(placed) : placed;
-            mHasInk = true;
+            mInk = mInk.united(placed);
         }
         mWidest = std::max(mWidest, m.advance);
         mLineCount = index + 1;
@@ -577,8 +575,7 @@ QRect LabelLayout::InkBounds(QPoint origin, QSize surface) const
             QPointF(origin.x() + std::max(mWidest, 1) + mDecorationReach,
                 std::max(first, last) + mDescent + 1 + mDecorationReach));
     }
-    if (mHasInk)
-        ink = ink.united(mInk.translated(origin));
+    ink = ink.united(mInk.translated(origin));
     const double reach = GlyphReach();
     for (const LongLine& long_ : mLongLines) {
         const Line& line = *long_.line;

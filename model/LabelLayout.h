@@ -109,8 +109,8 @@ private:
     int mLineSpacing = 0;
     // How far underline, overline and strike-out reach beyond a line's box.
     int mDecorationReach = 0;
-    // The glyphs' ink of every line measured whole, relative to the origin.
-    bool mHasInk = false;
+    // The glyphs' ink of every line measured whole, relative to the origin;
+    // null when no line has any (a null rectangle adds nothing to a union).
     QRectF mInk;
     // How far the ink of any such line reaches above and below its baseline.
     double mReachAbove = 0.0;
