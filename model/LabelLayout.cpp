@@ -69,6 +69,12 @@ QRectF GlyphInk(const QList<QGlyphRun>& runs)
     return ink;
 }
 
+// The font draws underline, strike-out or overline with its glyphs.
+bool Decorated(const QFont& font)
+{
+    return font.underline() || font.strikeOut() || font.overline();
+}
+
 // The end of the line starting at offset and where the next one starts (-1
 // after the last line).
 int LineEnd(const QString& text, int offset, int* next)
@@ -231,7 +237,7 @@ LabelLayout::MemoryNeed LabelLayout::Need(const QString& text, const std::functi
                 kinds.emplace(QRawFont::fromFont(*shown));
             }
             const int64_t runs = RunsBound(text.constData() + offset, length, *kinds);
-            const bool decorated = shown->underline() || shown->strikeOut() || shown->overline();
+            const bool decorated = Decorated(*shown);
             need.kept += kLongLineBytes
                 + (decorated ? kDecoratedGlyphBytes * length + kDecoratedRunBytes * runs
                              : kGlyphBytes * length + kRunBytes * runs);
@@ -282,7 +288,7 @@ LabelLayout::LabelLayout(const QString& text, const QFont& font)
     mDescent = fm.descent();
     mHeight = fm.height();
     mLineSpacing = fm.lineSpacing();
-    const bool decorated = font.underline() || font.strikeOut() || font.overline();
+    const bool decorated = Decorated(font);
     if (decorated) {
         const QFontMetricsF fmf(font);
         mDecorationReach = int(std::ceil(std::max(fmf.underlinePos(), 0.0) + 2 * fmf.lineWidth())) + 1;
