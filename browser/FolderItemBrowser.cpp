@@ -32,6 +32,7 @@ namespace {
 
 constexpr int kItemRole = Qt::UserRole;
 constexpr int kDateRole = Qt::UserRole + 1;
+constexpr int kFolderRole = Qt::UserRole + 2; // listed as a folder (or a link to one)
 constexpr int kDateColumnWidth = 120;
 constexpr int kRowHeight = 20;
 constexpr int kMostRecentProjects = 5;
@@ -350,6 +351,7 @@ void FolderItemBrowser::ShowFolderList(const QList<FolderReader::Item>& items)
         auto* row = new FolderRow(mFolderView);
         row->setText(0, NativePath::Display(item.mName));
         row->setData(0, kItemRole, item.mPath);
+        row->setData(0, kFolderRole, item.mFolder);
         row->setIcon(0, IconOf(GetItemImage(item)));
         row->setSizeHint(0, QSize(0, kRowHeight));
         // A broken link has no date of its own.
@@ -428,14 +430,23 @@ void FolderItemBrowser::OpenFolderItem()
         ShowUserMessage(QStringLiteral("You need to select an item from the list"));
         return;
     }
-    const QString item = selected.first()->data(0, kItemRole).toString();
+    // The list shows the folder as it was read: an item removed since says so and nothing else changes.
+    const QTreeWidgetItem* row = selected.first();
+    const QString item = row->data(0, kItemRole).toString();
+    const QString gone = QStringLiteral("\"%1\" doesn't exist.").arg(DisplayName(item));
     if (IsRegisteredItem(NameOf(item))) {
+        if (!NativePath::Exists(item)) {
+            Refuse(gone);
+            return;
+        }
         mSelectedItem = item;
         accept();
         return;
     }
-    if (NativePath::IsFolder(item))
+    if (row->data(0, kFolderRole).toBool() || NativePath::IsFolder(item))
         ShowFolder(item, false);
+    else if (!NativePath::Exists(item))
+        Refuse(gone);
 }
 
 void FolderItemBrowser::DropItem(const QString& item)

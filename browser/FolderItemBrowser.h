@@ -29,8 +29,9 @@ class UberButton;
 // project package is never entered); other folders are listed to be entered;
 // other files are listed only while no type is registered. The user moves
 // with the path popup, Back, Forward and Up, the favourites menu and a typed
-// path; a folder that cannot be shown (missing, unreadable) beeps and the
-// reason shows under the list until a folder is shown.
+// path; a folder that cannot be shown (missing, unreadable), or an item
+// opened after it was removed, beeps and the reason shows under the list
+// until a folder is shown.
 class FolderItemBrowser : public QDialog
 {
     Q_OBJECT

@@ -436,6 +436,72 @@ TEST_F(BrowserTree, AFolderThatCannotBeShownSaysWhyUnderTheList)
     }
 }
 
+// The list shows the folder as it was read. An item removed from outside
+// since then, opened with a double-click or with Open, says it is gone under
+// the list, as a folder that is gone does elsewhere, and nothing else changes.
+TEST_F(BrowserTree, AnItemRemovedSinceTheListingSaysItIsGoneWhenOpened)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes; // of the item's name
+        QString shown;
+        enum { Folder, Package, DataFile } kind;
+        bool doubleClick;
+        QString reason;
+    };
+    const Case cases[] = {
+        { "folder, double-click", "Doomed2", "Doomed2", Case::Folder, true, "The folder \"Doomed2\" doesn't exist." },
+        { "folder, Open", "Doomed2", "Doomed2", Case::Folder, false, "The folder \"Doomed2\" doesn't exist." },
+        { "Latin-1 folder", "Caf\xE9", QString::fromUtf8("Caf\uFFFD"), Case::Folder, true,
+            QString::fromUtf8("The folder \"Caf\uFFFD\" doesn't exist.") },
+        { "package, double-click", "Doomed.vyop", "Doomed.vyop", Case::Package, true,
+            "\"Doomed.vyop\" doesn't exist." },
+        { "package, Open", "Doomed.vyop", "Doomed.vyop", Case::Package, false, "\"Doomed.vyop\" doesn't exist." },
+        { "data file, Open", "doomed.vyo", "doomed.vyo", Case::DataFile, false, "\"doomed.vyo\" doesn't exist." },
+    };
+    for (const Case& c : cases) {
+        // Made by its bytes: Qt's file classes would name another item.
+        const QByteArray item = QFile::encodeName(mTree) + '/' + c.bytes;
+        if (c.kind == Case::DataFile) {
+            const int file = ::open(item.constData(), O_CREAT | O_WRONLY, 0644);
+            ASSERT_GE(file, 0) << c.name;
+            ::close(file);
+        } else {
+            ASSERT_EQ(::mkdir(item.constData(), 0755), 0) << c.name;
+            if (c.kind == Case::Package) {
+                ASSERT_TRUE(test::WriteFile(QFile::decodeName(item) + "/xml_data.vyo", "<VoyentEffectDoc/>")) << c.name;
+            }
+        }
+        auto browser = NewBrowser();
+        const QString chosen = Ask(*browser, mTree, [&] {
+            QTreeWidgetItem* row = Row(*browser, c.shown);
+            ASSERT_TRUE(row) << c.name << ": " << qPrintable(Names(*browser).join(", "));
+            const QStringList listed = Names(*browser);
+            std::error_code error;
+            std::filesystem::remove_all(item.toStdString(), error);
+            ASSERT_FALSE(error) << c.name;
+
+            if (c.doubleClick) {
+                const QRect rect = browser->FolderView()->visualItemRect(row);
+                QTest::mouseClick(browser->FolderView()->viewport(), Qt::LeftButton, {}, rect.center());
+                QTest::mouseDClick(browser->FolderView()->viewport(), Qt::LeftButton, {}, rect.center());
+            } else {
+                browser->FolderView()->setCurrentItem(row);
+                browser->OpenCancelButtons()->ActionButton()->click();
+            }
+            EXPECT_EQ(browser->ReasonLine()->text(), c.reason) << c.name;
+            EXPECT_EQ(Beeps(), 1) << c.name;
+            EXPECT_TRUE(browser->isVisible()) << c.name;
+            EXPECT_EQ(browser->GetCurrentFolder(), mTree) << c.name;
+            EXPECT_TRUE(browser->BackHistory().isEmpty()) << c.name;
+            EXPECT_EQ(Names(*browser), listed) << c.name;
+            EXPECT_TRUE(mMessages.isEmpty()) << c.name;
+        });
+        EXPECT_TRUE(chosen.isEmpty()) << c.name << ": " << qPrintable(chosen);
+    }
+}
+
 TEST_F(BrowserTree, BackForwardAndUpKeepTheHistory)
 {
     auto browser = NewBrowser();

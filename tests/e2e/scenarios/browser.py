@@ -1,7 +1,8 @@
 """File > Open with Alt held: the program's own browser lists the desktop
 folder by name, says why Favorites has nowhere to go, enters a folder, goes
-back, goes to a typed folder (and says why a typed file is not one), and opens
-the package chosen there."""
+back, goes to a typed folder (and says why a typed file is not one), says so
+when a listed folder or package removed from outside is opened, and opens the
+package chosen there."""
 
 import os
 import shutil
@@ -23,6 +24,9 @@ def lay_out_desktop(p):
     for folder in MADE_OUT_OF_ORDER:
         os.makedirs(os.path.join(desktop, folder))
     shutil.copytree(os.path.join(p.data, "two_trips.vyop"), os.path.join(desktop, "Alps.vyop"))
+    # Removed from outside while listed.
+    os.makedirs(os.path.join(desktop, "Doomed2"))
+    shutil.copytree(os.path.join(p.data, "two_trips.vyop"), os.path.join(desktop, "Doomed.vyop"))
     with open(os.path.join(desktop, "notes.txt"), "w") as f:
         f.write("not a project")
     p.desktop = desktop
@@ -103,6 +107,14 @@ def press_picture_button(p, help_tag):
     time.sleep(0.2)
 
 
+def remove_from_outside(p, name_on_desktop):
+    shutil.rmtree(os.path.join(p.desktop, name_on_desktop))
+
+
+def press_open(p):
+    p.press(p.window(BROWSER, "dialog"), "Open")
+
+
 def open_chosen(p):
     p.press(p.window(BROWSER, "dialog"), "Open")
     p.no_window(BROWSER)
@@ -136,6 +148,14 @@ def steps(p):
         ("the typed folder is listed", rows_shown, "Old"),
         ("Previous Folder goes back again", press_picture_button, "Previous Folder"),
         ("the desktop is listed once more", rows_shown, "Alps.vyop", "Trips"),
+        ("a listed folder removed from outside", remove_from_outside, "Doomed2"),
+        ("double-click it", click_row, "Doomed2", True),
+        ("the browser says it is gone", reason_shown, 'The folder "Doomed2" doesn\'t exist.'),
+        ("the desktop stays listed", rows_shown, "Alps.vyop", "Trips", "Doomed2"),
+        ("a listed package removed from outside", remove_from_outside, "Doomed.vyop"),
+        ("choose it", click_row, "Doomed.vyop"),
+        ("Open", press_open),
+        ("the browser says it is gone", reason_shown, '"Doomed.vyop" doesn\'t exist.'),
         ("choose the package", click_row, "Alps.vyop"),
         ("Open", open_chosen),
         ("the package opens in the window", opened, "Alps.vyop"),
