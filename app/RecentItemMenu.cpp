@@ -81,8 +81,10 @@ void RecentItemMenu::AddItem(const QString& folder)
 QString RecentItemMenu::ItemsToString() const
 {
     QStringList paths;
+    // The stored text is UTF-8, which cannot give back a path that keeps other bytes: it stays for the session.
     for (const EntryPtr& entry : mRecentItemMenus)
-        paths << entry->mFolderItem;
+        if (NativePath::ReachableByQt(entry->mFolderItem))
+            paths << entry->mFolderItem;
     return paths.join(kSeparator);
 }
 

@@ -15,7 +15,8 @@ namespace vy {
 // newest first, at most ten after each addition. The list is the model; the
 // submenu is rebuilt from it after every change. Between runs the list
 // travels as one text (the "RecentItems" preference): the absolute paths
-// joined by the character with code 0.
+// joined by the character with code 0. A path that is not UTF-8 is listed for
+// the session only, as that text cannot hold it.
 class RecentItemMenu : public QObject
 {
     Q_OBJECT

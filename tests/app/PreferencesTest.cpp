@@ -5,8 +5,10 @@
 #include "movie/widgets/CustomFormatWindow.h"
 #include "persistence/PersistenceTestSeams.h"
 #include "persistence/Prefs.h"
+#include "platform/NativePath.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/InjectedWriteFailure.h"
+#include "tests/support/TestFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -80,6 +82,39 @@ TEST_F(AppPreferences, OpenRecentTravelsBetweenRunsWithoutVanishedPackages)
     ASSERT_EQ(mApp->RecentItems().Count(), 1);
     EXPECT_EQ(mApp->RecentItems().GetFolderItem(0), mDir.filePath("Kept.vyop"));
     EXPECT_EQ(Captions(mApp->MenuBar().FileOpenRecent()), QStringList({ "Kept", "-", "Clear Menu" }));
+}
+
+// The preferences are UTF-8 text: a package whose path is not UTF-8 stays in
+// Open Recent for the session only, and the file names no path it cannot give back.
+TEST_F(AppPreferences, OpenRecentKeepsAPathThatIsNotUtf8ForTheSessionOnly)
+{
+    const QByteArray folder = QFile::encodeName(mDir.path()) + "/caf\xE9 folder";
+    const QByteArray latin1 = folder + "/inside\xE9.vyop";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    ASSERT_EQ(::mkdir(latin1.constData(), 0755), 0);
+    QDir(mDir.path()).mkpath("Kept.vyop");
+    mApp->LoadPreferences();
+    mApp->RecentItems().AddItem(mDir.filePath("Kept.vyop"));
+    mApp->RecentItems().AddItem(NativePath::Decode(latin1));
+    EXPECT_EQ(Captions(mApp->MenuBar().FileOpenRecent()),
+        QStringList({ QString::fromUtf8("inside\uFFFD"), "Kept", "-", "Clear Menu" }));
+    EXPECT_EQ(NativePath::Encode(mApp->RecentItems().GetFolderItem(0)), latin1);
+    mApp->Event_Close();
+
+    const QByteArray stored = test::ReadFile(Prefs::GetPrefsFile(false));
+    ASSERT_TRUE(stored.contains("Kept.vyop"));
+    EXPECT_FALSE(stored.contains("inside")) << stored.constData();
+    EXPECT_EQ(QString::fromUtf8(stored).toUtf8(), stored);
+
+    // The next run.
+    mApp.reset();
+    PersistenceTestSeams::DropPreferences();
+    SetUp();
+    mApp->LoadPreferences();
+    ASSERT_EQ(mApp->RecentItems().Count(), 1);
+    EXPECT_EQ(mApp->RecentItems().GetFolderItem(0), mDir.filePath("Kept.vyop"));
+    ::rmdir(latin1.constData());
+    ::rmdir(folder.constData());
 }
 
 TEST_F(AppPreferences, CustomFormatsStandAboveTheBuiltInOnesInAllThreeLists)
