@@ -1,10 +1,12 @@
 #include "platform/NativePath.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cstdlib>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vy::NativePath {
 
@@ -126,6 +128,18 @@ QString Canonical(const QString& path)
     const std::unique_ptr<char, decltype(&std::free)> resolved(
         ::realpath(Encode(path).constData(), nullptr), &std::free);
     return resolved ? Decode(QByteArray(resolved.get())) : QString();
+}
+
+QString Absolute(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    if (path.startsWith(u'/'))
+        return QDir::cleanPath(path);
+    const std::unique_ptr<char, decltype(&std::free)> current(::getcwd(nullptr, 0), &std::free);
+    if (!current)
+        return QDir::cleanPath(path);
+    return QDir::cleanPath(Decode(QByteArray(current.get())) + u'/' + path);
 }
 
 } // namespace vy::NativePath

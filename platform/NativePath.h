@@ -32,4 +32,9 @@ bool IsFolder(const QString& path);
 // The absolute path with links, "." and ".." resolved; empty when nothing is there.
 QString Canonical(const QString& path);
 
+// The path made absolute against the current folder (read by its bytes), "."
+// and ".." taken out by the text alone. Qt's own absolute paths pass through
+// its native form and lose the kept bytes of a relative path.
+QString Absolute(const QString& path);
+
 } // namespace vy::NativePath

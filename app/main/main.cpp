@@ -1,11 +1,12 @@
 #include "app/App.h"
-#include "editors/LabelEditor.h"
 #include "app/MainWindowProjectWindow.h"
-#include "window/MainWindow.h"
 #include "app/ProjectWindow.h"
 #include "app/TerminationSignal.h"
 #include "app/Version.h"
 #include "app/VoyentApplication.h"
+#include "editors/LabelEditor.h"
+#include "platform/NativePath.h"
+#include "window/MainWindow.h"
 
 #include <QTimer>
 
@@ -25,8 +26,14 @@ int main(int argc, char* argv[])
     vy::TerminationSignal termination;
     QObject::connect(&termination, &vy::TerminationSignal::Received, &app, [&app] { app.Quit(); });
 
-    // What remains of the arguments after Qt's own are projects to open.
-    const QStringList documents = QCoreApplication::arguments().mid(1);
+    // What remains of the arguments after Qt's own (taken out of argv in
+    // place) are projects to open, a file manager's among them. They are read
+    // by their bytes: QCoreApplication::arguments() spells a name that is not
+    // UTF-8 with U+FFFD, which names no item.
+    QStringList documents;
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] && *argv[i])
+            documents << vy::NativePath::Absolute(vy::NativePath::Decode(QByteArray(argv[i])));
     QTimer::singleShot(0, &app, [&app, documents] {
         app.Event_Open();
         for (const QString& path : documents)

@@ -186,14 +186,16 @@ class Program:
         self.log_path = os.path.join(out_dir, "voyent-output.txt")
         self.runs = 0
 
-    def start(self, *args):
+    def start(self, *args, cwd=None):
+        """Starts the program with arguments; a path's bytes that are not UTF-8
+        are given as os.fsdecode gives them (surrogate escapes)."""
         self.runs += 1
-        log = open(self.log_path, "a")
+        log = open(self.log_path, "a", errors="surrogateescape")
         log.write("==== start %d: %s %s\n" % (self.runs, self.binary, " ".join(args)))
         log.flush()
         for _ in range(3):
             self.proc = subprocess.Popen([self.binary] + list(args), env=self.env, stdout=log,
-                                         stderr=subprocess.STDOUT)
+                                         stderr=subprocess.STDOUT, cwd=cwd)
             wait_for("the program on the accessibility bus", lambda: self.app() or self._ended_early(), 30)
             if self.app():
                 return
@@ -425,7 +427,7 @@ def run(scenario_name, steps, program, out_dir):
             print("screenshot: %s" % shot, file=sys.stderr)
             print("program output: %s" % program.log_path, file=sys.stderr)
             try:
-                with open(program.log_path) as f:
+                with open(program.log_path, errors="backslashreplace") as f:
                     print("--- program output ---\n" + f.read()[-4000:], file=sys.stderr)
             except OSError:
                 pass

@@ -79,3 +79,28 @@ TEST(NativePath, ItemsNamedInLatin1AreFoundByTheirBytes)
     ::unlink(base + "/link");
     ::rmdir(base + "/Caf\xE9");
 }
+
+// A path given on the command line is relative to a current folder that may
+// itself be named in Latin-1: both keep their bytes, where Qt's absolute path
+// passes through its native form and loses them.
+TEST(NativePath, ARelativePathIsMadeAbsoluteByItsBytes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray base = QFile::encodeName(QFileInfo(dir.path()).canonicalFilePath());
+    const QByteArray folder = base + "/Caf\xE9";
+    ASSERT_EQ(::mkdir(folder, 0755), 0);
+    const QByteArray before = QFile::encodeName(QDir::currentPath());
+    ASSERT_EQ(::chdir(folder), 0);
+
+    const QString relative = NativePath::Decode("Gen\xE8ve.vyop");
+    EXPECT_EQ(NativePath::Encode(NativePath::Absolute(relative)), folder + "/Gen\xE8ve.vyop");
+    EXPECT_NE(NativePath::Encode(QFileInfo(relative).absoluteFilePath()), folder + "/Gen\xE8ve.vyop");
+    EXPECT_EQ(NativePath::Encode(NativePath::Absolute(NativePath::Decode("./x/../Gen\xE8ve.vyop/"))),
+        folder + "/Gen\xE8ve.vyop");
+    EXPECT_EQ(NativePath::Encode(NativePath::Absolute(NativePath::Decode("/tmp//a/./\xE9/.."))), "/tmp/a");
+    EXPECT_TRUE(NativePath::Absolute(QString()).isEmpty());
+
+    ASSERT_EQ(::chdir(before), 0);
+    ::rmdir(folder);
+}

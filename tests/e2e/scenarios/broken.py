@@ -1,16 +1,18 @@
 """Broken packages given on the command line, an unusable format in a
 project, a project kept in a folder without the extension, Save As onto
 another package typed in full, a package opened from the Open dialog with
-a double-click, and preferences that cannot be saved at quit."""
+a double-click, a package named in Latin-1 given on the command line as a
+file manager gives it, and preferences that cannot be saved at quit."""
 
 import os
+import re
 import shutil
 import time
 
 import driver
-from driver import check, find, find_all, wait_for
-from steps import (PROJECT, answer, data_file, expect_dirty, front, menu, message, quit_program, start,
-                   start_expecting_message, titled)
+from driver import check, find, find_all, name, role, wait_for
+from steps import (PROJECT, answer, data_file, expect_dirty, front, menu, message, quit_program,
+                   start, start_expecting_message, titled)
 
 
 def copy(p, source, target):
@@ -40,6 +42,9 @@ def prepare(p):
     p.packaged = copy(p, os.path.join(p.data, "two_trips.vyop"), "A Trips/two_trips.vyop")
     p.typed_folder = os.path.join(home, "B Trips")
     copy(p, os.path.join(p.data, "two_trips.vyop"), "B Trips/typed.vyop")
+    # Names in Latin-1, as from an old disk: bytes that are not UTF-8.
+    p.latin1 = os.fsdecode(b"Gen\xe8ve/caf\xe9.vyop")
+    copy(p, os.path.join(p.data, "two_trips.vyop"), p.latin1)
 
 
 def usable(p):
@@ -123,6 +128,37 @@ def open_by_typed_paths(p, folder, package):
     window_titled(p, package)
 
 
+def duration_of(p, title):
+    win = p.window(titled(title), "frame")
+    return name(wait_for("the duration line", lambda: find(win, "label", re.compile("total duration"))))
+
+
+def note_duration(p, title):
+    p.two_trips_duration = duration_of(p, title)
+
+
+def start_in_home_with(p, relative):
+    """The program started as a file manager or a shell starts it, the path's bytes as they are."""
+    p.start(relative, cwd=os.path.join(p.work, "home"))
+
+
+def opened_with_its_content(p, title):
+    shown = duration_of(p, title)
+    check(shown == p.two_trips_duration, "duration %r, the project's is %r" % (shown, p.two_trips_duration))
+    check(not any(role(w) in ("dialog", "alert") for w in p.windows()), "a message is up: %s" % p.titles())
+
+
+def prefs_hold_no_unreadable_name(p):
+    with open(os.path.join(prefs_folder(p), "preferences"), "rb") as f:
+        text = f.read()
+    text.decode("utf-8")
+    check(b"caf" not in text and b"Gen" not in text, "the preferences name the Latin-1 package: %r" % text)
+    check(b"two_trips.vyop" in text, "the preferences lost Open Recent: %r" % text)
+
+
+prefs_hold_no_unreadable_name.ends_program = True  # looked at once the program has ended
+
+
 def prefs_folder(p):
     return os.path.join(p.work, "config", "Voyent Zozovo Vor prefs")
 
@@ -185,8 +221,14 @@ def steps(p):
         ("the window bears the other package's name", window_titled, "Other Trip.vyop"),
         ("the project is saved as that package", other_replaced),
         ("File > Open..., a double-click on a package opens it", open_by_double_click, "A Trips", "two_trips.vyop"),
+        ("note its duration", note_duration, "two_trips.vyop"),
         ("File > Open..., a typed folder is entered and a double-click opens its package", open_by_typed_paths, p.typed_folder, "typed.vyop"),
         ("File > Quit", quit_program),
+        ("start with a package named in Latin-1, in a folder so named, on the command line", start_in_home_with,
+         p.latin1),
+        ("its project window opens with its content", opened_with_its_content, "caf\ufffd.vyop"),
+        ("File > Quit", quit_program),
+        ("Open Recent kept no name the preferences cannot give back", prefs_hold_no_unreadable_name),
         ("start with a plain file where the preferences folder belongs", start_with_prefs_folder_a_plain_file),
         ("File > Quit", menu, "File", "Quit"),
         ("a message names the cause, and the program quits after it, the file left alone",
