@@ -2,11 +2,17 @@
 # Configures (once) and builds into build/<type>. Usage: build.sh [Release|RelWithDebInfo|Debug|Sanitize|fuzz] [targets...]
 # Sanitize: RelWithDebInfo with AddressSanitizer and UndefinedBehaviorSanitizer, no benchmarks.
 # fuzz: the libFuzzer targets of fuzz/ with clang, no tests or benchmarks (scripts/fuzz.sh uses it).
+# JOBS=n builds with n jobs at once (default: one per core), for a machine shared with others.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 type="${1:-RelWithDebInfo}"
 shift || true
 dir="$root/build/$type"
+jobs="${JOBS:-$(nproc)}"
+if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
+  echo "JOBS must be a number of jobs above 0, not \"$jobs\"" >&2
+  exit 2
+fi
 # Let ccache reuse objects across checkouts of the project (a CI clone, a worktree).
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=true
@@ -28,4 +34,4 @@ if [ -f "$stamp" ] && [ "$(cat "$stamp")" != "$current" ]; then
   find "$dir" -name '*_autogen' -type d -prune -exec rm -rf {} +
 fi
 echo "$current" > "$stamp"
-cmake --build "$dir" --parallel "$(nproc)" ${1:+--target "$@"}
+cmake --build "$dir" --parallel "$jobs" ${1:+--target "$@"}

@@ -4,6 +4,7 @@
 # Usage: test.sh [--sanitize]
 #   --sanitize: build into build/Sanitize with AddressSanitizer and
 #   UndefinedBehaviorSanitizer and run every test there (no fuzzing).
+# JOBS=n builds and runs tests n at once (default: one per core).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 type=RelWithDebInfo
@@ -17,7 +18,7 @@ fi
 "$root/scripts/deps.sh"
 "$root/scripts/build.sh" "$type"
 export QT_QPA_PLATFORM=offscreen
-(cd "$root/build/$type" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600)
+(cd "$root/build/$type" && ctest --output-on-failure --parallel "${JOBS:-$(nproc)}" --timeout 600)
 
 if [ "$type" = RelWithDebInfo ] && command -v clang++ >/dev/null; then
   for target in fuzz_xml fuzz_prefs fuzz_project fuzz_bmp; do
