@@ -3,6 +3,7 @@
 #include "model/PictureWriteQueue.h"
 #include "persistence/FolderItemExtensions.h"
 #include "persistence/RegularFile.h"
+#include "platform/CheckedFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,9 @@
 #include <QImageReader>
 #include <QRegularExpression>
 
+#include <filesystem>
 #include <sys/stat.h>
+#include <system_error>
 
 namespace vy::PackagePictures {
 
@@ -62,8 +65,17 @@ bool Save(const QString& package, const QString& folder, const QString& prefix, 
     const bool plainFolder = !folder.contains(QLatin1Char('/')) && folder != QLatin1String(".")
         && folder != QLatin1String("..") && ::lstat(QFile::encodeName(dir).constData(), &info) == 0
         && S_ISDIR(info.st_mode);
-    if (!plainFolder && (!root.mkpath(folder) || !FolderItemExtensions::ResolvesInside(package, dir)))
-        return false;
+    if (!plainFolder) {
+        std::error_code made;
+        std::filesystem::create_directories(QFile::encodeName(dir).toStdString(), made);
+        if (made) {
+            // The save names this cause (a disk with no room for another folder).
+            CheckedFile::NoteFailure(made.value());
+            return false;
+        }
+        if (!FolderItemExtensions::ResolvesInside(package, dir))
+            return false;
+    }
     const QString path = dir + QLatin1Char('/') + MemberName(prefix, id);
     // A save's pictures are written by the queue's workers, which look at
     // each member first themselves.

@@ -20,7 +20,8 @@ PicturePtr Load(const QString& package, const QString& folder, const QString& pr
 
 // Writes the image as the member's BMP file, making the sub-folder when
 // needed. False when the id is not valid, the place lies outside the package,
-// or the file cannot be written.
+// or the folder or file cannot be made (the cause then in
+// CheckedFile::LastFailureText).
 bool Save(const QString& package, const QString& folder, const QString& prefix, const QString& id, const QImage& image);
 
 // Removes the member when it exists (a member this save has no picture for

@@ -210,6 +210,11 @@ void CheckedFile::ClearLastFailure()
     tLastFailure.clear();
 }
 
+void CheckedFile::NoteFailure(int error)
+{
+    tLastFailure = SystemErrorText(error);
+}
+
 void CheckedFile::SetUnpublishedFolder(const QString& folder)
 {
     tUnpublishedFolder = folder.isEmpty() ? QString() : QDir::cleanPath(folder) + QLatin1Char('/');

@@ -55,6 +55,9 @@ public:
     // save). Empty when none failed since ClearLastFailure.
     static QString LastFailureText();
     static void ClearLastFailure();
+    // Makes a failed step around such files (a folder for them that could
+    // not be made) the latest failure, with the system's error number.
+    static void NoteFailure(int error);
 
     // Files this thread opens inside `folder` (a save's staging folder, which
     // no one reads before it is switched in) go straight under their own

@@ -23,6 +23,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <unistd.h>
 
 using namespace vy;
@@ -311,36 +312,35 @@ TEST_F(SaveFaultsTest, ASaveThatRunsOutOfDiskKeepsTheOldPackageAndSaysWhy)
     EXPECT_EQ(Tree(Package(), true), newOwn);
 }
 
-// Child: the same on a real tmpfs, with the free space swept a page at a
-// time from none to more than the save needs.
-TEST(SaveFaultsChild, DISABLED_SavesOnANearlyFullDisk)
+namespace {
+
+// Saves the new project over the old package on a small disk once in each of
+// `rounds` ways of filling it up (fill(round) does it and says how full the
+// disk is, or returns nothing when it cannot): each save writes the whole
+// project, or fails naming the full disk and keeps the old package; the
+// user's files stay and nothing is left beside. Some saves of each kind.
+void ExpectSavesOnFilledDisks(test::SmallDisk& disk, int rounds, const std::function<std::string(int round)>& fill)
 {
     QTemporaryDir work;
     test::MessageRecorder messages;
-    test::SmallDisk disk;
-    QString why;
-    ASSERT_TRUE(disk.Mount(8 << 20, &why)) << why.toStdString();
-
     NewProject project;
     ASSERT_TRUE(project.Save(work.filePath("Reference.vyop")));
     const Files newOwn = Tree(work.filePath("Reference.vyop"), true);
-    qint64 needed = 0;
-    for (const QByteArray& bytes : newOwn)
-        needed += bytes.size();
     const Files oldOwn = OldOwnMembers();
 
     const QString package = disk.FilePath("Trip.vyop");
     int failures = 0, successes = 0;
-    for (qint64 free = 0; free <= needed + 64 * 1024; free += 4096) {
+    for (int round = 0; round < rounds; ++round) {
         disk.Unfill();
+        disk.RemoveItems();
         MakeOldPackage(package);
-        ASSERT_TRUE(disk.LeaveFree(free));
+        const std::string where = fill(round);
+        ASSERT_FALSE(where.empty()) << "round " << round;
         messages.Clear();
         const bool saved = project.Save(package);
-        // The old package's space comes back before the next round fills the disk.
+        // The old package's room comes back before the next round fills the disk.
         ProjectPackageWriter::WaitForRemovals();
         const Files own = Tree(package, true);
-        const std::string where = std::to_string(disk.Free()) + " bytes free";
         if (saved) {
             ++successes;
             EXPECT_EQ(own, newOwn) << where;
@@ -358,7 +358,44 @@ TEST(SaveFaultsChild, DISABLED_SavesOnANearlyFullDisk)
     EXPECT_GT(successes, 0);
 }
 
+} // namespace
+
+// Child: the same on a real tmpfs, with the free space swept a page at a
+// time from none to more than the save needs.
+TEST(SaveFaultsChild, DISABLED_SavesOnANearlyFullDisk)
+{
+    test::SmallDisk disk;
+    QString why;
+    ASSERT_TRUE(disk.Mount(8 << 20, &why)) << why.toStdString();
+    QTemporaryDir work;
+    ASSERT_TRUE(NewProject().Save(work.filePath("Reference.vyop")));
+    qint64 needed = 0;
+    for (const QByteArray& bytes : Tree(work.filePath("Reference.vyop"), true))
+        needed += bytes.size();
+    const int pages = int((needed + 64 * 1024) / 4096) + 1;
+    ExpectSavesOnFilledDisks(disk, pages, [&](int page) {
+        return disk.LeaveFree(qint64(page) * 4096) ? std::to_string(disk.Free()) + " bytes free" : std::string();
+    });
+}
+
 TEST_F(SaveFaultsTest, SavesOnANearlyFullDiskFailWithTheCauseOrWriteTheWholeProject)
 {
     test::ExpectChildPassesOnOwnTmpfs("SaveFaultsChild.DISABLED_SavesOnANearlyFullDisk");
+}
+
+// Child: a tmpfs with room for so many more files and folders, from none to
+// more than the save makes: a full disk too, wherever the save runs out.
+TEST(SaveFaultsChild, DISABLED_SavesOnADiskWithRoomForFewItems)
+{
+    test::SmallDisk disk;
+    QString why;
+    ASSERT_TRUE(disk.Mount(8 << 20, &why, 256)) << why.toStdString();
+    ExpectSavesOnFilledDisks(disk, 41, [&](int items) {
+        return disk.LeaveRoomForItems(items) ? std::to_string(items) + " items free" : std::string();
+    });
+}
+
+TEST_F(SaveFaultsTest, SavesOnADiskWithRoomForFewItemsFailWithTheCauseOrWriteTheWholeProject)
+{
+    test::ExpectChildPassesOnOwnTmpfs("SaveFaultsChild.DISABLED_SavesOnADiskWithRoomForFewItems");
 }

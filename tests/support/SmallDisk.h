@@ -77,23 +77,45 @@ public:
     // Makes empty files until the disk takes no new file or folder, as a
     // full disk that has no block left for another name; false when it never
     // says so (a disk mounted without a count of items).
-    bool LeaveNoRoomForNewItems()
+    bool LeaveNoRoomForNewItems() { return LeaveRoomForItems(0); }
+
+    // Makes empty files until exactly `items` more files and folders fit
+    // (those made by an earlier call go first); false when the disk never
+    // runs out of items (one mounted without a count of them).
+    bool LeaveRoomForItems(int items)
     {
-        for (int i = 0; i < 100000; ++i) {
-            const int fd = ::open(QFile::encodeName(FilePath(QStringLiteral(".item-%1").arg(i))).constData(),
-                O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-            if (fd < 0)
-                return errno == ENOSPC;
+        RemoveItems();
+        for (;;) {
+            if (mItems >= 100000)
+                return false;
+            const int fd
+                = ::open(QFile::encodeName(Item(mItems)).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+            if (fd < 0) {
+                if (errno != ENOSPC)
+                    return false;
+                break;
+            }
             ::close(fd);
+            ++mItems;
         }
-        return false;
+        for (; items > 0 && mItems > 0; --items)
+            QFile::remove(Item(--mItems));
+        return items == 0;
+    }
+
+    void RemoveItems()
+    {
+        for (; mItems > 0; --mItems)
+            QFile::remove(Item(mItems - 1));
     }
 
 private:
     QString Filler() const { return FilePath(QStringLiteral(".filler")); }
+    QString Item(int i) const { return FilePath(QStringLiteral(".item-%1").arg(i)); }
 
     QTemporaryDir mDir;
     bool mMounted = false;
+    int mItems = 0;
 };
 
 } // namespace vy::test
