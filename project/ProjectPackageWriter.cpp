@@ -571,8 +571,9 @@ bool ProjectPackageWriter::Commit()
     PlatformTestSeams::SaveStepReached("package staged");
 
     const QByteArray staging = Native(mStaging), package = Native(mPackage);
+    const bool noRenameFlags = ProjectTestSeams::CurrentDisk().noRenameFlags;
     if (replacing) {
-        const int flags = ProjectTestSeams::CurrentDisk().noExchange ? -1 : RENAME_EXCHANGE;
+        const int flags = noRenameFlags ? -1 : RENAME_EXCHANGE;
         if (flags < 0 || ::renameat2(AT_FDCWD, staging.constData(), AT_FDCWD, package.constData(), flags) != 0) {
             const int error = flags < 0 ? EINVAL : errno;
             if (error != EINVAL && error != ENOSYS && error != ENOTSUP)
@@ -586,12 +587,16 @@ bool ProjectPackageWriter::Commit()
         // copy of the program tidying up in between may remove it instead:
         // whoever removes it does no harm, the data file going first.
     } else {
-        if (::renameat2(AT_FDCWD, staging.constData(), AT_FDCWD, package.constData(), RENAME_NOREPLACE) != 0) {
-            const int error = errno;
+        if (noRenameFlags
+            || ::renameat2(AT_FDCWD, staging.constData(), AT_FDCWD, package.constData(), RENAME_NOREPLACE) != 0) {
+            const int error = noRenameFlags ? EINVAL : errno;
             if (error != EINVAL && error != ENOSYS && error != ENOTSUP)
                 return FailSaving(error);
-            if (QFileInfo::exists(mPackage) || ::rename(staging.constData(), package.constData()) != 0)
-                return FailSaving(QFileInfo::exists(mPackage) ? EEXIST : errno);
+            if (QFileInfo::exists(mPackage))
+                return FailSaving(EEXIST);
+            // The cause is read at once: any later look at the disk overwrites it.
+            if (::rename(staging.constData(), package.constData()) != 0)
+                return FailSaving(errno);
         }
     }
     PlatformTestSeams::SaveStepReached("package switched");

@@ -7,9 +7,12 @@
 namespace vy::ProjectTestSeams {
 
 // ---- Disks without the atomic exchange or file links -------------------------
-// noExchange: a save switches the old package and the new one as on a disk
-// without the atomic exchange of two names, in two renames, the old package
-// first set aside under a hidden name that the next opening puts back.
+// noRenameFlags: a save puts its package in place as on a disk whose rename
+// takes no flags: without the atomic exchange of two names it switches the
+// old package and the new one in two renames, the old package first set
+// aside under a hidden name that the next opening puts back; without the
+// rename that refuses to replace an item, a new package goes in by a plain
+// rename once nothing is seen under its name.
 // noLinks: the user's files in the old package are copied into the new one,
 // as on a disk without file links (FAT).
 //
@@ -18,7 +21,7 @@ namespace vy::ProjectTestSeams {
 // save killed at each step of a switch in two renames).
 struct Disk
 {
-    bool noExchange = false;
+    bool noRenameFlags = false;
     bool noLinks = false;
 };
 void SetDisk(const Disk& disk);

@@ -23,6 +23,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <unistd.h>
 
@@ -241,6 +242,51 @@ TEST_F(SaveFaultsTest, AProgramEndingWhileTheOldPackageIsRemovedLeavesItToTheNex
     ProjectPackageWriter::RemoveStaleStaging(Package());
     EXPECT_TRUE(test::SaveLeftovers(Package()).isEmpty());
     EXPECT_EQ(Tree(Package(), true), own);
+}
+
+// ---- A rename that fails --------------------------------------------------
+
+// Child: saves on a disk whose rename takes no flags and that turns read-only
+// once the package is staged, a new package and one over an old package:
+// the save fails naming that cause, and an old package stays whole.
+TEST(SaveFaultsChild, DISABLED_SavesOnADiskThatTurnsReadOnlyBeforeTheSwitch)
+{
+    test::SmallDisk disk;
+    QString why;
+    ASSERT_TRUE(disk.Mount(8 << 20, &why)) << why.toStdString();
+    NewProject project;
+    for (const bool replacing : { false, true }) {
+        const std::string where = replacing ? "over an old package" : "a new package";
+        const QString package = disk.FilePath(replacing ? "Old.vyop" : "New.vyop");
+        if (replacing)
+            MakeOldPackage(package);
+        bool readOnly = false;
+        ProjectTestSeams::SetDisk({ true, false });
+        PlatformTestSeams::SetSaveStepHook([&](const char* step) {
+            if (std::strcmp(step, "package staged") == 0)
+                readOnly = disk.SetReadOnly(true);
+        });
+        const bool saved = project.Save(package);
+        PlatformTestSeams::SetSaveStepHook({});
+        ProjectTestSeams::SetDisk({});
+        ASSERT_TRUE(readOnly) << where;
+        ASSERT_TRUE(disk.SetReadOnly(false)) << where;
+
+        EXPECT_FALSE(saved) << where;
+        EXPECT_EQ(project.ErrorText(), "The project could not be saved: The disk is read-only.")
+            << where << ": " << project.ErrorText().toStdString();
+        if (replacing) {
+            EXPECT_EQ(Tree(package, true), OldOwnMembers()) << where;
+            EXPECT_EQ(Tree(package, false), kForeignPackageFiles) << where;
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(package)) << where;
+        }
+    }
+}
+
+TEST_F(SaveFaultsTest, ASaveWhoseSwitchFailsOnADiskWithoutRenameFlagsNamesTheCause)
+{
+    test::ExpectChildPassesOnOwnTmpfs("SaveFaultsChild.DISABLED_SavesOnADiskThatTurnsReadOnlyBeforeTheSwitch");
 }
 
 // ---- The user's items in the way --------------------------------------------

@@ -46,6 +46,14 @@ public:
         return true;
     }
 
+    // The disk takes no more changes (read-only) or takes them again.
+    bool SetReadOnly(bool readOnly)
+    {
+        return ::mount("none", QFile::encodeName(mDir.path()).constData(), "tmpfs",
+                   MS_REMOUNT | MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0), nullptr)
+            == 0;
+    }
+
     QString Path() const { return mDir.path(); }
     QString FilePath(const QString& relative) const { return QDir(mDir.path()).filePath(relative); }
 
