@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace vy::Prefs {
@@ -103,8 +104,14 @@ QString SaveTarget(const QString& path, QString& why)
     const QFileInfo info(path);
     if (!info.isSymLink())
         return path;
-    const QString target = info.canonicalFilePath();
-    if (target.isEmpty())
+    // Qt resolves a link that leads back to itself, directly or through
+    // others, to its own path, which is no plain file: told apart first.
+    struct stat followed = {};
+    const bool loop = ::stat(QFile::encodeName(path).constData(), &followed) != 0 && errno == ELOOP;
+    const QString target = loop ? QString() : info.canonicalFilePath();
+    if (loop)
+        why = QStringLiteral("\"%1\" is a link that leads round in a circle, not to a plain file").arg(path);
+    else if (target.isEmpty())
         why = QStringLiteral("\"%1\" is a link to an item that no longer exists").arg(path);
     else if (!QFileInfo(target).isFile())
         why = QStringLiteral("\"%1\" leads to a folder, a device or a pipe, not to a plain file").arg(path);

@@ -221,8 +221,9 @@ struct LinkTarget
     const char* name;
     // Makes the item at the path; false when it cannot.
     std::function<bool(const QString& path)> make;
-    // A plain file is written in its own folder; nothing else is written through.
-    bool saved;
+    // A plain file is written in its own folder; nothing else is written
+    // through, and the message says why after the link's quoted path.
+    const char* cause;
 };
 
 bool MakeLink(const QString& target, const QString& link)
@@ -230,17 +231,24 @@ bool MakeLink(const QString& target, const QString& link)
     return QFile::link(target, link);
 }
 
-const LinkTarget kPlainFile { "a plain file", [](const QString& path) { return test::WriteFile(path, "old"); }, true };
+const char* const kNotAPlainFile = "\" leads to a folder, a device or a pipe, not to a plain file";
+const char* const kInACircle = "\" is a link that leads round in a circle, not to a plain file";
+
+const LinkTarget kPlainFile { "a plain file", [](const QString& path) { return test::WriteFile(path, "old"); }, "" };
 const LinkTarget kPipe { "a pipe", [](const QString& path) { return mkfifo(QFile::encodeName(path), 0600) == 0; },
-    false };
+    kNotAPlainFile };
 // The kind of /dev/null, made in the test's own folder: needs the right to make devices.
 const LinkTarget kDevice { "a device",
-    [](const QString& path) { return mknod(QFile::encodeName(path), S_IFCHR | 0600, makedev(1, 3)) == 0; }, false };
-const LinkTarget kFolder { "a folder", [](const QString& path) { return QDir().mkpath(path); }, false };
-const LinkTarget kNothing { "nothing", [](const QString&) { return true; }, false };
+    [](const QString& path) { return mknod(QFile::encodeName(path), S_IFCHR | 0600, makedev(1, 3)) == 0; },
+    kNotAPlainFile };
+const LinkTarget kFolder { "a folder", [](const QString& path) { return QDir().mkpath(path); }, kNotAPlainFile };
+const LinkTarget kNothing { "nothing", [](const QString&) { return true; },
+    "\" is a link to an item that no longer exists" };
 const LinkTarget kLinkToPlainFile { "a link to a plain file",
     [](const QString& path) { return test::WriteFile(path + " (real)", "old") && MakeLink(path + " (real)", path); },
-    true };
+    "" };
+const LinkTarget kLinkToItself { "a link to itself", [](const QString& path) { return MakeLink(path, path); },
+    kInACircle };
 
 // Every entry of a folder by name, pipes and devices included.
 QStringList AllEntries(const QString& folder)
@@ -283,14 +291,15 @@ protected:
         QString error;
         const bool saved = Quit("/home/u/Kept.vyop", &error);
 
-        EXPECT_EQ(saved, target.saved) << where;
+        const bool shouldSave = *target.cause == '\0';
+        EXPECT_EQ(saved, shouldSave) << where;
         EXPECT_EQ(Kind(FilePath()), mode_t(S_IFLNK)) << where;
         if (linkedFolder) {
             EXPECT_EQ(Kind(FolderPath()), mode_t(S_IFLNK)) << where;
             EXPECT_EQ(AllEntries(mDir.filePath("dotfiles/prefs")), QStringList { "preferences" }) << where;
         }
         EXPECT_EQ(AllEntries(elsewhere), before) << where;
-        if (target.saved) {
+        if (shouldSave) {
             // Replaced in its own folder: the final file holds the preferences.
             const QString real = QFileInfo(targetPath).canonicalFilePath();
             EXPECT_EQ(Kind(real), mode_t(S_IFREG)) << where;
@@ -300,9 +309,7 @@ protected:
             EXPECT_EQ(mRecentItems, QString("/home/u/Kept.vyop")) << where;
         } else {
             EXPECT_EQ(Kind(targetPath), kind) << where;
-            const QString cause = kind ? "\" leads to a folder, a device or a pipe, not to a plain file"
-                                       : "\" is a link to an item that no longer exists";
-            EXPECT_EQ(error.toStdString(), ("\"" + FilePath() + cause).toStdString()) << where;
+            EXPECT_EQ(error.toStdString(), ("\"" + FilePath() + target.cause).toStdString()) << where;
         }
         Restart();
         QDir(mDir.path()).removeRecursively();
@@ -313,7 +320,7 @@ protected:
 TEST_F(PrefsLinkTest, ASaveFollowsALinkOnlyToAPlainFileAndReplacesItInItsOwnFolder)
 {
     for (const bool linkedFolder : { false, true })
-        for (const LinkTarget& target : { kPlainFile, kLinkToPlainFile, kPipe, kFolder, kNothing })
+        for (const LinkTarget& target : { kPlainFile, kLinkToPlainFile, kPipe, kFolder, kNothing, kLinkToItself })
             SaveThroughLink(target, linkedFolder);
 
     // A plain file in a linked preferences folder is replaced there.
@@ -328,6 +335,20 @@ TEST_F(PrefsLinkTest, ASaveFollowsALinkOnlyToAPlainFileAndReplacesItInItsOwnFold
     Restart();
     Start();
     EXPECT_EQ(mRecentItems, QString("/home/u/Two.vyop"));
+}
+
+// The preferences file a link to its own name: the save names the circle
+// and leaves the link as it was.
+TEST_F(PrefsLinkTest, ALinkThatLeadsBackToItselfIsNamedAsSuch)
+{
+    ASSERT_TRUE(QDir().mkpath(FolderPath()));
+    ASSERT_EQ(::symlink("preferences", QFile::encodeName(FilePath()).constData()), 0);
+    Start();
+    QString error;
+    EXPECT_FALSE(Quit("/home/u/Kept.vyop", &error));
+    EXPECT_EQ(error.toStdString(), ("\"" + FilePath() + kInACircle).toStdString());
+    EXPECT_EQ(QFileInfo(FilePath()).symLinkTarget(), FilePath());
+    EXPECT_EQ(AllEntries(FolderPath()), QStringList { "preferences" });
 }
 
 TEST_F(PrefsLinkTest, ASaveNeverReplacesADeviceALinkLeadsTo)
