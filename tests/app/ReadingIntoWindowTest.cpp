@@ -1,4 +1,5 @@
 #include "app/RecentItemMenu.h"
+#include "controls/AdvancedSlider.h"
 #include "model/Layer.h"
 #include "model/Point.h"
 #include "model/TripSegment.h"
@@ -12,7 +13,9 @@
 
 #include <QDir>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -167,8 +170,17 @@ TEST_F(ReadingIntoWindow, OpeningNeverMarksTheWindowChanged)
     EXPECT_FALSE(*changedAtMessage);
     EXPECT_EQ(mWindow->GetVideoFormatName(), "PAL");
     EXPECT_FALSE(mWindow->GetDirtyFlag());
-    // Nothing marks it later either (the panel's delayed field changes).
-    QTest::qWait(700);
+    // Nothing marks it later either: the panel's delayed field changes came,
+    // or were called off, once their timers stand.
+    const QList<AdvancedSlider*> fields = mWindow->findChildren<AdvancedSlider*>();
+    ASSERT_FALSE(fields.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::none_of(fields.begin(), fields.end(), [](const AdvancedSlider* field) {
+                return field->SliderChangedTimer()->isActive() || field->EditChangedTimer()->isActive();
+            });
+        },
+        5000));
     EXPECT_FALSE(mWindow->GetDirtyFlag());
     EXPECT_FALSE(mWindow->isWindowModified());
 }

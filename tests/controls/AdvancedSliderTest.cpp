@@ -220,7 +220,8 @@ TEST(AdvancedSlider, OwnerFillingDropsTextTypedForTheLastSelection)
     Type(*s, "40");
     // The owner shows another trip before the typed text was applied.
     s->SetValue(7);
-    QTest::qWait(700);
+    // Whatever was still to come from the typing came (or was called off) by the time its timer stands.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !s->EditChangedTimer()->isActive(); }, 5000));
     EXPECT_EQ(spy.count(), 0);
     EXPECT_EQ(s->Value(), 7);
     EXPECT_EQ(s->EditPart()->text(), "7");

@@ -1,6 +1,7 @@
 #include "movie/ImageSequenceWriter.h"
 #include "movie/MovWriter.h"
 #include "movie/MovieOutputSetup.h"
+#include "platform/PlatformTestSeams.h"
 
 #include "tests/movie/ScriptedOutputHost.h"
 #include "tests/support/ChildTest.h"
@@ -11,15 +12,16 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
-#include <thread>
+#include <future>
+#include <mutex>
 
 using namespace vy;
 
@@ -128,17 +130,27 @@ TEST(ExportFaults, AnImageSequenceWhoseFolderIsRemovedFailsWithTheCause)
     QTemporaryDir dir;
     const QString folder = dir.filePath("Frames");
     ASSERT_TRUE(QDir().mkpath(folder));
+    // A worker writes frame 0; removing the folder while it creates the file
+    // would fail, so the folder goes once the picture stands whole. The hook
+    // outlives the writer, whose workers call it.
+    std::promise<void> committed;
+    std::once_flag once;
+    struct CommittedHook
+    {
+        explicit CommittedHook(PlatformTestSeams::StepHook hook)
+        {
+            PlatformTestSeams::SetSaveStepHook(std::move(hook));
+        }
+        ~CommittedHook() { PlatformTestSeams::SetSaveStepHook({}); }
+    } hook([&](const char* step) {
+        if (std::strcmp(step, "file committed") == 0)
+            std::call_once(once, [&] { committed.set_value(); });
+    });
     ImageSequenceWriter writer(folder, 96, 64);
     ASSERT_TRUE(writer.Open());
     ASSERT_TRUE(writer.AppendFrame(NoisyFrame(96, 64, 0)));
-    // A worker writes frame 0; removing the folder while it creates the file
-    // would fail, so the folder goes once the picture stands whole.
-    const QString first = QDir(folder).filePath(ImageSequenceWriter::FileNameForIndex(0));
-    QElapsedTimer waited;
-    waited.start();
-    while (!CompleteJpeg(first) && waited.elapsed() < 10000)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(CompleteJpeg(first));
+    ASSERT_EQ(committed.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    ASSERT_TRUE(CompleteJpeg(QDir(folder).filePath(ImageSequenceWriter::FileNameForIndex(0))));
     ASSERT_TRUE(QDir(folder).removeRecursively());
     EXPECT_FALSE(Export(writer, 1, 5, 96, 64));
     EXPECT_TRUE(writer.ErrorText().endsWith("\nThe folder no longer exists.")) << writer.ErrorText().toStdString();

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <random>
 
@@ -92,15 +94,50 @@ TEST(FramePipeline, AFrameOfTheWrongSizeIsRefused)
 
 TEST(FramePipeline, AbortDropsQueuedFramesAndReturns)
 {
+    // One worker: frame 0 goes through to the sink; frame 1's work holds the
+    // worker until the abort has dropped frames 2 to 7, which the sink
+    // thread's end shows (it ends only once an abort has emptied the queue).
+    std::mutex m;
+    std::condition_variable changed;
+    bool delivered = false, holding = false, sinkEnded = false;
+    struct AtThreadEnd
+    {
+        std::function<void()> run;
+        ~AtThreadEnd() { run(); }
+    };
     std::atomic<int> worked { 0 };
-    FramePipeline pipeline(8, 4, 1, 8, [&](int, int64_t, const QImage&, QString&) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        ++worked;
-        return std::make_unique<FramePipeline::Result>();
-    });
+    FramePipeline pipeline(
+        8, 4, 1, 8,
+        [&](int, int64_t index, const QImage&, QString&) {
+            ++worked;
+            if (index == 1) {
+                std::unique_lock lock(m);
+                holding = true;
+                changed.notify_all();
+                // Bounded, so that an abort that never comes fails the test rather than hanging it.
+                changed.wait_for(lock, std::chrono::seconds(30), [&] { return sinkEnded; });
+            }
+            return std::make_unique<FramePipeline::Result>();
+        },
+        [&](int64_t, FramePipeline::ResultPtr, QString&) {
+            thread_local AtThreadEnd end { [&] {
+                const std::lock_guard lock(m);
+                sinkEnded = true;
+                changed.notify_all();
+            } };
+            const std::lock_guard lock(m);
+            delivered = true;
+            changed.notify_all();
+            return true;
+        });
     for (int i = 0; i < 8; ++i)
         ASSERT_TRUE(pipeline.Submit(Frame(i)));
+    {
+        std::unique_lock lock(m);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return delivered && holding; }));
+    }
     pipeline.Abort();
-    EXPECT_LT(worked.load(), 8);
+    EXPECT_TRUE(sinkEnded);
+    EXPECT_EQ(worked.load(), 2);
     EXPECT_FALSE(pipeline.Submit(Frame(9)));
 }

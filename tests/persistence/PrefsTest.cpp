@@ -192,7 +192,10 @@ TEST_F(PrefsTest, ASaveThatCannotBeWrittenIsReported)
     Start();
     QString error;
     EXPECT_FALSE(Prefs::SavePreferences(&error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(error.toStdString(),
+        ("The folder \"" + mDir.filePath("blocker/Voyent Zozovo Vor prefs")
+            + "\" could not be made (Part of the path is not a folder)")
+            .toStdString());
 }
 
 TEST_F(PrefsTest, ASaveThatCannotMakeItsFolderSaysWhy)

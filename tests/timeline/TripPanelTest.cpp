@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTimer>
 
 using namespace vy;
 using namespace vy::test;
@@ -314,7 +315,9 @@ TEST_F(PanelTest, ATypedSliderValueStillWaitingNeverLandsInAnotherTrip)
     field->selectAll();
     QTest::keyClicks(field, "33");
     mMovie->SetSelectedLayer(LayerIndexOf(second), false);
-    QTest::qWait(700);
+    // The typed text's delayed change came, or was called off, once its timer stands.
+    const QTimer* typed = mPanel->TrailWidthSlider()->EditChangedTimer();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !typed->isActive(); }, 5000));
     EXPECT_EQ(second->mLegWidth, 2);
     EXPECT_EQ(first->mLegWidth, firstWidth);
 
@@ -325,7 +328,7 @@ TEST_F(PanelTest, ATypedSliderValueStillWaitingNeverLandsInAnotherTrip)
     field->selectAll();
     QTest::keyClicks(field, "41");
     mMovie->SetSelectedLayer(2, false);
-    QTest::qWait(700);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !typed->isActive(); }, 5000));
     EXPECT_EQ(second->mLegWidth, 2);
     EXPECT_EQ(first->mLegWidth, firstWidth);
 }
