@@ -51,7 +51,7 @@ void MainWindowProjectWindow::LoadDefaultStartingPoints()
 {
     if (!mWindow)
         return;
-    mWindow->mMovie->LoadDefaultStartingPoints();
+    mWindow->Movie()->LoadDefaultStartingPoints();
     mWindow->SetMovieLengthText();
     mWindow->SetDirtyFlag(false);
 }

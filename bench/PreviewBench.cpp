@@ -73,13 +73,9 @@ struct Scene
 
 void Drag(benchmark::State& state, Scene& scene)
 {
-    auto point = scene.canvas.GetCurrentPoint();
     int step = 0;
-    for (auto _ : state) {
-        scene.canvas.Points().mOldX = point->x;
-        scene.canvas.Points().mOldY = point->y;
-        scene.canvas.Points().MovePoint((step++ % 2) ? 3 : -3, 0, false);
-    }
+    for (auto _ : state)
+        scene.canvas.Points().NudgeCurrentPoint((step++ % 2) ? 3 : -3, 0);
 }
 
 // One mouse movement of a drag: the point moves and the view is re-composed
@@ -111,13 +107,10 @@ BENCHMARK(BM_FullRecomposition)->Apply(WithAndWithoutFading);
 void BM_ReleaseAfterDrag(benchmark::State& state)
 {
     Scene scene(10, 20, int(state.range(0)));
-    auto point = scene.canvas.GetCurrentPoint();
     int step = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        scene.canvas.Points().mOldX = point->x;
-        scene.canvas.Points().mOldY = point->y;
-        scene.canvas.Points().MovePoint((step++ % 2) ? 3 : -3, 0, false);
+        scene.canvas.Points().NudgeCurrentPoint((step++ % 2) ? 3 : -3, 0);
         state.ResumeTiming();
         scene.canvas.Update(false);
     }

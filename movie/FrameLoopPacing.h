@@ -16,7 +16,7 @@ namespace vy {
 class FrameLoopPacing
 {
 public:
-    // Pending events run during a job at most every 9 ticks of 1/60 s.
+    // Pending events run during a job at most once every 8 ticks of 1/60 s (133 ms).
     static constexpr qint64 kEventIntervalMs = 8 * 1000 / 60;
     // About one screen refresh.
     static constexpr qint64 kScreenIntervalMs = 16;

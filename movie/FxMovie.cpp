@@ -58,7 +58,7 @@ FxMovie::~FxMovie() = default;
 std::shared_ptr<FxMovie> FxMovie::Create(ProjectHost* window)
 {
     auto movie = std::make_shared<FxMovie>(Token {});
-    movie->mMainWindow = window;
+    movie->mProjectHost = window;
     movie->hackBackSegmentInDisjointLayer = true;
     // The layer's name is made unique among the user layers, of which there
     // are none yet, so it stays as given.
@@ -123,8 +123,8 @@ void FxMovie::SetSelectedLayer(int index, bool force)
         view->ClearCurrentPoint();
         view->TurnOffAddPointMode();
     }
-    if (mMainWindow)
-        mMainWindow->TripSegmentChanged();
+    if (mProjectHost)
+        mProjectHost->TripSegmentChanged();
 }
 
 // ---- Collecting queries --------------------------------------------------
@@ -473,7 +473,7 @@ MovieExport::Request FxMovie::ExportRequest(const PreviewHost& view, const Pictu
 {
     MovieExport::Request request;
     request.mExportType = view.mExportType;
-    request.mProjectFolder = mMainWindow ? mMainWindow->GetProjectFolder() : QString();
+    request.mProjectFolder = mProjectHost ? mProjectHost->GetProjectFolder() : QString();
     request.mWidth = backdrop.Width();
     request.mHeight = backdrop.Height();
     request.mFPS = view.mTargetFPS;
@@ -514,8 +514,8 @@ bool FxMovie::AddFrameToMovie(const PicturePtr& frame, QString& failure)
 {
     if (!mExport.IsOpen()) {
         // Playback: on screen at the format's rate. An export is never paced.
-        if (mMainWindow)
-            mMainWindow->PresentPlaybackFrame(frame);
+        if (mProjectHost)
+            mProjectHost->PresentPlaybackFrame(frame);
         return true;
     }
     if (PreviewHost* view = MovieView())
@@ -525,7 +525,7 @@ bool FxMovie::AddFrameToMovie(const PicturePtr& frame, QString& failure)
 
 void FxMovie::RenderMovie(bool render)
 {
-    if (mRendering || !mMainWindow || !MovieView())
+    if (mRendering || !mProjectHost || !MovieView())
         return;
     const PicturePtr backdrop = hackBackSegment ? hackBackSegment->mFrameBackdrop : nullptr;
     if (!backdrop) {
@@ -545,7 +545,7 @@ void FxMovie::RenderMovie(bool render)
 
     const int64_t first = -int64_t(GetLeadInFrames(render));
     const int64_t last = int64_t(total) + GetLeadOutFrames(render);
-    mMainWindow->RenderProgressShow(render, ClampToInt(std::llabs(first) + last));
+    mProjectHost->RenderProgressShow(render, ClampToInt(std::llabs(first) + last));
 
     QString failure;
     bool failed = false;
@@ -558,17 +558,17 @@ void FxMovie::RenderMovie(bool render)
                 failed = true;
                 break;
             }
-            ProjectHost* window = mMainWindow;
+            ProjectHost* window = mProjectHost;
             if (!window)
                 break;
             window->FinishedRenderingFrame(frame, i >= total);
             // Pending events run in here: a Stop, or the window closing.
             window->RenderProgressUpdate();
             PreviewHost* view = MovieView();
-            if (!mMainWindow || !view)
+            if (!mProjectHost || !view)
                 break;
             if (view->mCancelRequested) {
-                mMainWindow->FinishedRenderingFrame(frame, true);
+                mProjectHost->FinishedRenderingFrame(frame, true);
                 break;
             }
         }
@@ -579,8 +579,8 @@ void FxMovie::RenderMovie(bool render)
         thrown = std::current_exception();
     }
     RenderCleanup(failed, failure);
-    if (mMainWindow)
-        mMainWindow->RenderProgressHide();
+    if (mProjectHost)
+        mProjectHost->RenderProgressHide();
     if (thrown)
         std::rethrow_exception(thrown);
     if (!failure.isEmpty())

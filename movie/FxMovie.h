@@ -28,7 +28,7 @@ class UberWriteable;
 // preview or exports it through its MovieExport.
 //
 // Made with Create (layers keep a weak reference to their movie). The window
-// that owns it detaches itself (SetMainWindow(nullptr)) before it goes.
+// that owns it detaches itself (SetProjectHost(nullptr)) before it goes.
 class FxMovie : public MovieHost, public std::enable_shared_from_this<FxMovie>
 {
 public:
@@ -42,7 +42,7 @@ public:
 
     // MovieHost.
     const std::vector<std::shared_ptr<Layer>>& Layers() const override { return mLayers; }
-    ProjectHost* GetProjectHost() const override { return mMainWindow; }
+    ProjectHost* GetProjectHost() const override { return mProjectHost; }
     std::shared_ptr<BackgroundSegment> GetBackgroundSegment() const override { return hackBackSegment; }
     std::shared_ptr<MapKeySegment> GetMapKeySegment() const override { return mMapKeySegment; }
 
@@ -51,7 +51,9 @@ public:
     // under every frame and saved before the user layers.
     bool HasDisjointBackgroundLayer() const { return hackBackSegmentInDisjointLayer; }
 
-    void SetMainWindow(ProjectHost* window) { mMainWindow = window; }
+    // The project window the document reports to, or a stand-in for it (a
+    // save's); nullptr detaches it.
+    void SetProjectHost(ProjectHost* host) { mProjectHost = host; }
     // Where an export's frames go; its output dialogs are set there.
     MovieExport& Export() { return mExport; }
 
@@ -165,7 +167,7 @@ private:
     int64_t DrawingBytes(int64_t* labels) const;
 
     std::vector<std::shared_ptr<Layer>> mLayers;
-    ProjectHost* mMainWindow = nullptr;
+    ProjectHost* mProjectHost = nullptr;
     // The fixed background layer and its two segments, made by Create and
     // never replaced but by TakeProjectFrom.
     bool hackBackSegmentInDisjointLayer = true;

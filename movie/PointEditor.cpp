@@ -320,6 +320,15 @@ void PointEditor::MovePoint(int dx, int dy, bool useOffset)
     mNeedsFinalUpdate = true;
 }
 
+void PointEditor::NudgeCurrentPoint(int dx, int dy)
+{
+    if (const std::shared_ptr<Point> current = GetCurrentPoint()) {
+        mOldX = current->x;
+        mOldY = current->y;
+    }
+    MovePoint(dx, dy, false);
+}
+
 bool PointEditor::RemovePoint()
 {
     if (EditingRefused())

@@ -28,12 +28,6 @@ public:
     // The movie document whose points are edited.
     void Bind(const std::weak_ptr<FxMovie>& movie) { mMovie = movie; }
 
-    // Frame-pixel reference of the current point for the next relative move.
-    int mOldX = 0;
-    int mOldY = 0;
-    // A full redraw is owed at the next mouse release.
-    bool mNeedsFinalUpdate = false;
-
     // The route point the user last selected, or nullptr.
     std::shared_ptr<Point> GetCurrentPoint() const { return mCurrentPoint.lock(); }
     // Makes the point current and its layer the only selected one.
@@ -49,6 +43,10 @@ public:
     void InsertPoint(int x, int y, bool showPoint);
     void MovePointTo(int x, int y, bool useOffset);
     void MovePoint(int dx, int dy, bool useOffset);
+    // Moves the current point by frame pixels from where it stands, as the arrow keys do.
+    void NudgeCurrentPoint(int dx, int dy);
+    // A full redraw is owed at the next mouse release.
+    bool NeedsFinalUpdate() const { return mNeedsFinalUpdate; }
     // Removes the current point (else the last); a trip keeps two. True when one went.
     bool RemovePoint();
     void ReversePoints();
@@ -95,6 +93,10 @@ private:
     int mMouseOffsetY = 0;
     int mMouseDownX = -1;
     int mMouseDownY = -1;
+    // Frame-pixel reference of the current point for the next relative move.
+    int mOldX = 0;
+    int mOldY = 0;
+    bool mNeedsFinalUpdate = false;
 };
 
 } // namespace vy

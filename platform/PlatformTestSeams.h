@@ -11,7 +11,8 @@
 // file size limit (tests/support/FileSizeLimit.h) or a small disk of its own
 // (tests/support/SmallDisk.h). The persistence layer's switches are in
 // persistence/PersistenceTestSeams.h, the project layer's in
-// project/ProjectTestSeams.h.
+// project/ProjectTestSeams.h. The tests that set a switch are found by the
+// name of its setter (grep -rn SetSaveStepHook tests/, and so on).
 namespace vy::PlatformTestSeams {
 
 // ---- Save steps --------------------------------------------------------------
@@ -22,11 +23,6 @@ namespace vy::PlatformTestSeams {
 // "package switched", "save finished", and while an old package goes "old
 // data file removed", "old package item removed", "old package removal
 // stopped". The hook sees every step.
-//
-// Set by tests/project/SaveFaultsTest.cpp (a child process kills itself at
-// each step of a save) and tests/support/HeldRemoval.h (holds the removal of
-// an old package half-way; used by tests/project/ProjectPackageWriterTest.cpp,
-// tests/project/SaveFaultsTest.cpp and tests/app/RealWindowTest.cpp).
 using StepHook = std::function<void(const char* step)>;
 void SetSaveStepHook(StepHook hook);
 // Called by the writers at each step.
@@ -37,13 +33,7 @@ void SaveStepReached(const char* step);
 // one disk), every further write fails with the error number given. The write
 // that crosses the limit keeps its first part and is reported as written, as a
 // buffered write is; the failure shows when the file is finished. A negative
-// count ends it.
-//
-// Set by tests/support/InjectedWriteFailure.h, and through it by
-// tests/support/WriteFault.h: tests/platform/CheckedFileTest.cpp,
-// tests/persistence/FileWriterFaultsTest.cpp, tests/model/PackageReadingTest.cpp,
-// tests/movie/ExportFaultsTest.cpp, tests/project/SaveFaultsTest.cpp,
-// tests/app/PreferencesTest.cpp and tests/app/RealWindowTest.cpp.
+// count ends it. Tests set it through tests/support/InjectedWriteFailure.h.
 void FailCheckedWritesAfter(qint64 bytes, int error);
 // Called by CheckedFile before each write: how many of `length` bytes go
 // through; when fewer, `error` is the error number to fail with.

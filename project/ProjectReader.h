@@ -19,9 +19,9 @@ class VideoFormatRegistry;
 // the reading has finished and it takes both over. The document sees only the
 // package it comes from and a preview of the format's frame.
 //
-// What the reading finds on the way (a format that is not usable, a segment
-// of no known kind) is shown as it comes (ShowUserMessage); what stops it is
-// returned in ErrorText.
+// What the reading finds on the way is told as it comes: a format that is not
+// usable in a message (ShowUserMessage), a segment of no known kind in the
+// assertion box (Globals::Assert); what stops it is returned in ErrorText.
 class ProjectReader
 {
 public:

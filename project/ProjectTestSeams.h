@@ -3,7 +3,8 @@
 // Every switch of the project layer through which tests make a fault inside
 // the process that they cannot make from outside it. The program never sets
 // one. The steps of a save and a disk that fills up are the platform layer's
-// switches (platform/PlatformTestSeams.h).
+// switches (platform/PlatformTestSeams.h). The tests that set a switch are
+// found by the name of its setter: grep -rn SetDisk tests/
 namespace vy::ProjectTestSeams {
 
 // ---- Disks without the atomic exchange or file links -------------------------
@@ -15,10 +16,6 @@ namespace vy::ProjectTestSeams {
 // rename once nothing is seen under its name.
 // noLinks: the user's files in the old package are copied into the new one,
 // as on a disk without file links (FAT).
-//
-// Set by tests/project/ProjectPackageWriterTest.cpp (the user's files stay
-// the same on every kind of disk) and tests/project/SaveFaultsTest.cpp (a
-// save killed at each step of a switch in two renames).
 struct Disk
 {
     bool noRenameFlags = false;

@@ -67,9 +67,9 @@ public:
         , mWindow(document.GetProjectHost())
         , mHost(mWindow, folder)
     {
-        mDocument.SetMainWindow(&mHost);
+        mDocument.SetProjectHost(&mHost);
     }
-    ~SavingInto() { mDocument.SetMainWindow(mWindow); }
+    ~SavingInto() { mDocument.SetProjectHost(mWindow); }
     SavingInto(const SavingInto&) = delete;
     SavingInto& operator=(const SavingInto&) = delete;
 

@@ -108,7 +108,7 @@ MainWindow::~MainWindow()
 {
     // The document outlives nothing that points back at this window.
     if (mMovie)
-        mMovie->SetMainWindow(nullptr);
+        mMovie->SetProjectHost(nullptr);
 }
 
 void MainWindow::CreateControls()
@@ -252,14 +252,14 @@ bool MainWindow::HandleSave(const QString& folder)
         asked = true;
     }
     target = FolderItemExtensions::GetFolderItemWithExtension(target, QStringLiteral(".vyop"));
-    const QString canonicalTarget = QFileInfo(target).absoluteFilePath();
+    const QString absoluteTarget = QFileInfo(target).absoluteFilePath();
 
     // A project opened from a folder without the extension is saved beside it
     // under the extension: another item there is not the window's own either.
-    const bool elsewhere = asked || canonicalTarget != QFileInfo(folder).absoluteFilePath();
+    const bool elsewhere = asked || absoluteTarget != QFileInfo(folder).absoluteFilePath();
     // Saving onto another existing item asks first; the window's own package does not.
-    if (elsewhere && QFileInfo::exists(canonicalTarget)
-        && QFileInfo(canonicalTarget).canonicalFilePath() != QFileInfo(mProjectFolder).canonicalFilePath()) {
+    if (elsewhere && QFileInfo::exists(absoluteTarget)
+        && QFileInfo(absoluteTarget).canonicalFilePath() != QFileInfo(mProjectFolder).canonicalFilePath()) {
         const auto answer = QMessageBox::question(this, asked ? QStringLiteral("Save As") : QStringLiteral("Save"),
             QStringLiteral("\"%1\" already exists. Do you want to replace it?").arg(QFileInfo(target).fileName()),
             QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
@@ -269,10 +269,10 @@ bool MainWindow::HandleSave(const QString& folder)
 
     // Two windows writing one package would overwrite each other's work.
     if (WindowServices* services = GetWindowServices();
-        services && services->IsProjectOpenElsewhere(canonicalTarget, this)) {
+        services && services->IsProjectOpenElsewhere(absoluteTarget, this)) {
         ShowUserMessage(QStringLiteral("\"%1\" is open in another window. Please close it there first or save "
                                        "under another name.")
-                            .arg(QFileInfo(canonicalTarget).fileName()));
+                            .arg(QFileInfo(absoluteTarget).fileName()));
         return false;
     }
 
@@ -280,13 +280,13 @@ bool MainWindow::HandleSave(const QString& folder)
     const auto format = GetVideoFormat();
     ProjectWriter writer;
     if (!writer.Save(
-            canonicalTarget, *mMovie, VideoFormat(mVideoFormat, format->Width(), format->Height(), format->FPS()))) {
+            absoluteTarget, *mMovie, VideoFormat(mVideoFormat, format->Width(), format->Height(), format->FPS()))) {
         ShowUserMessage(writer.ErrorText());
         return false;
     }
-    SetProjectFolder(canonicalTarget);
+    SetProjectFolder(absoluteTarget);
     if (WindowServices* services = GetWindowServices())
-        services->AddRecentItem(canonicalTarget);
+        services->AddRecentItem(absoluteTarget);
     SetDirtyFlag(false);
     return true;
 }

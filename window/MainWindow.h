@@ -36,7 +36,7 @@ public:
     ~MainWindow() override;
 
     // The project's movie document, created with the window, never replaced.
-    std::shared_ptr<FxMovie> mMovie;
+    const std::shared_ptr<FxMovie>& Movie() const { return mMovie; }
     // The window's name without decoration (untitled name or package name).
     QString mCoreWindowName;
 
@@ -133,6 +133,8 @@ private:
     QSize ContentSize() const;
     void SetContentSize(int width, int height);
 
+    // Goes after the members below it, which may still reach it.
+    std::shared_ptr<FxMovie> mMovie;
     QString mVideoFormat;
     int mInitialExtraWindowWidth = 0;
     int mInitialExtraWindowHeight = 0;

@@ -95,7 +95,7 @@ TEST_F(MapAndRoute, ChangeMapZoomFillsTheFrameAndLetterBoxShowsTheWholePicture)
 TEST_F(MapAndRoute, AFlightToFloridaStillEndsInFloridaAfterTheFormatMenu)
 {
     // Denver to Orlando on the built-in map of NTSC.
-    const std::shared_ptr<TripSegment> trip = mWindow->mMovie->GetCurrentTripSegment();
+    const std::shared_ptr<TripSegment> trip = mWindow->Movie()->GetCurrentTripSegment();
     ASSERT_TRUE(trip);
     trip->mPoints[0]->x = 260; // 105 W, 39.7 N
     trip->mPoints[0]->y = 190;
@@ -126,7 +126,7 @@ TEST_F(MapAndRoute, AFlightToFloridaStillEndsInFloridaAfterTheFormatMenu)
 
 TEST_F(MapAndRoute, ReversePathRenamesTheTripButtonsAfterTheCurrentPointsNewPlace)
 {
-    const std::shared_ptr<TripSegment> trip = mWindow->mMovie->GetCurrentTripSegment();
+    const std::shared_ptr<TripSegment> trip = mWindow->Movie()->GetCurrentTripSegment();
     ASSERT_TRUE(trip);
     trip->CreatePoints(4, mWindow->MovieView());
     mWindow->MovieView()->Points().SetCurrentPoint(trip->mPoints[1]);

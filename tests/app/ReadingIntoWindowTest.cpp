@@ -44,9 +44,9 @@ struct WindowState
         s.folder = w.GetProjectFolder();
         s.format = w.GetVideoFormatName();
         s.frame = QSize(w.MovieView()->mTargetWidth, w.MovieView()->mTargetHeight);
-        for (const auto& layer : w.mMovie->Layers())
+        for (const auto& layer : w.Movie()->Layers())
             s.layers << layer->mName;
-        for (const auto& point : w.mMovie->GetAllTripSegmentPoints(0, false))
+        for (const auto& point : w.Movie()->GetAllTripSegmentPoints(0, false))
             s.points << QPoint(point->x, point->y);
         s.backdrop = w.MovieView()->GetBackdropImage()->Image().copy();
         s.changed = w.GetDirtyFlag() || w.isWindowModified();

@@ -588,7 +588,7 @@ TEST_F(RealWindows, ALayerNameStillBeingTypedIsSavedByCtrlSAndAskedAboutByCtrlW)
     QApplication::setActiveWindow(window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     LayerNameEditor* field = window->EffectViewer()->LayerNameEdit();
-    const std::shared_ptr<Layer> layer = window->mMovie->Layers().front();
+    const std::shared_ptr<Layer> layer = window->Movie()->Layers().front();
     field->SetLayer(layer);
     field->StartEdit();
     QTest::keyClicks(field, "Coast & Harbour");

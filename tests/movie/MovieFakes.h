@@ -76,7 +76,7 @@ public:
         mMovie = FxMovie::Create(this);
         mMovie->GetBackgroundSegment()->mFrameBackdrop = Picture::Create(width, height, QColor(30, 90, 160));
     }
-    ~FakeProjectWindow() override { mMovie->SetMainWindow(nullptr); }
+    ~FakeProjectWindow() override { mMovie->SetProjectHost(nullptr); }
 
     PreviewHost* MovieView() const override { return const_cast<FakeCanvas*>(&mCanvas); }
     std::shared_ptr<MovieHost> GetMovieDocument() const override { return mMovie; }

@@ -274,15 +274,13 @@ TEST(PointEditing, MovingByStepsRemovingAndReversing)
     world.mWindow.mDirty = false;
 
     // What the window's arrow keys do: 1 pixel, 5 with Shift.
-    world.mCanvas.Points().mOldX = middle->x;
-    world.mCanvas.Points().mOldY = middle->y;
-    world.mCanvas.Points().MovePoint(5, 0, false);
-    world.mCanvas.Points().MovePoint(0, -1, false);
+    world.mCanvas.Points().NudgeCurrentPoint(5, 0);
+    world.mCanvas.Points().NudgeCurrentPoint(0, -1);
     EXPECT_EQ(QPoint(middle->x, middle->y), QPoint(205, 99));
     EXPECT_TRUE(world.mWindow.mDirty);
-    EXPECT_TRUE(world.mCanvas.Points().mNeedsFinalUpdate);
-    world.mCanvas.Points().MovePoint(0, 0, false);
-    EXPECT_FALSE(world.mCanvas.Points().mNeedsFinalUpdate);
+    EXPECT_TRUE(world.mCanvas.Points().NeedsFinalUpdate());
+    world.mCanvas.Points().NudgeCurrentPoint(0, 0);
+    EXPECT_FALSE(world.mCanvas.Points().NeedsFinalUpdate());
 
     world.mCanvas.Points().ReversePoints();
     EXPECT_EQ(trip->mPoints[0]->x, 300);

@@ -51,7 +51,7 @@ protected:
         mMovie->LoadDefaultStartingPoints();
         mWindow.ClearMarks();
     }
-    void TearDown() override { mMovie->SetMainWindow(nullptr); }
+    void TearDown() override { mMovie->SetProjectHost(nullptr); }
 
     std::shared_ptr<TripSegment> Trip() const { return mMovie->GetCurrentTripSegment(); }
 

@@ -60,7 +60,7 @@ public:
 class TimelineTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { mMovie->SetMainWindow(nullptr); }
+    void TearDown() override { mMovie->SetProjectHost(nullptr); }
 
     void SetUp() override
     {

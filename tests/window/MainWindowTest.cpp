@@ -113,7 +113,7 @@ protected:
     {
         auto w = std::make_unique<MainWindow>();
         w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->mMovie->LoadDefaultStartingPoints();
+        w->Movie()->LoadDefaultStartingPoints();
         w->SetDirtyFlag(false);
         return w;
     }
@@ -167,10 +167,10 @@ TEST_F(MainWindowTest, SavesAPackageAndReopensItIntoAnotherWindow)
     EXPECT_FALSE(other->GetDirtyFlag());
     EXPECT_EQ(other->MovieView()->mTargetWidth, 720);
     EXPECT_EQ(other->MovieView()->mTargetHeight, 576);
-    ASSERT_EQ(other->mMovie->Layers().size(), w->mMovie->Layers().size());
-    auto trip = other->mMovie->GetCurrentTripSegment();
+    ASSERT_EQ(other->Movie()->Layers().size(), w->Movie()->Layers().size());
+    auto trip = other->Movie()->GetCurrentTripSegment();
     ASSERT_TRUE(trip);
-    EXPECT_EQ(trip->mPoints.size(), w->mMovie->GetCurrentTripSegment()->mPoints.size());
+    EXPECT_EQ(trip->mPoints.size(), w->Movie()->GetCurrentTripSegment()->mPoints.size());
 
     // Saved again, it writes the same text.
     const QString again = mDir.path() + "/Again.vyop";
@@ -241,8 +241,8 @@ TEST_F(MainWindowTest, ExportsFromTheGenerateMovieButton)
     // An untitled project's movie goes to the Movies folder, named after the window.
     QTemporaryDir home;
     const test::UserFolders folders(home.path(), mDir.path());
-    w->mMovie->Export().SetOutputHost(&output);
-    w->mMovie->SetLeadFrames(2, 1);
+    w->Movie()->Export().SetOutputHost(&output);
+    w->Movie()->SetLeadFrames(2, 1);
     test::AnswerOutFormat(1, w.get()); // uncompressed: no compression dialog
     w->show();
     w->GenerateMovieButton_Action();
@@ -262,14 +262,14 @@ TEST_F(MainWindowTest, ExportsFromTheGenerateMovieButton)
     ASSERT_EQ(fields.size(), 3);
     EXPECT_EQ(fields[0], "720");
     EXPECT_EQ(fields[1], "480");
-    EXPECT_EQ(fields[2].toInt(), 2 + w->mMovie->CalculateMovieFrameCount() + 1 + 1);
+    EXPECT_EQ(fields[2].toInt(), 2 + w->Movie()->CalculateMovieFrameCount() + 1 + 1);
 }
 
 TEST_F(MainWindowTest, OptionsWritesTheLeadsOnOKAndChangesNothingOnCancel)
 {
     auto w = NewWindow();
     w->show();
-    const int leadIn = w->mMovie->GetLeadInFrames(true);
+    const int leadIn = w->Movie()->GetLeadInFrames(true);
     const QString duration = w->MovieLengthText()->text();
     for (const bool ok : { false, true }) {
         SCOPED_TRACE(ok ? "OK" : "Cancel");
@@ -283,7 +283,7 @@ TEST_F(MainWindowTest, OptionsWritesTheLeadsOnOKAndChangesNothingOnCancel)
         // Through the window's menu command, as Edit > Options... runs it.
         w->onEditLeadInOut();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(w->mMovie->GetLeadInFrames(true),
+        EXPECT_EQ(w->Movie()->GetLeadInFrames(true),
             ok ? OptionsWindow::SecondsToFrames(3.0, w->MovieView()->mTargetFPS) : leadIn);
         EXPECT_EQ(w->GetDirtyFlag(), ok);
         EXPECT_EQ(w->MovieLengthText()->text() != duration, ok);
@@ -294,7 +294,7 @@ TEST_F(MainWindowTest, BackspaceMarksTheWindowOnlyWhenItRemovesAPoint)
 {
     auto w = NewWindow();
     w->show();
-    auto trip = w->mMovie->GetCurrentTripSegment();
+    auto trip = w->Movie()->GetCurrentTripSegment();
     ASSERT_TRUE(trip);
     ASSERT_EQ(trip->mPoints.size(), 2u);
     w->MovieView()->Points().SetCurrentPoint(trip->mPoints.back());
@@ -315,7 +315,7 @@ TEST_F(MainWindowTest, KeypadClearResetsTheTripOnScreenToo)
     auto w = NewWindow();
     w->show();
     const QString twoPoints = w->MovieLengthText()->text();
-    auto trip = w->mMovie->GetCurrentTripSegment();
+    auto trip = w->Movie()->GetCurrentTripSegment();
     ASSERT_TRUE(trip);
     trip->mPoints.push_back(Point::Create(trip, 700, 470));
     trip->mPoints.push_back(Point::Create(trip, 10, 10));
@@ -479,8 +479,8 @@ TEST_F(MainWindowTest, AMovieFinishedJustBeforeItsWindowClosesIsStillRevealed)
     ScriptedOutput output;
     QTemporaryDir home;
     const test::UserFolders folders(home.path(), mDir.path());
-    w->mMovie->Export().SetOutputHost(&output);
-    w->mMovie->SetLeadFrames(1, 1);
+    w->Movie()->Export().SetOutputHost(&output);
+    w->Movie()->SetLeadFrames(1, 1);
     test::AnswerOutFormat(1, w.get());
     QStringList revealed;
     w->MovieView()->mRevealFileTimer->mRevealer = [&revealed](const QString& path) { revealed << path; };

@@ -43,11 +43,11 @@ protected:
         Prefs::Set(QStringLiteral("VideoFormat"), QStringLiteral("NTSC"));
         mWindow = std::make_unique<MainWindow>();
         mWindow->setAttribute(Qt::WA_DeleteOnClose, false);
-        mWindow->mMovie->LoadDefaultStartingPoints();
+        mWindow->Movie()->LoadDefaultStartingPoints();
         mWindow->SetDirtyFlag(false);
         mWindow->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(mWindow.get()));
-        mTrip = mWindow->mMovie->GetCurrentTripSegment();
+        mTrip = mWindow->Movie()->GetCurrentTripSegment();
         ASSERT_TRUE(mTrip);
     }
     void TearDown() override { mWindow.reset(); }
@@ -62,7 +62,7 @@ protected:
 TEST_F(Playback, PlayShowsEveryFrameAtTheFormatsRate)
 {
     mTrip->mEffectSpeed = 600; // 240 pixels in 0.4 s: frames 0 to 11
-    const int last = mWindow->mMovie->CalculateMovieFrameCount();
+    const int last = mWindow->Movie()->CalculateMovieFrameCount();
     ASSERT_EQ(last, 11);
     PaintCounter paints;
     mWindow->MovieView()->installEventFilter(&paints);
