@@ -93,6 +93,15 @@ QString ToLabelText(QString text)
     return text;
 }
 
+// What the text field takes, for the messages that refuse more.
+QString FieldBounds()
+{
+    return QStringLiteral("The label editor takes at most %1 characters in a line, %2 lines and %3 characters in all.")
+        .arg(LabelTextEdit::kLongestLine)
+        .arg(LabelTextEdit::kMostLines)
+        .arg(LabelTextEdit::kMostCharacters);
+}
+
 QToolButton* MakeBevel(QWidget* parent, const QString& caption, const QString& help, bool toggle)
 {
     auto* button = new QToolButton(parent);
@@ -172,6 +181,10 @@ void LabelEditor::CreateControls()
     mLabelEdit = new LabelTextEdit(this);
     mLabelEdit->setObjectName(QStringLiteral("LabelEdit"));
     mLabelEdit->SetInsertCheck([this](const QString& text) { return MayTakeText(text); });
+    mLabelEdit->SetBoundsRefusal([this](const QString& past) {
+        ShowRefusal(QStringLiteral("This change to the label cannot be made: its text would then have %1. %2")
+                        .arg(past, FieldBounds()));
+    });
     // A one-pixel border and margin, so the field is its lines plus 4 pixels high.
     mLabelEdit->setFrameStyle(QFrame::Box | QFrame::Plain);
     mLabelEdit->setLineWidth(1);
@@ -292,6 +305,12 @@ void LabelEditor::resizeEvent(QResizeEvent* event)
 
 void LabelEditor::AssociateWithLabel(const std::shared_ptr<VYLabel>& label)
 {
+    // A text past the field's bounds (read from a project) would hold the
+    // program while the field lays it out: the editor stays as it was.
+    if (const QString past = label ? LabelTextEdit::PastBounds(label->mText) : QString(); !past.isEmpty()) {
+        ShowRefusal(QStringLiteral("This label cannot be edited: its text has %1. %2").arg(past, FieldBounds()));
+        return;
+    }
     mInitialized = false;
     mLabel = label;
     if (!label) {
@@ -484,20 +503,23 @@ void LabelEditor::SetFontColorButtonImage()
 void LabelEditor::SetWindowPosition()
 {
     const int lines = LabelEditorPlacement::CountLines(FieldText());
-    const int windowHeight = LabelEditorPlacement::WindowHeight(QFontMetrics(ControlsFont()).lineSpacing(), lines);
-    setMinimumHeight(windowHeight);
-    setMaximumHeight(windowHeight);
+    const int textHeight = LabelEditorPlacement::WindowHeight(QFontMetrics(ControlsFont()).lineSpacing(), lines);
+    QList<LabelEditorPlacement::Screen> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append({ screen->geometry(), screen->availableGeometry() });
 
-    QRect place(geometry().topLeft(), QSize(width(), windowHeight));
+    // A text of many lines would make a window taller than the screen (and
+    // than the window system allows): the field scrolls instead.
+    QRect place(geometry().topLeft(), QSize(width(), textHeight));
+    place.setHeight(LabelEditorPlacement::LargestHeight(place, screens));
     const std::shared_ptr<VYLabel> label = Label();
     if (QWidget* canvas = label ? CanvasOf(*label) : nullptr) {
         const QPoint origin = canvas->mapToGlobal(QPoint(0, 0));
-        QList<LabelEditorPlacement::Screen> screens;
-        for (const QScreen* screen : QGuiApplication::screens())
-            screens.append({ screen->geometry(), screen->availableGeometry() });
-        place.moveTopLeft(LabelEditorPlacement::Place(
-            label->GetBoxLeft() + origin.x(), label->GetBoxTop() + origin.y(), width(), windowHeight, screens));
+        place = LabelEditorPlacement::Place(
+            label->GetBoxLeft() + origin.x(), label->GetBoxTop() + origin.y(), width(), textHeight, screens);
     }
+    setMinimumHeight(place.height());
+    setMaximumHeight(place.height());
     setGeometry(place);
     show();
     if (!isActiveWindow()) {
@@ -537,14 +559,14 @@ bool LabelEditor::LabelEdit_KeyDown(int key, Qt::KeyboardModifiers modifiers)
     switch (key) {
     case Qt::Key_Tab:
         if (modifier)
-            mLabelEdit->insertPlainText(QStringLiteral("\t"));
+            mLabelEdit->InsertChecked(QStringLiteral("\t"));
         else
             mSizeCombo->setFocus(Qt::TabFocusReason);
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (modifier)
-            mLabelEdit->insertPlainText(QStringLiteral("\n"));
+            mLabelEdit->InsertChecked(QStringLiteral("\n"));
         else
             hide();
         return true;
@@ -629,7 +651,8 @@ void LabelEditor::ShowPointButton_Action()
 
 void LabelEditor::AddReturnButton_Action()
 {
-    mLabelEdit->insertPlainText(QStringLiteral("\n"));
+    if (!mLabelEdit->InsertChecked(QStringLiteral("\n")))
+        return;
     UpdateForLineCount();
     UpdateLabel();
 }

@@ -33,18 +33,34 @@ int FindScreen(const QRect& window, const QList<Screen>& screens)
     return best;
 }
 
-QPoint Place(int boxLeft, int boxTop, int width, int height, const QList<Screen>& screens)
+namespace {
+
+int FitHeight(int height, const QRect& usable)
+{
+    return std::min(height, std::max(usable.height() - kTopMargin, 1));
+}
+
+} // namespace
+
+int LargestHeight(const QRect& window, const QList<Screen>& screens)
+{
+    return screens.isEmpty() ? window.height()
+                             : FitHeight(window.height(), screens[FindScreen(window, screens)].available);
+}
+
+QRect Place(int boxLeft, int boxTop, int width, int height, const QList<Screen>& screens)
 {
     const int64_t left = boxLeft;
-    const int64_t top = int64_t(boxTop) - height;
+    const QRect window(
+        int(left), int(std::clamp<int64_t>(int64_t(boxTop) - height, INT32_MIN, INT32_MAX)), width, height);
     if (screens.isEmpty())
-        return QPoint(int(left), int(top));
-    const QRect window(int(left), int(std::clamp<int64_t>(top, INT32_MIN, INT32_MAX)), width, height);
+        return window;
     const QRect& usable = screens[FindScreen(window, screens)].available;
+    const int fitted = FitHeight(height, usable);
     const int64_t usableRight = int64_t(usable.left()) + usable.width();
     const int64_t x = std::max(std::min(left + width, usableRight) - width, int64_t(usable.left()));
-    const int64_t y = std::max(top, int64_t(usable.top()) + kTopMargin);
-    return QPoint(int(x), int(y));
+    const int64_t y = std::max(int64_t(boxTop) - fitted, int64_t(usable.top()) + kTopMargin);
+    return QRect(int(x), int(y), width, fitted);
 }
 
 } // namespace vy::LabelEditorPlacement

@@ -34,11 +34,18 @@ int WindowHeight(int textHeight, int lines);
 // first one on ties, 0 when it overlaps none.
 int FindScreen(const QRect& window, const QList<Screen>& screens);
 
-// The window's top left for a window of width x height whose bottom edge sits
+// The largest height a window may take on the screen whose whole rectangle
+// it overlaps most: the usable area's height less kTopMargin, so that a
+// window kept kTopMargin below the usable area's top ends within it.
+int LargestHeight(const QRect& window, const QList<Screen>& screens);
+
+// The window's place for a window of width x height whose bottom edge sits
 // on the label box's top and whose left edge on the box's left (screen
-// pixels): kept inside the usable area's right edge (a wider window starts at
-// its left edge) and at least kTopMargin below its top. The bottom is not tested.
-QPoint Place(int boxLeft, int boxTop, int width, int height, const QList<Screen>& screens);
+// pixels), on the screen the window overlaps most there: no taller than
+// LargestHeight, kept inside the usable area's right edge (a wider window
+// starts at its left edge) and at least kTopMargin below its top. The bottom
+// is not tested.
+QRect Place(int boxLeft, int boxTop, int width, int height, const QList<Screen>& screens);
 
 } // namespace LabelEditorPlacement
 } // namespace vy

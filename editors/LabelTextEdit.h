@@ -5,24 +5,56 @@
 
 namespace vy {
 
-// The label editor's text field. Text pasted or dropped into it is first
-// offered to a check, with the whole text the field would then hold, and is
-// left out when the check refuses it: before the field lays it out, which
-// for a text of many megabytes takes as much memory as drawing it.
+// The label editor's text field. A text pasted, dropped, typed or inserted
+// into it is measured with the whole text the field would then hold, and
+// left out when past the field's bounds (those who set a handler are told
+// why): before the field lays it out, which for a long text takes far
+// longer than a key may wait. A paste or drop is first offered to a check
+// too, since a text of many megabytes takes as much memory to lay out as to
+// draw.
 class LabelTextEdit : public QPlainTextEdit
 {
 public:
-    // True when the field may take the text.
+    // The most the field takes: it lays out and paints a text within all
+    // three in well under a tenth of a second at any size and style, with
+    // the costliest scripts (bench/LabelFieldBench). A line's layout grows
+    // with the square of its length when it wraps at characters.
+    static constexpr int kLongestLine = 400;
+    static constexpr int kMostLines = 2000;
+    static constexpr int kMostCharacters = 10000;
+
+    // What of the text lies past the bounds, in words ("more than 400
+    // characters in a line"); empty when nothing does. Lines end at CR, LF,
+    // CR LF and the paragraph separator; a line separator adds a line to the
+    // count but not a line end to the lengths, as the field lays out the
+    // lines it separates as one.
+    static QString PastBounds(const QString& text);
+
+    // True when the field may take the pasted or dropped text.
     using InsertCheck = std::function<bool(const QString& wholeText)>;
+    // Told, with PastBounds, why a text was left out.
+    using BoundsRefusal = std::function<void(const QString& past)>;
 
     explicit LabelTextEdit(QWidget* parent = nullptr);
     void SetInsertCheck(InsertCheck check) { mInsertCheck = std::move(check); }
+    void SetBoundsRefusal(BoundsRefusal refusal) { mBoundsRefusal = std::move(refusal); }
+
+    // Puts the text in place of the selection, as typing it would, when the
+    // result is within the bounds; true when it was put.
+    bool InsertChecked(const QString& text);
 
 protected:
     void insertFromMimeData(const QMimeData* source) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
+    // Whether the field may hold its text with the selection replaced by
+    // text: offered to the check first when pasted.
+    bool MayInsert(const QString& text, bool pasted);
+
     InsertCheck mInsertCheck;
+    BoundsRefusal mBoundsRefusal;
 };
 
 } // namespace vy

@@ -3,6 +3,7 @@
 #include "app/MainWindowProjectWindow.h"
 #include "app/MessageDialogs.h"
 #include "editors/LabelEditor.h"
+#include "editors/LabelTextEdit.h"
 #include "model/Layer.h"
 #include "model/Point.h"
 #include "model/TripSegment.h"
@@ -28,6 +29,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -237,6 +239,53 @@ TEST_F(HostileInput, ALabelChangeThatMakesDrawingNeedTooMuchIsRefusedButShorteni
     EXPECT_EQ(label->mText, QStringLiteral("Harbou"));
     EXPECT_TRUE(window->GetDirtyFlag());
     EXPECT_EQ(mMessages.size(), 2);
+}
+
+// A paste the label editor's text field cannot lay out at once (ten
+// megabytes on one line, which held the program for minutes, or 100,000
+// short lines) is refused with a message before the field takes it: the
+// label, the field and the project stay as they were, and the editor stays
+// on the screen. The field takes a text at its bounds, and its window keeps
+// to the usable area of the screen.
+TEST_F(HostileInput, APasteTheLabelEditorCannotLayOutAtOnceIsRefusedAndTheLabelKeepsItsText)
+{
+    LabelEditor::Install();
+    MainWindow* window = Real(mApp->HandleNew(true));
+    const std::shared_ptr<VYLabel> label = Movie(window)->GetAllTripSegmentPoints(0, false).front()->mLabel;
+    label->Edit();
+    LabelEditor* editor = LabelEditor::Current();
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor->LabelEdit(), "Port Alba");
+    ASSERT_EQ(label->mText, QStringLiteral("Port Alba"));
+    window->SetDirtyFlag(false);
+    const QRect usable = editor->screen()->availableGeometry();
+
+    const QString pastes[] = { QString(10'000'000, QChar('x')), QStringLiteral("Port Alba\n").repeated(100'000) };
+    for (const QString& paste : pastes) {
+        mMessages.clear();
+        QGuiApplication::clipboard()->setText(paste);
+        editor->LabelEdit()->paste();
+        ASSERT_EQ(mMessages.size(), 1);
+        EXPECT_TRUE(mMessages.first().startsWith("This change to the label cannot be made: its text would then have "
+                                                 "more than "))
+            << mMessages.first().toStdString();
+        EXPECT_EQ(editor->LabelEdit()->toPlainText(), QStringLiteral("Port Alba"));
+        EXPECT_EQ(label->mText, QStringLiteral("Port Alba"));
+        EXPECT_FALSE(window->GetDirtyFlag());
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_TRUE(usable.contains(editor->geometry())) << editor->geometry().height();
+    }
+
+    mMessages.clear();
+    QString lines = QStringLiteral("Pier\n").repeated(LabelTextEdit::kMostLines);
+    lines.chop(1);
+    QGuiApplication::clipboard()->setText(lines);
+    editor->LabelEdit()->selectAll();
+    editor->LabelEdit()->paste();
+    EXPECT_TRUE(mMessages.isEmpty());
+    EXPECT_EQ(label->mText, QString(lines).replace(QChar(10), QChar(13)));
+    EXPECT_TRUE(window->GetDirtyFlag());
+    EXPECT_TRUE(usable.contains(editor->geometry())) << editor->geometry().height();
 }
 
 TEST_F(HostileInput, ADataFileThatLinksOutOfItsPackageIsNotRead)

@@ -1,8 +1,10 @@
 """Steps shared by the scenarios. Each takes the Program first."""
 
+import atexit
 import os
 import re
 import subprocess
+import sys
 import time
 
 import driver
@@ -422,3 +424,23 @@ def leads(p, lead_in, lead_out):
     set_field(p, win, 0, lead_in)
     set_field(p, win, 1, lead_out)
     answer(p, "Options...", "OK")
+
+
+# ---- The clipboard -------------------------------------------------------------
+
+
+def clipboard(p, text):
+    """Puts the text on the X clipboard, as another program that copied it:
+    a helper process owns it and hands it over until the next one does."""
+    old = getattr(p, "clipboard_owner", None)
+    if old is not None and old.poll() is None:
+        old.kill()
+        old.wait()
+    path = os.path.join(p.work, "clipboard.txt")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+    owner = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(__file__), "clipboard.py"), path],
+                             stdout=subprocess.PIPE, text=True)
+    atexit.register(lambda: owner.poll() is None and owner.kill())
+    p.clipboard_owner = owner
+    check(owner.stdout.readline().strip() == "ready", "the clipboard helper did not take the clipboard")

@@ -2,17 +2,23 @@
 
 #include "EditorFakes.h"
 #include "editors/LabelEditorPlacement.h"
+#include "editors/LabelTextEdit.h"
+#include "tests/support/AssertRecorder.h"
 #include "tests/support/ColorDialogAnswer.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 
@@ -432,7 +438,7 @@ TEST(LabelEditorPlacement, StaysOnTheUsableAreaOfTheScreenItOverlapsMost)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Place(c.boxLeft, c.boxTop, c.width, c.height, screens), c.expected);
+        EXPECT_EQ(Place(c.boxLeft, c.boxTop, c.width, c.height, screens), QRect(c.expected, QSize(c.width, c.height)));
     }
     EXPECT_EQ(FindScreen(QRect(1900, 0, 40, 10), screens), 0); // a tie goes to the first
     EXPECT_EQ(FindScreen(QRect(1900, 0, 41, 10), screens), 1);
@@ -458,4 +464,226 @@ TEST_F(LabelEditorTest, NothingIsWrittenWhileAPlaybackOrExportRuns)
     mWorld.mWindow.mCanvas->mAnimationInProgress = false;
     editor->BoldButton()->click();
     EXPECT_TRUE(label->mBold);
+}
+
+TEST(LabelEditorPlacement, NeverTallerThanTheUsableAreaOfTheScreenItOverlapsMost)
+{
+    using namespace LabelEditorPlacement;
+    const QList<Screen> screens = {
+        { QRect(0, 0, 1920, 1080), QRect(0, 25, 1920, 1055) },
+        { QRect(1920, 0, 1280, 1024), QRect(1960, 30, 1240, 994) },
+    };
+    struct Case
+    {
+        const char* name;
+        int boxLeft, boxTop, height;
+        QRect expected;
+    };
+    // The usable areas less the margin above: 1043 and 982 pixels high.
+    const Case cases[] = {
+        { "as high as allowed", 500, 1080, 1043, { 500, 37, 394, 1043 } },
+        { "one pixel higher", 500, 1080, 1044, { 500, 37, 394, 1043 } },
+        { "the most lines the window system allows", 500, 400, 32767, { 500, 37, 394, 1043 } },
+        { "far taller than any screen", 500, 400, 2'000'000'000, { 500, 37, 394, 1043 } },
+        { "on the second screen", 3000, 900, 5000, { 3200 - 394, 42, 394, 982 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Place(c.boxLeft, c.boxTop, 394, c.height, screens), c.expected);
+        EXPECT_EQ(LargestHeight(QRect(c.boxLeft, c.boxTop - c.height, 394, c.height), screens), c.expected.height());
+    }
+    EXPECT_EQ(LargestHeight(QRect(0, 0, 394, 5000), {}), 5000);
+}
+
+// A text of the most lines the field takes makes a window as high as the
+// usable area of its screen allows, not one line higher: the field scrolls.
+TEST_F(LabelEditorTest, AWindowOfManyLinesStaysOnTheUsableAreaOfItsScreen)
+{
+    auto label = mWorld.AddLabel(100, 400, QStringLiteral("Port Alba"));
+    LabelEditor* editor = Edit(label);
+    ASSERT_TRUE(editor);
+    const QRect usable = editor->screen()->availableGeometry();
+    const int oneLine = editor->height();
+
+    QString lines = QStringLiteral("Pier\n").repeated(LabelTextEdit::kMostLines);
+    lines.chop(1);
+    QGuiApplication::clipboard()->setText(lines);
+    editor->LabelEdit()->paste();
+    ASSERT_EQ(label->mText, QString(lines).replace(QChar(10), QChar(13)));
+    EXPECT_EQ(editor->geometry().top(), usable.top() + 12);
+    EXPECT_EQ(editor->geometry().bottom(), usable.bottom());
+    EXPECT_EQ(editor->minimumHeight(), editor->height());
+    EXPECT_EQ(editor->maximumHeight(), editor->height());
+    EXPECT_EQ(editor->LabelEdit()->height(), editor->height() - 28);
+
+    // Back to one line, the window is one line high again.
+    editor->LabelEdit()->selectAll();
+    QTest::keyClicks(editor->LabelEdit(), "P");
+    EXPECT_EQ(label->mText, "P");
+    EXPECT_EQ(editor->height(), oneLine);
+}
+
+// Every way text goes into the field offers the whole text it would then
+// hold: within the field's bounds it is taken; past them it is refused with
+// a message before the field holds it (nothing to undo), the field and the
+// label kept as they were.
+TEST_F(LabelEditorTest, TextPastTheFieldsBoundsIsRefusedBeforeTheFieldTakesIt)
+{
+    const int longest = LabelTextEdit::kLongestLine;
+    const QString bounds = QStringLiteral(" The label editor takes at most %1 characters in a line, %2 lines and %3 "
+                                          "characters in all.")
+                               .arg(longest)
+                               .arg(LabelTextEdit::kMostLines)
+                               .arg(LabelTextEdit::kMostCharacters);
+    const QString pastLine
+        = QStringLiteral("This change to the label cannot be made: its text would then have more than %1 characters "
+                         "in a line.")
+              .arg(longest)
+        + bounds;
+    const QString pastLines
+        = QStringLiteral("This change to the label cannot be made: its text would then have more than %1 lines.")
+              .arg(LabelTextEdit::kMostLines)
+        + bounds;
+    const QString pastCharacters
+        = QStringLiteral("This change to the label cannot be made: its text would then have more than %1 characters.")
+              .arg(LabelTextEdit::kMostCharacters)
+        + bounds;
+    // The most lines, each one character long.
+    QString mostLines = QStringLiteral("a\n").repeated(LabelTextEdit::kMostLines);
+    mostLines.chop(1);
+    const QString fewerLines = mostLines.left(mostLines.size() - 2);
+    // The most characters: full lines, then an empty one.
+    const QString fullLine = QString(longest - 1, QChar('x')) + QChar(10);
+    const QString mostCharacters = fullLine.repeated(LabelTextEdit::kMostCharacters / fullLine.size())
+        + QString(LabelTextEdit::kMostCharacters % fullLine.size(), QChar(10));
+    ASSERT_EQ(mostCharacters.size(), LabelTextEdit::kMostCharacters);
+    const QString line(longest, QChar('x'));
+    const QString halves = QString(longest / 2, QChar('a')) + QString(longest / 2, QChar('b'));
+
+    const auto paste = [](const QString& text) {
+        return [text](LabelEditor* editor) {
+            QGuiApplication::clipboard()->setText(text);
+            editor->LabelEdit()->paste();
+        };
+    };
+    const auto type = [](const QString& text) {
+        return [text](LabelEditor* editor) { QTest::keyClicks(editor->LabelEdit(), text); };
+    };
+    const auto key = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        return [key, modifiers](LabelEditor* editor) { QTest::keyClick(editor->LabelEdit(), key, modifiers); };
+    };
+    struct Case
+    {
+        const char* name;
+        QString start;
+        int cursor; // -1: at the end
+        int selected; // characters selected from the cursor on
+        std::function<void(LabelEditor*)> act;
+        QString expected; // the field's text after
+        QString message; // empty: none
+    };
+    const Case cases[] = {
+        { "a paste of the longest line", QString(), 0, 0, paste(line), line, {} },
+        { "a paste one longer", QString(), 0, 0, paste(line + "x"), QString(), pastLine },
+        { "a paste of ten megabytes on one line", QStringLiteral("Port Alba"), -1, 0,
+            paste(QString(10'000'000, QChar('x'))), QStringLiteral("Port Alba"), pastLine },
+        { "a paste of 100,000 short lines", QStringLiteral("Port Alba"), -1, 0,
+            paste(QStringLiteral("Port Alba\n").repeated(100'000)), QStringLiteral("Port Alba"), pastLines },
+        { "a paste into the middle of the longest line", halves, longest / 2, 0, paste("x"), halves, pastLine },
+        { "a paste that breaks it in the middle", halves, longest / 2, 0, paste("\nx"),
+            QString(longest / 2, QChar('a')) + "\nx" + QString(longest / 2, QChar('b')), {} },
+        { "a paste over a selection as long", halves, 10, 5, paste("12345"), halves.left(10) + "12345" + halves.mid(15),
+            {} },
+        { "typing up to the longest line and past it", line.left(longest - 2), -1, 0, type("abc"),
+            line.left(longest - 2) + "ab", pastLine },
+        { "a key over the selected end of the longest line", line, longest - 1, 1, type("y"),
+            line.left(longest - 1) + "y", {} },
+        { "a modified Tab past the longest line", line, -1, 0, key(Qt::Key_Tab, Qt::ControlModifier), line, pastLine },
+        { "an input method's text past the longest line", line, -1, 0,
+            [](LabelEditor* editor) {
+                QInputMethodEvent event;
+                event.setCommitString(QStringLiteral("\u00E9"));
+                QCoreApplication::sendEvent(editor->LabelEdit(), &event);
+            },
+            line, pastLine },
+        { "a modified Return up to the most lines", fewerLines, -1, 0, key(Qt::Key_Return, Qt::AltModifier),
+            fewerLines + "\n", {} },
+        { "a modified Return past the most lines", mostLines, -1, 0, key(Qt::Key_Return, Qt::ControlModifier),
+            mostLines, pastLines },
+        { "the line break button past the most lines", mostLines, -1, 0,
+            [](LabelEditor* editor) { editor->AddReturnButton()->click(); }, mostLines, pastLines },
+        { "a key past the most characters", mostCharacters, -1, 0, type("y"), mostCharacters, pastCharacters },
+        { "a key in place of one of the most characters", mostCharacters, 0, 1, type("y"), "y" + mostCharacters.mid(1),
+            {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto label = mWorld.AddLabel(100, 300, QString(c.start).replace(QChar(10), QChar(13)));
+        LabelEditor* editor = Edit(label);
+        ASSERT_TRUE(editor);
+        QPlainTextEdit* field = editor->LabelEdit();
+        QTextCursor cursor = field->textCursor();
+        cursor.setPosition(c.cursor < 0 ? int(c.start.size()) : c.cursor);
+        cursor.setPosition(cursor.position() + c.selected, QTextCursor::KeepAnchor);
+        field->setTextCursor(cursor);
+        const int marks = mWorld.mWindow.mDirtyMarks;
+        const test::MessageRecorder messages;
+
+        c.act(editor);
+        const QString expected = c.expected.isNull() ? c.start : c.expected;
+        EXPECT_EQ(field->toPlainText(), expected);
+        EXPECT_EQ(label->mText, QString(expected).replace(QChar(10), QChar(13)));
+        EXPECT_EQ(messages.Messages(), c.message.isEmpty() ? QStringList() : QStringList { c.message });
+        if (expected == c.start) {
+            EXPECT_EQ(field->document()->availableUndoSteps(), 0);
+            EXPECT_EQ(mWorld.mWindow.mDirtyMarks, marks);
+        }
+        EXPECT_TRUE(editor->isVisible());
+    }
+}
+
+// A label whose text lies past the field's bounds (as a project may hold) is
+// not put into the field: the editor says why and stays as it was, hidden or
+// showing the label before. A text at every bound is edited, also in the
+// largest size.
+TEST_F(LabelEditorTest, ALabelPastTheFieldsBoundsIsNotLoaded)
+{
+    const test::MessageRecorder messages;
+    const QString pastLine(LabelTextEdit::kLongestLine + 1, QChar('x'));
+    auto tooLong = mWorld.AddLabel(300, 200, pastLine);
+    auto harbour = mWorld.AddLabel(100, 200, QStringLiteral("Harbour"));
+
+    LabelEditor* editor = Edit(tooLong);
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_TRUE(editor->LabelEdit()->toPlainText().isEmpty());
+    const QString refusal
+        = QStringLiteral("This label cannot be edited: its text has more than %1 characters in a line. The label "
+                         "editor takes at most %1 characters in a line, %2 lines and %3 characters in all.")
+              .arg(LabelTextEdit::kLongestLine)
+              .arg(LabelTextEdit::kMostLines)
+              .arg(LabelTextEdit::kMostCharacters);
+    EXPECT_EQ(messages.Messages(), QStringList { refusal });
+
+    EXPECT_EQ(Edit(harbour), editor);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(Edit(tooLong), editor);
+    EXPECT_EQ(messages.Messages(), QStringList({ refusal, refusal }));
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->Label(), harbour);
+    EXPECT_EQ(editor->LabelEdit()->toPlainText(), "Harbour");
+    EXPECT_EQ(tooLong->mText, pastLine);
+    EXPECT_EQ(mWorld.mWindow.mDirtyMarks, 0);
+    EXPECT_EQ(mWorld.mWindow.mCanvas->mRefreshes, 0);
+
+    const QString fullLine = QString(LabelTextEdit::kLongestLine, QChar('x'));
+    QString full = (fullLine + QChar(13)).repeated(LabelTextEdit::kMostCharacters / (fullLine.size() + 1));
+    full.chop(1);
+    auto atTheBounds = mWorld.AddLabel(200, 300, full);
+    Edit(atTheBounds);
+    EXPECT_EQ(editor->Label(), atTheBounds);
+    editor->SizeCombo()->setEditText(QStringLiteral("999"));
+    EXPECT_EQ(atTheBounds->GetFontSize(false), 999);
+    EXPECT_EQ(atTheBounds->mText, full);
+    EXPECT_EQ(messages.Messages().size(), 2);
 }

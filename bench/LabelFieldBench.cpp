@@ -1,0 +1,167 @@
+// How long the label editor's text field takes to answer a text: the text
+// put in place of the field's text, as a paste puts it, and the field laid
+// out and painted, in the real editor window (offscreen, on a screen of the
+// offscreen platform's size, so the window is never taller than it).
+//   - one long line of N characters;
+//   - M short lines;
+//   - a whole text of lines at the longest allowed;
+//   - a key typed (and taken back) into a text at every bound;
+//   - the size of a text at every bound changed to the largest and back.
+// Each at the sizes that cost most (1 pixel: most lines in view; 999: the
+// largest, fewest characters to a row) and with Latin letters without a space
+// and Latin and Hebrew in turn (a script run of its own for every character,
+// the costliest text measured). The field's bounds (LabelTextEdit) are
+// chosen from these times.
+
+#include "bench/BenchMain.h"
+#include "editors/LabelEditor.h"
+#include "editors/LabelTextEdit.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextCursor>
+#include <memory>
+
+using namespace vy;
+
+namespace {
+
+enum Kind { kLatin, kBidi };
+
+QString Line(int characters, int kind)
+{
+    const QString unit = kind == kLatin ? QStringLiteral("x") : QString::fromUtf8("a\u05D1");
+    QString line = unit.repeated(characters / unit.size() + 1);
+    line.truncate(characters);
+    return line;
+}
+
+// lines lines of characters characters each.
+QString Text(int characters, int lines, int kind)
+{
+    const QString line = Line(characters, kind);
+    QString text;
+    text.reserve(qsizetype(characters + 1) * lines);
+    for (int i = 0; i < lines; ++i) {
+        if (i > 0)
+            text += QChar(10);
+        text += line;
+    }
+    return text;
+}
+
+// The editor as the program makes it, without a label (nothing is written
+// back), in the style the size gives.
+std::unique_ptr<LabelEditor> Editor(int pixelSize)
+{
+    auto editor = std::make_unique<LabelEditor>(nullptr);
+    editor->SizeCombo()->setEditText(QString::number(pixelSize));
+    editor->show();
+    QCoreApplication::processEvents();
+    return editor;
+}
+
+// The field answers: laid out and painted, and whatever it posted handled.
+void Answer(QPlainTextEdit* field)
+{
+    field->viewport()->repaint();
+    QCoreApplication::processEvents();
+}
+
+// range(0) characters a line, range(1) lines, range(2) the kind, range(3) the pixel size.
+void BM_FieldTakesText(benchmark::State& state)
+{
+    const QString text = Text(int(state.range(0)), int(state.range(1)), int(state.range(2)));
+    const auto editor = Editor(int(state.range(3)));
+    QPlainTextEdit* field = editor->LabelEdit();
+    for (auto _ : state) {
+        state.PauseTiming();
+        field->setPlainText(QString());
+        Answer(field);
+        state.ResumeTiming();
+        // In place of the whole text, as a paste over the selected text puts it.
+        field->selectAll();
+        field->insertPlainText(text);
+        Answer(field);
+    }
+    state.counters["characters"] = double(text.size());
+}
+
+// range(0) the kind, range(1) the pixel size: a key typed at the end of a
+// text at every bound, then taken back with Backspace.
+void BM_KeyAtTheBounds(benchmark::State& state)
+{
+    const int lines = LabelTextEdit::kMostCharacters / LabelTextEdit::kLongestLine;
+    const auto editor = Editor(int(state.range(1)));
+    QPlainTextEdit* field = editor->LabelEdit();
+    field->setPlainText(Text(LabelTextEdit::kLongestLine - 1, lines, int(state.range(0))));
+    field->moveCursor(QTextCursor::End);
+    Answer(field);
+    for (auto _ : state) {
+        QTest::keyClick(field, Qt::Key_Y);
+        Answer(field);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        Answer(field);
+    }
+}
+
+// range(0) the kind: a text at every bound shown at 18 pixels, then at 999
+// (the size box's largest), then at 18 again, as the size box sets them.
+void BM_SizeChangeAtTheBounds(benchmark::State& state)
+{
+    const int lines = LabelTextEdit::kMostCharacters / LabelTextEdit::kLongestLine;
+    const auto editor = Editor(18);
+    QPlainTextEdit* field = editor->LabelEdit();
+    field->setPlainText(Text(LabelTextEdit::kLongestLine, lines, int(state.range(0))));
+    Answer(field);
+    for (auto _ : state) {
+        editor->SizeCombo()->setEditText(QStringLiteral("999"));
+        Answer(field);
+        editor->SizeCombo()->setEditText(QStringLiteral("18"));
+        Answer(field);
+    }
+}
+
+void Timed(benchmark::internal::Benchmark* bench)
+{
+    bench->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+}
+
+constexpr int kLine = LabelTextEdit::kLongestLine;
+constexpr int kLines = LabelTextEdit::kMostLines;
+constexpr int kFullLines = LabelTextEdit::kMostCharacters / LabelTextEdit::kLongestLine;
+
+// One long line: half the longest allowed, the longest, twice and four times as long.
+BENCHMARK(BM_FieldTakesText)
+    ->ArgNames({ "chars", "lines", "bidi", "px" })
+    ->ArgsProduct({ { kLine / 2, kLine, 2 * kLine, 4 * kLine }, { 1 }, { kLatin, kBidi }, { 1, 18, 999 } })
+    ->Apply(Timed);
+// Short lines: half the most allowed, the most, twice and four times as many.
+BENCHMARK(BM_FieldTakesText)
+    ->ArgNames({ "chars", "lines", "bidi", "px" })
+    ->ArgsProduct({ { 9 }, { kLines / 2, kLines, 2 * kLines, 4 * kLines }, { kBidi }, { 1, 18 } })
+    ->Apply(Timed);
+// Lines of the longest allowed, in all half the characters allowed, all of
+// them, and twice as many.
+BENCHMARK(BM_FieldTakesText)
+    ->ArgNames({ "chars", "lines", "bidi", "px" })
+    ->ArgsProduct({ { kLine }, { kFullLines / 2, kFullLines, 2 * kFullLines }, { kLatin, kBidi }, { 1, 18, 999 } })
+    ->Apply(Timed);
+BENCHMARK(BM_KeyAtTheBounds)
+    ->ArgNames({ "bidi", "px" })
+    ->ArgsProduct({ { kLatin, kBidi }, { 1, 18, 999 } })
+    ->Apply(Timed);
+BENCHMARK(BM_SizeChangeAtTheBounds)->ArgNames({ "bidi" })->DenseRange(kLatin, kBidi)->Apply(Timed);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    vy::bench::UseOffscreenUnlessChosen();
+    QApplication app(argc, argv);
+    return vy::bench::RunBenchmarks(argc, argv);
+}

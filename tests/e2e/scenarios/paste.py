@@ -1,0 +1,115 @@
+"""A paste into the label editor: a text too long for its field to lay out
+at once (ten megabytes on one line, 100,000 short lines) is refused at once
+with a message, and the label and the unsaved project are kept; a text at
+the field's bounds is taken at once, and the editor's window stays on the
+screen."""
+
+import os
+import re
+import subprocess
+import time
+
+import driver
+from driver import check, find, name, text_of, wait_for
+from steps import clipboard, click_map, data_file, keys, quit_program, save_as, start
+
+# Well within what the field takes at once, well short of the minutes a
+# field without bounds takes (or of the timeout of a step).
+PROMPTLY = 10
+LINES = 2000
+
+
+def editor(p):
+    """The label editor: an untitled window holding a text field."""
+    return next((w for w in p.windows() if name(w) == "" and find(w, "text") is not None), None)
+
+
+def editor_field(p):
+    return find(wait_for("the label editor", lambda: editor(p)), "text")
+
+
+def focus_editor(p):
+    driver.xdotool("windowfocus", "--sync", p.x_window_of(wait_for("the label editor", lambda: editor(p))))
+    time.sleep(0.05)
+
+
+def open_editor(p, text):
+    keys(p, "Return")
+    p.type_into(editor_field(p), text)
+    wait_for("the label editor to show %r" % text, lambda: text_of(editor_field(p)) == text, 5)
+
+
+def paste_refused(p, why):
+    """Ctrl+V: the message comes at once and says why; OK closes it."""
+    focus_editor(p)
+    started = time.time()
+    driver.xdotool("key", "ctrl+v")
+    rx = re.compile(r"This change to the label cannot be made: its text would then have %s\." % re.escape(why))
+
+    def box():
+        for w in p.windows():
+            if driver.role(w) in ("dialog", "alert") and driver.find_all(w, "label", rx):
+                return w
+        return None
+
+    message = wait_for("a message saying %r" % why, box, PROMPTLY)
+    check(time.time() - started < PROMPTLY, "the message took %.1f s" % (time.time() - started))
+    p.press(message, "OK")
+    wait_for("the message to close", lambda: box() is None)
+
+
+def editor_shows(p, text):
+    check(text_of(editor_field(p)) == text, "the label editor shows %r" % text_of(editor_field(p))[:80])
+
+
+def editor_on_screen(p):
+    sw, sh = (int(n) for n in subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True,
+                                              text=True).stdout.split())
+    x, y, w, h = driver.extents(wait_for("the label editor", lambda: editor(p)))
+    check(x >= 0 and y >= 0 and x + w <= sw and y + h <= sh,
+          "the label editor at %d,%d %dx%d is not inside the %dx%d screen" % (x, y, w, h, sw, sh))
+
+
+def hide_editor(p):
+    focus_editor(p)
+    driver.xdotool("key", "Return")
+    wait_for("the label editor to hide", lambda: editor(p) is None, 5)
+
+
+def label_saved(p):
+    package = os.path.join(p.work, "home", "Port Alba.vyop")
+    save_as(p, package)
+    check(">Port Alba</Label>" in data_file(package), "the saved label is not Port Alba")
+
+
+def paste_taken(p):
+    """Ctrl+V over the whole text: the field shows it at once."""
+    keys(p, "Return")
+    focus_editor(p)
+    started = time.time()
+    driver.xdotool("key", "ctrl+a", "ctrl+v")
+    lines = "\n".join(["Pier"] * LINES)
+    wait_for("the label editor to show %d lines" % LINES, lambda: text_of(editor_field(p)) == lines, PROMPTLY)
+    check(time.time() - started < PROMPTLY, "the paste took %.1f s" % (time.time() - started))
+
+
+def steps(p):
+    return [
+        ("start with an untitled project", start),
+        ("click point 2: it becomes current", click_map, 480, 240),
+        ("Return opens the label editor; type Port Alba", open_editor, "Port Alba"),
+        ("ten megabytes of x on one line on the clipboard", clipboard, "x" * 10_000_000),
+        ("Ctrl+V is refused at once with a message", paste_refused, "more than 400 characters in a line"),
+        ("the editor still shows Port Alba", editor_shows, "Port Alba"),
+        ("and stays on the screen", editor_on_screen),
+        ("100,000 short lines on the clipboard", clipboard, "Port Alba\n" * 100_000),
+        ("Ctrl+V is refused at once with a message", paste_refused, "more than 2000 lines"),
+        ("the editor still shows Port Alba", editor_shows, "Port Alba"),
+        ("and stays on the screen", editor_on_screen),
+        ("Return hides the editor", hide_editor),
+        ("File > Save As... saves the label Port Alba", label_saved),
+        ("%d short lines on the clipboard" % LINES, clipboard, "\n".join(["Pier"] * LINES)),
+        ("Return, Ctrl+A, Ctrl+V: the editor takes them at once", paste_taken),
+        ("the editor's window stays on the screen", editor_on_screen),
+        ("File > Quit, Don't Save", quit_program, "Don't Save"),
+    ]
