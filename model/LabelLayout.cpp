@@ -75,6 +75,24 @@ bool Decorated(const QFont& font)
     return font.underline() || font.strikeOut() || font.overline();
 }
 
+// The runs' glyphs come from fonts whose underlines lie at other heights or
+// have other thicknesses. QTextLayout draws the touching underlines of a line
+// at one height and thickness, the deepest and thickest of them, where
+// drawText draws each font's own.
+bool UnderlinesApart(const QList<QGlyphRun>& runs)
+{
+    std::optional<QRawFont> first;
+    for (const QGlyphRun& run : runs) {
+        const QRawFont font = run.rawFont();
+        if (!first)
+            first = font;
+        else if (font.underlinePosition() != first->underlinePosition()
+            || font.lineThickness() != first->lineThickness() || font.descent() != first->descent())
+            return true;
+    }
+    return false;
+}
+
 // The end of the line starting at offset and where the next one starts (-1
 // after the last line).
 int LineEnd(const QString& text, int offset, int* next)
@@ -275,6 +293,9 @@ struct LabelLayout::Line
     int advance = 0;
     // Long and without decorations: drawn from its glyph runs, chunk by chunk.
     bool chunked = false;
+    // Underlined, with glyphs from fonts whose underlines differ: drawn with
+    // drawText, which draws each font's underline where the font has it.
+    bool asText = false;
     std::vector<Chunk> chunks;
     QRectF ink; // of the glyphs of a line drawn whole, relative to the layout's top left
 };
@@ -322,7 +343,7 @@ LabelLayout::LabelLayout(const QString& text, const QFont& font)
             LinePtr line = Shape(mText.mid(offset, length), !decorated, &runs);
             noteFonts(runs);
             m = { line->advance, line->ascent, line->ink };
-            mLongLines.push_back({ index, length, next, std::move(line) });
+            mLongLines.push_back({ index, offset, length, next, std::move(line) });
         } else if (length > 0) {
             const QString part = mText.mid(offset, length);
             const auto found = length <= kMeasuredLength ? measured.constFind(part) : measured.constEnd();
@@ -362,6 +383,16 @@ LabelLayout::LabelLayout(const QString& text, const QFont& font)
             markOffset = offset;
         }
     }
+    if (decorated) {
+        // A fallback font decorates its glyphs with its own lines: the
+        // underline at its depth, the overline at its ascent.
+        for (const QRawFont& used : mFonts) {
+            const double thickness = 2 * used.lineThickness();
+            const int below = int(std::ceil(std::max(used.underlinePosition(), 0.0) + thickness)) + 1;
+            const int above = int(std::ceil(std::max(used.ascent() - mAscent, 0.0) + thickness)) + 1;
+            mDecorationReach = std::max({ mDecorationReach, below, above });
+        }
+    }
 }
 
 LabelLayout::~LabelLayout() = default;
@@ -390,6 +421,7 @@ LabelLayout::LinePtr LabelLayout::Shape(const QString& text, bool chunked, QList
         *glyphRuns = runs;
     if (!chunked) {
         line->ink = GlyphInk(runs);
+        line->asText = mFont.underline() && UnderlinesApart(runs);
         return line;
     }
     for (const QGlyphRun& run : runs) {
@@ -510,12 +542,21 @@ void LabelLayout::Draw(QPainter& g, QPoint origin) const
         return bottom < visible.top() || top > visible.bottom();
     };
     const double reach = GlyphReach();
-    const auto drawLine = [&](int64_t i, const Line& line) {
+    // The line of the given index, starting at offset in the text.
+    const auto drawLine = [&](int64_t i, const Line& line, int offset, int length) {
         const int baseline = ClampToInt(int64_t(origin.y()) + i * mLineSpacing);
         const QPointF topLeft(origin.x(), double(baseline) - line.ascent);
         if (!line.chunked) {
-            if (line.layout && (!device || !outside(line.ink.translated(topLeft), baseline)))
+            if (!line.layout || (device && outside(line.ink.translated(topLeft), baseline)))
+                return;
+            if (line.asText) {
+                const QFont font = g.font();
+                g.setFont(mFont);
+                g.drawText(QPointF(origin.x(), baseline), mText.mid(offset, length));
+                g.setFont(font);
+            } else {
                 line.layout->draw(&g, topLeft);
+            }
             return;
         }
         for (const Chunk& chunk : line.chunks) {
@@ -535,7 +576,7 @@ void LabelLayout::Draw(QPainter& g, QPoint origin) const
         int offset = LineStart(first);
         for (int i = first; i <= last && offset >= 0; ++i) {
             if (long_ != mLongLines.end() && long_->index == i) {
-                drawLine(i, *long_->line);
+                drawLine(i, *long_->line, long_->offset, long_->length);
                 offset = long_->next;
                 ++long_;
                 continue;
@@ -543,7 +584,7 @@ void LabelLayout::Draw(QPainter& g, QPoint origin) const
             int next = -1;
             const int length = LineEnd(mText, offset, &next) - offset;
             if (length > 0)
-                drawLine(i, *Fetch(i, offset, length));
+                drawLine(i, *Fetch(i, offset, length), offset, length);
             offset = next;
         }
     };
@@ -563,11 +604,11 @@ void LabelLayout::Draw(QPainter& g, QPoint origin) const
     // Beyond the band only chunked lines can reach it; all in order.
     for (const LongLine& long_ : mLongLines)
         if (long_.index < from && long_.line->chunked)
-            drawLine(long_.index, *long_.line);
+            drawLine(long_.index, *long_.line, long_.offset, long_.length);
     drawLines(from, to);
     for (const LongLine& long_ : mLongLines)
         if (long_.index > to && long_.line->chunked)
-            drawLine(long_.index, *long_.line);
+            drawLine(long_.index, *long_.line, long_.offset, long_.length);
 }
 
 QRect LabelLayout::InkBounds(QPoint origin, QSize surface) const

@@ -74,6 +74,7 @@ private:
     struct LongLine
     {
         int index;
+        int offset;
         int length;
         int next; // where the next line starts, -1 after the last
         LinePtr line;

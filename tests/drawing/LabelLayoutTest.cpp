@@ -6,13 +6,18 @@
 #include "tests/drawing/DrawingScene.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 #include <QRegularExpression>
+#include <QTextLayout>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <optional>
 #include <string>
 
 // A label's kept layout must draw exactly what drawing each line with
@@ -84,6 +89,25 @@ QImage ThroughLayout(const LabelLayout& layout, QPoint origin, QImage image, QRe
         g.setClipRect(clip);
     layout.Draw(g, origin);
     return image;
+}
+
+// Drawing the layout at origin over a black picture of that size changes no
+// pixel outside its ink bounds.
+::testing::AssertionResult InkInsideItsBounds(const LabelLayout& layout, QPoint origin, QSize size)
+{
+    QImage blank(size, QImage::Format_RGB32);
+    blank.fill(Qt::black);
+    const QImage drawn = ThroughLayout(layout, origin, blank);
+    const QRect bounds = layout.InkBounds(origin, blank.size());
+    int outside = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (drawn.pixel(x, y) != blank.pixel(x, y) && !bounds.contains(x, y))
+                ++outside;
+    if (outside == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << outside << " pixels outside the bounds " << bounds.x() << "," << bounds.y()
+                                         << " " << bounds.width() << "x" << bounds.height();
 }
 
 QString LongLine()
@@ -182,18 +206,7 @@ TEST(LabelLayout, InkStaysInsideItsBounds)
     for (const TextCase& c : Cases()) {
         SCOPED_TRACE(Describe(c));
         const LabelLayout layout(c.text, FontOf(c));
-        QImage blank(420, 140, QImage::Format_RGB32);
-        blank.fill(Qt::black);
-        const QPoint origin(40, 50);
-        const QImage drawn = ThroughLayout(layout, origin, blank);
-        const QRect bounds = layout.InkBounds(origin, blank.size());
-        int outside = 0;
-        for (int y = 0; y < drawn.height(); ++y)
-            for (int x = 0; x < drawn.width(); ++x)
-                if (drawn.pixel(x, y) != blank.pixel(x, y) && !bounds.contains(x, y))
-                    ++outside;
-        EXPECT_EQ(outside, 0) << "bounds " << bounds.x() << "," << bounds.y() << " " << bounds.width() << "x"
-                              << bounds.height();
+        EXPECT_TRUE(InkInsideItsBounds(layout, QPoint(40, 50), QSize(420, 140)));
     }
 }
 
@@ -240,6 +253,63 @@ TEST(LabelLayout, ALabelShapesItsTextOncePerChange)
     EXPECT_NE(label.Layout(false, nullptr), bold);
 }
 
+// An installed family without Hebrew letters whose fallback font for them
+// has its underline at another height or of another thickness (the deps
+// install DejaVu Math TeX Gyre, which is one); empty when there is none.
+QString FamilyWithAnotherFallbackUnderline()
+{
+    QStringList families = QFontDatabase::families();
+    families.prepend(QStringLiteral("DejaVu Math TeX Gyre"));
+    for (const QString& family : families) {
+        QFont font(family);
+        font.setPixelSize(60);
+        if (QFontInfo(font).family() != family)
+            continue;
+        QTextLayout layout(QStringLiteral("a\u05e9b"), font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        // The runs come in no fixed order.
+        std::optional<QRawFont> own, fallback;
+        for (const QGlyphRun& run : layout.glyphRuns())
+            (run.rawFont().familyName() == family ? own : fallback) = run.rawFont();
+        if (own && fallback
+            && (fallback->underlinePosition() != own->underlinePosition()
+                || fallback->lineThickness() != own->lineThickness()))
+            return family;
+    }
+    return QString();
+}
+
+// Underlined text with glyphs from a fallback font: drawText underlines each
+// font's glyphs with that font's own line.
+TEST(LabelLayout, UnderlinesOverGlyphsOfAFallbackFontAreDrawTextsUnderlines)
+{
+    const QString family = FamilyWithAnotherFallbackUnderline();
+    if (family.isEmpty())
+        GTEST_SKIP() << "no installed font lacks Hebrew letters and underlines unlike its fallback for them";
+    const QByteArray name = family.toUtf8();
+    QString longLine;
+    while (longLine.size() < 3000)
+        longLine += QStringLiteral("Harbour \u05e9\u05dc\u05d5\u05dd ");
+    const TextCase cases[] = {
+        { name.constData(), 60, 4, QStringLiteral("a\u05e9b") },
+        { name.constData(), 7, 4, QStringLiteral("f\u0310") }, // a mark DejaVu Math TeX Gyre lacks
+        { name.constData(), 13, 4, QStringLiteral("x\u0310y \u05e9\u05dc\u05d5\u05dd z\rtwo\r\u05e9") },
+        { name.constData(), 37, 6, QStringLiteral("Mixed \u0639\u0631\u0628\u064a \u05e9 text") },
+        { name.constData(), 18, 4, longLine + QStringLiteral("\rshort \u05e9") },
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(Describe(c));
+        const LabelLayout layout(c.text, FontOf(c));
+        for (const QPoint origin : { QPoint(13, 70), QPoint(-2000, 61) }) {
+            const QImage base = Patterned(420, 140);
+            EXPECT_TRUE(SameImage(ThroughLayout(layout, origin, base), Reference(c, origin, base)));
+        }
+        EXPECT_TRUE(InkInsideItsBounds(layout, QPoint(20, 70), QSize(420, 140)));
+    }
+}
+
 // Glyphs whose ink passes their line's box: stacked marks, italic overhang,
 // glyphs from a fallback font, right-to-left text, several lines, synthetic
 // slant and weight (a family of one style), large sizes drawn from outlines.
@@ -272,19 +342,8 @@ TEST(LabelLayout, InkOfMarksOverhangsAndFallbackGlyphsStaysInsideItsBounds)
         SCOPED_TRACE(Describe(c));
         const LabelLayout layout(c.text, FontOf(c));
         const int margin = 2 * c.pixelSize;
-        QImage blank(layout.WidestLine() + 2 * margin, layout.LineCount() * layout.LineSpacing() + 2 * margin,
-            QImage::Format_RGB32);
-        blank.fill(Qt::black);
-        const QPoint origin(margin, margin);
-        const QImage drawn = ThroughLayout(layout, origin, blank);
-        const QRect bounds = layout.InkBounds(origin, blank.size());
-        int outside = 0;
-        for (int y = 0; y < drawn.height(); ++y)
-            for (int x = 0; x < drawn.width(); ++x)
-                if (drawn.pixel(x, y) != blank.pixel(x, y) && !bounds.contains(x, y))
-                    ++outside;
-        EXPECT_EQ(outside, 0) << "bounds " << bounds.x() << "," << bounds.y() << " " << bounds.width() << "x"
-                              << bounds.height();
+        const QSize size(layout.WidestLine() + 2 * margin, layout.LineCount() * layout.LineSpacing() + 2 * margin);
+        EXPECT_TRUE(InkInsideItsBounds(layout, QPoint(margin, margin), size));
     }
 }
 

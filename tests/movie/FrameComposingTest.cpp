@@ -337,6 +337,7 @@ std::vector<LabelMovie> LabelMovies()
     const QString mono = QStringLiteral("DejaVu Sans Mono");
     const QString sans = QStringLiteral("DejaVu Sans");
     const QString serif = QStringLiteral("DejaVu Serif");
+    const QString math = QStringLiteral("DejaVu Math TeX Gyre");
     return {
         { "combining marks", 720, 576, false, { { 100, 300 }, { 400, 300 } }, -1,
             { { 1, kMarks, mono, 60 }, { 0, QStringLiteral("Stop 1 \u00e5\u0301"), mono, 11 } } },
@@ -368,6 +369,14 @@ std::vector<LabelMovie> LabelMovies()
             { { 0, QStringLiteral("Start \u00e9\u0301\u0301"), sans, 30 }, { 1, QStringLiteral("Two"), sans, 90, true },
                 { 2, QStringLiteral("\u062b\u0644\u0627\u062b\u0629"), serif, 70 },
                 { 3, QStringLiteral("Four 4"), mono, 9 }, { 4, kMarks, sans, 66, false, false, true } } },
+        // Underlined glyphs of a fallback font, underlined where that font
+        // has its underline: DejaVu Math TeX Gyre lacks Hebrew letters and
+        // this mark, and underlines deeper and thicker than DejaVu Sans,
+        // which draws them.
+        { "underlines of a fallback font", 240, 120, false, { { 20, 20 }, { 200, 30 }, { 120, 100 } }, -1,
+            { { 0, QStringLiteral("a\u05e9b"), math, 60, false, false, true, 0, 70 },
+                { 1, QStringLiteral("f\u0310"), math, 7, false, false, true, 0, 10 },
+                { 2, QStringLiteral("x\u05e9\u05dc\u05d5\u05dd y"), math, 13, true, false, true, -100, 12 } } },
         // A one-frame project at 720p: one large letter.
         { "one large letter", 1280, 720, false, { { 300, 300 }, { 301, 300 } }, -1,
             { { 0, QStringLiteral("A"), serif, 120 } } },
