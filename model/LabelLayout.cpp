@@ -529,11 +529,22 @@ void LabelLayout::Draw(QPainter& g, QPoint origin) const
 {
     ResetFaces(g);
     // Lines and chunks wholly outside what can change are passed over: a
-    // text of many thousand lines or glyphs shows a few dozen.
+    // text of many thousand lines or glyphs shows a few dozen. What can
+    // change is found in the device's pixels, where smoothing reaches past
+    // the ink, and taken back through the painter's transform to the
+    // lines' own coordinates. A projection is drawn whole.
     const QPaintDevice* device = g.device();
-    QRectF visible = device ? QRectF(0, 0, device->width(), device->height()) : QRectF();
-    if (g.hasClipping() && !g.transform().isRotating())
-        visible = visible.intersected(g.clipBoundingRect().translated(g.transform().dx(), g.transform().dy()));
+    const QTransform transform = g.combinedTransform();
+    bool invertible = false;
+    const QTransform inverse = transform.inverted(&invertible);
+    const bool cull = device && invertible && transform.type() < QTransform::TxProject;
+    QRectF visible;
+    if (cull) {
+        QRectF area(0, 0, device->width(), device->height());
+        if (g.hasClipping())
+            area = area.intersected(transform.mapRect(g.clipBoundingRect()));
+        visible = inverse.mapRect(area.adjusted(-kInkMargin, -kInkMargin, kInkMargin, kInkMargin));
+    }
     const double grow = kInkMargin + mDecorationReach;
     const auto outside = [&](const QRectF& ink, double baseline) {
         // The line's own box (decorations) and its glyphs' ink, with the margin.
@@ -547,7 +558,7 @@ void LabelLayout::Draw(QPainter& g, QPoint origin) const
         const int baseline = ClampToInt(int64_t(origin.y()) + i * mLineSpacing);
         const QPointF topLeft(origin.x(), double(baseline) - line.ascent);
         if (!line.chunked) {
-            if (!line.layout || (device && outside(line.ink.translated(topLeft), baseline)))
+            if (!line.layout || (cull && outside(line.ink.translated(topLeft), baseline)))
                 return;
             if (line.asText) {
                 const QFont font = g.font();
@@ -560,7 +571,7 @@ void LabelLayout::Draw(QPainter& g, QPoint origin) const
             return;
         }
         for (const Chunk& chunk : line.chunks) {
-            if (device
+            if (cull
                 && (topLeft.x() + chunk.maxX + reach < visible.left()
                     || topLeft.x() + chunk.minX - reach > visible.right()
                     || outside(ChunkInk(chunk).translated(topLeft), baseline)))
@@ -589,7 +600,7 @@ void LabelLayout::Draw(QPainter& g, QPoint origin) const
         }
     };
     const int count = mLineCount;
-    if (!device || mLineSpacing <= 0 || count < 64) {
+    if (!cull || mLineSpacing <= 0 || count < 64) {
         drawLines(0, count - 1);
         return;
     }

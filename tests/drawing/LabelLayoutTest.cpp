@@ -68,9 +68,10 @@ QImage Patterned(int width, int height)
 }
 
 // What a label has always drawn: each line with drawText at its baseline.
-QImage Reference(const TextCase& c, QPoint origin, QImage image)
+QImage Reference(const TextCase& c, QPoint origin, QImage image, const QTransform& transform = QTransform())
 {
     QPainter g(&image);
+    g.setTransform(transform);
     const QFont font = FontOf(c);
     g.setFont(font);
     g.setPen(QColor(250, 240, 10));
@@ -81,9 +82,11 @@ QImage Reference(const TextCase& c, QPoint origin, QImage image)
     return image;
 }
 
-QImage ThroughLayout(const LabelLayout& layout, QPoint origin, QImage image, QRect clip = QRect())
+QImage ThroughLayout(const LabelLayout& layout, QPoint origin, QImage image, QRect clip = QRect(),
+    const QTransform& transform = QTransform())
 {
     QPainter g(&image);
+    g.setTransform(transform);
     g.setPen(QColor(250, 240, 10));
     if (!clip.isNull())
         g.setClipRect(clip);
@@ -179,6 +182,48 @@ TEST(LabelLayout, TheVisibleBandOfManyLinesIsDrawnAsDrawTextDrawsIt)
         const QPoint origin(-700, 70 - line * layout.LineSpacing());
         const QImage base = Patterned(420, 140);
         EXPECT_TRUE(SameImage(ThroughLayout(layout, origin, base), Reference(c, origin, base)));
+    }
+}
+
+// The lines that show through a painter that moves, scales or turns them,
+// with and without a clip, are drawn as drawText draws them.
+TEST(LabelLayout, ATransformedPainterShowsTheLinesDrawTextShows)
+{
+    QString text;
+    for (int i = 0; i < 200; ++i)
+        text += i == 120 ? LongLine() + QStringLiteral("\r") : QStringLiteral("Line %1 \u00C5\r").arg(i);
+    const TextCase c { "DejaVu Sans", 16, 2, text };
+    const LabelLayout layout(c.text, FontOf(c));
+    const QPoint origin(13, 40);
+    struct Case
+    {
+        const char* what;
+        QTransform transform;
+        QRect clip;
+    };
+    const Case cases[] = {
+        { "moved up", QTransform::fromTranslate(0, -1000), QRect() },
+        { "moved up and left", QTransform::fromTranslate(-5000, -2300), QRect() },
+        { "halved", QTransform::fromScale(0.5, 0.5), QRect() },
+        { "doubled and moved up", QTransform::fromTranslate(0, -4000).scale(2, 2), QRect() },
+        { "turned", QTransform::fromTranslate(420, -20).rotate(90), QRect() },
+        { "in perspective", QTransform(1, 0, 0.0004, 0, 1, 0.0002, 0, -300, 1), QRect() },
+        { "moved up, clipped", QTransform::fromTranslate(-10, -1000), QRect(40, 1020, 200, 60) },
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        const QImage base = Patterned(420, 140);
+        const QImage expected = Reference(c, origin, base, t.transform);
+        ASSERT_FALSE(SameImage(expected, base)) << "some lines show";
+        if (t.clip.isNull()) {
+            EXPECT_TRUE(SameImage(ThroughLayout(layout, origin, base, QRect(), t.transform), expected));
+            continue;
+        }
+        const QRect onImage = t.transform.mapRect(t.clip);
+        ASSERT_FALSE(SameImage(expected.copy(onImage), base.copy(onImage))) << "some lines show in the clip";
+        QImage clipped = base;
+        QPainter(&clipped).drawImage(onImage.topLeft(), expected.copy(onImage));
+        EXPECT_TRUE(SameImage(ThroughLayout(layout, origin, base, t.clip, t.transform), clipped));
     }
 }
 
