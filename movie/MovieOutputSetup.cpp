@@ -6,7 +6,6 @@
 #include "movie/MovieOutputHost.h"
 #include "platform/SystemErrorText.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,7 +46,7 @@ bool ExistsOrDangles(const QString& path)
 MovieOutputSetup::MovieOutputSetup(MovieOutputHost& host)
     : mDocumentsFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
     , mUserMoviesFolder(QStandardPaths::writableLocation(QStandardPaths::MoviesLocation))
-    , mApplicationFolder(QCoreApplication::applicationDirPath())
+    , mHomeFolder(QDir::homePath())
     , mHost(host)
 { }
 
@@ -74,7 +73,13 @@ QString MovieOutputSetup::GetMoviesFolder() const
     }
     if (!mUserMoviesFolder.isEmpty() && QFileInfo(mUserMoviesFolder).isDir())
         return QFileInfo(mUserMoviesFolder).absoluteFilePath();
-    return mApplicationFolder;
+    return {};
+}
+
+QString MovieOutputSetup::DialogFolder() const
+{
+    const QString folder = GetMoviesFolder();
+    return folder.isEmpty() ? mHomeFolder : folder;
 }
 
 QString MovieOutputSetup::GetMovieFile(bool forceDialog)
@@ -83,9 +88,10 @@ QString MovieOutputSetup::GetMovieFile(bool forceDialog)
     if (!mProjectFolder.isEmpty())
         name = BaseName(QFileInfo(mProjectFolder).fileName()) + kMovieExtension;
 
+    // Without a folder of the user's the movie goes nowhere unasked.
     const QString folder = GetMoviesFolder();
     QString candidate;
-    if (!forceDialog) {
+    if (!forceDialog && !folder.isEmpty()) {
         const QDir dir(folder);
         candidate = dir.filePath(name);
         // The search must end: after so many taken names the user picks one.
@@ -98,7 +104,7 @@ QString MovieOutputSetup::GetMovieFile(bool forceDialog)
         }
     }
     if (forceDialog || candidate.isEmpty() || !IsWritable(QFileInfo(candidate).absolutePath())) {
-        const QString chosen = mHost.AskMovieFile(folder, name);
+        const QString chosen = mHost.AskMovieFile(DialogFolder(), name);
         if (chosen.isEmpty())
             return {};
         candidate = WithExtension(chosen, kMovieExtension);
@@ -111,7 +117,7 @@ QString MovieOutputSetup::GetMovieFile(bool forceDialog)
 
 QString MovieOutputSetup::GetImageSequenceFolder()
 {
-    const QString chosen = mHost.AskImageSequenceFolder(GetMoviesFolder(), QStringLiteral("Image Sequence"));
+    const QString chosen = mHost.AskImageSequenceFolder(DialogFolder(), QStringLiteral("Image Sequence"));
     if (chosen.isEmpty())
         return {};
     const QFileInfo info(chosen);

@@ -28,12 +28,12 @@ public:
 
     // The project package, or empty for a project never saved.
     QString mProjectFolder;
-    // Where "Movies" is looked for (beside Documents), the desktop's own
-    // videos folder, and the last resort: the user's folders (as the
-    // desktop names them) and the program's.
+    // Where "Movies" is looked for (beside Documents) and the desktop's own
+    // videos folder, as the desktop names them; the home folder, where the
+    // save dialogs open when neither is there.
     QString mDocumentsFolder;
     QString mUserMoviesFolder;
-    QString mApplicationFolder;
+    QString mHomeFolder;
     // Frame size and rate of the current video format.
     int mWidth = 720;
     int mHeight = 480;
@@ -52,12 +52,13 @@ public:
     std::unique_ptr<FrameWriter> SetupOutput(int exportType, bool forceDialog = false);
 
     // The folder that holds the project package, else "Movies" beside the
-    // Documents folder, else the desktop's videos folder, else the program's folder.
+    // Documents folder, else the desktop's videos folder; empty when there is
+    // none of them (the program's own folder is not the user's).
     QString GetMoviesFolder() const;
     // The movie file: the project's name (or "Voyent") with ".mov" in the
     // default folder, else the first free "Voyent n.mov"; a save dialog when
-    // asked to, when no name is free or the folder cannot be written. Empty
-    // when cancelled. Always ends in ".mov".
+    // asked to, when there is no default folder, no name is free or the
+    // folder cannot be written. Empty when cancelled. Always ends in ".mov".
     QString GetMovieFile(bool forceDialog);
     // The new, empty folder of an image sequence, created; empty when the
     // user cancelled or it could not be made (a message was shown then).
@@ -71,6 +72,8 @@ public:
 
 private:
     bool IsWritable(const QString& folder) const;
+    // Where the save dialogs open: the default folder, else the home folder.
+    QString DialogFolder() const;
 
     MovieOutputHost& mHost;
 };

@@ -32,10 +32,9 @@ struct Fixture
     Fixture()
     {
         QDir(root.path()).mkpath("home/Documents");
-        QDir(root.path()).mkpath("app");
         setup.mDocumentsFolder = Path("home/Documents");
         setup.mUserMoviesFolder = Path("home/Videos"); // absent unless a test makes it
-        setup.mApplicationFolder = Path("app");
+        setup.mHomeFolder = Path("home");
         setup.mWidth = 64;
         setup.mHeight = 48;
         setup.mFPS = 25;
@@ -45,10 +44,10 @@ struct Fixture
 
 } // namespace
 
-TEST(MovieOutputSetup, DefaultFolderIsBesideThePackageElseMoviesElseVideosElseTheProgram)
+TEST(MovieOutputSetup, DefaultFolderIsBesideThePackageElseMoviesElseVideosElseNone)
 {
     Fixture f;
-    EXPECT_EQ(f.setup.GetMoviesFolder(), f.Path("app"));
+    EXPECT_EQ(f.setup.GetMoviesFolder(), QString());
     QDir(f.root.path()).mkpath("home/Videos");
     EXPECT_EQ(f.setup.GetMoviesFolder(), f.Path("home/Videos"));
     QDir(f.root.path()).mkpath("home/Movies");
@@ -81,18 +80,42 @@ TEST(MovieOutputSetup, MovieNamesFollowTheProjectThenVoyentNumbers)
 TEST(MovieOutputSetup, TheFreeNameSearchEndsInTheSaveDialog)
 {
     Fixture f;
-    f.setup.mApplicationFolder = f.Path("app");
-    Touch(f.Path("app/Voyent.mov"));
+    QDir(f.root.path()).mkpath("home/Movies");
+    Touch(f.Path("home/Movies/Voyent.mov"));
     for (int n = 1; n <= MovieOutputSetup::kMaxNameTries; ++n)
-        Touch(f.Path(QStringLiteral("app/Voyent %1.mov").arg(n)));
+        Touch(f.Path(QStringLiteral("home/Movies/Voyent %1.mov").arg(n)));
     f.host.movieFileAnswers = { f.Path("home/picked.mov") };
     EXPECT_EQ(f.setup.GetMovieFile(false), f.Path("home/picked.mov"));
-    EXPECT_EQ(f.host.asked, QStringList { "movie:" + f.Path("app") + "|Voyent.mov" });
+    EXPECT_EQ(f.host.asked, QStringList { "movie:" + f.Path("home/Movies") + "|Voyent.mov" });
+}
+
+// The program's folder is not the user's: without a folder of theirs to
+// put it in, the first movie of an untitled project is asked for, and so is
+// an image sequence, both starting in the home folder.
+TEST(MovieOutputSetup, WithoutAFolderOfTheUsersTheSaveDialogAsksStartingAtHome)
+{
+    Fixture f;
+    f.host.movieFileAnswers = { QString() };
+    EXPECT_EQ(f.setup.GetMovieFile(false), QString());
+    EXPECT_EQ(f.setup.SetupOutput(kExportUncompressed), nullptr);
+    EXPECT_EQ(f.setup.SetupOutput(kExportImageSequence), nullptr);
+    EXPECT_EQ(f.host.asked,
+        (QStringList { "movie:" + f.Path("home") + "|Voyent.mov", "movie:" + f.Path("home") + "|Voyent.mov",
+            "sequence:" + f.Path("home") + "|Image Sequence" }));
+
+    f.host.asked.clear();
+    f.host.movieFileAnswers = { f.Path("home/First") };
+    auto writer = f.setup.SetupOutput(kExportUncompressed);
+    ASSERT_NE(writer, nullptr);
+    EXPECT_EQ(writer->OutputPath(), f.Path("home/First.mov"));
+    writer->Cancel();
+    EXPECT_EQ(f.host.asked, QStringList { "movie:" + f.Path("home") + "|Voyent.mov" });
 }
 
 TEST(MovieOutputSetup, AnUnwritableFolderOrARequestLeadsToTheSaveDialogAndTheNameGetsMov)
 {
     Fixture f;
+    QDir(f.root.path()).mkpath("home/Movies");
     f.setup.mFolderIsWritable = [](const QString&) { return false; };
     struct Case
     {
@@ -108,7 +131,7 @@ TEST(MovieOutputSetup, AnUnwritableFolderOrARequestLeadsToTheSaveDialogAndTheNam
         f.host.asked.clear();
         f.host.movieFileAnswers = { c.typed };
         EXPECT_EQ(f.setup.GetMovieFile(false), c.expected) << c.typed.toStdString();
-        EXPECT_EQ(f.host.asked, QStringList { "movie:" + f.Path("app") + "|Voyent.mov" });
+        EXPECT_EQ(f.host.asked, QStringList { "movie:" + f.Path("home/Movies") + "|Voyent.mov" });
     }
     // Asked for: the dialog even where the folder could be written.
     f.setup.mFolderIsWritable = {};
