@@ -45,8 +45,29 @@ void PackageFileDialog::DirectoryEntered(const QString& folder)
     ChooseExisting(info);
 }
 
+bool PackageFileDialog::Refused(const QString& item)
+{
+    const QString why = mRefusal && !item.isEmpty() ? mRefusal(item) : QString();
+    if (why.isEmpty())
+        return false;
+    QMessageBox::warning(this, windowTitle(), why);
+    return true;
+}
+
+void PackageFileDialog::done(int result)
+{
+    // Every way of choosing ends here.
+    if (result == QDialog::Accepted && Refused(ChosenItem())) {
+        mChosenItem.clear();
+        return;
+    }
+    QFileDialog::done(result);
+}
+
 void PackageFileDialog::ChooseExisting(const QFileInfo& item)
 {
+    if (Refused(item.absoluteFilePath()))
+        return;
     if (acceptMode() == QFileDialog::AcceptSave && !testOption(QFileDialog::DontConfirmOverwrite)) {
         // The dialog's own question about an existing file.
         const auto answer = QMessageBox::warning(this, windowTitle(),

@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include <functional>
+
 class QLineEdit;
 
 namespace vy {
@@ -25,10 +27,16 @@ public:
     // The item chosen; a package is chosen as the folder itself.
     QString ChosenItem() const;
 
+    // Why an item may not be chosen, or empty when it may: a refused item's
+    // reason is shown, before any question about replacing it, and the
+    // dialog stays open for another choice.
+    void SetRefusal(std::function<QString(const QString& path)> refusal) { mRefusal = std::move(refusal); }
+
 public slots:
     void accept() override;
 
 protected:
+    void done(int result) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -43,8 +51,11 @@ private:
     // Saving onto a package is no opening of a folder: the button keeps its caption.
     void KeepSaveCaption();
     QLineEdit* NameField() const;
+    // Shows why the item may not be chosen; false when it may.
+    bool Refused(const QString& item);
 
     QString mChosenItem;
+    std::function<QString(const QString& path)> mRefusal;
     PackageIconProvider mIcons;
 };
 

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+
 namespace vy {
 
 class CompressionSettings;
@@ -14,11 +16,18 @@ class MovieOutputHost
 public:
     virtual ~MovieOutputHost() = default;
 
+    // Why an item may not be chosen, or empty when it may.
+    using Refusal = std::function<QString(const QString& path)>;
+
     // Save dialog for a movie file, opening in `folder` with the suggested
-    // name. The chosen absolute path, or empty when cancelled.
-    virtual QString AskMovieFile(const QString& folder, const QString& suggestedName) = 0;
-    // "Save Image Sequence" dialog for a new folder. Empty when cancelled.
-    virtual QString AskImageSequenceFolder(const QString& initialFolder, const QString& suggestedName) = 0;
+    // name. The chosen absolute path, or empty when cancelled. An item that
+    // `refusal` gives a reason for is not taken: the reason is shown and the
+    // user chooses again.
+    virtual QString AskMovieFile(const QString& folder, const QString& suggestedName, const Refusal& refusal) = 0;
+    // "Save Image Sequence" dialog for a new folder, refusing as above. Empty when cancelled.
+    virtual QString AskImageSequenceFolder(
+        const QString& initialFolder, const QString& suggestedName, const Refusal& refusal)
+        = 0;
     // Something already has the chosen name: may it go to the trash?
     virtual bool AskReplaceExisting(const QString& path) = 0;
     // The Compression Settings dialog on the test picture, for frames of the

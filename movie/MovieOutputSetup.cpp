@@ -4,6 +4,7 @@
 #include "movie/ImageSequenceWriter.h"
 #include "movie/MovWriter.h"
 #include "movie/MovieOutputHost.h"
+#include "platform/NativePath.h"
 #include "platform/SystemErrorText.h"
 
 #include <QDir>
@@ -40,6 +41,31 @@ bool ExistsOrDangles(const QString& path)
 {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
+}
+
+// The absolute path with its links resolved as far as it exists; a name yet
+// to be made stays after that as it was given.
+QString ResolvedPath(const QString& path)
+{
+    const QString absolute = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    std::error_code failed;
+    const std::filesystem::path resolved
+        = std::filesystem::weakly_canonical(NativePath::Encode(absolute).toStdString(), failed);
+    return failed ? absolute : QDir::cleanPath(NativePath::Decode(QByteArray::fromStdString(resolved.native())));
+}
+
+// Whether `inner` lies below `outer` (both resolved).
+bool IsBelow(const QString& inner, const QString& outer)
+{
+    return inner.startsWith(outer.endsWith(QLatin1Char('/')) ? outer : outer + QLatin1Char('/'))
+        && inner.size() > outer.size();
+}
+
+// The item's name as a message shows it ("/" has none of its own).
+QString ShownName(const QString& path)
+{
+    const QString name = NativePath::Display(QFileInfo(path).fileName());
+    return name.isEmpty() ? QDir::toNativeSeparators(NativePath::Display(path)) : name;
 }
 } // namespace
 
@@ -82,6 +108,36 @@ QString MovieOutputSetup::DialogFolder() const
     return folder.isEmpty() ? mHomeFolder : folder;
 }
 
+QString MovieOutputSetup::Refusal(const QString& chosen) const
+{
+    if (mProjectFolder.isEmpty() || chosen.isEmpty())
+        return {};
+    const QString package = ResolvedPath(mProjectFolder);
+    const QString item = ResolvedPath(chosen);
+    const QString again = QStringLiteral(" Please choose another name or place.");
+    if (item == package)
+        return QStringLiteral("\u201C%1\u201D is the package of this project: the export would replace the project.")
+                   .arg(ShownName(chosen))
+            + again;
+    if (IsBelow(package, item))
+        return QStringLiteral("\u201C%1\u201D holds the package of this project, \u201C%2\u201D: the export would "
+                              "replace the project.")
+                   .arg(ShownName(chosen), ShownName(mProjectFolder))
+            + again;
+    if (IsBelow(item, package))
+        return QStringLiteral("\u201C%1\u201D is inside the package of this project, \u201C%2\u201D, which holds the "
+                              "project's own files.")
+                   .arg(ShownName(chosen), ShownName(mProjectFolder))
+            + again;
+    return {};
+}
+
+QString MovieOutputSetup::MovieRefusal(const QString& chosen) const
+{
+    const QString why = Refusal(chosen);
+    return why.isEmpty() ? Refusal(WithExtension(chosen, kMovieExtension)) : why;
+}
+
 QString MovieOutputSetup::GetMovieFile(bool forceDialog)
 {
     QString name = QStringLiteral("Voyent") + kMovieExtension;
@@ -104,9 +160,18 @@ QString MovieOutputSetup::GetMovieFile(bool forceDialog)
         }
     }
     if (forceDialog || candidate.isEmpty() || !IsWritable(QFileInfo(candidate).absolutePath())) {
-        const QString chosen = mHost.AskMovieFile(DialogFolder(), name);
-        if (chosen.isEmpty())
-            return {};
+        const auto refusal = [this](const QString& path) { return MovieRefusal(path); };
+        QString chosen;
+        // The dialog refuses in place; an answer refused all the same is asked again.
+        for (;;) {
+            chosen = mHost.AskMovieFile(DialogFolder(), name, refusal);
+            if (chosen.isEmpty())
+                return {};
+            const QString why = MovieRefusal(chosen);
+            if (why.isEmpty())
+                break;
+            mHost.ShowMessage(why);
+        }
         candidate = WithExtension(chosen, kMovieExtension);
         // The dialog asked about the name the user typed, not about this one.
         if (candidate != chosen && ExistsOrDangles(candidate) && !mHost.AskReplaceExisting(candidate))
@@ -117,9 +182,17 @@ QString MovieOutputSetup::GetMovieFile(bool forceDialog)
 
 QString MovieOutputSetup::GetImageSequenceFolder()
 {
-    const QString chosen = mHost.AskImageSequenceFolder(DialogFolder(), QStringLiteral("Image Sequence"));
-    if (chosen.isEmpty())
-        return {};
+    const auto refusal = [this](const QString& path) { return Refusal(path); };
+    QString chosen;
+    for (;;) {
+        chosen = mHost.AskImageSequenceFolder(DialogFolder(), QStringLiteral("Image Sequence"), refusal);
+        if (chosen.isEmpty())
+            return {};
+        const QString why = Refusal(chosen);
+        if (why.isEmpty())
+            break;
+        mHost.ShowMessage(why);
+    }
     const QFileInfo info(chosen);
     if (info.exists() || info.isSymLink()) {
         const bool emptyFolder = info.isDir() && !info.isSymLink()

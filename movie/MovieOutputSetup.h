@@ -64,6 +64,11 @@ public:
     // user cancelled or it could not be made (a message was shown then).
     QString GetImageSequenceFolder();
 
+    // Why an export may not go to `chosen`, or empty when it may: the open
+    // project's own package, a folder that holds it and anything inside it
+    // are never replaced or written into. Paths compare with links resolved.
+    QString Refusal(const QString& chosen) const;
+
     // The could-not-create dialog's texts for a system error number.
     static QString CouldntCreateMessage(int errorCode, const QString& fileName, QString* explanation);
 
@@ -74,6 +79,8 @@ private:
     bool IsWritable(const QString& folder) const;
     // Where the save dialogs open: the default folder, else the home folder.
     QString DialogFolder() const;
+    // A movie is refused for the chosen item and for its ".mov" file alike.
+    QString MovieRefusal(const QString& chosen) const;
 
     MovieOutputHost& mHost;
 };

@@ -18,10 +18,11 @@ MovieOutputDialogs::MovieOutputDialogs(QWidget* window)
     : mWindow(window)
 { }
 
-QString MovieOutputDialogs::AskMovieFile(const QString& folder, const QString& suggestedName)
+QString MovieOutputDialogs::AskMovieFile(const QString& folder, const QString& suggestedName, const Refusal& refusal)
 {
     PackageFileDialog dialog(mWindow, QStringLiteral("Save Movie"), QDir(folder).filePath(suggestedName),
         QStringLiteral("QuickTime Movie (*.mov)"));
+    dialog.SetRefusal(refusal);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setWindowModality(mWindow ? Qt::WindowModal : Qt::ApplicationModal);
@@ -30,10 +31,12 @@ QString MovieOutputDialogs::AskMovieFile(const QString& folder, const QString& s
     return dialog.ChosenItem();
 }
 
-QString MovieOutputDialogs::AskImageSequenceFolder(const QString& initialFolder, const QString& suggestedName)
+QString MovieOutputDialogs::AskImageSequenceFolder(
+    const QString& initialFolder, const QString& suggestedName, const Refusal& refusal)
 {
     PackageFileDialog dialog(
         mWindow, QStringLiteral("Save Image Sequence"), QDir(initialFolder).filePath(suggestedName));
+    dialog.SetRefusal(refusal);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     // Our own question about an existing folder says what happens to it.

@@ -15,8 +15,9 @@ class MovieOutputDialogs : public MovieOutputHost
 public:
     explicit MovieOutputDialogs(QWidget* window);
 
-    QString AskMovieFile(const QString& folder, const QString& suggestedName) override;
-    QString AskImageSequenceFolder(const QString& initialFolder, const QString& suggestedName) override;
+    QString AskMovieFile(const QString& folder, const QString& suggestedName, const Refusal& refusal) override;
+    QString AskImageSequenceFolder(
+        const QString& initialFolder, const QString& suggestedName, const Refusal& refusal) override;
     bool AskReplaceExisting(const QString& path) override;
     bool AskCompressionSettings(const QImage& testPicture, int width, int height, CompressionSettings& chosen) override;
     bool AskPickAnotherFile(const QString& message, const QString& explanation) override;

@@ -276,3 +276,110 @@ TEST(MovieOutputSetup, AnImageSequenceFolderIsNeverWrittenOverUnasked)
     EXPECT_FALSE(QFile::exists(f.Path("home/Movies/Image Sequence/keep.txt")));
     EXPECT_TRUE(QDir(f.Path("home/Movies/Image Sequence")).isEmpty());
 }
+
+namespace {
+// A saved project "Trip" in work/, with links to its package and its folder.
+struct SavedProject : Fixture
+{
+    SavedProject()
+    {
+        QDir(root.path()).mkpath("work/Trip.vyop/icons");
+        QDir(root.path()).mkpath("home/Movies");
+        Touch(Path("work/Trip.vyop/xml_data.vyo"));
+        QFile::link(Path("work/Trip.vyop"), Path("Link.vyop"));
+        QFile::link(Path("work"), Path("WorkLink"));
+        setup.mProjectFolder = Path("work/Trip.vyop");
+    }
+};
+} // namespace
+
+// The open project's own package, a folder that holds it (at any depth) and
+// anything inside it are refused, by any path that leads there.
+TEST(MovieOutputSetup, TheProjectsPackageWhatHoldsItAndWhatItHoldsAreRefused)
+{
+    SavedProject f;
+    const char* package = "is the package of this project";
+    const char* holds = "holds the package of this project";
+    const char* inside = "is inside the package of this project";
+    const struct
+    {
+        QString mChosen;
+        const char* mWhy; // null: allowed
+    } cases[] = {
+        { f.Path("work/Trip.vyop"), package },
+        { f.Path("Link.vyop"), package },
+        { f.Path("work/Trip.vyop/icons/.."), package },
+        { f.Path("WorkLink/Trip.vyop"), package },
+        { f.Path("work"), holds },
+        { f.Path("WorkLink"), holds },
+        { f.root.path(), holds },
+        { QStringLiteral("/"), holds },
+        { f.Path("work/Trip.vyop/icons"), inside },
+        { f.Path("work/Trip.vyop/xml_data.vyo"), inside },
+        { f.Path("work/Trip.vyop/Image Sequence"), inside },
+        { f.Path("Link.vyop/Trip.mov"), inside },
+        { f.Path("work/Trip.vyop2"), nullptr },
+        { f.Path("work/Trip"), nullptr },
+        { f.Path("work/Trip.mov"), nullptr },
+        { f.Path("work/Image Sequence"), nullptr },
+        { f.Path("home/Movies"), nullptr },
+    };
+    for (const auto& c : cases) {
+        const QString why = f.setup.Refusal(c.mChosen);
+        if (c.mWhy)
+            EXPECT_TRUE(why.contains(c.mWhy)) << c.mChosen.toStdString() << ": " << why.toStdString();
+        else
+            EXPECT_EQ(why, QString()) << c.mChosen.toStdString();
+    }
+    EXPECT_EQ(f.setup.Refusal(f.Path("work")),
+        "\u201Cwork\u201D holds the package of this project, \u201CTrip.vyop\u201D: the export would replace the "
+        "project. Please choose another name or place.");
+    // A project opened through a link is the same package.
+    f.setup.mProjectFolder = f.Path("Link.vyop");
+    EXPECT_TRUE(f.setup.Refusal(f.Path("work/Trip.vyop")).contains(package));
+    // An untitled project has nothing to refuse.
+    f.setup.mProjectFolder.clear();
+    EXPECT_EQ(f.setup.Refusal(f.Path("work/Trip.vyop")), QString());
+}
+
+// Both save dialogs are told what to refuse; an answer refused all the same
+// is named and asked again, and nothing is moved.
+TEST(MovieOutputSetup, AnExportOntoTheProjectsOwnPackageIsRefusedAndAskedAgain)
+{
+    SavedProject f;
+    const ScopedEnv dataHome("XDG_DATA_HOME", QFile::encodeName(f.Path("home/.local/share")));
+    f.host.replaceAnswer = true;
+    f.host.sequenceFolderAnswers = { f.Path("work/Trip.vyop"), f.Path("Link.vyop"), f.Path("work/Trip.vyop/icons") };
+    f.host.sequenceFolderAnswer = f.Path("work/Frames");
+    auto writer = f.setup.SetupOutput(kExportImageSequence);
+    ASSERT_NE(writer, nullptr);
+    writer->Cancel();
+    ASSERT_EQ(f.host.asked.size(), 7);
+    for (int i : { 1, 3, 5 })
+        EXPECT_TRUE(f.host.asked[i].startsWith("message:")) << f.host.asked[i].toStdString();
+    EXPECT_TRUE(f.host.asked[1].contains("\u201CTrip.vyop\u201D is the package of this project"));
+    EXPECT_TRUE(f.host.asked[5].contains("\u201Cicons\u201D is inside the package of this project"));
+    EXPECT_EQ(f.host.asked[6], "sequence:" + f.Path("work") + "|Image Sequence");
+    ASSERT_TRUE(f.host.lastRefusal);
+    EXPECT_FALSE(f.host.lastRefusal(f.Path("work/Trip.vyop")).isEmpty());
+    EXPECT_TRUE(QFile::exists(f.Path("work/Trip.vyop/xml_data.vyo")));
+    EXPECT_TRUE(QFileInfo(f.Path("work/Trip.vyop/icons")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(f.Path("home/.local/share/Trash")));
+
+    // The movie's dialog: the package, a name inside it and one that becomes
+    // a file inside it with ".mov" are refused, before any replace question.
+    f.host.asked.clear();
+    f.host.movieFileAnswers = { f.Path("work/Trip.vyop"), f.Path("work/Trip.vyop/clip"),
+        f.Path("Link.vyop/xml_data.vyo"), f.Path("work/clip") };
+    writer = f.setup.SetupOutput(kExportUncompressed, true);
+    ASSERT_NE(writer, nullptr);
+    EXPECT_EQ(writer->OutputPath(), f.Path("work/clip.mov"));
+    writer->Cancel();
+    EXPECT_EQ(f.host.asked.filter("message:").size(), 3);
+    EXPECT_EQ(f.host.asked.filter("replace:").size(), 0);
+    ASSERT_TRUE(f.host.lastRefusal);
+    EXPECT_FALSE(f.host.lastRefusal(f.Path("Link.vyop")).isEmpty());
+    EXPECT_EQ(f.host.lastRefusal(f.Path("work/other.mov")), QString());
+    EXPECT_TRUE(QFile::exists(f.Path("work/Trip.vyop/xml_data.vyo")));
+    EXPECT_FALSE(QFileInfo::exists(f.Path("home/.local/share/Trash")));
+}

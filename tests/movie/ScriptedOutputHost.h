@@ -13,6 +13,7 @@ class ScriptedOutputHost : public MovieOutputHost
 {
 public:
     QStringList movieFileAnswers; // taken one per save dialog; empty = cancel
+    QStringList sequenceFolderAnswers; // taken one per sequence dialog, before sequenceFolderAnswer
     QString sequenceFolderAnswer; // empty = cancel
     bool replaceAnswer = false;
     bool compressionAnswer = true;
@@ -24,15 +25,20 @@ public:
     QImage lastTestPicture;
     QStringList explanations; // of the could-not-create dialogs, in order
 
-    QString AskMovieFile(const QString& folder, const QString& suggestedName) override
+    Refusal lastRefusal; // what the last save dialog was to refuse
+
+    QString AskMovieFile(const QString& folder, const QString& suggestedName, const Refusal& refusal) override
     {
         asked << "movie:" + folder + "|" + suggestedName;
+        lastRefusal = refusal;
         return movieFileAnswers.isEmpty() ? QString() : movieFileAnswers.takeFirst();
     }
-    QString AskImageSequenceFolder(const QString& initialFolder, const QString& suggestedName) override
+    QString AskImageSequenceFolder(
+        const QString& initialFolder, const QString& suggestedName, const Refusal& refusal) override
     {
         asked << "sequence:" + initialFolder + "|" + suggestedName;
-        return sequenceFolderAnswer;
+        lastRefusal = refusal;
+        return sequenceFolderAnswers.isEmpty() ? sequenceFolderAnswer : sequenceFolderAnswers.takeFirst();
     }
     bool AskReplaceExisting(const QString& path) override
     {

@@ -6,17 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractFileIconProvider>
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace vy;
 
 namespace {
 enum class Output { Movie, ImageSequence };
-enum class Choice { TypedInFull, DoubleClicked };
+enum class Choice { TypedInFull, DoubleClicked, TypedInside };
 } // namespace
 
 // The export's save dialogs list folders: a project package among them is one
@@ -69,8 +71,8 @@ TEST(MovieOutputDialogs, APackageIsChosenWholeInTheExportSaveDialogs)
             }
         });
         MovieOutputDialogs dialogs(nullptr);
-        const QString chosen = c.mOutput == Output::Movie ? dialogs.AskMovieFile(dir.path(), "Alps.mov")
-                                                          : dialogs.AskImageSequenceFolder(dir.path(), "Frames");
+        const QString chosen = c.mOutput == Output::Movie ? dialogs.AskMovieFile(dir.path(), "Alps.mov", {})
+                                                          : dialogs.AskImageSequenceFolder(dir.path(), "Frames", {});
         EXPECT_EQ(type, "Voyent Zozovo Vorject");
         if (c.mAnswer == QMessageBox::NoButton)
             EXPECT_TRUE(asked.isEmpty()) << qPrintable(asked);
@@ -83,5 +85,83 @@ TEST(MovieOutputDialogs, APackageIsChosenWholeInTheExportSaveDialogs)
             EXPECT_EQ(chosen, package);
             EXPECT_TRUE(shownAfter.isEmpty()) << "the dialog went into " << qPrintable(shownAfter);
         }
+    }
+}
+
+// An item the export refuses (the open project's own package, say) is named
+// at once, before any question about replacing it, and the dialog stays open
+// for another choice.
+TEST(MovieOutputDialogs, ARefusedItemIsNamedAndTheDialogAsksAgain)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Alps.vyop/icons"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Other.vyop"));
+    const QString package = QFileInfo(dir.filePath("Alps.vyop")).absoluteFilePath();
+    const QString other = QFileInfo(dir.filePath("Other.vyop")).absoluteFilePath();
+    const auto refusal = [&](const QString& path) {
+        return path == package || path.startsWith(package + "/") ? "Refused: " + QFileInfo(path).fileName() : QString();
+    };
+
+    const struct
+    {
+        Output mOutput;
+        Choice mChoice;
+        QStringList mTold;
+    } cases[] = {
+        { Output::Movie, Choice::TypedInFull, { "Refused: Alps.vyop", "Other.vyop already exists." } },
+        { Output::Movie, Choice::DoubleClicked, { "Refused: Alps.vyop", "Other.vyop already exists." } },
+        { Output::Movie, Choice::TypedInside, { "Refused: clip.mov", "Other.vyop already exists." } },
+        { Output::ImageSequence, Choice::TypedInFull, { "Refused: Alps.vyop" } },
+        { Output::ImageSequence, Choice::DoubleClicked, { "Refused: Alps.vyop" } },
+        { Output::ImageSequence, Choice::TypedInside, { "Refused: clip.mov" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "output " << static_cast<int>(c.mOutput) << ", choice "
+                                        << static_cast<int>(c.mChoice));
+        QObject scope;
+        QStringList told;
+        bool shownAfter = false;
+        const auto answer = [&](QMessageBox* box) {
+            told << box->text().section('\n', 0, 0);
+            // The question about replacing the other package is answered Yes.
+            QAbstractButton* yes = box->button(QMessageBox::Yes);
+            (yes ? yes : box->buttons().first())->click();
+        };
+        test::AnswerNextDialog([&](QDialog* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            ASSERT_TRUE(files);
+            // A path typed in full selects as it goes only in a field that has the focus.
+            if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == files; })) {
+                ADD_FAILURE() << "the dialog never became active";
+                return files->reject();
+            }
+            test::AnswerNext<QMessageBox>(answer, &scope);
+            if (c.mChoice == Choice::TypedInFull) {
+                test::TypeIntoNameField(*files, package);
+            } else if (c.mChoice == Choice::TypedInside) {
+                test::TypeIntoNameField(*files, package + "/clip.mov");
+            } else {
+                files->setDirectory(dir.path());
+                test::DoubleClickInList(*files, "Alps.vyop");
+            }
+            shownAfter = files->isVisible();
+            if (!shownAfter)
+                return;
+            // Another choice in the same dialog is taken.
+            test::AnswerNext<QMessageBox>(answer, &scope);
+            files->setDirectory(dir.path());
+            test::DoubleClickInList(*files, "Other.vyop");
+            if (files->isVisible())
+                files->reject();
+        });
+        MovieOutputDialogs dialogs(nullptr);
+        const QString chosen = c.mOutput == Output::Movie
+            ? dialogs.AskMovieFile(dir.path(), "Alps.mov", refusal)
+            : dialogs.AskImageSequenceFolder(dir.path(), "Frames", refusal);
+        EXPECT_EQ(told, c.mTold);
+        EXPECT_TRUE(shownAfter);
+        EXPECT_EQ(chosen, other);
+        EXPECT_TRUE(QFileInfo(dir.filePath("Alps.vyop/icons")).isDir());
     }
 }

@@ -70,8 +70,8 @@ class ScriptedOutput : public MovieOutputHost
 public:
     QString mMovieFile;
     QStringList mMessages;
-    QString AskMovieFile(const QString&, const QString&) override { return mMovieFile; }
-    QString AskImageSequenceFolder(const QString&, const QString&) override { return {}; }
+    QString AskMovieFile(const QString&, const QString&, const Refusal&) override { return mMovieFile; }
+    QString AskImageSequenceFolder(const QString&, const QString&, const Refusal&) override { return {}; }
     bool AskReplaceExisting(const QString&) override { return true; }
     bool AskCompressionSettings(const QImage&, int, int, CompressionSettings&) override { return true; }
     bool AskPickAnotherFile(const QString& message, const QString&) override

@@ -1,15 +1,17 @@
 """Where an export goes. In a home without a Videos folder the first movie of
 an untitled project is asked for in the Save Movie dialog, which opens in the
 home folder, as the image sequence's dialog does; nothing lands beside the
-program."""
+program. Once the project is saved, its own package, a link to it and a place
+inside it are refused in both export dialogs with a message, the dialog asks
+again, and the project stays whole: File > Save still saves it."""
 
 import glob
 import os
 import time
 
 from driver import check, find, name, wait_for
-from steps import (answer, ffprobe_frames, leads, menu, quit_program, save_dialog, set_field, start, trip_seconds,
-                   wait_idle, window_button)
+from steps import (answer, data_file, ffprobe_frames, leads, menu, message, quit_program, save_as, save_dialog,
+                   set_field, start, trip_seconds, wait_idle, window_button)
 
 OUT_FORMAT = "Output Format & Compression"
 UNCOMPRESSED = "Export as QuickTime Format with No Compression"
@@ -18,6 +20,10 @@ SEQUENCE = "Export as Image Sequence"
 
 def home(p, *parts):
     return os.path.join(p.work, "home", *parts)
+
+
+def package(p):
+    return home(p, "Trips", "Letterbox.vyop")
 
 
 def no_user_folders(p):
@@ -70,6 +76,67 @@ def sequence_is_asked_for_at_home(p):
     answer(p, "Save Image Sequence", "Cancel")
 
 
+def link_to_the_package(p):
+    os.symlink(package(p), home(p, "Link.vyop"))
+    p.saved = data_file(package(p))
+    p.members = sorted(os.listdir(package(p)))
+
+
+def refused(p, title, path, why):
+    """A path typed in full is refused with a message; the dialog stays."""
+    win = p.window(title)
+    field = wait_for("the file name field", lambda: find(win, "text", "File name:"))
+    p.type_into(field, path)
+    p.press(win, "Save")
+    message(p, why)
+    p.window(title)
+
+
+def sequence_onto_the_package(p):
+    generate(p, SEQUENCE)
+    refused(p, "Save Image Sequence", package(p), "Letterbox.vyop.* is the package of this project")
+    refused(p, "Save Image Sequence", home(p, "Link.vyop"), "Link.vyop.* is the package of this project")
+    refused(p, "Save Image Sequence", os.path.join(package(p), "xml_data.vyo"),
+            "xml_data.vyo.* is inside the package of this project")
+    answer(p, "Save Image Sequence", "Cancel")
+
+
+def no_free_movie_name(p):
+    # Letterbox.mov and every numbered name are taken (by links to nowhere,
+    # which the dialog does not list): the Save Movie dialog asks.
+    for n in ["Letterbox.mov"] + ["Voyent %d.mov" % n for n in range(1, 1025)]:
+        os.symlink("nowhere", home(p, "Trips", n))
+
+
+def movie_onto_the_package(p):
+    generate(p, UNCOMPRESSED)
+    refused(p, "Save Movie", package(p), "Letterbox.vyop.* is the package of this project")
+    refused(p, "Save Movie", os.path.join(home(p, "Link.vyop"), "clip.mov"),
+            "clip.mov.* is inside the package of this project")
+    save_dialog(p, "Save Movie", home(p, "Trips", "Good.mov"))
+    wait_idle(p)
+    check(os.path.getsize(home(p, "Trips", "Good.mov")) > 0, "Good.mov is empty")
+
+
+def package_untouched(p):
+    check(os.path.isdir(package(p)) and not os.path.islink(package(p)), "the package is gone")
+    check(sorted(os.listdir(package(p))) == p.members, "the package holds %s" % os.listdir(package(p)))
+    check(data_file(package(p)) == p.saved, "the data file changed")
+    trash = os.path.join(p.work, "data", "Trash", "files")
+    trashed = os.listdir(trash) if os.path.isdir(trash) else []
+    check(not trashed, "the trash holds %s" % trashed)
+
+
+def save_still_saves(p):
+    data = os.path.join(package(p), "xml_data.vyo")
+    before = os.stat(data).st_mtime_ns
+    leads(p, "1", "0")
+    menu(p, "File", "Save")
+    wait_for("File > Save to write the package", lambda: os.path.exists(data) and os.stat(data).st_mtime_ns != before,
+             10)
+    check('leadInFrames="30"' in data_file(package(p)), "the saved package lacks the new lead-in")
+
+
 def steps(p):
     return [
         ("a home without a Videos or Movies folder", no_user_folders),
@@ -80,5 +147,12 @@ def steps(p):
         ("the first movie is asked for, starting in the home folder", first_movie_is_asked_for),
         ("nothing was written beside the program", nothing_beside_the_program),
         ("an image sequence is asked for, starting in the home folder", sequence_is_asked_for_at_home),
-        ("Quit, Don't Save", quit_program, "Don't Save"),
+        ("File > Save As... Letterbox.vyop", save_as, package(p)),
+        ("a link to the package", link_to_the_package),
+        ("an image sequence onto the package, its link or its inside is refused", sequence_onto_the_package),
+        ("no free movie name beside the package", no_free_movie_name),
+        ("a movie onto the package or into it is refused", movie_onto_the_package),
+        ("the package is untouched and nothing went to the trash", package_untouched),
+        ("File > Save still saves the project", save_still_saves),
+        ("Quit", quit_program),
     ]
