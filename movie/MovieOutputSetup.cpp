@@ -132,6 +132,21 @@ QString MovieOutputSetup::Refusal(const QString& chosen) const
     return {};
 }
 
+QString MovieOutputSetup::AskUntilTaken(
+    const std::function<QString(const QString&)>& refusal, const std::function<QString()>& ask) const
+{
+    // The dialog refuses in place; an answer refused all the same is asked again.
+    for (;;) {
+        const QString chosen = ask();
+        if (chosen.isEmpty())
+            return {};
+        const QString why = refusal(chosen);
+        if (why.isEmpty())
+            return chosen;
+        mHost.ShowMessage(why);
+    }
+}
+
 QString MovieOutputSetup::MovieRefusal(const QString& chosen) const
 {
     const QString why = Refusal(chosen);
@@ -160,18 +175,11 @@ QString MovieOutputSetup::GetMovieFile(bool forceDialog)
         }
     }
     if (forceDialog || candidate.isEmpty() || !IsWritable(QFileInfo(candidate).absolutePath())) {
-        const auto refusal = [this](const QString& path) { return MovieRefusal(path); };
-        QString chosen;
-        // The dialog refuses in place; an answer refused all the same is asked again.
-        for (;;) {
-            chosen = mHost.AskMovieFile(DialogFolder(), name, refusal);
-            if (chosen.isEmpty())
-                return {};
-            const QString why = MovieRefusal(chosen);
-            if (why.isEmpty())
-                break;
-            mHost.ShowMessage(why);
-        }
+        const MovieOutputHost::Refusal refusal = [this](const QString& path) { return MovieRefusal(path); };
+        const QString chosen
+            = AskUntilTaken(refusal, [&] { return mHost.AskMovieFile(DialogFolder(), name, refusal); });
+        if (chosen.isEmpty())
+            return {};
         candidate = WithExtension(chosen, kMovieExtension);
         // The dialog asked about the name the user typed, not about this one.
         if (candidate != chosen && ExistsOrDangles(candidate) && !mHost.AskReplaceExisting(candidate))
@@ -182,17 +190,11 @@ QString MovieOutputSetup::GetMovieFile(bool forceDialog)
 
 QString MovieOutputSetup::GetImageSequenceFolder()
 {
-    const auto refusal = [this](const QString& path) { return Refusal(path); };
-    QString chosen;
-    for (;;) {
-        chosen = mHost.AskImageSequenceFolder(DialogFolder(), QStringLiteral("Image Sequence"), refusal);
-        if (chosen.isEmpty())
-            return {};
-        const QString why = Refusal(chosen);
-        if (why.isEmpty())
-            break;
-        mHost.ShowMessage(why);
-    }
+    const MovieOutputHost::Refusal refusal = [this](const QString& path) { return Refusal(path); };
+    const QString chosen = AskUntilTaken(refusal,
+        [&] { return mHost.AskImageSequenceFolder(DialogFolder(), QStringLiteral("Image Sequence"), refusal); });
+    if (chosen.isEmpty())
+        return {};
     const QFileInfo info(chosen);
     if (info.exists() || info.isSymLink()) {
         const bool emptyFolder = info.isDir() && !info.isSymLink()

@@ -81,6 +81,9 @@ private:
     QString DialogFolder() const;
     // A movie is refused for the chosen item and for its ".mov" file alike.
     QString MovieRefusal(const QString& chosen) const;
+    // What `ask` answers once `refusal` takes it; empty when the user cancelled.
+    QString AskUntilTaken(
+        const std::function<QString(const QString&)>& refusal, const std::function<QString()>& ask) const;
 
     MovieOutputHost& mHost;
 };

@@ -42,7 +42,18 @@ QAction* Entry(QMenu* menu, const QString& caption)
 }
 } // namespace
 
-using AppPreferences = AppFixture;
+class AppPreferences : public AppFixture
+{
+protected:
+    // A new application in the same home reads the preferences the last one left.
+    void StartTheNextRun()
+    {
+        mApp.reset();
+        PersistenceTestSeams::DropPreferences();
+        SetUp();
+        mApp->LoadPreferences();
+    }
+};
 
 TEST_F(AppPreferences, AFirstRunStartsWithTheDefaultsAndWritesThemAtQuit)
 {
@@ -74,11 +85,7 @@ TEST_F(AppPreferences, OpenRecentTravelsBetweenRunsWithoutVanishedPackages)
     mApp->Event_Close();
     QDir(mDir.filePath("Gone.vyop")).removeRecursively();
 
-    // The next run.
-    mApp.reset();
-    PersistenceTestSeams::DropPreferences();
-    SetUp();
-    mApp->LoadPreferences();
+    StartTheNextRun();
     ASSERT_EQ(mApp->RecentItems().Count(), 1);
     EXPECT_EQ(mApp->RecentItems().GetFolderItem(0), mDir.filePath("Kept.vyop"));
     EXPECT_EQ(Captions(mApp->MenuBar().FileOpenRecent()), QStringList({ "Kept", "-", "Clear Menu" }));
@@ -106,11 +113,7 @@ TEST_F(AppPreferences, OpenRecentKeepsAPathThatIsNotUtf8ForTheSessionOnly)
     EXPECT_FALSE(stored.contains("inside")) << stored.constData();
     EXPECT_EQ(QString::fromUtf8(stored).toUtf8(), stored);
 
-    // The next run.
-    mApp.reset();
-    PersistenceTestSeams::DropPreferences();
-    SetUp();
-    mApp->LoadPreferences();
+    StartTheNextRun();
     ASSERT_EQ(mApp->RecentItems().Count(), 1);
     EXPECT_EQ(mApp->RecentItems().GetFolderItem(0), mDir.filePath("Kept.vyop"));
     ::rmdir(latin1.constData());

@@ -414,13 +414,21 @@ TEST(LabelEditorPlacement, CountsLinesAndSizesTheWindow)
     EXPECT_EQ(WindowHeight(15, 3), 26 + 45 + 6);
 }
 
-TEST(LabelEditorPlacement, StaysOnTheUsableAreaOfTheScreenItOverlapsMost)
+namespace {
+// A wide screen with a menu bar on the left of a smaller one with a dock on its left.
+QList<LabelEditorPlacement::Screen> TwoScreens()
 {
-    using namespace LabelEditorPlacement;
-    const QList<Screen> screens = {
+    return {
         { QRect(0, 0, 1920, 1080), QRect(0, 25, 1920, 1055) },
         { QRect(1920, 0, 1280, 1024), QRect(1960, 30, 1240, 994) },
     };
+}
+} // namespace
+
+TEST(LabelEditorPlacement, StaysOnTheUsableAreaOfTheScreenItOverlapsMost)
+{
+    using namespace LabelEditorPlacement;
+    const QList<Screen> screens = TwoScreens();
     struct Case
     {
         const char* name;
@@ -469,10 +477,7 @@ TEST_F(LabelEditorTest, NothingIsWrittenWhileAPlaybackOrExportRuns)
 TEST(LabelEditorPlacement, NeverTallerThanTheUsableAreaOfTheScreenItOverlapsMost)
 {
     using namespace LabelEditorPlacement;
-    const QList<Screen> screens = {
-        { QRect(0, 0, 1920, 1080), QRect(0, 25, 1920, 1055) },
-        { QRect(1920, 0, 1280, 1024), QRect(1960, 30, 1240, 994) },
-    };
+    const QList<Screen> screens = TwoScreens();
     struct Case
     {
         const char* name;
