@@ -179,7 +179,8 @@ bool PointEditor::Event_KeyDown(const QKeyEvent& event, QPoint cursor)
     }
     ProjectHost* window = mPreview.GetProjectHost();
     if (key == Qt::Key_Clear) {
-        if (GetCurrentTripSegment()) {
+        // Refused while a job runs: the trip, the panels and the changed mark stay as they were.
+        if (!EditingRefused() && GetCurrentTripSegment()) {
             CreatePoints(2);
             // The preview, the panel's buttons, the timeline and the duration show the reset trip.
             if (window)
@@ -228,7 +229,7 @@ bool PointEditor::Event_KeyDown(const QKeyEvent& event, QPoint cursor)
     }
     if (dx != 0 || dy != 0) {
         if (event.modifiers() & Qt::AltModifier) {
-            if (point->mLabel) {
+            if (point->mLabel && !EditingRefused()) {
                 point->mLabel->Move(dx, dy, false);
                 SetDirtyFlag();
             }

@@ -137,9 +137,22 @@ TEST(PointEditor, KeysChangeNothingWhileAnAnimationRuns)
 {
     KeyWorld world;
     world.window.mCanvas.mAnimationInProgress = true;
-    for (int key : { Qt::Key_Right, Qt::Key_Backspace, Qt::Key_Clear })
+    const auto middle = world.trip->mPoints[1];
+    const QPoint labelBefore(middle->mLabel->mOffsetX, middle->mLabel->mOffsetY);
+    int buttons = 0;
+    QObject::connect(&world.editor, &PointEditor::EnableButtonsNeeded, [&] { ++buttons; });
+    for (int key : { Qt::Key_Right, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Clear })
         world.Key(key);
+    world.Key(Qt::Key_Right, Qt::AltModifier);
     world.Key(Qt::Key_P, {}, QStringLiteral("p"), QPoint(50, 60));
     EXPECT_EQ(world.trip->mPoints.size(), 3u);
-    EXPECT_EQ(QPoint(world.trip->mPoints[1]->x, world.trip->mPoints[1]->y), QPoint(200, 100));
+    EXPECT_EQ(world.trip->mPoints[1], middle);
+    EXPECT_EQ(QPoint(middle->x, middle->y), QPoint(200, 100));
+    EXPECT_EQ(QPoint(middle->mLabel->mOffsetX, middle->mLabel->mOffsetY), labelBefore);
+    EXPECT_EQ(world.editor.GetCurrentPoint(), middle);
+    // A refused edit changes nothing: not the panels, the duration or the changed mark.
+    EXPECT_FALSE(world.window.mDirty);
+    EXPECT_EQ(world.window.mTripSegmentChanged, 0);
+    EXPECT_EQ(world.window.mLengthTexts, 0);
+    EXPECT_EQ(buttons, 0);
 }
