@@ -11,6 +11,7 @@
 #include "model/ProjectHost.h"
 #include "model/TripSegment.h"
 #include "model/VYLabel.h"
+#include "movie/LeadSeconds.h"
 #include "persistence/DictionaryExtensions.h"
 #include "persistence/UberWriteable.h"
 #include "persistence/XMLToolbox.h"
@@ -285,14 +286,14 @@ void FxMovie::SetLeadInTimeSeconds(double seconds)
 {
     if (RefuseWhileRendering())
         return;
-    mLeadInFrames = ClampLead(RealToInt(seconds * CurrentFPS(MovieView())));
+    mLeadInFrames = ClampLead(LeadSeconds::ToFrames(seconds, CurrentFPS(MovieView())));
 }
 
 void FxMovie::SetLeadOutTimeSeconds(double seconds)
 {
     if (RefuseWhileRendering())
         return;
-    mLeadOutFrames = ClampLead(RealToInt(seconds * CurrentFPS(MovieView())));
+    mLeadOutFrames = ClampLead(LeadSeconds::ToFrames(seconds, CurrentFPS(MovieView())));
 }
 
 void FxMovie::SetLeadFrames(int leadIn, int leadOut)

@@ -114,7 +114,7 @@ public:
     // The content of a new project: one default layer, selected.
     void LoadDefaultStartingPoints();
 
-    // Lead-in and lead-out, kept in frames; seconds at the canvas's rate.
+    // Lead-in and lead-out, kept in frames; seconds at the canvas's rate, to the nearest frame.
     void SetLeadInTimeSeconds(double seconds);
     void SetLeadOutTimeSeconds(double seconds);
     int GetLeadInFrames(bool leadFrames) const { return leadFrames ? mLeadInFrames : 0; }

@@ -193,6 +193,8 @@ void MainWindow::Event_Open()
     mMinEffectHeight = mEffectGroup->height();
     mVideoFormat.clear();
     SetVideoFormat(WindowFormats().UsableFormatName(Prefs::GetString(QStringLiteral("VideoFormat"), QString(), false)));
+    // The leads are whole seconds at the window's own format, not at NTSC's rate.
+    mMovieView->SetDefaultLeads();
     setFocus();
     SetDirtyFlag(false);
 }

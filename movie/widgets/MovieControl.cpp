@@ -59,11 +59,16 @@ void MovieControl::Open(ProjectHost* window)
     SetVideoFormat(VideoFormat(QStringLiteral("NTSC"), 720, 480, 29.97));
     mBackdropWrapsX = false;
     mBackdropWrapsY = false;
+    SetDefaultLeads();
+    update();
+}
+
+void MovieControl::SetDefaultLeads()
+{
     if (const std::shared_ptr<FxMovie> movie = Movie()) {
         movie->SetLeadInTimeSeconds(1.0);
         movie->SetLeadOutTimeSeconds(1.0);
     }
-    update();
 }
 
 void MovieControl::RevealFileSoon(const QString& path)

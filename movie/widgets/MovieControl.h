@@ -47,6 +47,9 @@ public:
     // lead-in and a lead-out of one second each. The window connects the
     // signals below to its trip panel and timeline.
     void Open(ProjectHost* window);
+    // The lead-in and lead-out of a new window, one second each at the current
+    // format's rate; the window gives them again once it has its own format.
+    void SetDefaultLeads();
 
     // Shared state beyond PreviewHost's.
     // The backdrop is the built-in map (a format change swaps it silently).

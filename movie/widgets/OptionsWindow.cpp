@@ -1,8 +1,8 @@
 #include "movie/widgets/OptionsWindow.h"
 
 #include "controls/ActionCancelButtons.h"
+#include "movie/LeadSeconds.h"
 #include "platform/NumberText.h"
-#include "platform/RealToInt.h"
 #include "platform/UserMessage.h"
 
 #include <QCheckBox>
@@ -34,8 +34,8 @@ OptionsWindow::OptionsWindow(QWidget* window, double fps, int leadInFrames, int 
     , mFPS(fps)
     , mLeadInFrames(leadInFrames)
     , mLeadOutFrames(leadOutFrames)
-    , mLeadInShown(FormatHashDot0Hash(FramesToSeconds(leadInFrames, fps)))
-    , mLeadOutShown(FormatHashDot0Hash(FramesToSeconds(leadOutFrames, fps)))
+    , mLeadInShown(LeadSeconds::Text(leadInFrames, fps))
+    , mLeadOutShown(LeadSeconds::Text(leadOutFrames, fps))
 {
     setWindowTitle(QStringLiteral("Options..."));
     setFixedSize(284, 270);
@@ -83,21 +83,11 @@ OptionsWindow::OptionsWindow(QWidget* window, double fps, int leadInFrames, int 
         &OptionsWindow::OKCancelButtons_CancelButtonPressed);
 }
 
-int OptionsWindow::SecondsToFrames(double seconds, double fps)
-{
-    return RealToInt(seconds * fps);
-}
-
-double OptionsWindow::FramesToSeconds(int frames, double fps)
-{
-    return fps > 0.0 ? frames / fps : 0.0;
-}
-
 int OptionsWindow::FieldFrames(const QLineEdit* field, const QString& shown, int frames) const
 {
     if (field->text() == shown)
         return frames;
-    return SecondsToFrames(Val(field->text()), mFPS);
+    return LeadSeconds::ToFrames(Val(field->text()), mFPS);
 }
 
 int OptionsWindow::LeadInFrames() const

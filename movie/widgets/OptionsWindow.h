@@ -18,10 +18,10 @@ class ActionCancelButtons;
 // marks the project changed. Cancel changes nothing. The dialog deletes itself
 // when it closes.
 //
-// Leads are kept in frames and shown as seconds with at most two decimals, so
-// a shown text does not always lead back to the same count (30 frames at
-// 29.97 show as 1.0, which is 29 frames): a lead whose text the user left
-// alone keeps its frame count.
+// Leads are kept in frames and shown as seconds with at most two decimals
+// (LeadSeconds), so at a rate above 100 a shown text does not always lead back
+// to the same count: a lead whose text the user left alone keeps its frame
+// count.
 class OptionsWindow : public QDialog
 {
     Q_OBJECT
@@ -38,11 +38,6 @@ public:
     int LeadOutFrames() const;
     bool WrapsX() const;
     bool WrapsY() const;
-
-    // Seconds to a whole number of frames by the program's one real-to-integer
-    // rule, and frames to seconds (0 at a rate that is not positive).
-    static int SecondsToFrames(double seconds, double fps);
-    static double FramesToSeconds(int frames, double fps);
 
     QLineEdit* LeadInField() const { return mLeadInField; }
     QLineEdit* LeadOutField() const { return mLeadOutField; }

@@ -131,6 +131,10 @@ TEST(FxMovie, LeadsAreFramesWhoseSecondsFollowTheRateAndStayInRange)
     EXPECT_EQ(w.mMovie->GetLeadInFrames(true), 50);
     w.mCanvas.mTargetFPS = 30;
     EXPECT_EQ(w.mMovie->GetLeadInFrames(true), 50);
+    // Seconds become the nearest frame: 2 seconds at 29.97 are 59.94 frames.
+    w.mCanvas.mTargetFPS = 29.97;
+    w.mMovie->SetLeadInTimeSeconds(2.0);
+    EXPECT_EQ(w.mMovie->GetLeadInFrames(true), 60);
     w.mMovie->SetLeadOutTimeSeconds(-4);
     EXPECT_EQ(w.mMovie->GetLeadOutFrames(true), 0);
     w.mMovie->SetLeadOutTimeSeconds(1e12);

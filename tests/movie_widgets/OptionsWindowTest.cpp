@@ -12,6 +12,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <utility>
+#include <vector>
+
 using namespace vy;
 
 namespace {
@@ -67,7 +70,11 @@ TEST(OptionsWindow, TypedSecondsBecomeFramesAtTheFrameRate)
     const Case cases[] = {
         { 25, "2", 50 },
         { 30, ".5", 15 },
-        { 29.97, "1", 29 }, // truncated, as every real-to-integer conversion
+        { 29.97, "1", 30 }, // 29.97 frames: the nearest, not truncated
+        { 29.97, "2", 60 },
+        { 23.976, "10", 240 },
+        { 29.97, ".49", 15 },
+        { 25, ".02", 1 }, // half a frame goes up
         { 24, "2.25 s", 54 },
         { 30, "no number", 0 },
         { 25, "0", 0 },
@@ -81,23 +88,63 @@ TEST(OptionsWindow, TypedSecondsBecomeFramesAtTheFrameRate)
         EXPECT_EQ(o.dialog->LeadInFrames(), c.frames) << c.typed;
         EXPECT_EQ(o.dialog->LeadOutFrames(), 30) << c.typed;
     }
-    EXPECT_EQ(OptionsWindow::SecondsToFrames(2.0, 25), 50);
+}
+
+TEST(OptionsWindow, TypedLeadsComeBackAsTypedWhenOpenedAgain)
+{
+    // As the window does: the leads typed become frames at its rate, and the
+    // next Options shows those frames.
+    struct Case
+    {
+        double fps;
+        const char* typed;
+        const char* shown;
+    };
+    using Typed = std::pair<const char*, const char*>;
+    const Typed everyRate[] = { { "2", "2.0" }, { "1", "1.0" }, { "0", ".0" }, { ".5", ".5" }, { "1.5", "1.5" },
+        { "2.7", "2.7" }, { "10", "10.0" }, { "59.9", "59.9" }, { "3600", "3600.0" } };
+    // Above 100 frames a second every hundredth has frames of its own.
+    const Typed hundredths[] = { { "2.25", "2.25" }, { ".01", ".01" }, { "1.99", "1.99" } };
+    std::vector<Case> cases;
+    // NTSC, PAL, film, 59.94 and two custom rates.
+    for (const double fps : { 29.97, 25.0, 23.976, 59.94, 12.5, 120.0 })
+        for (const auto& [typed, shown] : everyRate)
+            cases.push_back({ fps, typed, shown });
+    for (const auto& [typed, shown] : hundredths)
+        cases.push_back({ 120.0, typed, shown });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fps << " fps, " << c.typed);
+        Opened first(c.fps, 7, 7);
+        first.dialog->LeadInField()->setText(QString::fromUtf8(c.typed));
+        first.dialog->LeadOutField()->setText(QString::fromUtf8(c.typed));
+        first.PressOK();
+        Opened again(c.fps, first.dialog->LeadInFrames(), first.dialog->LeadOutFrames());
+        EXPECT_EQ(again.dialog->LeadInField()->text(), c.shown);
+        EXPECT_EQ(again.dialog->LeadOutField()->text(), c.shown);
+    }
 }
 
 TEST(OptionsWindow, ALeadLeftAloneKeepsItsFrameCount)
 {
-    // 30 frames at 29.97 show as 1.0, which read back would be 29 frames.
     for (const int frames : { 30, 29, 1, 7, 0 }) {
         Opened o(29.97, frames, frames + 1);
         o.PressOK();
         EXPECT_EQ(o.dialog->LeadInFrames(), frames);
         EXPECT_EQ(o.dialog->LeadOutFrames(), frames + 1);
     }
-    Opened o(29.97, 30, 30);
-    o.dialog->LeadInField()->setText("1.0 ");
+    // At 240 frames a second 1 frame shows as .0 and 3 frames as .01, which
+    // read back would be 0 and 2 frames.
+    Opened o(240, 1, 3);
+    EXPECT_EQ(o.dialog->LeadInField()->text(), ".0");
+    EXPECT_EQ(o.dialog->LeadOutField()->text(), ".01");
     o.PressOK();
-    EXPECT_EQ(o.dialog->LeadInFrames(), 29);
-    EXPECT_EQ(o.dialog->LeadOutFrames(), 30);
+    EXPECT_EQ(o.dialog->LeadInFrames(), 1);
+    EXPECT_EQ(o.dialog->LeadOutFrames(), 3);
+    Opened typed(240, 1, 3);
+    typed.dialog->LeadInField()->setText(".0 ");
+    typed.PressOK();
+    EXPECT_EQ(typed.dialog->LeadInFrames(), 0);
+    EXPECT_EQ(typed.dialog->LeadOutFrames(), 3);
 }
 
 TEST(OptionsWindow, RefusesNegativeAndHugeLeadsWithAMessage)

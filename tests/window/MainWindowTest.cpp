@@ -8,6 +8,7 @@
 #include "model/Point.h"
 #include "model/TripSegment.h"
 #include "movie/FxMovie.h"
+#include "movie/LeadSeconds.h"
 #include "movie/MovieOutputHost.h"
 #include "movie/VideoFormatRegistry.h"
 #include "movie/widgets/MovieControl.h"
@@ -283,10 +284,39 @@ TEST_F(MainWindowTest, OptionsWritesTheLeadsOnOKAndChangesNothingOnCancel)
         // Through the window's menu command, as Edit > Options... runs it.
         w->onEditLeadInOut();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(w->Movie()->GetLeadInFrames(true),
-            ok ? OptionsWindow::SecondsToFrames(3.0, w->MovieView()->mTargetFPS) : leadIn);
+        EXPECT_EQ(
+            w->Movie()->GetLeadInFrames(true), ok ? LeadSeconds::ToFrames(3.0, w->MovieView()->mTargetFPS) : leadIn);
         EXPECT_EQ(w->GetDirtyFlag(), ok);
         EXPECT_EQ(w->MovieLengthText()->text() != duration, ok);
+    }
+}
+
+TEST_F(MainWindowTest, OptionsShowsTheLeadsOfANewWindowAndTheTypedOnesInWholeSeconds)
+{
+    // Edit > Options... once: what it shows, then what is typed before OK (or Cancel when nothing is).
+    const auto options = [](MainWindow& w, const QString& in, const QString& out) {
+        QStringList shown;
+        test::AnswerNextDialog([&](QDialog* dialog) {
+            auto* options = qobject_cast<OptionsWindow*>(dialog);
+            ASSERT_TRUE(options);
+            shown = QStringList { options->LeadInField()->text(), options->LeadOutField()->text() };
+            options->LeadInField()->setText(in);
+            options->LeadOutField()->setText(out);
+            auto* buttons = options->OKCancelButtons();
+            (in.isEmpty() ? buttons->CancelButton() : buttons->ActionButton())->click();
+        });
+        w.onEditLeadInOut();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return shown;
+    };
+    for (const char* format : { "NTSC", "PAL", "720p" }) {
+        SCOPED_TRACE(format);
+        Prefs::Set(QStringLiteral("VideoFormat"), QString::fromLatin1(format));
+        MainWindow w;
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        ASSERT_EQ(w.GetVideoFormatName(), format);
+        EXPECT_EQ(options(w, "2", "1"), QStringList({ "1.0", "1.0" }));
+        EXPECT_EQ(options(w, {}, {}), QStringList({ "2.0", "1.0" }));
     }
 }
 

@@ -173,7 +173,8 @@ def snapshot(p, package):
 
 def saved_holds(p):
     text = p.saved_text
-    for needle in ['>NTSC</Format>', 'leadInFrames="59" leadOutFrames="29"', 'name="Second Trip"', '>On the road<',
+    # Leads of 2 and 1 seconds at 29.97 frames a second are the nearest frames, 60 and 30.
+    for needle in ['>NTSC</Format>', 'leadInFrames="60" leadOutFrames="30"', 'name="Second Trip"', '>On the road<',
                    'color="#1F6FD0"', 'speed="150"', 'fadeLength="100" legWidth="20" opacity="80"', 'time="2"',
                    '<Icon fileID=']:
         check(needle in text, "the saved project has no %r" % needle)

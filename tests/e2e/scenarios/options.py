@@ -42,6 +42,7 @@ def steps(p):
         ("start with an untitled project", start),
         ("note the duration", remember_duration),
         ("Edit > Options..., Cancel", menu, "Edit", "Options..."),
+        ("a new window's leads are one second each", check_leads, "1.0", "1.0"),
         ("note the leads shown", remember_leads),
         ("type leads, then Cancel", set_leads, "3", "4"),
         ("Cancel closes Options", answer, OPTIONS, "Cancel"),
@@ -59,8 +60,8 @@ def steps(p):
         ("OK lengthens the movie", duration_changed, True),
         ("OK marks the window changed", expect_dirty, True),
         ("Options shows the new leads", menu, "Edit", "Options..."),
-        # Seconds become whole frames by truncation: 3 s at 29.97 fps is 89 frames.
-        ("the leads are 89 and 119 frames", check_leads, "2.97", "3.97"),
+        # Seconds become the nearest frame (3 s at 29.97 fps is 90 frames) and come back as typed.
+        ("the leads come back as typed", check_leads, "3.0", "4.0"),
         ("Cancel again", answer, OPTIONS, "Cancel"),
         ("Quit, Don't Save", quit_program, "Don't Save"),
     ]
