@@ -1,0 +1,187 @@
+// Speed of opening a project of many layers: a package of N layers, each one
+// trip of two points with the stock jet (two pictures per trip), written once
+// into the temporary folder (TMPDIR) as File > Save writes it. Wall clock.
+//
+// BM_OpenInWindow opens it as File > Open does: the application's open into a
+// new project window, which then shows it (its pending events, the painting
+// among them, handled); the window is closed outside the timing.
+// BM_ReadIntoDocument reads the same data file into a movie document of its
+// own, as the window's open does before it takes the project over, and draws
+// its first frame. Opening in the window should cost little more than that.
+// BM_NewLayerAmongMany names a new layer among as many others.
+
+#include "app/App.h"
+#include "app/MainWindowProjectWindow.h"
+#include "app/MessageDialogs.h"
+#include "bench/BenchMain.h"
+#include "model/Layer.h"
+#include "model/TripSegment.h"
+#include "movie/FxMovie.h"
+#include "movie/VideoFormat.h"
+#include "movie/VideoFormatRegistry.h"
+#include "project/ProjectFiles.h"
+#include "project/ProjectPackageWriter.h"
+#include "project/ProjectReader.h"
+#include "project/ProjectWriter.h"
+#include "tests/movie/MovieFakes.h"
+#include "tests/support/ScopedPrefs.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+
+using namespace vy;
+
+namespace {
+
+QTemporaryDir& Folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// Reads the package's data file into a movie document of its own, as the
+// window's open does, and draws the document's first frame; an empty text,
+// else what failed.
+QString ReadIntoDocument(const QString& package)
+{
+    const VideoFormatRegistry formats;
+    QString dataFile;
+    QString folder;
+    QString whole;
+    QString message;
+    if (!ProjectFiles::LocateProject(package, dataFile, folder)
+        || !ProjectFiles::ReadDataFile(dataFile, folder, whole, message))
+        return QStringLiteral("the data file could not be read");
+    bool found = false;
+    const QString text = ProjectFiles::CutRootElement(whole, found);
+    ProjectReader::Defaults defaults;
+    defaults.mFormat = formats.GetNamedVideoFormat(QStringLiteral("NTSC"));
+    defaults.mBackdropForFormat = [](const VideoFormat& format) {
+        return Picture::Create(format.Width(), format.Height(), QColor(30, 90, 160));
+    };
+    ProjectReader reader(formats);
+    if (!reader.Read(folder, text, defaults))
+        return QStringLiteral("the project could not be read");
+    const PicturePtr frame = Picture::Create(reader.Format()->Width(), reader.Format()->Height(), Qt::black);
+    reader.Document()->DrawFrame(0, *frame);
+    benchmark::DoNotOptimize(frame->Image().constBits());
+    return {};
+}
+
+// The package of `layers` one-trip layers, made on first use and read once,
+// so that the first timed opening, whichever it is, does not pay for the
+// pictures just written.
+QString Package(int layers)
+{
+    static std::map<int, QString> made;
+    if (const auto it = made.find(layers); it != made.end())
+        return it->second;
+    test::FakeProjectWindow window(720, 480, 29.97);
+    const VideoFormat format(QStringLiteral("NTSC"), 720, 480, 29.97);
+    for (int i = 0; i < layers; ++i) {
+        // Named as a file names them: a new layer's name is made unique among all the others.
+        auto layer = std::make_shared<Layer>(std::weak_ptr<MovieHost>(window.mMovie));
+        layer->mName = QStringLiteral("Trip %1").arg(i);
+        TripSegment::Create(layer)->CreatePoints(2, window.mMovie->MovieView());
+        window.mMovie->AddLayer(layer);
+    }
+    const QString package = Folder().filePath(QStringLiteral("Layers %1.vyop").arg(layers));
+    ProjectWriter writer;
+    if (!writer.Save(package, *window.mMovie, format))
+        return {};
+    ProjectPackageWriter::WaitForRemovals();
+    if (!ReadIntoDocument(package).isEmpty())
+        return {};
+    made[layers] = package;
+    return package;
+}
+
+void BM_OpenInWindow(benchmark::State& state)
+{
+    const QString package = Package(int(state.range(0)));
+    if (package.isEmpty()) {
+        state.SkipWithError("the package could not be written");
+        return;
+    }
+    test::ScopedPrefs prefs(Folder().filePath(QStringLiteral("config")));
+    QStringList messages;
+    SetMessageDialogHandler([&messages](const MessageDialogRequest& request) {
+        messages << request.mMessage;
+        return MessageDialogResult::Action;
+    });
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto app = std::make_unique<App>(
+            []() -> std::unique_ptr<ProjectWindow> { return std::make_unique<MainWindowProjectWindow>(); });
+        app->LoadPreferences();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+
+        app->HandleOpen(package);
+        QCoreApplication::processEvents();
+
+        state.PauseTiming();
+        const bool opened = app->MainWindows().size() == 1
+            && ProjectFiles::SamePath(app->MainWindows().front()->GetProjectFolder(), package);
+        app.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+        if (!opened || !messages.isEmpty()) {
+            state.SkipWithError("the project did not open");
+            break;
+        }
+    }
+    SetMessageDialogHandler({});
+    state.counters["layers"] = double(state.range(0));
+}
+BENCHMARK(BM_OpenInWindow)->Arg(3000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadIntoDocument(benchmark::State& state)
+{
+    const QString package = Package(int(state.range(0)));
+    if (package.isEmpty()) {
+        state.SkipWithError("the package could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        if (const QString failed = ReadIntoDocument(package); !failed.isEmpty()) {
+            state.SkipWithError(failed.toUtf8().constData());
+            break;
+        }
+    }
+    state.counters["layers"] = double(state.range(0));
+}
+BENCHMARK(BM_ReadIntoDocument)->Arg(3000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The name of a new layer (the timeline's add button) among N layers that
+// already hold "Voyent Layer", "Voyent Layer 2", ... "Voyent Layer N".
+void BM_NewLayerAmongMany(benchmark::State& state)
+{
+    test::FakeProjectWindow window(720, 480, 29.97);
+    for (int i = 1; i <= state.range(0); ++i) {
+        auto layer = std::make_shared<Layer>(std::weak_ptr<MovieHost>(window.mMovie));
+        layer->mName = i == 1 ? QStringLiteral("Voyent Layer") : QStringLiteral("Voyent Layer %1").arg(i);
+        window.mMovie->AddLayer(layer);
+    }
+    const QString expected = QStringLiteral("Voyent Layer %1").arg(state.range(0) + 1);
+    for (auto _ : state) {
+        const Layer layer(std::weak_ptr<MovieHost>(window.mMovie), QStringLiteral("Voyent Layer"));
+        if (layer.mName != expected) {
+            state.SkipWithError("the new layer's name is not the next free one");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_NewLayerAmongMany)->Arg(3000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    vy::bench::UseOffscreenUnlessChosen();
+    QApplication app(argc, argv);
+    return vy::bench::RunBenchmarks(argc, argv);
+}
