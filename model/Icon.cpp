@@ -80,8 +80,15 @@ Icon::Icon(const PicturePtr& picture, double trailAngle)
 
 std::shared_ptr<Icon> Icon::CreateDefaultJet()
 {
-    // The stock jet is made at its own size and scaled once to 64 x 64.
-    return Icon(JetRedWhite(), JetMask(), TripSegment::kDefaultJetTrailAngle).Clone(64, 64);
+    // The stock jet is made at its own size and scaled once to 64 x 64, once
+    // for all trips: each gets a picture of its own whose pixels it shares
+    // with the others until it draws into them (a project read from a file
+    // replaces every one of them at once). Made again while the stock jet
+    // cannot be had, as the stock pictures are.
+    static std::shared_ptr<const Icon> jet;
+    if (!jet || !jet->mImage)
+        jet = Icon(JetRedWhite(), JetMask(), TripSegment::kDefaultJetTrailAngle).Clone(64, 64);
+    return std::make_shared<Icon>(jet->mImage ? std::make_shared<Picture>(*jet->mImage) : nullptr, jet->mTrailAngle);
 }
 
 void Icon::SetImage(const PicturePtr& picture)

@@ -6,6 +6,9 @@
 #include "persistence/UberWriteable.h"
 #include "persistence/XMLToolbox.h"
 
+#include <string>
+#include <unordered_set>
+
 namespace vy {
 
 Layer::Layer(const std::weak_ptr<MovieHost>& movie)
@@ -30,25 +33,45 @@ void Layer::AddSegment(const std::shared_ptr<LayerSegment>& segment)
         mSegmentList.push_back(segment);
 }
 
-QString Layer::FindUniqueName(const QString& name) const
+namespace {
+
+// A name as QString::compare without letter case sees it: each UTF-16 unit
+// case-folded, a low surrogate as the folded character it ends. Two names
+// compare equal exactly when their keys are equal.
+std::u32string CaseKey(const QString& name)
 {
-    // The suffix always goes on the requested name: "X 2", "X 3", never "X 2 3".
-    QString candidate = name;
-    for (int n = 2; !IsNameUnique(candidate); ++n)
-        candidate = name + QLatin1Char(' ') + QString::number(n);
-    return candidate;
+    std::u32string key;
+    key.reserve(size_t(name.size()));
+    char16_t last = 0;
+    for (const QChar unit : name) {
+        char32_t code = unit.unicode();
+        if (QChar::isLowSurrogate(code) && QChar::isHighSurrogate(last))
+            code = QChar::surrogateToUcs4(last, char16_t(code));
+        last = unit.unicode();
+        key.push_back(QChar::toCaseFolded(code));
+    }
+    return key;
 }
 
-bool Layer::IsNameUnique(const QString& name) const
+} // namespace
+
+QString Layer::FindUniqueName(const QString& name) const
 {
     const std::shared_ptr<MovieHost> movie = mMovie.lock();
     if (!movie)
-        return true;
-    for (const std::shared_ptr<Layer>& layer : movie->Layers()) {
-        if (layer && layer->mName.compare(name, Qt::CaseInsensitive) == 0)
-            return false;
-    }
-    return true;
+        return name;
+    // The names taken, looked up at once: trying "X 2", "X 3", ... against
+    // every layer in turn took a while for each of thousands of layers.
+    std::unordered_set<std::u32string> taken;
+    taken.reserve(movie->Layers().size());
+    for (const std::shared_ptr<Layer>& layer : movie->Layers())
+        if (layer)
+            taken.insert(CaseKey(layer->mName));
+    // The suffix always goes on the requested name: "X 2", "X 3", never "X 2 3".
+    QString candidate = name;
+    for (int n = 2; taken.count(CaseKey(candidate)) != 0; ++n)
+        candidate = name + QLatin1Char(' ') + QString::number(n);
+    return candidate;
 }
 
 void Layer::DrawOnTimeLine(QPainter& g, const Rect& rect, const TimeRange& range)

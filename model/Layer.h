@@ -60,8 +60,9 @@ public:
     static QString xmlParam_enabled() { return QStringLiteral("enabled"); }
 
 private:
+    // The name, or the first of "name 2", "name 3", ... that no user layer of
+    // the movie has, letter case aside.
     QString FindUniqueName(const QString& name) const;
-    bool IsNameUnique(const QString& name) const;
 
     bool mEnabled = true;
 };

@@ -6,6 +6,7 @@
 #include "model/Point.h"
 #include "model/TripSegment.h"
 #include "model/VYLabel.h"
+#include "stock/StockPictures.h"
 #include "tests/model/ModelFakes.h"
 #include "tests/support/AssertRecorder.h"
 
@@ -45,6 +46,63 @@ TEST(LayerNames, NewLayersTakeTheFirstFreeNumberIgnoringCase)
     FakeWindow window;
     auto movie = FakeMovie::Create(&window);
     EXPECT_EQ(movie->AddLayer("Background Layer")->mName, "Background Layer");
+}
+
+// The rule of a new layer's name, tried the plain way: the name, then "name 2",
+// "name 3", ... until no layer has it, compared without letter case.
+QString PlainUniqueName(const QStringList& taken, const QString& name)
+{
+    const auto free = [&taken](const QString& candidate) {
+        for (const QString& other : taken)
+            if (other.compare(candidate, Qt::CaseInsensitive) == 0)
+                return false;
+        return true;
+    };
+    QString candidate = name;
+    for (int n = 2; !free(candidate); ++n)
+        candidate = name + QLatin1Char(' ') + QString::number(n);
+    return candidate;
+}
+
+TEST(LayerNames, AreThoseOfThePlainRuleWhateverTheLettersAndTheirCase)
+{
+    const auto u = [](const char* text) { return QString::fromUtf8(text); };
+    QStringList many;
+    for (int n = 300; n >= 2; --n)
+        if (n != 170)
+            many << (n % 2 ? u("VOYENT layer %1") : u("voyent LAYER %1")).arg(n);
+    many << u("Voyent Layer");
+    const struct
+    {
+        QStringList existing;
+        QString requested;
+    } cases[] = {
+        { many, u("Voyent Layer") }, // the one gap among hundreds
+        { { u("STRASSE") }, u("straße") }, // ß folds to itself, not to "ss"
+        { { u("Baſe") }, u("BASE") }, // long s folds to s
+        { { u("Kite") }, u("kite") }, // the Kelvin sign folds to k
+        { { u("ΟΔΟΣ") }, u("οδος") }, // final and capital sigma fold to σ
+        { { u("οδοσ") }, u("ΟΔΟς") },
+        { { u("𐐀 trip") }, u("𐐨 TRIP") }, // letters beyond 16 bits fold too
+        { { u("𐐀") }, u("𐐀 2") },
+        { { QString(QChar(0xD801)) + u("x") }, QString(QChar(0xD801)) + u("X") }, // a lone high surrogate
+        { { QString(QChar(0xDC00)) }, QString(QChar(0xDC28)) }, // a lone low one folds as itself
+        { { u("Ǆ"), u("ǅ 2") }, u("ǆ") }, // upper, title and lower case of one letter
+        { { u("İstanbul") }, u("istanbul") },
+        { { u("Voyent Layer "), u("voyent  layer") }, u("Voyent Layer") },
+        { { u(""), u(" 2") }, u("") },
+    };
+    for (const auto& c : cases) {
+        FakeWindow window;
+        auto movie = FakeMovie::Create(&window);
+        for (const QString& name : c.existing) {
+            auto layer = std::make_shared<Layer>(std::weak_ptr<MovieHost>(movie));
+            layer->mName = name;
+            movie->mLayers.push_back(layer);
+        }
+        EXPECT_EQ(movie->AddLayer(c.requested)->mName, PlainUniqueName(c.existing, c.requested))
+            << c.requested.toStdString();
+    }
 }
 
 TEST(SegmentReader, ChoosesTheSegmentByTypeIgnoringCase)
@@ -481,6 +539,39 @@ TEST(Icon, ConstructorsCopyOrShareAsTheyShould)
     EXPECT_EQ(small->GetMask()->Height(), 64);
     EXPECT_EQ(small->mTrailAngle, 0.75);
     EXPECT_EQ(big.GetImage()->Width(), 128);
+}
+
+TEST(Icon, TheDefaultJetIsTheStockJetScaledToItsSizeAndEachTripsOwn)
+{
+    const auto same = [](const Icon& icon, const Icon& plain) {
+        return icon.GetImage() && icon.GetImage()->Image() == plain.GetImage()->Image()
+            && icon.GetMask()->Image() == plain.GetMask()->Image() && icon.mTrailAngle == plain.mTrailAngle;
+    };
+    // Built the plain way, from the stock pictures, before and after the jets.
+    const auto plainBefore = Icon(JetRedWhite(), JetMask(), TripSegment::kDefaultJetTrailAngle).Clone(64, 64);
+    const auto first = Icon::CreateDefaultJet();
+    const auto second = Icon::CreateDefaultJet();
+    const auto plain = Icon(JetRedWhite(), JetMask(), TripSegment::kDefaultJetTrailAngle).Clone(64, 64);
+    ASSERT_EQ(plain->GetImage()->Image(), plainBefore->GetImage()->Image());
+    EXPECT_EQ(plain->GetImage()->Image().size(), QSize(64, 64));
+    EXPECT_TRUE(same(*first, *plain));
+    EXPECT_TRUE(same(*second, *plain));
+    EXPECT_NE(first->GetImage(), second->GetImage());
+
+    // What one trip draws into its icon is its own.
+    {
+        QPainter g(&first->GetImage()->Image());
+        g.fillRect(0, 0, 20, 20, Qt::green);
+    }
+    first->GetImage()->Mask().scanLine(30)[30] = 200;
+    second->SetMask(Picture::Create(64, 64, Qt::white));
+    EXPECT_EQ(first->GetImage()->Image().pixelColor(5, 5), QColor(Qt::green));
+    EXPECT_EQ(second->GetMask()->Image().pixelColor(30, 30), QColor(Qt::white));
+    EXPECT_TRUE(same(*Icon::CreateDefaultJet(), *plain));
+    const auto third = Icon::CreateDefaultJet();
+    third->SetImage(Picture::Create(64, 64, Qt::blue));
+    EXPECT_TRUE(same(*Icon::CreateDefaultJet(), *plain));
+    EXPECT_FALSE(same(*first, *plain));
 }
 
 } // namespace
