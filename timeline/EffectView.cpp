@@ -72,6 +72,29 @@ QIcon IconOf(const PicturePtr& picture)
     return picture ? QIcon(picture->ToPixmap()) : QIcon();
 }
 
+// The part of the painter's surface it can draw on, in its own coordinates:
+// its clip, else its device through its transform.
+QRectF PaintedArea(const QPainter& g)
+{
+    if (g.hasClipping())
+        return g.clipBoundingRect();
+    const QPaintDevice* device = g.device();
+    const QRectF whole = device ? QRectF(0, 0, device->width(), device->height()) : QRectF();
+    bool invertible = false;
+    const QTransform back = g.combinedTransform().inverted(&invertible);
+    return invertible ? back.mapRect(whole) : QRectF();
+}
+
+// Whether a layer's row whose box begins at top can show in the area. A row
+// draws inside its box, but the glyphs of a name can reach past it (marks
+// stacked above or below, fallback fonts), so rows a few rows outside are
+// drawn too. A paint thus costs the rows in view, not every layer of the movie.
+bool RowCanShow(const QRectF& area, int64_t top)
+{
+    constexpr int64_t kMargin = 5 * EffectView::kRowHeight;
+    return top - kMargin <= area.bottom() && top + EffectView::kRowHeight + kMargin >= area.top();
+}
+
 // (frame - first) x scale as a pixel position, kept inside the int range so
 // far-away frames at large scales cannot overflow.
 int FrameX(int frame, int first, int scale)
@@ -411,12 +434,15 @@ void EffectView::DrawTimeLine(QPainter& g, int width, int height, bool showLegEn
     Rect rect = GetLayerVisibleArea(0);
     const TimeRange range = GetVisibleTimeRange();
     const QColor highlight = palette().color(QPalette::Active, QPalette::Highlight);
+    const QRectF area = PaintedArea(g);
     for (const std::shared_ptr<Layer>& layer : movie->Layers()) {
-        if (layer->mSelected)
-            g.fillRect(rect.left, rect.top, rect.width, rect.height, highlight);
-        g.save();
-        layer->DrawOnTimeLine(g, rect, range);
-        g.restore();
+        if (RowCanShow(area, rect.top)) {
+            if (layer->mSelected)
+                g.fillRect(rect.left, rect.top, rect.width, rect.height, highlight);
+            g.save();
+            layer->DrawOnTimeLine(g, rect, range);
+            g.restore();
+        }
         rect.top -= kRowHeight;
     }
     if (mPlayHeadVisible) {
@@ -474,13 +500,21 @@ void EffectView::DrawLayerColumn(QPainter& g, int width, int height)
     const std::shared_ptr<FxMovie> movie = mMovie.lock();
     if (!mMainWindow || !movie)
         return;
-    const PicturePtr eyeShown = eyeButton();
-    const PicturePtr eyeHidden = eyeButtonOff();
+    // The eyes made once for all rows.
+    const PicturePtr eyeShownPicture = eyeButton();
+    const PicturePtr eyeHiddenPicture = eyeButtonOff();
+    const QImage eyeShown = eyeShownPicture ? eyeShownPicture->ToArgb() : QImage();
+    const QImage eyeHidden = eyeHiddenPicture ? eyeHiddenPicture->ToArgb() : QImage();
     QFont nameFont = font();
     nameFont.setPixelSize(9);
     Rect row = GetLayerVisibleArea(0);
+    const QRectF area = PaintedArea(g);
     const std::vector<std::shared_ptr<Layer>>& layers = movie->Layers();
     for (int i = 0; i < int(layers.size()); ++i) {
+        if (!RowCanShow(area, row.top)) {
+            row.top -= kRowHeight;
+            continue;
+        }
         const Layer& layer = *layers[i];
         g.setPen(kOutline);
         g.setBrush(Qt::NoBrush);
@@ -489,8 +523,8 @@ void EffectView::DrawLayerColumn(QPainter& g, int width, int height)
         g.setPen(Qt::black);
         nameFont.setBold(layer.mSelected);
         g.setFont(nameFont);
-        if (const PicturePtr& eye = layer.Enabled() ? eyeShown : eyeHidden)
-            g.drawImage(3, row.top + 3, eye->ToArgb());
+        if (const QImage& eye = layer.Enabled() ? eyeShown : eyeHidden; !eye.isNull())
+            g.drawImage(3, row.top + 3, eye);
         const int limit = std::max(width - 44, 0);
         const QString name = g.fontMetrics().elidedText(layer.mName, Qt::ElideRight, limit);
         g.drawText(26, row.bottom() - 7, name);

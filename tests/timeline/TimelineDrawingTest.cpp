@@ -167,3 +167,40 @@ TEST_F(TimelineTest, EveryRedrawOfTheRowsRenewsTheMovieLength)
     mView->MovieChanged(true);
     EXPECT_EQ(mWindow.mLengthTexts, before + 2);
 }
+
+TEST_F(TimelineTest, RowsInViewAreDrawnAsWhenEveryRowIsDrawn)
+{
+    // Rows out of view are left out of a paint; what shows is as if all were drawn.
+    const QString names[] = { "Plain", "A name far too long for the column, cut short", "Bold and selected",
+        QString("a") + QString(12, QChar(0x0301)) + QString("b") + QString(12, QChar(0x0316)), // stacked marks
+        QString::fromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D mixed"), QString::fromUtf8("\xF0\x9F\x9A\x82 train"),
+        QString::fromUtf8("\xE0\xBD\x80\xE0\xBE\xB2\xE0\xBE\xB1\xE0\xBE\xB2"), "" };
+    for (int i = 0; i < 60; ++i) {
+        auto layer = AddTripLayer(names[i % 8] + QString(" %1").arg(i), (i * 7) % 40);
+        layer->mSelected = i % 8 == 2;
+        layer->SetEnabled(i % 5 != 0);
+    }
+    const int rows = mView->EffectViewCanvas()->height();
+    const int extra = 61 * EffectView::kRowHeight + 200;
+    const auto inView = [&](int width, const std::function<void(QPainter&)>& draw) { return Draw(draw, width, rows); };
+    // Drawn onto a surface that reaches far past the canvas on both sides, then cut to it.
+    const auto everyRow = [&](int width, const std::function<void(QPainter&)>& draw) {
+        return Draw(
+            [&](QPainter& g) {
+                g.translate(0, extra);
+                draw(g);
+            },
+            width, rows + 2 * extra)
+            .copy(0, extra, width, rows);
+    };
+    const int minimum = mView->VScroller()->minimum();
+    ASSERT_LT(minimum, -1000);
+    for (const int scroll : { 0, -7, -150, -613, minimum / 2, minimum + 3, minimum }) {
+        SCOPED_TRACE(scroll);
+        mView->VScroller()->setValue(scroll);
+        const auto column = [&](QPainter& g) { mView->DrawLayerColumn(g, 120, rows); };
+        const auto timeline = [&](QPainter& g) { mView->DrawTimeLine(g, 846, rows, false); };
+        EXPECT_EQ(inView(120, column), everyRow(120, column));
+        EXPECT_EQ(inView(846, timeline), everyRow(846, timeline));
+    }
+}
