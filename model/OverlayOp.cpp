@@ -241,18 +241,23 @@ std::vector<QRect> OverlayOp::Shapes::Bounds() const
     return bounds;
 }
 
-OverlayOp::OverlayOp(Shapes shapes, QSize overlay, QSize tile)
+OverlayOp::OverlayOp(Shapes shapes, QRect laid, QSize tile)
     : mShapes(std::move(shapes))
     , mTile(tile)
 {
     const int W = tile.width();
     const int H = tile.height();
-    const int columns = W > 0 ? overlay.width() / W : 0; // whole tiles only, as they are laid
-    const int rows = H > 0 ? overlay.height() / H : 0;
+    // Whole tiles only, as they are laid.
+    QRect whole;
+    if (W > 0 && H > 0 && laid.left() >= 0 && laid.top() >= 0 && laid.left() % W == 0 && laid.top() % H == 0) {
+        const int64_t columns = laid.width() / W;
+        const int64_t rows = laid.height() / H;
+        if (columns >= 1 && rows >= 1)
+            whole = QRect(laid.left(), laid.top(), int(std::min<int64_t>(columns * W, INT32_MAX - laid.left())),
+                int(std::min<int64_t>(rows * H, INT32_MAX - laid.top())));
+    }
     std::vector<QRect> folded;
-    if (columns >= 1 && rows >= 1) {
-        const QRect whole(0, 0, int(std::min<int64_t>(int64_t(columns) * W, INT32_MAX)),
-            int(std::min<int64_t>(int64_t(rows) * H, INT32_MAX)));
+    if (!whole.isEmpty()) {
         for (const QRect& box : mShapes.Bounds()) {
             const QRect part = box.intersected(whole);
             if (part.isEmpty())
@@ -267,7 +272,15 @@ OverlayOp::OverlayOp(Shapes shapes, QSize overlay, QSize tile)
         }
     }
     SetBounds(std::move(folded));
-    SetKey(FrameOp::KeyWriter('O').Add(overlay.width()).Add(overlay.height()).Add(W).Add(H).Add(mShapes.Key()).Take());
+    SetKey(FrameOp::KeyWriter('O')
+               .Add(whole.x())
+               .Add(whole.y())
+               .Add(whole.width())
+               .Add(whole.height())
+               .Add(W)
+               .Add(H)
+               .Add(mShapes.Key())
+               .Take());
 }
 
 void OverlayOp::Draw(FrameCanvas& canvas, const QRegion* clip)

@@ -13,8 +13,10 @@ namespace vy {
 // One pass of a trip's overlay: trail, way points or vehicle drawn into an
 // overlay (colour with a mask, white where nothing is drawn) and laid over
 // the picture through the mask. The overlay may be larger than the picture
-// (a map that wraps): it is cut into tiles of the picture's size, laid one
-// after another, column by column, all at the picture's corner.
+// (a route beyond its edges): it is cut into tiles of the picture's size, and
+// the tiles to be laid (those beside the picture's own only along the axes on
+// which the map wraps) are laid one after another, column by column, all at
+// the picture's corner; the rest of the overlay is not drawn.
 //
 // The overlay itself is never made: each tile of it that lands in the part
 // of the picture being drawn is drawn into scratch room and laid at once, so
@@ -100,8 +102,10 @@ public:
         QRgb mColour = 0;
     };
 
-    // overlay: the overlay's size; tile: the picture's size, which cuts it.
-    OverlayOp(Shapes shapes, QSize overlay, QSize tile);
+    // laid: the overlay's tiles that are laid, in overlay pixels (see
+    // TripDrawing::LaidTiles); tile: the picture's size, which cuts the
+    // overlay into tiles from its top left corner.
+    OverlayOp(Shapes shapes, QRect laid, QSize tile);
 
     void Draw(FrameCanvas& canvas, const QRegion* clip) override;
     int64_t PrepareBytes() const override { return mShapes.MakeBytes(); }
@@ -110,7 +114,7 @@ public:
 private:
     Shapes mShapes;
     QSize mTile;
-    // In overlay pixels, within the overlay's whole tiles.
+    // In overlay pixels, within the whole tiles that are laid.
     QRegion mOverlayBounds;
 };
 

@@ -292,6 +292,20 @@ bool OverlayFits(int64_t width, int64_t height)
     return width > 0 && height > 0 && width <= INT32_MAX && height <= INT32_MAX && width * height <= kMaxOverlayPixels;
 }
 
+QRect LaidTiles(QSize overlay, QPoint origin, QSize tile, bool wrapsX, bool wrapsY)
+{
+    QRect laid(QPoint(0, 0), overlay);
+    if (!wrapsX) {
+        laid.setLeft(origin.x());
+        laid.setWidth(tile.width());
+    }
+    if (!wrapsY) {
+        laid.setTop(origin.y());
+        laid.setHeight(tile.height());
+    }
+    return laid;
+}
+
 OverlayLayout ComputeOverlayLayout(const std::vector<QPoint>& points, const PreviewHost& host)
 {
     int minX = 0, maxX = 0, minY = 0, maxY = 0; // the frame's own tile always counts

@@ -121,6 +121,13 @@ struct OverlayLayout
     int originY = 0;
 };
 OverlayLayout ComputeOverlayLayout(const std::vector<QPoint>& points, const PreviewHost& host);
+// The tiles of an overlay laid over the picture it is drawn for (frame or
+// preview; tile: that picture's size, origin: the place of its own tile in
+// the overlay): every tile along an axis on which the backdrop wraps, so a
+// route beyond one edge continues at the opposite edge, and the picture's own
+// tile alone along one on which it does not, where what lies beyond an edge is
+// not drawn. In overlay pixels.
+QRect LaidTiles(QSize overlay, QPoint origin, QSize tile, bool wrapsX, bool wrapsY);
 // Whether trails are drawn over an overlay of that size (pixels of the
 // picture it is laid over, frame or preview); a larger one covers that
 // picture's own screen alone. No overlay picture is made whatever its size:

@@ -384,13 +384,14 @@ FrameOpPtr TripSegment::PreviewLegOp(
     const double lineWidth = double(host->GetAdjustedNumForView(mLegWidth));
     const FrameOp::Inputs inputs { plainLine || !UseTrailImage(), local.x1, local.y1, local.x2, local.y2, style.color,
         style.opacity, style.legWidth, style.fadeLength, Bits(lineWidth), origin.x(), origin.y(), overlay.width(),
-        overlay.height(), view.width(), view.height() };
+        overlay.height(), view.width(), view.height(), host->mBackdropWrapsX, host->mBackdropWrapsY };
     return Slot(mPreviewOps[plainLine ? 1 : 0], size_t(leg)).Get(inputs, [&]() -> FrameOpPtr {
         OverlayOp::Shapes pass;
         AddPreviewLeg(pass, origin, local, plainLine, lineWidth);
         if (pass.IsEmpty())
             return nullptr;
-        return std::make_shared<OverlayOp>(std::move(pass), overlay, view);
+        return std::make_shared<OverlayOp>(std::move(pass),
+            TripDrawing::LaidTiles(overlay, origin, view, host->mBackdropWrapsX, host->mBackdropWrapsY), view);
     });
 }
 
@@ -431,12 +432,14 @@ void TripSegment::RecordFrame(int frame, QSize surface, FrameOps& ops)
 void TripSegment::RenderEffectFrame(
     FrameOps& ops, QSize surface, const TripDrawing::OverlayLayout& layout, int step, int leg, bool withLabels)
 {
-    if (!GetMovieControl() || layout.width <= 0 || layout.height <= 0)
+    const PreviewHost* view = GetMovieControl();
+    if (!view || layout.width <= 0 || layout.height <= 0)
         return;
     const bool last = IsStepLastInLeg(leg, step);
     const bool buildsOn = DoesEffectBuildOnPreviousLeg();
     const QPoint origin(layout.originX, layout.originY);
     const QSize overlay(layout.width, layout.height);
+    const QRect laid = TripDrawing::LaidTiles(overlay, origin, surface, view->mBackdropWrapsX, view->mBackdropWrapsY);
     // A leg of no frames has no steps to walk: the vehicle is at its end.
     int x = mX2, y = mY2;
     if (mRenderMemo.frames > 0) {
@@ -446,8 +449,8 @@ void TripSegment::RenderEffectFrame(
     const TripDrawing::TrailStyle style = Style();
     const double lineWidth = GetTrailWidth();
     const auto placeInputs = [&](FrameOp::Inputs& inputs) {
-        inputs.Add({ origin.x(), origin.y(), overlay.width(), overlay.height(), surface.width(), surface.height(),
-            style.color, Bits(lineWidth) });
+        inputs.Add({ origin.x(), origin.y(), overlay.width(), overlay.height(), laid.x(), laid.y(), laid.width(),
+            laid.height(), surface.width(), surface.height(), style.color, Bits(lineWidth) });
     };
 
     // The trail, with the way point of the leg's first point when it stays.
@@ -467,7 +470,7 @@ void TripSegment::RenderEffectFrame(
             TripDrawing::AddTrailNoFade(pass, origin, ends, style, x, y, lineWidth);
         if (first)
             TripDrawing::AddWayPoint(pass, origin, first->x, first->y, style.color, lineWidth);
-        return pass.IsEmpty() ? nullptr : std::make_shared<OverlayOp>(std::move(pass), overlay, surface);
+        return pass.IsEmpty() ? nullptr : std::make_shared<OverlayOp>(std::move(pass), laid, surface);
     });
     // Labels lie under the trail, which is laid after them.
     if (withLabels)
@@ -490,7 +493,7 @@ void TripSegment::RenderEffectFrame(
             TripDrawing::AddWayPoint(pass, origin, second->x, second->y, style.color, lineWidth);
         else if (icon)
             TripDrawing::AddIcon(pass, origin, icon, x, y);
-        return pass.IsEmpty() ? nullptr : std::make_shared<OverlayOp>(std::move(pass), overlay, surface);
+        return pass.IsEmpty() ? nullptr : std::make_shared<OverlayOp>(std::move(pass), laid, surface);
     });
     if (top)
         ops.push_back(top);

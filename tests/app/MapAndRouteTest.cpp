@@ -2,6 +2,7 @@
 #include "app/MainMenuBar.h"
 #include "app/MainWindowProjectWindow.h"
 #include "app/MessageDialogs.h"
+#include "controls/ActionCancelButtons.h"
 #include "controls/TriStateBevel.h"
 #include "model/Point.h"
 #include "model/TripSegment.h"
@@ -9,15 +10,19 @@
 #include "movie/VideoFormat.h"
 #include "movie/VideoFormatRegistry.h"
 #include "movie/widgets/MovieControl.h"
+#include "movie/widgets/OptionsWindow.h"
 #include "persistence/Prefs.h"
 #include "tests/app/RealWindowsFixture.h"
+#include "tests/support/DialogAnswer.h"
 #include "tests/support/WindowDialogAnswers.h"
 #include "timeline/VoyentEffect.h"
 #include "window/MainWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 #include <QMenu>
 #include <QPushButton>
@@ -66,6 +71,23 @@ protected:
 bool Black(QRgb pixel)
 {
     return (pixel & 0xFFFFFF) == 0;
+}
+
+// A pixel of a red trail, also through JPEG's losses; the maps of
+// PictureFile have none.
+bool Red(QRgb pixel)
+{
+    return qRed(pixel) > 190 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
+}
+
+// Whether any pixel of the rows from the top down to `rows` is red.
+bool RedAtTheTop(const QImage& picture, int rows)
+{
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (Red(picture.pixel(x, y)))
+                return true;
+    return false;
 }
 } // namespace
 
@@ -139,4 +161,74 @@ TEST_F(MapAndRoute, ReversePathRenamesTheTripButtonsAfterTheCurrentPointsNewPlac
     EXPECT_EQ(panel->InsertPointButton()->text(), "Insert After Point 3");
     EXPECT_EQ(panel->RemovePointButton()->text(), "Remove Point 3");
     EXPECT_TRUE(mWindow->GetDirtyFlag());
+}
+
+// PAL, a map of one's own zoomed to the centre, a route down near the bottom,
+// then a wider format: the route keeps its places on the map, its last point
+// below the frame. On a map that does not wrap the leg below the bottom edge
+// is not drawn at the top edge, neither in the preview nor in the exported
+// frames; ticking "Trail Wraps" vertically in Options folds it there.
+TEST_F(MapAndRoute, ARouteBelowTheFrameOfAMapThatDoesNotWrapIsNotDrawnAtTheTop)
+{
+    mApp->MenuBar().Dispatch(QStringLiteral("FormatPAL"), mWindow);
+    test::AnswerFileDialog(PictureFile(1000, 800), mWindow);
+    test::AnswerFitImage(false, mWindow);
+    mWindow->LoadBackdropButton()->click();
+    const std::shared_ptr<TripSegment> trip = mWindow->Movie()->GetCurrentTripSegment();
+    ASSERT_TRUE(trip);
+    ASSERT_EQ(trip->mPoints.size(), 2u);
+    trip->mPoints[0]->x = 360;
+    trip->mPoints[0]->y = 300;
+    trip->mPoints[1]->x = 360;
+    trip->mPoints[1]->y = 570;
+    trip->mColor = QColor(Qt::red);
+    trip->mOpacity = 100;
+    trip->mFadeLength = -1;
+    trip->mLegWidth = 10;
+
+    mApp->Formats().AddOrAlterCustomVideoFormat(VideoFormat::Create(QStringLiteral("Wide"), 640, 360, 25));
+    mApp->UpdateFormatMenuItems();
+    CustomFormatEntry(QStringLiteral("Wide"));
+    ASSERT_EQ(Backdrop().size(), QSize(640, 360));
+    // The map at 640 / 720 with 76 rows cut off above and below: the leg runs
+    // from y 190 to 430, 70 rows below the frame.
+    EXPECT_NEAR(trip->mPoints[1]->y, 430, 2);
+    EXPECT_NEAR(trip->mPoints[0]->y, 190, 2);
+    const int below = trip->mPoints[1]->y;
+    EXPECT_FALSE(mWindow->MovieView()->mBackdropWrapsY);
+
+    MovieControl* preview = mWindow->MovieView();
+    const auto previewTop = [&] {
+        preview->Update(false);
+        const QImage& view = preview->BackBuffer();
+        const double scale = double(view.width()) / 640.0;
+        EXPECT_TRUE(Red(view.pixel(int(320 * scale), int(300 * scale)))) << "the leg on the frame is drawn";
+        return RedAtTheTop(view, int(60 * scale));
+    };
+    EXPECT_FALSE(previewTop()) << "the preview draws the leg below the frame at its top";
+
+    const QString frames = mDir.filePath(QStringLiteral("Frames"));
+    test::AnswerOutFormat(2, mWindow);
+    test::AnswerFileDialog(frames, mWindow);
+    mWindow->GenerateMovieButton()->click();
+    const QStringList pictures = QDir(frames).entryList({ QStringLiteral("*.jpg") }, QDir::Files, QDir::Name);
+    ASSERT_GT(pictures.size(), 10);
+    // The last frame holds the whole route.
+    const QImage last(QDir(frames).filePath(pictures.last()));
+    ASSERT_EQ(last.size(), QSize(640, 360));
+    EXPECT_TRUE(Red(last.pixel(320, 300))) << "the leg on the frame is drawn";
+    EXPECT_FALSE(RedAtTheTop(last, 60)) << "the exported frame draws the leg below the frame at its top";
+
+    // Where the map wraps, the leg goes on at the top edge.
+    test::AnswerNextDialog([](QDialog* dialog) {
+        auto* options = qobject_cast<OptionsWindow*>(dialog);
+        ASSERT_TRUE(options);
+        options->WrapYBox()->click();
+        options->OKCancelButtons()->ActionButton()->click();
+    });
+    mApp->MenuBar().Dispatch(QStringLiteral("EditLeadInOut"), mWindow);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(preview->mBackdropWrapsY);
+    EXPECT_TRUE(previewTop());
+    EXPECT_EQ(trip->mPoints[1]->y, below) << "the point keeps its place";
 }

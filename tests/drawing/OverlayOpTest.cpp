@@ -62,7 +62,7 @@ QImage ThroughOverlayOp(OverlayOp::Shapes pass, const QImage& frame, const QRegi
 {
     QImage out = frame.copy();
     FrameCanvas canvas(out);
-    OverlayOp(std::move(pass), kOverlay, frame.size()).Draw(canvas, clip);
+    OverlayOp(std::move(pass), QRect(QPoint(0, 0), kOverlay), frame.size()).Draw(canvas, clip);
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -56,6 +57,39 @@ TEST(ReferenceOverlay, EveryTileLandsOnTheFrame)
     EXPECT_EQ(frame.pixel(80, 100), qRgb(255, 0, 0));
     EXPECT_EQ(frame.pixel(60, 200), qRgb(0, 0, 255));
     EXPECT_EQ(frame.pixel(200, 200), qRgb(0, 0, 0));
+}
+
+// Along an axis on which the map does not wrap, only the frame's own tiles
+// (the origin's column or row) are laid.
+TEST(ReferenceOverlay, AlongAnAxisThatDoesNotWrapOnlyTheFramesOwnTilesLand)
+{
+    // Three tiles across and two down, the frame's own in the middle column, bottom row.
+    const QPoint dots[] = { { 100, 100 }, { 820, 110 }, { 1540, 120 }, { 130, 580 }, { 850, 590 }, { 1560, 600 } };
+    struct Case
+    {
+        bool wrapsX, wrapsY;
+        std::vector<int> shown; // the dots that land on the frame
+    };
+    const Case cases[] = { { true, true, { 0, 1, 2, 3, 4, 5 } }, { false, false, { 4 } }, { true, false, { 3, 4, 5 } },
+        { false, true, { 1, 4 } } };
+    for (const Case& c : cases) {
+        ReferenceOverlay overlay;
+        overlay.mImage = Picture::Create(2160, 960);
+        overlay.mOriginX = 720;
+        overlay.mOriginY = 480;
+        overlay.mWrapsX = c.wrapsX;
+        overlay.mWrapsY = c.wrapsY;
+        overlay.MakePristine();
+        for (const QPoint& at : dots)
+            overlay.CopyImageDestroyOriginal(*Dot(qRgb(255, 0, 0)), at.x(), at.y());
+        QImage frame = Frame(720, 480);
+        overlay.DrawOnBackground(&frame);
+        for (int i = 0; i < 6; ++i) {
+            const bool shown = std::find(c.shown.begin(), c.shown.end(), i) != c.shown.end();
+            EXPECT_EQ(frame.pixel(dots[i].x() % 720, dots[i].y() % 480), shown ? qRgb(255, 0, 0) : qRgb(0, 0, 0))
+                << "dot " << i << ", wraps " << c.wrapsX << c.wrapsY;
+        }
+    }
 }
 
 TEST(ReferenceOverlay, OverlaySmallerThanTheSurfaceDrawsNothing)

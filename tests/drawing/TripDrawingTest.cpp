@@ -366,10 +366,12 @@ TEST(TripDrawing, ATrailShowsOnlyInItsShownPartWhichIsMadeAsInTheWholePicture)
     EXPECT_GT(small, 20);
 }
 
-// A route far off the frame, on an overlay of many screens that all fold
-// onto it: every step of its fading trail, made only where it shows and
-// laid straight from the part, gives the frame the pixels of the whole
-// trail picture pasted into the whole overlay and laid over tile by tile.
+// A route far off the frame, on an overlay of many screens that fold onto it
+// where the map wraps (all of them on a map that wraps both ways, the frame's
+// own alone on one that does not wrap): every step of its fading trail, made
+// only where it shows and laid straight from the part, gives the frame the
+// pixels of the whole trail picture pasted into the whole overlay and laid
+// over tile by tile along the axes that wrap.
 TEST(TripDrawing, AFarOffFadingTrailDrawsAsItsWholePictureOverAWholeOverlay)
 {
     struct Route
@@ -384,52 +386,57 @@ TEST(TripDrawing, AFarOffFadingTrailDrawsAsItsWholePictureOverAWholeOverlay)
         { { 72, 48 }, { { 30, 40 }, { -150, 420 }, { 60, 10 } }, 2000, 5, 25 },
         { { 720, 480 }, { { 138, 38 }, { 4189, 4719 }, { 389, 3 } }, 300, 10, 2 },
     };
-    for (const Route& route : routes) {
-        const int W = route.tile.width(), H = route.tile.height();
-        // The overlay's screens, as the trip lays them out: every point's and the frame's.
-        int minX = 0, maxX = 0, minY = 0, maxY = 0;
-        for (const QPoint& p : route.points) {
-            minX = std::min(minX, p.x() < 0 ? p.x() / W - 1 : p.x() / W);
-            maxX = std::max(maxX, p.x() / W);
-            minY = std::min(minY, p.y() < 0 ? p.y() / H - 1 : p.y() / H);
-            maxY = std::max(maxY, p.y() / H);
-        }
-        const QSize overlaySize(W * (maxX - minX + 1), H * (maxY - minY + 1));
-        const QPoint origin(-minX * W, -minY * H);
-        QImage frame(route.tile, QImage::Format_RGB32);
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x)
-                frame.setPixel(x, y, qRgb(40 + x % 200, 90 + y % 150, (x / 8 + y / 8) % 2 ? 150 : 175));
-        ReferenceOverlay overlay;
-        overlay.mImage = Picture::Create(overlaySize.width(), overlaySize.height());
-        overlay.mOriginX = origin.x();
-        overlay.mOriginY = origin.y();
-        TrailStyle style;
-        style.color = qRgb(200, 40, 40);
-        style.opacity = 50;
-        style.legWidth = route.width;
-        style.fadeLength = route.fade;
-        for (size_t l = 0; l + 1 < route.points.size(); ++l) {
-            const LegEnds leg { route.points[l].x(), route.points[l].y(), route.points[l + 1].x(),
-                route.points[l + 1].y() };
-            const double angle = CalculateAngle(leg, leg.x2, leg.y2);
-            const QSize canvas
-                = HoldRotationSize(int(CalculateDistance(leg.x1, leg.x2, leg.y1, leg.y2)), style.legWidth, angle);
-            for (int step = 0; step <= route.steps; ++step) {
-                const int x = int(leg.x1 + double(leg.x2 - leg.x1) / route.steps * step);
-                const int y = int(leg.y1 + double(leg.y2 - leg.y1) / route.steps * step);
-                OverlayOp::Shapes pass;
-                AddTrail(pass, origin, leg, style, x, y, canvas);
-                QImage drawn = frame.copy();
-                FrameCanvas drawing(drawn);
-                OverlayOp(std::move(pass), overlaySize, route.tile).Draw(drawing, nullptr);
+    for (const Route& route : routes)
+        for (const int wraps : { 3, 0, 1, 2 }) {
+            const int W = route.tile.width(), H = route.tile.height();
+            // The overlay's screens, as the trip lays them out: every point's and the frame's.
+            int minX = 0, maxX = 0, minY = 0, maxY = 0;
+            for (const QPoint& p : route.points) {
+                minX = std::min(minX, p.x() < 0 ? p.x() / W - 1 : p.x() / W);
+                maxX = std::max(maxX, p.x() / W);
+                minY = std::min(minY, p.y() < 0 ? p.y() / H - 1 : p.y() / H);
+                maxY = std::max(maxY, p.y() / H);
+            }
+            QImage frame(route.tile, QImage::Format_RGB32);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    frame.setPixel(x, y, qRgb(40 + x % 200, 90 + y % 150, (x / 8 + y / 8) % 2 ? 150 : 175));
+            ReferenceOverlay overlay;
+            overlay.mImage = Picture::Create(W * (maxX - minX + 1), H * (maxY - minY + 1));
+            overlay.mOriginX = -minX * W;
+            overlay.mOriginY = -minY * H;
+            overlay.mWrapsX = wraps & 1;
+            overlay.mWrapsY = wraps & 2;
+            // The tiles the trip lays.
+            const QPoint origin(overlay.mOriginX, overlay.mOriginY);
+            const QRect laid = LaidTiles(overlay.mImage->Image().size(), origin, route.tile, wraps & 1, wraps & 2);
+            TrailStyle style;
+            style.color = qRgb(200, 40, 40);
+            style.opacity = 50;
+            style.legWidth = route.width;
+            style.fadeLength = route.fade;
+            for (size_t l = 0; l + 1 < route.points.size(); ++l) {
+                const LegEnds leg { route.points[l].x(), route.points[l].y(), route.points[l + 1].x(),
+                    route.points[l + 1].y() };
+                const double angle = CalculateAngle(leg, leg.x2, leg.y2);
+                const QSize canvas
+                    = HoldRotationSize(int(CalculateDistance(leg.x1, leg.x2, leg.y1, leg.y2)), style.legWidth, angle);
+                for (int step = 0; step <= route.steps; ++step) {
+                    const int x = int(leg.x1 + double(leg.x2 - leg.x1) / route.steps * step);
+                    const int y = int(leg.y1 + double(leg.y2 - leg.y1) / route.steps * step);
+                    OverlayOp::Shapes pass;
+                    AddTrail(pass, origin, leg, style, x, y, canvas);
+                    QImage drawn = frame.copy();
+                    FrameCanvas drawing(drawn);
+                    OverlayOp(std::move(pass), laid, route.tile).Draw(drawing, nullptr);
 
-                overlay.MakePristine();
-                DrawTrail(overlay, leg, style, x, y, Picture::CreateUnfilled(canvas.width(), canvas.height()));
-                QImage expected = frame.copy();
-                overlay.DrawOnBackground(&expected);
-                ASSERT_EQ(drawn, expected) << "tile " << W << ", leg " << l << ", step " << step;
+                    overlay.MakePristine();
+                    DrawTrail(overlay, leg, style, x, y, Picture::CreateUnfilled(canvas.width(), canvas.height()));
+                    QImage expected = frame.copy();
+                    overlay.DrawOnBackground(&expected);
+                    ASSERT_EQ(drawn, expected)
+                        << "tile " << W << ", wraps " << wraps << ", leg " << l << ", step " << step;
+                }
             }
         }
-    }
 }

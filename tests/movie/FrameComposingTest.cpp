@@ -217,6 +217,78 @@ TEST(FrameComposing, AFadingTrailToAFarOffPoint)
     }
 }
 
+// A leg from the frame's middle to beyond each edge, with each wrap setting:
+// what lies beyond the edge (trail, way point, vehicle) folds onto the
+// opposite edge only along an axis on which the map wraps; on one that does
+// not, that side of the frame keeps the map alone in every frame. Frames
+// drawn over the previous one are the frames drawn whole.
+TEST(FrameComposing, ALegBeyondAnEdgeFoldsOntoTheOppositeEdgeOnlyWhereTheMapWraps)
+{
+    struct Edge
+    {
+        const char* name;
+        QPoint far; // the leg runs from (360, 240) to here
+        bool across; // beyond a left or right edge
+        QRect opposite; // where only the fold can land
+        QPoint onFrame; // a pixel of the leg on the frame
+    };
+    const Edge edges[] = {
+        { "left", { -300, 240 }, true, { 390, 0, 330, 480 }, { 200, 240 } },
+        { "right", { 1000, 240 }, true, { 0, 0, 330, 480 }, { 500, 240 } },
+        { "top", { 360, -200 }, false, { 0, 270, 720, 210 }, { 360, 100 } },
+        { "bottom", { 360, 700 }, false, { 0, 0, 720, 210 }, { 360, 400 } },
+    };
+    const QRgb red = qRgb(255, 0, 0);
+    for (const Edge& edge : edges)
+        for (const int wraps : { 0, 1, 2, 3 }) // none, horizontal, vertical, both
+            for (const bool fading : { false, true }) {
+                SCOPED_TRACE(testing::Message() << edge.name << ", wraps " << wraps << (fading ? ", fading" : ""));
+                Movie m(720, 480);
+                m.window.mCanvas.mBackdropWrapsX = wraps & 1;
+                m.window.mCanvas.mBackdropWrapsY = wraps & 2;
+                auto trip = m.AddTrip({ { 360, 240 }, edge.far }, 7);
+                for (const auto& point : trip->mPoints) {
+                    point->mLabel->mText.clear();
+                    point->mLabel->mShowPoint = true;
+                }
+                trip->mColor = Qt::red;
+                trip->mOpacity = 100;
+                trip->mLegWidth = 8;
+                trip->mFadeLength = fading ? 60 : -1;
+                trip->mEffectSpeed = 400;
+                const bool folds = edge.across ? (wraps & 1) : (wraps & 2);
+                const QImage backdrop = m.movie.GetBackgroundSegment()->mFrameBackdrop->Image();
+                const int count = m.movie.CalculateMovieFrameCount();
+                const PicturePtr picture = Picture::Create(720, 480, Qt::black);
+                bool foldShown = false, legShown = false;
+                for (int f = 0; f <= count; ++f) {
+                    m.movie.DrawFrame(f, *picture);
+                    const QImage& frame = picture->Image();
+                    ASSERT_EQ(ImageDifferences(frame, m.Whole(f)), "") << "frame " << f;
+                    legShown = legShown || frame.pixel(edge.onFrame) != backdrop.pixel(edge.onFrame);
+                    bool untouched = true;
+                    for (int y = edge.opposite.top(); y <= edge.opposite.bottom() && untouched; ++y)
+                        for (int x = edge.opposite.left(); x <= edge.opposite.right() && untouched; ++x)
+                            untouched = frame.pixel(x, y) == backdrop.pixel(x, y);
+                    foldShown = foldShown || !untouched;
+                    if (!folds)
+                        ASSERT_TRUE(untouched) << "frame " << f << ": the route beyond the edge is drawn";
+                }
+                EXPECT_TRUE(legShown);
+                EXPECT_EQ(foldShown, folds);
+                // The never-fading route's end: the part beyond the edge lies
+                // at the opposite edge, with the far point's way point.
+                if (!fading) {
+                    const QPoint fold((edge.far.x() + 720) % 720, (edge.far.y() + 480) % 480);
+                    const QPoint beyond = edge.across ? QPoint(fold.x() + (edge.far.x() < 0 ? 60 : -60), 240)
+                                                      : QPoint(360, fold.y() + (edge.far.y() < 0 ? 60 : -60));
+                    const QImage& frame = picture->Image();
+                    EXPECT_EQ(frame.pixel(fold) == red, folds) << "the far point's way point";
+                    EXPECT_EQ(frame.pixel(beyond) == red, folds) << "the trail beyond the edge";
+                }
+            }
+}
+
 TEST(FrameComposing, ChangesBetweenFramesShowAtTheNextFrame)
 {
     Movie m(720, 480);

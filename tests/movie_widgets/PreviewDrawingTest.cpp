@@ -154,6 +154,52 @@ TEST(PreviewDrawing, ALegAcrossTheWrapShowsAtBothEdges)
     EXPECT_EQ(view.pixel(300, 240), green);
 }
 
+// A leg from the view's middle to beyond each edge, with each wrap setting:
+// the part beyond the edge shows at the opposite edge only along an axis on
+// which the map wraps, in the full view and while a point is dragged.
+TEST(PreviewDrawing, ALegBeyondAnEdgeShowsAtTheOppositeEdgeOnlyWhereTheMapWraps)
+{
+    struct Edge
+    {
+        const char* name;
+        QPoint far; // the leg runs from (360, 240) to here
+        bool across; // beyond a left or right edge
+        QRect opposite; // where only the fold can land
+        QPoint fold; // a pixel of the folded leg
+    };
+    const Edge edges[] = {
+        { "left", { -300, 240 }, true, { 390, 0, 330, 480 }, { 480, 240 } },
+        { "right", { 1000, 240 }, true, { 0, 0, 330, 480 }, { 220, 240 } },
+        { "top", { 360, -200 }, false, { 0, 270, 720, 210 }, { 360, 340 } },
+        { "bottom", { 360, 700 }, false, { 0, 0, 720, 210 }, { 360, 160 } },
+    };
+    const QRgb green = QColor(Qt::darkGreen).rgb();
+    for (const Edge& edge : edges)
+        for (const int wraps : { 0, 1, 2, 3 }) // none, horizontal, vertical, both
+            for (const int fade : { -1, 300 })
+                for (const bool drag : { false, true }) {
+                    SCOPED_TRACE(testing::Message()
+                        << edge.name << ", wraps " << wraps << ", fade " << fade << (drag ? ", drag" : ""));
+                    PreviewWorld world;
+                    PlainBackdrop(world, Qt::darkGreen);
+                    world.mCanvas.mBackdropWrapsX = wraps & 1;
+                    world.mCanvas.mBackdropWrapsY = wraps & 2;
+                    auto trip = world.AddTrip({ { 360, 240 }, edge.far });
+                    trip->mColor = QColor(Qt::red);
+                    trip->mOpacity = 100;
+                    trip->mFadeLength = fade;
+                    world.mCanvas.Update(drag);
+                    const QImage& view = world.mCanvas.BackBuffer();
+                    const bool folds = edge.across ? (wraps & 1) : (wraps & 2);
+                    bool untouched = true;
+                    for (int y = edge.opposite.top(); y <= edge.opposite.bottom() && untouched; ++y)
+                        for (int x = edge.opposite.left(); x <= edge.opposite.right() && untouched; ++x)
+                            untouched = view.pixel(x, y) == green;
+                    EXPECT_EQ(untouched, !folds);
+                    EXPECT_EQ(view.pixel(edge.fold) != green, folds);
+                }
+}
+
 TEST(PreviewDrawing, DuringARenderTheCanvasKeepsShowingTheLastFrame)
 {
     PreviewWorld world;

@@ -63,7 +63,8 @@ void ReferenceOverlay::DrawOnBackground(QImage* surface)
     }
     for (int i = 0; i < columns; ++i)
         for (int j = 0; j < rows; ++j)
-            GraphicsExtensions::LayThroughMask(*target, colour, mask, QRect(i * W, j * H, W, H), 0, 0);
+            if ((mWrapsX || i * W == mOriginX) && (mWrapsY || j * H == mOriginY))
+                GraphicsExtensions::LayThroughMask(*target, colour, mask, QRect(i * W, j * H, W, H), 0, 0);
     if (!direct)
         *surface = converted.convertToFormat(format);
 }

@@ -9,8 +9,9 @@
 // The plain way to draw a trip's overlay over a frame, against which the
 // frame composer's steps are checked: one overlay picture as large as every
 // screen the route touches, each shape pasted into it whole, then laid over
-// the frame tile by tile. The composer draws only the parts that show and
-// never makes the overlay; its pixels must be these.
+// the frame tile by tile, along the axes on which the map wraps. The composer
+// draws only the parts that show and never makes the overlay; its pixels
+// must be these.
 namespace vy::test {
 
 // The overlay: a picture with a mask (white: nothing shows), with the place
@@ -21,6 +22,11 @@ public:
     PicturePtr mImage;
     int mOriginX = 0;
     int mOriginY = 0;
+    // The axes on which the backdrop wraps. Along one that does not, only
+    // the frame's own tiles (the origin's column or row) are laid: what lies
+    // beyond that edge of the frame is not drawn.
+    bool mWrapsX = true;
+    bool mWrapsY = true;
 
     // Picture and mask all white: nothing shows.
     void MakePristine();
@@ -29,9 +35,10 @@ public:
     void CopyImage(const Picture& picture, int x, int y);
     // The same, leaving the picture's own mask all black.
     void CopyImageDestroyOriginal(Picture& picture, int x, int y);
-    // Lays every surface-sized tile of the overlay over the surface at
-    // (0, 0), column by column, through the mask. Nothing happens for a null
-    // surface or an overlay smaller than the surface.
+    // Lays the surface-sized tiles of the overlay (every one on a map that
+    // wraps both ways) over the surface at (0, 0), column by column, through
+    // the mask. Nothing happens for a null surface or an overlay smaller than
+    // the surface.
     void DrawOnBackground(QImage* surface);
 };
 
