@@ -8,7 +8,8 @@
 //   - 100 trips of 50 labelled points, one after another (frames near the
 //     end, when 99 routes are finished) and all moving at once;
 //   - a label of ten million characters;
-//   - an NTSC trip whose fading trail runs to a point far off the frame.
+//   - an NTSC trip whose fading trail runs to a point far off the frame, its
+//     fade shorter or longer than its legs, on a map that wraps or not.
 
 #include "bench/BenchMain.h"
 #include "model/Icon.h"
@@ -314,19 +315,21 @@ void BM_BackdropOnly(benchmark::State& state)
     }
 }
 
-// An NTSC project of one trip whose trail fades over its last 300 pixels,
+// An NTSC project of one trip whose trail fades over its last `fade` pixels,
 // from the frame's corner to a point about six screens right and ten down
-// and back: every part of the route folds onto the frame, but only the
-// trail's fading end shows. One iteration draws every frame of the trip in
-// order, as a render does; "per frame" is the time of one.
-void BM_FarOffFadingTrailNTSC(benchmark::State& state)
+// and back, on a map that does not wrap or wraps both ways (where every part
+// of the route folds onto the frame). One iteration draws every frame of the
+// trip in order, as a render does; "per frame" is the time of one.
+void RunFarOffFadingTrail(benchmark::State& state, int fade, bool wraps)
 {
     Project project(720, 480, 29.97);
+    project.window.mCanvas.mBackdropWrapsX = wraps;
+    project.window.mCanvas.mBackdropWrapsY = wraps;
     const std::shared_ptr<TripSegment> trip = project.AddTrip();
     for (const QPoint p : { QPoint(138, 38), QPoint(4189, 4719), QPoint(389, 3) })
         trip->mPoints.push_back(Point::Create(trip, p.x(), p.y()));
     trip->mIcon = Vehicle();
-    trip->mFadeLength = 300;
+    trip->mFadeLength = fade;
     trip->mOpacity = 50;
     trip->mEffectSpeed = kFarOffSpeed;
     const int frameCount = project.movie.CalculateMovieFrameCount();
@@ -338,6 +341,24 @@ void BM_FarOffFadingTrailNTSC(benchmark::State& state)
     state.counters["frames"] = frameCount;
     state.counters["per frame"]
         = benchmark::Counter(frameCount, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Only the trail's fading end shows.
+void BM_FarOffFadingTrailNTSC(benchmark::State& state)
+{
+    RunFarOffFadingTrail(state, 300, false);
+}
+
+// Fades longer than the legs, as a file may hold them (the slider stops at
+// 500): the whole trail shows.
+void BM_FarOffLongFadeNTSC(benchmark::State& state)
+{
+    RunFarOffFadingTrail(state, int(state.range(0)), false);
+}
+
+void BM_FarOffFadingTrailNTSCWrappingMap(benchmark::State& state)
+{
+    RunFarOffFadingTrail(state, int(state.range(0)), true);
 }
 
 } // namespace
@@ -355,6 +376,8 @@ BENCHMARK(BM_TenMillionCharacterLabel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenMillionCharactersInLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenMillionCharacterLabelFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FarOffFadingTrailNTSC)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FarOffLongFadeNTSC)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FarOffFadingTrailNTSCWrappingMap)->Arg(300)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -19,7 +19,8 @@ QRect PasteBox(QPoint at, QSize size)
 
 // Lays the part of the picture pasted at `at` (overlay pixels) that falls in
 // rect over the target, whose top left is the overlay's pixel tile. The
-// picture has no mask or one of its own size (LonePaste sees to it).
+// picture has no mask or one of its own size (IsLonePaste and MakeParts see
+// to it).
 void LayPicture(QImage& target, const Picture& picture, QPoint at, const QRect& rect, QPoint tile)
 {
     const QImage& image = picture.Image();
@@ -120,7 +121,7 @@ void OverlayOp::Shapes::AddPaste(const PicturePtr& picture, QPoint at)
     mShapes.push_back(std::move(s));
 }
 
-void OverlayOp::Shapes::AddPaste(QSize size, QPoint at, const QByteArray& key, std::function<PicturePtr()> make)
+void OverlayOp::Shapes::AddPaste(QSize size, QPoint at, const QByteArray& key, std::vector<QRect> parts, PartMaker make)
 {
     mOneColour = false;
     Shape s;
@@ -128,15 +129,52 @@ void OverlayOp::Shapes::AddPaste(QSize size, QPoint at, const QByteArray& key, s
     s.at = at;
     s.size = size;
     s.make = std::move(make);
-    mKey.append(FrameOp::KeyWriter('m').Add(key).Add(at.x()).Add(at.y()).Add(size.width()).Add(size.height()).Take());
+    FrameOp::KeyWriter writer('m');
+    writer.Add(key).Add(at.x()).Add(at.y()).Add(size.width()).Add(size.height());
+    for (const QRect& part : parts)
+        writer.Add(part.x()).Add(part.y()).Add(part.width()).Add(part.height());
+    mKey.append(writer.Take());
+    s.parts = std::move(parts);
     mShapes.push_back(std::move(s));
 }
 
-const Picture* OverlayOp::Shapes::Shape::Made() const
+QRect OverlayOp::Shapes::Shape::PartBox(size_t part) const
 {
-    if (!picture && make)
-        picture = make();
-    return picture.get();
+    const QRect& p = parts[part];
+    return GraphicsExtensions::ClampedBox(int64_t(at.x()) + p.left(), int64_t(at.y()) + p.top(),
+        int64_t(at.x()) + p.right(), int64_t(at.y()) + p.bottom());
+}
+
+void OverlayOp::Shapes::Shape::MakeParts(const QRect& within) const
+{
+    if (!make)
+        return;
+    if (asked.size() != parts.size()) {
+        asked.assign(parts.size(), 0);
+        made.assign(parts.size(), nullptr);
+    }
+    std::vector<size_t> wanted;
+    std::vector<QRect> boxes;
+    for (size_t k = 0; k < parts.size(); ++k)
+        if (!asked[k] && PartBox(k).intersects(within)) {
+            wanted.push_back(k);
+            boxes.push_back(parts[k]);
+        }
+    if (wanted.empty())
+        return;
+    const std::vector<PicturePtr> pictures = make(boxes);
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        asked[wanted[i]] = 1;
+        PicturePtr picture = i < pictures.size() ? pictures[i] : nullptr;
+        // A part is laid straight from itself: one that is not what the
+        // maker promises is not drawn at all, whichever way the pass is drawn.
+        if (picture
+            && (picture->Image().size() != boxes[i].size() || picture->Image().depth() != 32
+                || (picture->HasMask()
+                    && (picture->MaskOrNull().depth() != 8 || picture->MaskOrNull().size() != boxes[i].size()))))
+            picture.reset();
+        made[wanted[i]] = std::move(picture);
+    }
 }
 
 QRect OverlayOp::Shapes::DrawShapes(QImage* colour, QImage& mask, QPoint origin) const
@@ -155,10 +193,19 @@ QRect OverlayOp::Shapes::DrawShapes(QImage* colour, QImage& mask, QPoint origin)
             break;
         case Shape::Kind::Paste:
             // 64 bits: a paste far off the overlay must not wrap round into it.
-            if (const Picture* picture = s.Made())
+            if (s.picture) {
                 touched |= GraphicsExtensions::PastePicture(
-                    *colour, mask, *picture, int64_t(s.at.x()) - origin.x(), int64_t(s.at.y()) - origin.y())
+                    *colour, mask, *s.picture, int64_t(s.at.x()) - origin.x(), int64_t(s.at.y()) - origin.y())
                                .translated(origin);
+                break;
+            }
+            s.MakeParts(QRect(origin, mask.size()));
+            for (size_t k = 0; k < s.made.size(); ++k)
+                if (const PicturePtr& part = s.made[k])
+                    touched |= GraphicsExtensions::PastePicture(*colour, mask, *part,
+                        int64_t(s.at.x()) + s.parts[k].left() - origin.x(),
+                        int64_t(s.at.y()) + s.parts[k].top() - origin.y())
+                                   .translated(origin);
             break;
         }
     }
@@ -175,45 +222,78 @@ void OverlayOp::Shapes::DrawMaskInto(QImage& mask, QPoint origin) const
     DrawShapes(nullptr, mask, origin);
 }
 
-bool OverlayOp::Shapes::LonePaste(QPoint& at, const Picture*& picture) const
+bool OverlayOp::Shapes::IsLonePaste() const
 {
     if (mShapes.size() != 1 || mShapes.front().kind != Shape::Kind::Paste)
         return false;
     const Shape& s = mShapes.front();
-    const Picture* made = s.Made();
+    if (!s.picture)
+        return true; // its parts are checked as they are made
     // Other depths are not copied into the overlay at all, and a mask that
     // reaches past the colour or falls short of it lets the overlay's white
     // show: such a picture takes the long way, which handles both.
-    if (made
-        && (made->Image().depth() != 32
-            || (made->HasMask()
-                && (made->MaskOrNull().depth() != 8 || made->MaskOrNull().size() != made->Image().size()))))
-        return false;
-    at = s.at;
-    picture = made;
-    return true;
+    const Picture& picture = *s.picture;
+    return picture.Image().depth() == 32
+        && (!picture.HasMask()
+            || (picture.MaskOrNull().depth() == 8 && picture.MaskOrNull().size() == picture.Image().size()));
 }
 
-void OverlayOp::Shapes::Make() const
+std::vector<QRect> OverlayOp::Shapes::PasteBoxes() const
+{
+    std::vector<QRect> boxes;
+    for (const Shape& s : mShapes) {
+        if (s.kind != Shape::Kind::Paste)
+            continue;
+        if (s.picture)
+            boxes.push_back(PasteBox(s.at, s.size));
+        for (size_t k = 0; k < s.parts.size(); ++k)
+            boxes.push_back(s.PartBox(k));
+    }
+    return boxes;
+}
+
+void OverlayOp::Shapes::LayLonePaste(QImage& target, size_t box, const QRect& rect, QPoint tile) const
+{
+    const Shape& s = mShapes.front();
+    if (s.picture) {
+        LayPicture(target, *s.picture, s.at, rect, tile);
+        return;
+    }
+    if (box >= s.parts.size())
+        return;
+    if (box >= s.asked.size() || !s.asked[box])
+        s.MakeParts(s.PartBox(box));
+    if (const PicturePtr& part = s.made[box]) {
+        const int64_t left = int64_t(s.at.x()) + s.parts[box].left();
+        const int64_t top = int64_t(s.at.y()) + s.parts[box].top();
+        if (left <= INT32_MAX && top <= INT32_MAX) // else it lies past every overlay
+            LayPicture(target, *part, QPoint(int(left), int(top)), rect, tile);
+    }
+}
+
+void OverlayOp::Shapes::Make(const QRect& within) const
 {
     for (const Shape& s : mShapes)
-        s.Made();
+        s.MakeParts(within);
 }
 
-int64_t OverlayOp::Shapes::MakeBytes() const
+int64_t OverlayOp::Shapes::MakeBytes(const QRect& within) const
 {
     int64_t bytes = 0;
     for (const Shape& s : mShapes)
-        if (s.make && !s.picture)
-            bytes += int64_t(s.size.width()) * s.size.height() * 5; // colour and mask
+        if (s.make)
+            for (size_t k = 0; k < s.parts.size(); ++k)
+                if ((k >= s.asked.size() || !s.asked[k]) && s.PartBox(k).intersects(within))
+                    bytes += int64_t(s.parts[k].width()) * s.parts[k].height() * 5; // colour and mask
     return bytes;
 }
 
 void OverlayOp::Shapes::ReleaseMade() const
 {
-    for (const Shape& s : mShapes)
-        if (s.make)
-            s.picture.reset();
+    for (const Shape& s : mShapes) {
+        s.made.clear();
+        s.asked.clear();
+    }
 }
 
 std::vector<QRect> OverlayOp::Shapes::Bounds() const
@@ -230,8 +310,13 @@ std::vector<QRect> OverlayOp::Shapes::Bounds() const
             bounds.push_back(RasterShapes::DiscBounds(s.a, s.width));
             break;
         case Shape::Kind::Paste: {
+            if (!s.picture) {
+                for (size_t k = 0; k < s.parts.size(); ++k)
+                    bounds.push_back(s.PartBox(k));
+                break;
+            }
             QRect box = PasteBox(s.at, s.size);
-            if (s.picture && s.picture->HasMask())
+            if (s.picture->HasMask())
                 box |= PasteBox(s.at, s.picture->MaskOrNull().size());
             bounds.push_back(box);
             break;
@@ -256,6 +341,7 @@ OverlayOp::OverlayOp(Shapes shapes, QRect laid, QSize tile)
             whole = QRect(laid.left(), laid.top(), int(std::min<int64_t>(columns * W, INT32_MAX - laid.left())),
                 int(std::min<int64_t>(rows * H, INT32_MAX - laid.top())));
     }
+    mLaid = whole;
     std::vector<QRect> folded;
     if (!whole.isEmpty()) {
         for (const QRect& box : mShapes.Bounds()) {
@@ -288,8 +374,6 @@ void OverlayOp::Draw(FrameCanvas& canvas, const QRegion* clip)
     if (mOverlayBounds.isEmpty())
         return;
     QImage& surface = canvas.Pixels();
-    const int W = mTile.width();
-    const int H = mTile.height();
     const QImage::Format format = surface.format();
     const bool direct = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
         || format == QImage::Format_ARGB32_Premultiplied;
@@ -300,14 +384,48 @@ void OverlayOp::Draw(FrameCanvas& canvas, const QRegion* clip)
         target = &converted;
     }
     const QRegion area = clip ? clip->intersected(target->rect()) : QRegion(target->rect());
+    if (mShapes.IsLonePaste())
+        LayPaste(*target, area);
+    else
+        LayThroughScratch(canvas, *target, area);
+    if (!direct)
+        surface = converted.convertToFormat(format);
+    mShapes.ReleaseMade();
+}
+
+void OverlayOp::LayPaste(QImage& target, const QRegion& area) const
+{
+    const int W = mTile.width();
+    const int H = mTile.height();
     const QRect reach = mOverlayBounds.boundingRect();
-    // A pass of one picture (a fading trail, the vehicle) is laid over
-    // straight from the picture: the pixels of pasting it into a white
-    // overlay and laying that over, without the overlay. Told at the first
-    // tile shown, as the picture may have to be made for it.
-    bool told = false, lonePaste = false;
-    QPoint pasteAt;
-    const Picture* pasted = nullptr;
+    const std::vector<QRect> boxes = mShapes.PasteBoxes();
+    bool made = false;
+    // Tile by tile in the order they are laid: columns, then rows.
+    for (int i = reach.left() / W; i <= reach.right() / W; ++i)
+        for (int j = reach.top() / H; j <= reach.bottom() / H; ++j) {
+            const QPoint corner(i * W, j * H);
+            const QRect tile = QRect(corner, mTile).intersected(mLaid);
+            for (size_t b = 0; b < boxes.size(); ++b) {
+                const QRect piece = boxes[b].intersected(tile);
+                if (piece.isEmpty())
+                    continue;
+                for (const QRect& rect : area.intersected(piece.translated(-corner))) {
+                    // What is made when drawn is made at once, once it shows.
+                    if (!made)
+                        mShapes.Make(mLaid);
+                    made = true;
+                    mShapes.LayLonePaste(target, b, rect.translated(corner), corner);
+                }
+            }
+        }
+}
+
+void OverlayOp::LayThroughScratch(FrameCanvas& canvas, QImage& target, const QRegion& area) const
+{
+    const int W = mTile.width();
+    const int H = mTile.height();
+    const QRect reach = mOverlayBounds.boundingRect();
+    bool made = false;
     QImage colour, mask;
     for (const QRect& part : area) {
         // Tile by tile in the order they are laid: columns, then rows.
@@ -316,16 +434,10 @@ void OverlayOp::Draw(FrameCanvas& canvas, const QRegion* clip)
                 const QRegion shown = mOverlayBounds.intersected(part.translated(i * W, j * H));
                 if (shown.isEmpty())
                     continue;
-                if (!told) {
-                    lonePaste = mShapes.LonePaste(pasteAt, pasted);
-                    told = true;
-                }
-                if (lonePaste) {
-                    if (pasted)
-                        for (const QRect& rect : shown)
-                            LayPicture(*target, *pasted, pasteAt, rect, QPoint(i * W, j * H));
-                    continue;
-                }
+                // What is made when drawn is made at once, once it shows.
+                if (!made)
+                    mShapes.Make(mLaid);
+                made = true;
                 // The shapes are drawn once over the shown rectangles' box;
                 // only those are cleared first and laid over the picture, and
                 // whatever lands beside them in the box is never looked at.
@@ -348,15 +460,12 @@ void OverlayOp::Draw(FrameCanvas& canvas, const QRegion* clip)
                     const QRect local = rect.translated(-box.topLeft());
                     const int dx = rect.left() - i * W, dy = rect.top() - j * H;
                     if (oneColour)
-                        GraphicsExtensions::LayColourThroughMask(*target, mShapes.Colour(), mask, local, dx, dy);
+                        GraphicsExtensions::LayColourThroughMask(target, mShapes.Colour(), mask, local, dx, dy);
                     else
-                        GraphicsExtensions::LayThroughMask(*target, colour, mask, local, dx, dy);
+                        GraphicsExtensions::LayThroughMask(target, colour, mask, local, dx, dy);
                 }
             }
     }
-    if (!direct)
-        surface = converted.convertToFormat(format);
-    mShapes.ReleaseMade();
 }
 
 } // namespace vy

@@ -39,9 +39,16 @@ public:
         // the colour over the picture's rectangle, the mask over the mask's (a
         // picture without a mask shows whole: black over its rectangle).
         void AddPaste(const PicturePtr& picture, QPoint at);
-        // The same with a picture made only when the pass is drawn: size is
-        // the picture's (and its mask's); key names what make draws.
-        void AddPaste(QSize size, QPoint at, const QByteArray& key, std::function<PicturePtr()> make);
+        // What makes a picture in parts: the picture's pixels and mask in
+        // each of the boxes asked for, each a 32-bit picture of its box's size
+        // with an 8-bit mask of that size (nullptr for one it cannot make).
+        using PartMaker = std::function<std::vector<PicturePtr>(const std::vector<QRect>&)>;
+        // The same with a picture of that size made only in parts, when the
+        // pass is drawn: parts are disjoint boxes of it (its own pixels)
+        // outside which its mask is white, and only they are made and pasted,
+        // which as the first shape of a pass gives the pixels of pasting the
+        // whole picture. key names what make draws.
+        void AddPaste(QSize size, QPoint at, const QByteArray& key, std::vector<QRect> parts, PartMaker make);
         bool IsEmpty() const { return mShapes.empty(); }
         // A pass of bands and dots of one colour only: wherever its mask
         // shows anything, its colour is that one, so only the mask needs
@@ -52,18 +59,24 @@ public:
         void DrawMaskInto(QImage& mask, QPoint origin) const;
         // A pass that is one paste and nothing else, of a picture that can be
         // laid straight from itself (32-bit colour; no mask, or an 8-bit one
-        // of the colour's size): its place, and the picture, made first if it
-        // is made when drawn (nullptr when it could not be made). False for
-        // any other pass.
-        bool LonePaste(QPoint& at, const Picture*& picture) const;
+        // of the colour's size, as made parts always are).
+        bool IsLonePaste() const;
+        // The boxes of the pictures of the pass's pastes (a picture, or its
+        // parts), in overlay pixels.
+        std::vector<QRect> PasteBoxes() const;
+        // Lays picture `box` of the lone paste over the target, whose top
+        // left is the overlay's pixel tile, within rect (overlay pixels), as
+        // pasting it into a white overlay and laying that over would.
+        void LayLonePaste(QImage& target, size_t box, const QRect& rect, QPoint tile) const;
 
         // Draws into images holding the part of the overlay whose top left
         // pixel is origin. Returns the box touched, in overlay pixels.
         QRect DrawInto(QImage& colour, QImage& mask, QPoint origin) const;
-        // Makes the pictures that are made when the pass is drawn, and the
-        // bytes they take while not made yet.
-        void Make() const;
-        int64_t MakeBytes() const;
+        // Makes the pictures that are made when the pass is drawn, of them
+        // the parts that reach into within (overlay pixels; the rest is
+        // never laid), and the bytes they take while not made yet.
+        void Make(const QRect& within) const;
+        int64_t MakeBytes(const QRect& within) const;
         // Lets go of the pictures made when drawing: they are made again if
         // the pass is drawn again, so kept passes hold no large pictures.
         void ReleaseMade() const;
@@ -83,11 +96,18 @@ public:
             bool mask = false;
             QPoint at;
             QSize size;
-            mutable PicturePtr picture;
-            std::function<PicturePtr()> make;
+            PicturePtr picture; // a paste of a picture given
+            // A paste made in parts: the boxes in the picture's pixels, and
+            // for each the part made and whether it was asked for.
+            std::vector<QRect> parts;
+            PartMaker make;
+            mutable std::vector<PicturePtr> made;
+            mutable std::vector<char> asked;
 
-            // A paste's picture, made first when it is made on drawing.
-            const Picture* Made() const;
+            // A part's box in overlay pixels.
+            QRect PartBox(size_t part) const;
+            // Makes the parts not asked for yet that reach into within.
+            void MakeParts(const QRect& within) const;
         };
         // Draws into images holding the part of the overlay whose top left
         // pixel is origin; without a colour image only the mask shapes.
@@ -108,12 +128,21 @@ public:
     OverlayOp(Shapes shapes, QRect laid, QSize tile);
 
     void Draw(FrameCanvas& canvas, const QRegion* clip) override;
-    int64_t PrepareBytes() const override { return mShapes.MakeBytes(); }
-    void Prepare() override { mShapes.Make(); }
+    int64_t PrepareBytes() const override { return mShapes.MakeBytes(mLaid); }
+    void Prepare() override { mShapes.Make(mLaid); }
 
 private:
+    // A pass of one picture (a fading trail, the vehicle) is laid over
+    // straight from the picture, or from its parts: the pixels of pasting it
+    // into a white overlay and laying that over, without the overlay.
+    void LayPaste(QImage& target, const QRegion& area) const;
+    // Any other pass: drawn tile by tile into scratch room and laid from there.
+    void LayThroughScratch(FrameCanvas& canvas, QImage& target, const QRegion& area) const;
+
     Shapes mShapes;
     QSize mTile;
+    // The whole tiles that are laid, in overlay pixels.
+    QRect mLaid;
     // In overlay pixels, within the whole tiles that are laid.
     QRegion mOverlayBounds;
 };

@@ -187,7 +187,8 @@ template <typename Coverage> void CoverRow(Painter& painter, int first, int last
     painter.Fill(left + 1, right - 1);
 }
 
-// The x range of the convex polygon inside the horizontal strip y0 .. y1.
+} // namespace
+
 bool StripRange(const QPointF* poly, int n, double y0, double y1, double& minX, double& maxX)
 {
     minX = INFINITY;
@@ -209,8 +210,6 @@ bool StripRange(const QPointF* poly, int n, double y0, double y1, double& minX, 
     }
     return minX <= maxX;
 }
-
-} // namespace
 
 QRect FillLine(QImage& image, QPointF a, QPointF b, double width, double extend, QRgb value, Edge edge, QPoint origin)
 {
@@ -364,7 +363,8 @@ struct RgbPixel
 // The turn itself into the part of a picture of size whole held by target
 // (its top left pixel at `at`); `src` has the target's format and the target
 // is already white.
-template <typename Pixel> void TurnPixels(const QImage& src, double angle, QSize whole, QPoint at, QImage& target)
+template <typename Pixel>
+void TurnPixels(const QImage& src, double angle, QSize whole, QPoint at, QImage& target, bool uniform)
 {
     using T = typename Pixel::Type;
     const int sw = src.width(), sh = src.height();
@@ -377,14 +377,8 @@ template <typename Pixel> void TurnPixels(const QImage& src, double angle, QSize
     const uchar* const bits = src.constBits();
     const qsizetype stride = src.bytesPerLine();
     const auto row = [bits, stride](int y) { return reinterpret_cast<const T*>(bits + y * stride); };
-    // A source of one colour throughout (a trail's colour picture).
+    // The colour of a source of one colour throughout (a trail's colour picture).
     const uint32_t uniformValue = row(0)[0];
-    bool uniform = true;
-    for (int y = 0; y < sh && uniform; ++y) {
-        const T* line = row(y);
-        for (int x = 0; x < sw && uniform; ++x)
-            uniform = line[x] == uniformValue;
-    }
     // Texel (x, y) of the source, white outside it.
     const auto texel
         = [&](int x, int y) -> uint32_t { return (x < 0 || y < 0 || x >= sw || y >= sh) ? Pixel::kWhite : row(y)[x]; };
@@ -472,7 +466,29 @@ void TurnImage(const QImage& source, double angle, QImage& target)
     TurnImagePart(source, angle, target.size(), QPoint(0, 0), target);
 }
 
-void TurnImagePart(const QImage& source, double angle, QSize whole, QPoint at, QImage& target)
+bool IsOneColour(const QImage& image)
+{
+    if (image.isNull() || (image.depth() != 8 && image.depth() != 32))
+        return false;
+    const qsizetype bytes = qsizetype(image.width()) * (image.depth() / 8);
+    const uchar* first = image.constScanLine(0);
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        if (image.depth() == 8) {
+            if (std::any_of(line, line + bytes, [v = first[0]](uchar p) { return p != v; }))
+                return false;
+        } else {
+            const QRgb* pixels = reinterpret_cast<const QRgb*>(line);
+            const QRgb v = reinterpret_cast<const QRgb*>(first)[0];
+            if (std::any_of(pixels, pixels + image.width(), [v](QRgb p) { return p != v; }))
+                return false;
+        }
+    }
+    return true;
+}
+
+void TurnImagePart(
+    const QImage& source, double angle, QSize whole, QPoint at, QImage& target, std::optional<bool> oneColour)
 {
     if (target.isNull())
         return;
@@ -487,10 +503,11 @@ void TurnImagePart(const QImage& source, double angle, QSize whole, QPoint at, Q
     const QImage src = source.format() == target.format()
         ? source
         : source.convertToFormat(grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    const bool uniform = oneColour ? *oneColour : IsOneColour(src);
     if (grey)
-        TurnPixels<GreyPixel>(src, angle, whole, at, target);
+        TurnPixels<GreyPixel>(src, angle, whole, at, target, uniform);
     else
-        TurnPixels<RgbPixel>(src, angle, whole, at, target);
+        TurnPixels<RgbPixel>(src, angle, whole, at, target, uniform);
 }
 
 } // namespace vy::RasterShapes

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QRgb>
 #include <QSize>
+#include <optional>
 #include <vector>
 
 class QImage;
@@ -52,8 +53,18 @@ QRect DiscBounds(QPointF c, double radius);
 void TurnImage(const QImage& source, double angle, QImage& target);
 // The same turn into a picture of size whole, of which target holds only
 // the part whose top left pixel is at: each of its pixels is the one the
-// whole picture has there, and the rest is never worked on.
-void TurnImagePart(const QImage& source, double angle, QSize whole, QPoint at, QImage& target);
+// whole picture has there, and the rest is never worked on. oneColour:
+// whether every pixel of the source is the same (IsOneColour), when the
+// caller knows, so a source turned part by part is looked through once.
+void TurnImagePart(const QImage& source, double angle, QSize whole, QPoint at, QImage& target,
+    std::optional<bool> oneColour = std::nullopt);
+// Whether every pixel of an 8-bit or 32-bit image is the same: turning
+// such a picture fills the runs inside it at once.
+bool IsOneColour(const QImage& image);
+
+// The x range of the convex polygon of n corners inside the horizontal strip
+// y0 .. y1; false when the polygon does not reach into it.
+bool StripRange(const QPointF* poly, int n, double y0, double y1, double& minX, double& maxX);
 
 } // namespace RasterShapes
 } // namespace vy

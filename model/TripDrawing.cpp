@@ -113,66 +113,125 @@ QImage StraightTrailMask(int length, int width, int opacity, int fadeLength)
     return mask;
 }
 
-QRect TrailShownPart(const LegEnds& leg, const TrailStyle& style, int x, int y, QSize canvas)
+namespace {
+
+// The corners, in order round it, of the rectangle of canvas pixels that can
+// show the trail (see TrailShownPart); false when nothing shows.
+bool ShownCorners(const LegEnds& leg, const TrailStyle& style, int x, int y, QSize canvas, QPointF (&corners)[4])
 {
     const int length = RealToInt(CalculateDistance(leg.x1, x, leg.y1, y));
     const int width = style.legWidth;
     if (width < 1 || length < 1 || canvas.isEmpty())
-        return QRect();
+        return false;
     // The straight mask is white left of its fade (StraightTrailMask), whose
     // first grey step starts at length - fadeLength or after it; a column
     // more is room for its rounding.
     const int64_t firstShown
         = style.fadeLength == -1 ? 0 : std::max<int64_t>(0, int64_t(length) - style.fadeLength - 1);
     if (firstShown >= length)
-        return QRect();
+        return false;
     // The turn (RasterShapes::TurnImage) gives a canvas pixel a shown texel
     // only when its centre, turned back, lands within half a pixel of the
-    // shown columns: the canvas pixels of that rectangle turned forward, with
-    // two pixels more on every side for rounding.
+    // shown columns: the canvas pixels of that rectangle turned forward.
     const double angle = CalculateAngle(leg, leg.x2, leg.y2);
     const double c = std::cos(angle), s = std::sin(angle);
     const double tcx = RealToInt(double(canvas.width()) / 2.0);
     const double tcy = RealToInt(double(canvas.height()) / 2.0);
+    const double u0 = double(firstShown) - 0.5, u1 = double(length) + 0.5;
+    const double v0 = -0.5, v1 = double(width) + 0.5;
+    const QPointF straight[4] = { { u0, v0 }, { u1, v0 }, { u1, v1 }, { u0, v1 } };
+    for (int i = 0; i < 4; ++i) {
+        const double du = straight[i].x() - double(length) / 2.0, dv = straight[i].y() - double(width) / 2.0;
+        corners[i] = QPointF(c * du - s * dv + tcx - 0.5, s * du + c * dv + tcy - 0.5);
+    }
+    return true;
+}
+
+} // namespace
+
+QRect TrailShownPart(const LegEnds& leg, const TrailStyle& style, int x, int y, QSize canvas)
+{
+    QPointF corners[4];
+    if (!ShownCorners(leg, style, x, y, canvas, corners))
+        return QRect();
     double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
-    for (const double u : { double(firstShown) - 0.5, double(length) + 0.5 })
-        for (const double v : { -0.5, double(width) + 0.5 }) {
-            const double du = u - double(length) / 2.0, dv = v - double(width) / 2.0;
-            const double px = c * du - s * dv + tcx - 0.5;
-            const double py = s * du + c * dv + tcy - 0.5;
-            minX = std::min(minX, px);
-            maxX = std::max(maxX, px);
-            minY = std::min(minY, py);
-            maxY = std::max(maxY, py);
-        }
+    for (const QPointF& p : corners) {
+        minX = std::min(minX, p.x());
+        maxX = std::max(maxX, p.x());
+        minY = std::min(minY, p.y());
+        maxY = std::max(maxY, p.y());
+    }
+    // Two pixels more on every side for rounding.
     const QRect whole(QPoint(0, 0), canvas);
     const QRect box = GraphicsExtensions::ClampedBox(int64_t(std::floor(minX)) - 2, int64_t(std::floor(minY)) - 2,
         int64_t(std::ceil(maxX)) + 2, int64_t(std::ceil(maxY)) + 2);
     return box.intersected(whole);
 }
 
-PicturePtr MakeTrailPart(const LegEnds& leg, const TrailStyle& style, int x, int y, QSize canvas, const QRect& part)
+std::vector<QRect> TrailShownParts(const LegEnds& leg, const TrailStyle& style, int x, int y, QSize canvas)
 {
+    const QRect box = TrailShownPart(leg, style, x, y, canvas);
+    QPointF corners[4];
+    if (box.isEmpty() || !ShownCorners(leg, style, x, y, canvas, corners))
+        return {};
+    // Bands of rows, fewer for long trails, so the list of boxes stays short.
+    const int band = std::max(64, box.height() / 64 + 1);
+    std::vector<QRect> parts;
+    int64_t area = 0;
+    for (int top = box.top(); top <= box.bottom(); top += band) {
+        const int bottom = std::min(box.bottom(), top + band - 1);
+        // With the box's two pixels more on every side for rounding.
+        double minX = 0.0, maxX = 0.0;
+        if (!RasterShapes::StripRange(corners, 4, double(top) - 2.0, double(bottom) + 2.0, minX, maxX))
+            continue;
+        const QRect part
+            = GraphicsExtensions::ClampedBox(int64_t(std::floor(minX)) - 2, top, int64_t(std::ceil(maxX)) + 2, bottom)
+                  .intersected(box);
+        if (!part.isEmpty()) {
+            parts.push_back(part);
+            area += int64_t(part.width()) * part.height();
+        }
+    }
+    // A short trail, or one along a row or column, fills most of its box:
+    // one part costs less to make and to lay than several.
+    if (area * 2 > int64_t(box.width()) * box.height())
+        return { box };
+    return parts;
+}
+
+std::vector<PicturePtr> MakeTrailParts(
+    const LegEnds& leg, const TrailStyle& style, int x, int y, QSize canvas, const std::vector<QRect>& parts)
+{
+    std::vector<PicturePtr> made(parts.size());
     const int length = RealToInt(CalculateDistance(leg.x1, x, leg.y1, y));
     const int width = style.legWidth;
-    if (width < 1 || length < 1 || part.isEmpty() || !QRect(QPoint(0, 0), canvas).contains(part))
-        return nullptr;
+    if (width < 1 || length < 1 || parts.empty())
+        return made;
     const double angle = CalculateAngle(leg, leg.x2, leg.y2);
-    // The straight trail and its mask, each turned.
+    // The straight trail and its mask, each turned part by part.
     const PicturePtr straight = Picture::Create(length, width, QColor::fromRgb(style.color));
     const QImage straightMask = StraightTrailMask(length, width, style.opacity, style.fadeLength);
     if (!straight || straightMask.isNull())
-        return nullptr;
-    const PicturePtr turned = Picture::CreateUnfilled(part.width(), part.height());
-    if (!turned)
-        return nullptr;
-    QImage mask(part.size(), QImage::Format_Grayscale8);
-    if (mask.isNull())
-        return nullptr;
-    RasterShapes::TurnImagePart(straight->Image(), angle, canvas, part.topLeft(), turned->Image());
-    RasterShapes::TurnImagePart(straightMask, angle, canvas, part.topLeft(), mask);
-    turned->SetMask(mask);
-    return turned;
+        return made;
+    // Looked through once for all the parts.
+    const bool maskOfOneGrey = RasterShapes::IsOneColour(straightMask);
+    const QRect whole(QPoint(0, 0), canvas);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const QRect& part = parts[i];
+        if (part.isEmpty() || !whole.contains(part))
+            continue;
+        const PicturePtr turned = Picture::CreateUnfilled(part.width(), part.height());
+        if (!turned)
+            continue;
+        QImage mask(part.size(), QImage::Format_Grayscale8);
+        if (mask.isNull())
+            continue;
+        RasterShapes::TurnImagePart(straight->Image(), angle, canvas, part.topLeft(), turned->Image(), true);
+        RasterShapes::TurnImagePart(straightMask, angle, canvas, part.topLeft(), mask, maskOfOneGrey);
+        turned->SetMask(mask);
+        made[i] = turned;
+    }
+    return made;
 }
 
 namespace {
@@ -210,14 +269,10 @@ void AddTrail(
     // A long trail's picture is mostly white mask, and most of it may lie
     // screens away: making it whole for every frame would cost more than all
     // the rest of the frame.
-    const QRect shown = TrailShownPart(leg, style, x, y, size);
-    if (shown.isEmpty())
+    std::vector<QRect> shown = TrailShownParts(leg, style, x, y, size);
+    if (shown.empty())
         return;
     const QPoint place = TrailPlace(origin, leg, x, y, size);
-    const int64_t left = int64_t(place.x()) + shown.left();
-    const int64_t top = int64_t(place.y()) + shown.top();
-    if (left > INT32_MAX || top > INT32_MAX)
-        return; // past every overlay
     const QByteArray key = FrameOp::KeyWriter('t')
                                .Add(leg.x1)
                                .Add(leg.y1)
@@ -231,11 +286,10 @@ void AddTrail(
                                .Add(y)
                                .Add(size.width())
                                .Add(size.height())
-                               .Add(shown.left())
-                               .Add(shown.top())
                                .Take();
-    pass.AddPaste(shown.size(), QPoint(int(left), int(top)), key,
-        [leg, style, x, y, size, shown] { return MakeTrailPart(leg, style, x, y, size, shown); });
+    pass.AddPaste(size, place, key, std::move(shown), [leg, style, x, y, size](const std::vector<QRect>& parts) {
+        return MakeTrailParts(leg, style, x, y, size, parts);
+    });
 }
 
 void AddTrailNoFade(

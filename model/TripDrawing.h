@@ -82,19 +82,29 @@ QImage StraightTrailMask(int length, int width, int opacity, int fadeLength);
 // outside which the trail's mask is white, so nothing of it shows there: only
 // the fading end of a long trail shows. Empty when nothing shows.
 QRect TrailShownPart(const LegEnds& leg, const TrailStyle& style, int x, int y, QSize canvas);
-// The part of that turned trail: the pixels and mask the whole canvas has
-// there, made without making the whole. Nullptr when the trail is shorter or
-// narrower than one pixel.
-PicturePtr MakeTrailPart(const LegEnds& leg, const TrailStyle& style, int x, int y, QSize canvas, const QRect& part);
+// That box cut into bands of rows, each only as wide as the shown trail
+// reaches in its rows: disjoint boxes, from the top down, outside which
+// nothing of the trail shows. A long slanting trail, whose box is mostly
+// empty, covers a small share of it; a trail that fills most of its box
+// keeps the box whole.
+std::vector<QRect> TrailShownParts(const LegEnds& leg, const TrailStyle& style, int x, int y, QSize canvas);
+// Parts of that turned trail: in each box, the pixels and mask the whole
+// canvas has there, made without making the whole (the straight trail is
+// made once for all of them). Nullptr for every part when the trail is
+// shorter or narrower than one pixel, and for a box that is not within the
+// canvas.
+std::vector<PicturePtr> MakeTrailParts(
+    const LegEnds& leg, const TrailStyle& style, int x, int y, QSize canvas, const std::vector<QRect>& parts);
 
 // The steps of an overlay pass. Positions are frame (or preview) pixels; the
 // overlay's origin, the place of pixel (0, 0) within it, moves them there.
 //
 // The trail picture pasted centred on the midpoint between the leg's first
 // point and (x, y); canvas: the size of the leg's trail canvas, empty for a
-// picture just large enough. Only its shown part (TrailShownPart) is made,
-// when the pass is drawn: the trail must be the first shape of its pass, as
-// the rest of the picture would hide what lies under it in the overlay.
+// picture just large enough. Only its shown parts (TrailShownParts) are
+// made, when the pass is drawn: the trail must be the first shape of its
+// pass, as the rest of the picture would hide what lies under it in the
+// overlay.
 void AddTrail(
     OverlayOp::Shapes& pass, QPoint origin, const LegEnds& leg, const TrailStyle& style, int x, int y, QSize canvas);
 // A trail that never fades: a line of lineWidth from the leg's first point to

@@ -111,31 +111,52 @@ TEST(OverlayOp, PastedPicturesGiveThePixelsOfAWholeOverlay)
     }
 }
 
-// A picture made when the pass is drawn, drawn only inside a clip: the
-// same pixels there, the frame untouched elsewhere; a paste that cannot be
-// made draws nothing.
-TEST(OverlayOp, AMadePictureLaidInAClipGivesThoseOfAWholeOverlayThere)
+// A picture made in parts when the pass is drawn, drawn only inside a clip:
+// the pixels of the whole picture there (its mask white outside the parts),
+// the frame untouched elsewhere, the parts made at once; parts that cannot be
+// made draw nothing.
+TEST(OverlayOp, APictureMadeInPartsLaidInAClipGivesThoseOfAWholeOverlayThere)
 {
     std::mt19937 rng(5);
     const QImage frame = Frame();
     const PicturePtr picture = RandomPicture(rng, QSize(70, 45), QSize(70, 45));
+    const std::vector<QRect> parts = { { 0, 0, 70, 10 }, { 5, 10, 40, 20 }, { 0, 30, 70, 15 } };
+    const QRegion shown = QRegion(parts[0]) + QRegion(parts[1]) + QRegion(parts[2]);
+    for (int y = 0; y < 45; ++y)
+        for (int x = 0; x < 70; ++x)
+            if (!shown.contains(QPoint(x, y)))
+                picture->Mask().scanLine(y)[x] = 255;
     const QPoint at(-10, 5);
     int made = 0;
-    OverlayOp::Shapes pass;
-    pass.AddPaste(picture->Image().size(), at, "made", [&] {
+    const auto make = [&](const std::vector<QRect>& boxes) {
         ++made;
-        return picture->Clone();
-    });
-    const QRegion clip = QRegion(3, 2, 20, 11) + QRegion(25, 15, 10, 14);
-    const QImage drawn = ThroughOverlayOp(std::move(pass), frame, &clip);
-    EXPECT_EQ(made, 1);
+        std::vector<PicturePtr> pictures;
+        for (const QRect& box : boxes) {
+            pictures.push_back(Picture::FromImage(picture->Image().copy(box)));
+            pictures.back()->SetMask(picture->MaskOrNull().copy(box));
+        }
+        return pictures;
+    };
     const QImage whole = ThroughWholeOverlay({ { picture, at } }, frame);
-    for (int y = 0; y < frame.height(); ++y)
-        for (int x = 0; x < frame.width(); ++x)
-            ASSERT_EQ(drawn.pixel(x, y), clip.contains(QPoint(x, y)) ? whole.pixel(x, y) : frame.pixel(x, y))
-                << x << "," << y;
+    const QRegion clip = QRegion(3, 2, 20, 11) + QRegion(25, 15, 10, 14);
+    for (const bool withDot : { false, true }) {
+        SCOPED_TRACE(withDot ? "with a dot beside" : "alone");
+        made = 0;
+        OverlayOp::Shapes pass;
+        pass.AddPaste(picture->Image().size(), at, "made", parts, make);
+        // Another shape makes the pass go through the overlay's scratch room.
+        if (withDot)
+            pass.AddDot(QPointF(100, 50), 3.0, 2.0, qRgb(0, 0, 255), qRgb(0, 0, 0));
+        const QImage drawn = ThroughOverlayOp(std::move(pass), frame, &clip);
+        EXPECT_EQ(made, 1);
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                ASSERT_EQ(drawn.pixel(x, y), clip.contains(QPoint(x, y)) ? whole.pixel(x, y) : frame.pixel(x, y))
+                    << x << "," << y;
+    }
 
     OverlayOp::Shapes unmade;
-    unmade.AddPaste(QSize(20, 20), QPoint(5, 5), "unmade", [] { return PicturePtr(); });
+    unmade.AddPaste(QSize(20, 20), QPoint(5, 5), "unmade", { QRect(0, 0, 20, 20) },
+        [](const std::vector<QRect>& boxes) { return std::vector<PicturePtr>(boxes.size()); });
     EXPECT_EQ(ThroughOverlayOp(std::move(unmade), frame), frame);
 }

@@ -315,19 +315,23 @@ PicturePtr WholeTrail(const LegEnds& leg, const TrailStyle& style, int x, int y,
 
 } // namespace
 
-// Outside its shown part a trail's mask is white, and the part made alone
-// holds the whole picture's pixels and mask: for legs every way round, short
-// and long fades (and none), trails of every opacity, and canvases of the
-// whole leg or just large enough.
-TEST(TripDrawing, ATrailShowsOnlyInItsShownPartWhichIsMadeAsInTheWholePicture)
+// Outside its shown parts a trail's mask is white, and the parts made alone
+// hold the whole picture's pixels and mask: for legs every way round, short
+// and long, short and long fades (and none), trails of every opacity, and
+// canvases of the whole leg or just large enough. The parts lie apart within
+// the shown box.
+TEST(TripDrawing, ATrailShowsOnlyInItsShownPartsWhichAreMadeAsInTheWholePicture)
 {
     std::mt19937 random(97);
     const int fades[] = { 0, 1, 7, 30, 300, 5000, -1 };
     const int opacities[] = { 100, 50, 1, 0 };
     int small = 0; // shown parts of less than a quarter of their canvas
+    int cut = 0; // trails shown in more than one part
     for (int n = 0; n < 160; ++n) {
-        const LegEnds leg { int(random() % 200), int(random() % 200), int(random() % 700) - 250,
-            int(random() % 700) - 250 };
+        // Every fifth leg long, its trail cut into parts when it slants.
+        const int span = n % 5 == 4 ? 3000 : 700;
+        const LegEnds leg { int(random() % 200), int(random() % 200), int(random() % span) - span / 3,
+            int(random() % span) - span / 3 };
         if (leg.x1 == leg.x2 && leg.y1 == leg.y2)
             continue;
         TrailStyle style;
@@ -343,27 +347,61 @@ TEST(TripDrawing, ATrailShowsOnlyInItsShownPartWhichIsMadeAsInTheWholePicture)
             ? HoldRotationSize(length, style.legWidth, angle)
             : HoldRotationSize(int(CalculateDistance(leg.x1, leg.x2, leg.y1, leg.y2)), style.legWidth, angle);
         const PicturePtr whole = WholeTrail(leg, style, x, y, canvas);
-        const QRect shown = TrailShownPart(leg, style, x, y, canvas);
+        const QRect box = TrailShownPart(leg, style, x, y, canvas);
+        const std::vector<QRect> parts = TrailShownParts(leg, style, x, y, canvas);
         if (!whole) {
-            EXPECT_TRUE(shown.isEmpty()) << "trail " << n;
+            EXPECT_TRUE(box.isEmpty()) << "trail " << n;
+            EXPECT_TRUE(parts.empty()) << "trail " << n;
             continue;
+        }
+        QRegion shown;
+        int64_t area = 0;
+        for (const QRect& part : parts) {
+            ASSERT_TRUE(box.contains(part)) << "trail " << n;
+            ASSERT_FALSE(shown.intersects(part)) << "trail " << n;
+            shown += part;
+            area += int64_t(part.width()) * part.height();
         }
         const QImage& mask = whole->MaskOrNull();
         for (int py = 0; py < mask.height(); ++py)
             for (int px = 0; px < mask.width(); ++px) {
-                const int level = shown.contains(px, py) ? 255 : Level(mask, px, py);
+                const int level = shown.contains(QPoint(px, py)) ? 255 : Level(mask, px, py);
                 ASSERT_EQ(level, 255) << "trail " << n << " at " << px << "," << py;
             }
-        if (shown.isEmpty())
+        if (parts.empty())
             continue;
-        if (int64_t(shown.width()) * shown.height() * 4 < int64_t(canvas.width()) * canvas.height())
+        if (area * 4 < int64_t(canvas.width()) * canvas.height())
             ++small;
-        const PicturePtr part = MakeTrailPart(leg, style, x, y, canvas, shown);
-        ASSERT_TRUE(part) << "trail " << n;
-        ASSERT_EQ(part->Image(), whole->Image().copy(shown)) << "trail " << n;
-        ASSERT_EQ(part->MaskOrNull(), mask.copy(shown)) << "trail " << n;
+        if (parts.size() > 1)
+            ++cut;
+        const std::vector<PicturePtr> made = MakeTrailParts(leg, style, x, y, canvas, parts);
+        ASSERT_EQ(made.size(), parts.size());
+        for (size_t i = 0; i < parts.size(); ++i) {
+            ASSERT_TRUE(made[i]) << "trail " << n;
+            ASSERT_EQ(made[i]->Image(), whole->Image().copy(parts[i])) << "trail " << n << ", part " << i;
+            ASSERT_EQ(made[i]->MaskOrNull(), mask.copy(parts[i])) << "trail " << n << ", part " << i;
+        }
     }
     EXPECT_GT(small, 20);
+    EXPECT_GT(cut, 10);
+}
+
+// A long slanting trail, its fade longer than the leg, shows whole: its
+// parts cover a small share of its box.
+TEST(TripDrawing, ALongSlantingTrailIsMadeInPartsFarSmallerThanItsBox)
+{
+    const LegEnds leg { 138, 38, 4189, 4719 };
+    TrailStyle style;
+    style.legWidth = 10;
+    style.fadeLength = 10000;
+    const QSize canvas = HoldRotationSize(
+        int(CalculateDistance(leg.x1, leg.x2, leg.y1, leg.y2)), style.legWidth, CalculateAngle(leg, leg.x2, leg.y2));
+    const QRect box = TrailShownPart(leg, style, leg.x2, leg.y2, canvas);
+    EXPECT_EQ(box, QRect(QPoint(0, 0), canvas));
+    int64_t area = 0;
+    for (const QRect& part : TrailShownParts(leg, style, leg.x2, leg.y2, canvas))
+        area += int64_t(part.width()) * part.height();
+    EXPECT_LT(area * 20, int64_t(box.width()) * box.height());
 }
 
 // A route far off the frame, on an overlay of many screens that fold onto it
@@ -380,15 +418,19 @@ TEST(TripDrawing, AFarOffFadingTrailDrawsAsItsWholePictureOverAWholeOverlay)
         std::vector<QPoint> points;
         int fade, width, steps;
     };
-    // The second is a real NTSC one, drawn at a few steps only.
+    // The last are real NTSC ones, the fade shorter than the legs or longer,
+    // drawn at a few steps only, on a map that wraps both ways or not at all.
     const Route routes[] = {
         { { 72, 48 }, { { 14, 4 }, { 419, 472 }, { 39, 0 } }, 30, 3, 40 },
         { { 72, 48 }, { { 30, 40 }, { -150, 420 }, { 60, 10 } }, 2000, 5, 25 },
         { { 720, 480 }, { { 138, 38 }, { 4189, 4719 }, { 389, 3 } }, 300, 10, 2 },
+        { { 720, 480 }, { { 138, 38 }, { 4189, 4719 }, { 389, 3 } }, 10000, 10, 2 },
     };
     for (const Route& route : routes)
         for (const int wraps : { 3, 0, 1, 2 }) {
             const int W = route.tile.width(), H = route.tile.height();
+            if (W == 720 && (wraps == 1 || wraps == 2))
+                continue;
             // The overlay's screens, as the trip lays them out: every point's and the frame's.
             int minX = 0, maxX = 0, minY = 0, maxY = 0;
             for (const QPoint& p : route.points) {

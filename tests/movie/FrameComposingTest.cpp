@@ -195,26 +195,55 @@ TEST(FrameComposing, FramesInAnyOrderAndRepeated)
 }
 
 // An NTSC trip whose fading trail runs to a point six screens right and ten
-// down and back: its far-off parts fold onto the frame, with the map
-// wrapping or not, drawn in order, shuffled and repeated.
+// down and back: its far-off parts fold onto the frame where the map wraps,
+// with the fade shorter than the legs or longer (the whole trail shows),
+// drawn in order, shuffled and repeated.
 TEST(FrameComposing, AFadingTrailToAFarOffPoint)
 {
-    for (const bool wraps : { false, true }) {
-        Movie m(720, 480);
-        m.window.mCanvas.mBackdropWrapsX = wraps;
-        m.window.mCanvas.mBackdropWrapsY = wraps;
-        auto trip = m.AddTrip({ { 138, 38 }, { 4189, 4719 }, { 389, 3 } }, 6);
-        trip->mFadeLength = 300;
-        trip->mOpacity = 50;
-        trip->mEffectSpeed = 2560;
-        const int count = m.movie.CalculateMovieFrameCount();
-        EXPECT_GT(CheckFrames(m, Frames(-1, count + 1)), count / 2) << "wraps " << wraps;
-        std::vector<int> shuffled = Frames(0, count);
-        std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
-        for (const int repeated : { 5, 5, 5, count / 2, count / 2, count, count })
-            shuffled.push_back(repeated);
-        CheckFrames(m, shuffled);
+    for (const int fade : { 300, 5000, 10000 })
+        for (const bool wraps : { false, true }) {
+            SCOPED_TRACE(testing::Message() << "fade " << fade << ", wraps " << wraps);
+            Movie m(720, 480);
+            m.window.mCanvas.mBackdropWrapsX = wraps;
+            m.window.mCanvas.mBackdropWrapsY = wraps;
+            auto trip = m.AddTrip({ { 138, 38 }, { 4189, 4719 }, { 389, 3 } }, 6);
+            trip->mFadeLength = fade;
+            trip->mOpacity = 50;
+            trip->mEffectSpeed = 2560;
+            const int count = m.movie.CalculateMovieFrameCount();
+            const int inPart = CheckFrames(m, Frames(-1, count + 1));
+            if (fade == 300)
+                EXPECT_GT(inPart, count / 2);
+            std::vector<int> shuffled = Frames(0, count);
+            std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+            for (const int repeated : { 5, 5, 5, count / 2, count / 2, count, count })
+                shuffled.push_back(repeated);
+            CheckFrames(m, shuffled);
+        }
+}
+
+// A fade longer than the far-off legs shows the whole trail, a thin band
+// slanting across screens: each frame makes pictures of that band only, not
+// of the box of screens it spans (95 MB at the end of the first leg).
+TEST(FrameComposing, AFadeLongerThanFarOffLegsMakesPicturesOfTheTrailAlone)
+{
+    Movie m(720, 480);
+    m.window.mCanvas.mBackdropWrapsX = true;
+    m.window.mCanvas.mBackdropWrapsY = true;
+    auto trip = m.AddTrip({ { 138, 38 }, { 4189, 4719 }, { 389, 3 } }, 6);
+    trip->mFadeLength = 10000;
+    trip->mOpacity = 50;
+    trip->mEffectSpeed = 2560;
+    const int count = m.movie.CalculateMovieFrameCount();
+    int64_t largest = 0;
+    for (int frame = 0; frame < count; ++frame) {
+        FrameOps ops;
+        trip->RecordFrame(frame, QSize(720, 480), ops);
+        for (const FrameOpPtr& op : ops)
+            largest = std::max(largest, op->PrepareBytes());
     }
+    EXPECT_GT(largest, 0);
+    EXPECT_LT(largest, int64_t(8) * 1024 * 1024);
 }
 
 // A leg from the frame's middle to beyond each edge, with each wrap setting:
