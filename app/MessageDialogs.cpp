@@ -1,5 +1,7 @@
 #include "app/MessageDialogs.h"
 
+#include "controls/MessageBoxText.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,6 +23,7 @@ MessageDialogResult ShowWithMessageBox(const MessageDialogRequest& request)
     box.setWindowTitle(request.mTitle.isEmpty() ? QApplication::applicationDisplayName() : request.mTitle);
     box.setText(request.mMessage);
     box.setInformativeText(request.mExplanation);
+    MessageBoxText::KeepOnScreen(box);
     QPushButton* action = box.addButton(
         request.mActionCaption.isEmpty() ? QMessageBox::tr("OK") : request.mActionCaption, QMessageBox::AcceptRole);
     QPushButton* cancel = nullptr;

@@ -1,5 +1,7 @@
 #include "browser/PackageFileDialog.h"
 
+#include "controls/MessageBoxText.h"
+
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QDialogButtonBox>
@@ -50,7 +52,7 @@ bool PackageFileDialog::Refused(const QString& item)
     const QString why = mRefusal && !item.isEmpty() ? mRefusal(item) : QString();
     if (why.isEmpty())
         return false;
-    QMessageBox::warning(this, windowTitle(), why);
+    QMessageBox::warning(this, windowTitle(), MessageBoxText::Breakable(why));
     return true;
 }
 
@@ -71,7 +73,8 @@ void PackageFileDialog::ChooseExisting(const QFileInfo& item)
     if (acceptMode() == QFileDialog::AcceptSave && !testOption(QFileDialog::DontConfirmOverwrite)) {
         // The dialog's own question about an existing file.
         const auto answer = QMessageBox::warning(this, windowTitle(),
-            QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(item.fileName()),
+            MessageBoxText::Breakable(
+                QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(item.fileName())),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes)
             return;

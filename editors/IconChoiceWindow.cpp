@@ -3,6 +3,7 @@
 #include "controls/ActionCancelButtons.h"
 #include "controls/AdvancedSlider.h"
 #include "controls/IconPickerControl.h"
+#include "controls/MessageBoxText.h"
 #include "model/Icon.h"
 #include "persistence/FolderItemExtensions.h"
 #include "stock/StockPictures.h"
@@ -90,6 +91,7 @@ IconChoiceWindow::WarningChoice Warn(QWidget* parent, const QString& message, co
     box.setIcon(QMessageBox::Warning);
     box.setText(message);
     box.setInformativeText(explanation);
+    MessageBoxText::KeepOnScreen(box);
     QPushButton* load = box.addButton(QStringLiteral("Load"), QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     QPushButton* again = box.addButton(QStringLiteral("Choose Again"), QMessageBox::ActionRole);

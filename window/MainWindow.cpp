@@ -2,6 +2,7 @@
 
 #include "browser/PackageFileDialog.h"
 #include "browser/WindowExtensions.h"
+#include "controls/MessageBoxText.h"
 #include "editors/IconChoiceWindow.h"
 #include "model/BackgroundSegment.h"
 #include "model/Globals.h"
@@ -263,7 +264,8 @@ bool MainWindow::HandleSave(const QString& folder)
     if (elsewhere && QFileInfo::exists(absoluteTarget)
         && QFileInfo(absoluteTarget).canonicalFilePath() != QFileInfo(mProjectFolder).canonicalFilePath()) {
         const auto answer = QMessageBox::question(this, asked ? QStringLiteral("Save As") : QStringLiteral("Save"),
-            QStringLiteral("\"%1\" already exists. Do you want to replace it?").arg(QFileInfo(target).fileName()),
+            MessageBoxText::Breakable(
+                QStringLiteral("\"%1\" already exists. Do you want to replace it?").arg(QFileInfo(target).fileName())),
             QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
         if (answer != QMessageBox::Yes)
             return false;

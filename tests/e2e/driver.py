@@ -58,7 +58,8 @@ def role(acc):
 
 
 def name(acc):
-    return acc.get_name() or ""
+    # Read as a person reads it: without the invisible places where a long word may break.
+    return (acc.get_name() or "").replace("\u200b", "")
 
 
 def children(acc):

@@ -7,12 +7,17 @@
 
 #include <QAbstractFileIconProvider>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <climits>
 
 using namespace vy;
 
@@ -164,4 +169,58 @@ TEST(MovieOutputDialogs, ARefusedItemIsNamedAndTheDialogAsksAgain)
         EXPECT_EQ(chosen, other);
         EXPECT_TRUE(QFileInfo(dir.filePath("Alps.vyop/icons")).isDir());
     }
+}
+
+// A paste of ten million characters into the name field keeps what a one-line
+// field keeps and chooses nothing; the refusal of the longest name a folder
+// can hold, which names it, stays on the screen.
+TEST(MovieOutputDialogs, APastedHugeNameAndARefusalNamingTheLongestNameStayOnTheScreen)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Alps.vyop"));
+    const QString package = QFileInfo(dir.filePath("Alps.vyop")).absoluteFilePath();
+    const auto refusal = [&](const QString& path) {
+        return path.startsWith(package + "/") ? "Refused: " + QFileInfo(path).fileName() : QString();
+    };
+    const QString longest(NAME_MAX, QLatin1Char('x'));
+    QObject scope;
+    QRect shownAt;
+    QRect screen;
+    QString told;
+    qsizetype kept = 0;
+    bool openAfterPaste = false;
+    test::AnswerNextDialog([&](QDialog* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_TRUE(files);
+        auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_TRUE(name);
+        files->setDirectory(package);
+        QGuiApplication::clipboard()->setText(QString(10'000'000, QLatin1Char('x')));
+        name->setFocus();
+        name->selectAll();
+        name->paste();
+        kept = name->text().size();
+        QTest::keyClick(name, Qt::Key_Return);
+        openAfterPaste = files->isVisible();
+
+        test::AnswerNext<QMessageBox>(
+            [&](QMessageBox* box) {
+                told = box->text().remove(QChar(0x200B));
+                shownAt = box->frameGeometry();
+                screen = box->screen()->availableGeometry();
+                box->button(QMessageBox::Ok)->click();
+            },
+            &scope);
+        name->setText(longest);
+        QTest::keyClick(name, Qt::Key_Return);
+        files->reject();
+    });
+    MovieOutputDialogs dialogs(nullptr);
+    EXPECT_TRUE(dialogs.AskImageSequenceFolder(dir.path(), "Frames", refusal).isEmpty());
+    EXPECT_EQ(kept, 32'767);
+    EXPECT_TRUE(openAfterPaste);
+    EXPECT_EQ(told, "Refused: " + longest);
+    EXPECT_TRUE(screen.contains(shownAt)) << shownAt.x() << "," << shownAt.y() << " " << shownAt.width() << "x"
+                                          << shownAt.height() << " on " << screen.width() << "x" << screen.height();
 }

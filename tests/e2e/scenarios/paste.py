@@ -2,7 +2,10 @@
 at once (ten megabytes on one line, 100,000 short lines) is refused at once
 with a message, and the label and the unsaved project are kept; a text at
 the field's bounds is taken at once, and the editor's window stays on the
-screen."""
+screen. The same ten megabytes pasted into the name field of Save As and
+into Go to Folder's path field are cut to what a one-line field keeps, at
+once; the browser's reason for the pasted folder and every window stay on
+the screen."""
 
 import os
 import re
@@ -11,7 +14,7 @@ import time
 
 import driver
 from driver import check, find, name, text_of, wait_for
-from steps import clipboard, click_map, data_file, keys, quit_program, save_as, start
+from steps import clipboard, click_map, data_file, fits_screen, front, keys, menu, quit_program, save_as, start
 
 # Well within what the field takes at once, well short of the minutes a
 # field without bounds takes (or of the timeout of a step).
@@ -93,6 +96,50 @@ def paste_taken(p):
     check(time.time() - started < PROMPTLY, "the paste took %.1f s" % (time.time() - started))
 
 
+# What a one-line field keeps of a paste.
+LINE_FIELD = 32767
+BROWSER = "Open"
+FULL_PATH = "Full Path"
+
+
+def paste_into(p, title, field):
+    """Ctrl+V into the field: it shows what it keeps at once."""
+    driver.click(field)
+    started = time.time()
+    driver.xdotool("key", "ctrl+a", "ctrl+v")
+    wait_for("the field to keep %d characters" % LINE_FIELD, lambda: len(text_of(field)) == LINE_FIELD, PROMPTLY)
+    check(time.time() - started < PROMPTLY, "the paste took %.1f s" % (time.time() - started))
+    fits_screen(p, title)
+
+
+def paste_into_save_as(p):
+    menu(p, "File", "Save As...")
+    win = p.window("Save As")
+    paste_into(p, "Save As", wait_for("the file name field", lambda: find(win, "text", "File name:")))
+    p.answer("Save As", "Cancel")
+
+
+def paste_into_go_to_folder(p):
+    """Alt+Ctrl+O, Favorite Folders, Go to Folder…: the pasted path, OK."""
+    p.keys(front(p), "alt+ctrl+o")
+    browser = p.window(BROWSER, "dialog")
+    driver.click(wait_for("the Favorite Folders button", lambda: find(browser, None, "Favorite Folders")))
+    time.sleep(0.3)
+    # The menu is not on the accessibility bus: Go to Folder… is its fifth row.
+    for _ in range(5):
+        driver.xdotool("key", "Down")
+    driver.xdotool("key", "Return")
+    win = p.window(FULL_PATH)
+    paste_into(p, FULL_PATH, find(win, "text"))
+    p.answer(FULL_PATH, "OK")
+    started = time.time()
+    rx = re.compile(r'^The folder "x+" doesn\'t exist\.$')
+    wait_for("the reason under the list", lambda: driver.find_all(browser, "label", rx), PROMPTLY)
+    check(time.time() - started < PROMPTLY, "the reason took %.1f s" % (time.time() - started))
+    fits_screen(p, BROWSER)
+    p.answer(BROWSER, "Cancel")
+
+
 def steps(p):
     return [
         ("start with an untitled project", start),
@@ -111,5 +158,9 @@ def steps(p):
         ("%d short lines on the clipboard" % LINES, clipboard, "\n".join(["Pier"] * LINES)),
         ("Return, Ctrl+A, Ctrl+V: the editor takes them at once", paste_taken),
         ("the editor's window stays on the screen", editor_on_screen),
+        ("Return hides the editor", hide_editor),
+        ("ten megabytes of a path on one line on the clipboard", clipboard, "/" + "x" * 10_000_000),
+        ("File > Save As..., Ctrl+V into the name field: cut at once, on the screen", paste_into_save_as),
+        ("Go to Folder\u2026, Ctrl+V, OK: cut at once, the reason shown, on the screen", paste_into_go_to_folder),
         ("File > Quit, Don't Save", quit_program, "Don't Save"),
     ]

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class QMessageBox;
+
+namespace vy::MessageBoxText {
+
+// A message box is as wide as its longest word, up to a limit past which the
+// word is cut off: a file's name can be 255 characters without a space. A
+// word longer than kLongestUnbroken characters gets an invisible zero-width
+// space after every kLongestUnbroken of them, where a line may break, so the
+// whole name shows; words and paths of ordinary length are left alone.
+constexpr int kLongestUnbroken = 60;
+QString Breakable(const QString& text);
+
+// The box's text and informative text made breakable.
+void KeepOnScreen(QMessageBox& box);
+
+} // namespace vy::MessageBoxText
