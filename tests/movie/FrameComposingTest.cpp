@@ -419,7 +419,8 @@ struct LabelSpec
 };
 
 // A short movie of one trip whose labels draw ink beyond their boxes, or
-// share their fonts with labels of other sizes.
+// share their fonts with labels of other sizes, or whose trail runs far off
+// the frame.
 struct LabelMovie
 {
     const char* name;
@@ -429,6 +430,7 @@ struct LabelMovie
     std::vector<QPoint> points;
     int fadeLength; // -1: the trail never fades
     std::vector<LabelSpec> labels;
+    int effectSpeed = 400; // pixels a second
 };
 
 const QString kMarks = QStringLiteral("\u00e9\u0301\u0302\u0303\u0304\u0308");
@@ -474,10 +476,19 @@ std::vector<LabelMovie> LabelMovies()
         // has its underline: DejaVu Math TeX Gyre lacks Hebrew letters and
         // this mark, and underlines deeper and thicker than DejaVu Sans,
         // which draws them.
-        { "underlines of a fallback font", 240, 120, false, { { 20, 20 }, { 200, 30 }, { 120, 100 } }, -1,
+        { "underlines of a fallback font", 240, 120, false, { { 20, 20 }, { 200, 30 }, { 120, 100 }, { 40, 60 } }, -1,
             { { 0, QStringLiteral("a\u05e9b"), math, 60, false, false, true, 0, 70 },
+                // Glyphs this large are drawn from their outlines.
+                { 3, QStringLiteral("\u05e9x"), math, 110, false, false, true, 0, 50 },
                 { 1, QStringLiteral("f\u0310"), math, 7, false, false, true, 0, 10 },
                 { 2, QStringLiteral("x\u05e9\u05dc\u05d5\u05dd y"), math, 13, true, false, true, -100, 12 } } },
+        // A fading trail to a point six screens right and ten down and back,
+        // its fade longer than the legs, its far label beyond the frame.
+        { "far-off fading trail", 720, 480, false, { { 138, 38 }, { 4189, 4719 }, { 389, 3 } }, 10000,
+            { { 1, QStringLiteral("Far off \u2708"), serif, 40 }, { 2, QStringLiteral("Back"), sans, 20 } }, 2560 },
+        // The same on a map that wraps: the trail and the far label fold onto the frame.
+        { "far-off fading trail on a map that wraps", 720, 480, true, { { 138, 38 }, { 4189, 4719 }, { 389, 3 } }, 5000,
+            { { 1, QStringLiteral("Far off \u2708"), serif, 40 }, { 2, QStringLiteral("Back"), sans, 20 } }, 2560 },
         // A one-frame project at 720p: one large letter.
         { "one large letter", 1280, 720, false, { { 300, 300 }, { 301, 300 } }, -1,
             { { 0, QStringLiteral("A"), serif, 120 } } },
@@ -534,7 +545,7 @@ std::unique_ptr<Movie> MakeMovie(const LabelMovie& c)
     trip->mIcon = Arrow(16);
     trip->mColor = QColor(200, 60, 30);
     trip->mLegWidth = 6;
-    trip->mEffectSpeed = 400;
+    trip->mEffectSpeed = c.effectSpeed;
     return m;
 }
 
