@@ -17,6 +17,17 @@ QRect PasteBox(QPoint at, QSize size)
         at.x(), at.y(), int64_t(at.x()) + size.width() - 1, int64_t(at.y()) + size.height() - 1);
 }
 
+// Whether a picture of that size can be laid straight from itself: 32-bit
+// colour, and no mask or an 8-bit one of the colour's size. Other depths are
+// not copied into the overlay at all, and a mask that reaches past the colour
+// or falls short of it lets the overlay's white show.
+bool LaysStraight(const Picture& picture, QSize size)
+{
+    const QImage& image = picture.Image();
+    return image.depth() == 32 && image.size() == size
+        && (!picture.HasMask() || (picture.MaskOrNull().depth() == 8 && picture.MaskOrNull().size() == size));
+}
+
 // Lays the part of the picture pasted at `at` (overlay pixels) that falls in
 // rect over the target, whose top left is the overlay's pixel tile. The
 // picture has no mask or one of its own size (IsLonePaste and MakeParts see
@@ -168,10 +179,7 @@ void OverlayOp::Shapes::Shape::MakeParts(const QRect& within) const
         PicturePtr picture = i < pictures.size() ? pictures[i] : nullptr;
         // A part is laid straight from itself: one that is not what the
         // maker promises is not drawn at all, whichever way the pass is drawn.
-        if (picture
-            && (picture->Image().size() != boxes[i].size() || picture->Image().depth() != 32
-                || (picture->HasMask()
-                    && (picture->MaskOrNull().depth() != 8 || picture->MaskOrNull().size() != boxes[i].size()))))
+        if (picture && !LaysStraight(*picture, boxes[i].size()))
             picture.reset();
         made[wanted[i]] = std::move(picture);
     }
@@ -227,15 +235,9 @@ bool OverlayOp::Shapes::IsLonePaste() const
     if (mShapes.size() != 1 || mShapes.front().kind != Shape::Kind::Paste)
         return false;
     const Shape& s = mShapes.front();
-    if (!s.picture)
-        return true; // its parts are checked as they are made
-    // Other depths are not copied into the overlay at all, and a mask that
-    // reaches past the colour or falls short of it lets the overlay's white
-    // show: such a picture takes the long way, which handles both.
-    const Picture& picture = *s.picture;
-    return picture.Image().depth() == 32
-        && (!picture.HasMask()
-            || (picture.MaskOrNull().depth() == 8 && picture.MaskOrNull().size() == picture.Image().size()));
+    // Its parts are checked as they are made; any other picture takes the
+    // long way, which handles every depth and mask.
+    return !s.picture || LaysStraight(*s.picture, s.picture->Image().size());
 }
 
 std::vector<QRect> OverlayOp::Shapes::PasteBoxes() const

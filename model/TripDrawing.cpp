@@ -147,13 +147,9 @@ bool ShownCorners(const LegEnds& leg, const TrailStyle& style, int x, int y, QSi
     return true;
 }
 
-} // namespace
-
-QRect TrailShownPart(const LegEnds& leg, const TrailStyle& style, int x, int y, QSize canvas)
+// The canvas pixels within the box of those corners.
+QRect ShownBox(const QPointF (&corners)[4], QSize canvas)
 {
-    QPointF corners[4];
-    if (!ShownCorners(leg, style, x, y, canvas, corners))
-        return QRect();
     double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
     for (const QPointF& p : corners) {
         minX = std::min(minX, p.x());
@@ -168,11 +164,21 @@ QRect TrailShownPart(const LegEnds& leg, const TrailStyle& style, int x, int y, 
     return box.intersected(whole);
 }
 
+} // namespace
+
+QRect TrailShownPart(const LegEnds& leg, const TrailStyle& style, int x, int y, QSize canvas)
+{
+    QPointF corners[4];
+    return ShownCorners(leg, style, x, y, canvas, corners) ? ShownBox(corners, canvas) : QRect();
+}
+
 std::vector<QRect> TrailShownParts(const LegEnds& leg, const TrailStyle& style, int x, int y, QSize canvas)
 {
-    const QRect box = TrailShownPart(leg, style, x, y, canvas);
     QPointF corners[4];
-    if (box.isEmpty() || !ShownCorners(leg, style, x, y, canvas, corners))
+    if (!ShownCorners(leg, style, x, y, canvas, corners))
+        return {};
+    const QRect box = ShownBox(corners, canvas);
+    if (box.isEmpty())
         return {};
     // Bands of rows, fewer for long trails, so the list of boxes stays short.
     const int band = std::max(64, box.height() / 64 + 1);
