@@ -11,6 +11,20 @@
 
 namespace vy::GraphicsExtensions {
 
+std::optional<QRectF> VisibleArea(const QPainter& g, double margin)
+{
+    const QPaintDevice* device = g.device();
+    const QTransform transform = g.combinedTransform();
+    bool invertible = false;
+    const QTransform back = transform.inverted(&invertible);
+    if (!device || !invertible || transform.type() >= QTransform::TxProject)
+        return std::nullopt;
+    QRectF area(0, 0, device->width(), device->height());
+    if (g.hasClipping())
+        area = area.intersected(transform.mapRect(g.clipBoundingRect()));
+    return back.mapRect(area.adjusted(-margin, -margin, margin, margin));
+}
+
 void FillRectClipped(QImage& surface, int x, int y, int width, int height, QColor colour)
 {
     if (surface.isNull() || width <= 0 || height <= 0)

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 class QImage;
 class QPainter;
@@ -28,6 +29,13 @@ void GradientFillRect(QImage& surface, QColor fore, int x, int y, int width, int
 // width, in the painter's pen colour and width at the opacity (percent).
 // The painter's state is left as it was.
 void DrawTransparentLine(QPainter& g, int x1, int y1, int x2, int y2, int opacity);
+
+// The part of the painter's device it can draw on (within its clip, where it
+// has one), grown by margin device pixels and taken back through its
+// transform into the coordinates it draws in, so a caller with many shapes
+// draws only those that reach into it. Nullopt when that cannot be told (no
+// device, a transform that cannot be undone, a projection): draw everything.
+std::optional<QRectF> VisibleArea(const QPainter& g, double margin = 0.0);
 
 // Fills the part of the rectangle inside the surface with one colour (grey
 // level for a mask). Used for the strips and by the overlay.

@@ -1,5 +1,7 @@
 #include "model/LabelLayout.h"
 
+#include "model/GraphicsExtensions.h"
+
 #include "platform/RealToInt.h"
 
 #include <QFontInfo>
@@ -533,18 +535,9 @@ void LabelLayout::Draw(QPainter& g, QPoint origin) const
     // change is found in the device's pixels, where smoothing reaches past
     // the ink, and taken back through the painter's transform to the
     // lines' own coordinates. A projection is drawn whole.
-    const QPaintDevice* device = g.device();
-    const QTransform transform = g.combinedTransform();
-    bool invertible = false;
-    const QTransform inverse = transform.inverted(&invertible);
-    const bool cull = device && invertible && transform.type() < QTransform::TxProject;
-    QRectF visible;
-    if (cull) {
-        QRectF area(0, 0, device->width(), device->height());
-        if (g.hasClipping())
-            area = area.intersected(transform.mapRect(g.clipBoundingRect()));
-        visible = inverse.mapRect(area.adjusted(-kInkMargin, -kInkMargin, kInkMargin, kInkMargin));
-    }
+    const std::optional<QRectF> shown = GraphicsExtensions::VisibleArea(g, kInkMargin);
+    const bool cull = shown.has_value();
+    const QRectF visible = shown.value_or(QRectF());
     const double grow = kInkMargin + mDecorationReach;
     const auto outside = [&](const QRectF& ink, double baseline) {
         // The line's own box (decorations) and its glyphs' ink, with the margin.

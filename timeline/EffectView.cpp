@@ -72,27 +72,14 @@ QIcon IconOf(const PicturePtr& picture)
     return picture ? QIcon(picture->ToPixmap()) : QIcon();
 }
 
-// The part of the painter's surface it can draw on, in its own coordinates:
-// its clip, else its device through its transform.
-QRectF PaintedArea(const QPainter& g)
-{
-    if (g.hasClipping())
-        return g.clipBoundingRect();
-    const QPaintDevice* device = g.device();
-    const QRectF whole = device ? QRectF(0, 0, device->width(), device->height()) : QRectF();
-    bool invertible = false;
-    const QTransform back = g.combinedTransform().inverted(&invertible);
-    return invertible ? back.mapRect(whole) : QRectF();
-}
-
 // Whether a layer's row whose box begins at top can show in the area. A row
 // draws inside its box, but the glyphs of a name can reach past it (marks
 // stacked above or below, fallback fonts), so rows a few rows outside are
 // drawn too. A paint thus costs the rows in view, not every layer of the movie.
-bool RowCanShow(const QRectF& area, int64_t top)
+bool RowCanShow(const std::optional<QRectF>& area, int64_t top)
 {
     constexpr int64_t kMargin = 5 * EffectView::kRowHeight;
-    return top - kMargin <= area.bottom() && top + EffectView::kRowHeight + kMargin >= area.top();
+    return !area || (top - kMargin <= area->bottom() && top + EffectView::kRowHeight + kMargin >= area->top());
 }
 
 // (frame - first) x scale as a pixel position, kept inside the int range so
@@ -434,7 +421,7 @@ void EffectView::DrawTimeLine(QPainter& g, int width, int height, bool showLegEn
     Rect rect = GetLayerVisibleArea(0);
     const TimeRange range = GetVisibleTimeRange();
     const QColor highlight = palette().color(QPalette::Active, QPalette::Highlight);
-    const QRectF area = PaintedArea(g);
+    const std::optional<QRectF> area = GraphicsExtensions::VisibleArea(g);
     for (const std::shared_ptr<Layer>& layer : movie->Layers()) {
         if (RowCanShow(area, rect.top)) {
             if (layer->mSelected)
@@ -508,7 +495,7 @@ void EffectView::DrawLayerColumn(QPainter& g, int width, int height)
     QFont nameFont = font();
     nameFont.setPixelSize(9);
     Rect row = GetLayerVisibleArea(0);
-    const QRectF area = PaintedArea(g);
+    const std::optional<QRectF> area = GraphicsExtensions::VisibleArea(g);
     const std::vector<std::shared_ptr<Layer>>& layers = movie->Layers();
     for (int i = 0; i < int(layers.size()); ++i) {
         if (!RowCanShow(area, row.top)) {
