@@ -121,6 +121,15 @@ QString LongLine()
     return text;
 }
 
+// count short lines, of which the one at `longAt` is a long line.
+QString ShortLinesAndALongOne(int count, int longAt)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += i == longAt ? LongLine() + QStringLiteral("\r") : QStringLiteral("Line %1 \u00C5\r").arg(i);
+    return text;
+}
+
 std::vector<TextCase> Cases()
 {
     const QString texts[] = {
@@ -171,9 +180,7 @@ TEST(LabelLayout, DrawsWhatDrawTextDrawsLineByLine)
 
 TEST(LabelLayout, TheVisibleBandOfManyLinesIsDrawnAsDrawTextDrawsIt)
 {
-    QString text;
-    for (int i = 0; i < 300; ++i)
-        text += i == 150 ? LongLine() + QStringLiteral("\r") : QStringLiteral("Line %1 \u00C5\r").arg(i);
+    const QString text = ShortLinesAndALongOne(300, 150);
     const TextCase c { "DejaVu Sans", 13, 1, text };
     const LabelLayout layout(c.text, FontOf(c));
     // The band around the long line, then the band far below it.
@@ -189,9 +196,7 @@ TEST(LabelLayout, TheVisibleBandOfManyLinesIsDrawnAsDrawTextDrawsIt)
 // with and without a clip, are drawn as drawText draws them.
 TEST(LabelLayout, ATransformedPainterShowsTheLinesDrawTextShows)
 {
-    QString text;
-    for (int i = 0; i < 200; ++i)
-        text += i == 120 ? LongLine() + QStringLiteral("\r") : QStringLiteral("Line %1 \u00C5\r").arg(i);
+    const QString text = ShortLinesAndALongOne(200, 120);
     const TextCase c { "DejaVu Sans", 16, 2, text };
     const LabelLayout layout(c.text, FontOf(c));
     const QPoint origin(13, 40);
