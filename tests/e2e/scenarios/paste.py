@@ -33,7 +33,9 @@ def editor_field(p):
 
 def focus_editor(p):
     driver.xdotool("windowfocus", "--sync", p.x_window_of(wait_for("the label editor", lambda: editor(p))))
-    time.sleep(0.05)
+    field = editor_field(p)
+    wait_for("the label editor's field to have the keyboard focus",
+             lambda: field.get_state_set().contains(driver.Atspi.StateType.FOCUSED), 5)
 
 
 def open_editor(p, text):
@@ -119,12 +121,19 @@ def paste_into_save_as(p):
     p.answer("Save As", "Cancel")
 
 
+def shown_x_windows(p):
+    """The program's X windows on the screen; a popup menu is one of its own."""
+    return set(subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(p.proc.pid), "--name", ""],
+                              capture_output=True, text=True).stdout.split())
+
+
 def paste_into_go_to_folder(p):
     """Alt+Ctrl+O, Favorite Folders, Go to Folder…: the pasted path, OK."""
     p.keys(front(p), "alt+ctrl+o")
     browser = p.window(BROWSER, "dialog")
+    shown = shown_x_windows(p)
     driver.click(wait_for("the Favorite Folders button", lambda: find(browser, None, "Favorite Folders")))
-    time.sleep(0.3)
+    wait_for("the Favorite Folders menu", lambda: shown_x_windows(p) - shown, 5)
     # The menu is not on the accessibility bus: Go to Folder… is its fifth row.
     for _ in range(5):
         driver.xdotool("key", "Down")
