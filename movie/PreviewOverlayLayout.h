@@ -6,8 +6,9 @@
 
 namespace vy {
 
-// The frame-sized screen tiles that the route points lie on (a wrapping map
-// lets points stray onto neighbouring repetitions). Always holds tile (0, 0).
+// The frame-sized screen tiles that the route points take the overlay to (a
+// wrapping map lets points stray onto neighbouring repetitions; see
+// TripDrawing::OverlayTile). Always holds tile (0, 0).
 struct TileSpan
 {
     int minColumn = 0;

@@ -6,6 +6,7 @@
 #include "model/PictureOp.h"
 #include "model/Point.h"
 #include "model/ProjectHost.h"
+#include "model/TripDrawing.h"
 #include "model/TripSegment.h"
 #include "model/VYLabel.h"
 #include "movie/BackdropFitting.h"
@@ -184,12 +185,12 @@ void MovieControl::CreateBlankForegroundPicture()
     const std::shared_ptr<FxMovie> movie = Movie();
     if (!movie)
         return;
+    // Along an axis on which the map does not wrap, what lies beyond the
+    // frame is not drawn: a point far off there takes the overlay nowhere.
     TileSpan span;
     for (const std::shared_ptr<Point>& point : movie->GetAllTripSegmentPoints(0, false)) {
-        int column = 0;
-        int row = 0;
-        GetScreenNumForPoint(column, row, *point);
-        span.Include(column, row);
+        const QPoint tile = TripDrawing::OverlayTile(*this, point->x, point->y);
+        span.Include(tile.x(), tile.y());
     }
     std::optional<OverlayGeometry> geometry
         = OverlayGeometryForSpan(span, width(), height(), QSize(mTargetWidth, mTargetHeight));

@@ -110,9 +110,11 @@ public:
 
     // The overlay the trails of the edit view are drawn on (never made as a
     // picture), in view pixels: one view-sized tile for each screen a route
-    // point lies on, and the place of the view's own tile in it. Worked out
-    // afresh by CreateBlankForegroundPicture: the view's tile alone when the
-    // screens span too far, which the user is told once.
+    // point lies on along the axes on which the map wraps (as the frames
+    // count them, TripDrawing::OverlayTile), and the place of the view's own
+    // tile in it. Worked out afresh by CreateBlankForegroundPicture at every
+    // composition, so a change of the wrap axes counts at once: the view's
+    // tile alone when the screens span too far, which the user is told once.
     const OverlayGeometry& ForegroundGeometry() const { return mForegroundGeometry; }
     void CreateBlankForegroundPicture();
 

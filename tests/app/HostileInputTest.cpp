@@ -2,6 +2,7 @@
 #include "app/MainMenuBar.h"
 #include "app/MainWindowProjectWindow.h"
 #include "app/MessageDialogs.h"
+#include "controls/ActionCancelButtons.h"
 #include "editors/LabelEditor.h"
 #include "editors/LabelTextEdit.h"
 #include "model/Layer.h"
@@ -10,17 +11,20 @@
 #include "model/VYLabel.h"
 #include "movie/FxMovie.h"
 #include "movie/VideoFormatRegistry.h"
+#include "movie/widgets/OptionsWindow.h"
 #include "movie/widgets/PlayStopButton.h"
 #include "persistence/PersistenceTestSeams.h"
 #include "persistence/Prefs.h"
 #include "project/ProjectFiles.h"
 #include "tests/app/RealWindowsFixture.h"
+#include "tests/support/DialogAnswer.h"
 #include "tests/support/ManyCustomFormats.h"
 #include "tests/support/TestFiles.h"
 #include "window/MainWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
@@ -70,10 +74,9 @@ TEST_F(HostileInput, PointsAndOffsetsAtTheIntegerLimitsAreClampedAndThePreviewAn
     MainWindow* window = Real(mApp->HandleNew(true));
     const QString package = CopyFixture("int_limits.vyop");
     mApp->HandleOpen(package);
-    // The preview says once that it shows only the trails on the map itself.
-    const QStringList farPoints = { "Some route points lie too far outside the map for their trails to be shown in "
-                                    "the preview. Only the trails on the map itself are shown." };
-    EXPECT_EQ(mMessages, farPoints);
+    // On a map that wraps on neither axis nothing beyond the frame is drawn,
+    // so the preview has nothing to say about points far off it.
+    EXPECT_EQ(mMessages, QStringList());
     ASSERT_EQ(window->GetProjectFolder(), QDir::cleanPath(package));
 
     const auto trips = Movie(window)->GetAllTripSegments(0, false);
@@ -89,6 +92,21 @@ TEST_F(HostileInput, PointsAndOffsetsAtTheIntegerLimitsAreClampedAndThePreviewAn
     EXPECT_EQ(trips[1]->mFadeLength, TripSegment::kMaxFadeLength);
     EXPECT_EQ(trips[1]->mPoints[1]->y, Point::kMaxCoordinate);
     EXPECT_FALSE(window->GetDirtyFlag());
+
+    // Once the map wraps both ways, the preview says once that it shows only
+    // the trails on the map itself.
+    test::AnswerNextDialog([](QDialog* dialog) {
+        auto* options = qobject_cast<OptionsWindow*>(dialog);
+        ASSERT_TRUE(options);
+        options->WrapXBox()->click();
+        options->WrapYBox()->click();
+        options->OKCancelButtons()->ActionButton()->click();
+    });
+    mApp->MenuBar().Dispatch(QStringLiteral("EditLeadInOut"), window);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QStringList farPoints = { "Some route points lie too far outside the map for their trails to be shown in "
+                                    "the preview. Only the trails on the map itself are shown." };
+    EXPECT_EQ(mMessages, farPoints);
 
     // The first preview frame, then the whole movie through the Play button.
     EXPECT_FALSE(window->MovieView()->grab().isNull());

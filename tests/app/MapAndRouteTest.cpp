@@ -4,6 +4,7 @@
 #include "app/MessageDialogs.h"
 #include "controls/ActionCancelButtons.h"
 #include "controls/TriStateBevel.h"
+#include "model/FrameComposer.h"
 #include "model/Point.h"
 #include "model/TripSegment.h"
 #include "movie/FxMovie.h"
@@ -14,6 +15,7 @@
 #include "persistence/Prefs.h"
 #include "tests/app/RealWindowsFixture.h"
 #include "tests/support/DialogAnswer.h"
+#include "tests/support/ImageDifferences.h"
 #include "tests/support/WindowDialogAnswers.h"
 #include "timeline/VoyentEffect.h"
 #include "window/MainWindow.h"
@@ -231,4 +233,189 @@ TEST_F(MapAndRoute, ARouteBelowTheFrameOfAMapThatDoesNotWrapIsNotDrawnAtTheTop)
     ASSERT_TRUE(preview->mBackdropWrapsY);
     EXPECT_TRUE(previewTop());
     EXPECT_EQ(trip->mPoints[1]->y, below) << "the point keeps its place";
+}
+
+namespace {
+// The preview's overlay in screens (tiles of the view's size), with the place
+// of the view's own screen in it, and whether the preview said that some
+// route points lie too far off for their trails to be shown.
+struct FarOverlay
+{
+    bool message;
+    int columns, rows, originColumn, originRow;
+};
+const FarOverlay kFrameOnly { false, 1, 1, 0, 0 };
+const FarOverlay kTooFar { true, 1, 1, 0, 0 };
+
+void ExpectOverlay(const MovieControl& preview, const FarOverlay& expected)
+{
+    const int w = preview.width();
+    const int h = preview.height();
+    EXPECT_EQ(preview.ForegroundGeometry(),
+        (OverlayGeometry {
+            w * expected.columns, h * expected.rows, w * expected.originColumn, h * expected.originRow }));
+}
+
+// The trails of the trip's legs alone over a plain view, drawn over an
+// overlay of that geometry: what the preview composes under its points.
+QImage PreviewTrails(TripSegment& trip, MovieControl& preview, const OverlayGeometry& overlay, bool drag)
+{
+    QImage view(preview.size(), QImage::Format_RGB32);
+    view.fill(Qt::darkGreen);
+    FrameOps ops;
+    for (int leg = 0; leg + 1 < int(trip.mPoints.size()); ++leg)
+        if (FrameOpPtr op = trip.PreviewLegOp(leg, drag, QPoint(overlay.originX, overlay.originY),
+                QSize(overlay.width, overlay.height), preview.size(), &preview))
+            ops.push_back(std::move(op));
+    FrameComposer::DrawAll(view, ops);
+    return view;
+}
+} // namespace
+
+// A route point far off the map, with each setting of the wrap boxes: only
+// along an axis on which the map wraps does the point widen the preview's
+// overlay, or make the preview say that it shows only the trails on the map
+// itself. Along one that does not, nothing beyond the frame is drawn, and the
+// point takes the overlay nowhere.
+TEST_F(MapAndRoute, APointFarOffTheMapCountsInThePreviewOnlyAlongTheAxesThatWrap)
+{
+    struct Case
+    {
+        const char* name;
+        QPoint at;
+        FarOverlay byWraps[4]; // wrapping on neither axis, across, down, both
+    };
+    // The frame is 720 x 480: x -300000 is on screen -417, y -300000 on -626.
+    const FarOverlay left { false, 418, 1, 417, 0 };
+    const FarOverlay above { false, 1, 627, 0, 626 };
+    const Case cases[] = {
+        { "left", { -300000, 240 }, { kFrameOnly, left, kFrameOnly, left } },
+        { "right", { 300000, 240 }, { kFrameOnly, { false, 417, 1, 0, 0 }, kFrameOnly, { false, 417, 1, 0, 0 } } },
+        { "above", { 360, -300000 }, { kFrameOnly, kFrameOnly, above, above } },
+        { "below", { 360, 300000 }, { kFrameOnly, kFrameOnly, { false, 1, 626, 0, 0 }, { false, 1, 626, 0, 0 } } },
+        { "left and above", { -300000, -300000 }, { kFrameOnly, left, above, kTooFar } },
+        { "far left", { -3000000, 240 }, { kFrameOnly, kTooFar, kFrameOnly, kTooFar } },
+        { "far right", { 3000000, 240 }, { kFrameOnly, kTooFar, kFrameOnly, kTooFar } },
+        { "far above", { 360, -3000000 }, { kFrameOnly, kFrameOnly, kTooFar, kTooFar } },
+        { "far below", { 360, 3000000 }, { kFrameOnly, kFrameOnly, kTooFar, kTooFar } },
+        { "far left and above", { -3000000, -3000000 }, { kFrameOnly, kTooFar, kTooFar, kTooFar } },
+    };
+    MovieControl* preview = mWindow->MovieView();
+    ASSERT_EQ(QSize(preview->mTargetWidth, preview->mTargetHeight), QSize(720, 480));
+    const std::shared_ptr<TripSegment> trip = mWindow->Movie()->GetCurrentTripSegment();
+    ASSERT_TRUE(trip);
+    ASSERT_EQ(trip->mPoints.size(), 2u);
+    // Out to the far point and back onto the frame: a fading trail shows
+    // only its last stretch, which the leg back lays on the frame.
+    trip->mPoints[0]->x = 360;
+    trip->mPoints[0]->y = 240;
+    trip->mPoints.push_back(Point::Create(trip, 200, 300));
+    Point& far = *trip->mPoints[1];
+    trip->mColor = QColor(Qt::red);
+    trip->mOpacity = 100;
+    QImage plain(preview->size(), QImage::Format_RGB32);
+    plain.fill(Qt::darkGreen);
+
+    for (const Case& c : cases)
+        for (const int wraps : { 0, 1, 2, 3 })
+            for (const int fade : { -1, 300 }) {
+                SCOPED_TRACE(testing::Message() << c.name << ", wraps " << wraps << ", fade " << fade);
+                const FarOverlay& expected = c.byWraps[wraps];
+                // A route on the frame first, so a span reported before is reported again.
+                far.x = 400;
+                far.y = 240;
+                preview->Update(false);
+                mMessages.clear();
+
+                trip->mFadeLength = fade;
+                preview->mBackdropWrapsX = wraps & 1;
+                preview->mBackdropWrapsY = wraps & 2;
+                far.x = c.at.x();
+                far.y = c.at.y();
+                preview->Update(false);
+                EXPECT_EQ(mMessages.size(), expected.message ? 1 : 0);
+                ExpectOverlay(*preview, expected);
+                preview->Update(true); // a drag reports nothing again
+                EXPECT_EQ(mMessages.size(), expected.message ? 1 : 0);
+                ExpectOverlay(*preview, expected);
+
+                // Where the overlay of every screen the route touches fits, the
+                // trails are those drawn over it: the route's screens beyond
+                // an edge that does not wrap change no pixel of the view.
+                TileSpan every;
+                for (const std::shared_ptr<Point>& point : trip->mPoints) {
+                    int column = 0, row = 0;
+                    preview->GetScreenNumForPoint(column, row, *point);
+                    every.Include(column, row);
+                }
+                const std::optional<OverlayGeometry> whole = OverlayGeometryForSpan(
+                    every, preview->width(), preview->height(), QSize(preview->mTargetWidth, preview->mTargetHeight));
+                if (!whole)
+                    continue;
+                for (const bool drag : { false, true }) {
+                    const QImage shown = PreviewTrails(*trip, *preview, preview->ForegroundGeometry(), drag);
+                    EXPECT_NE(shown, plain) << "the trails on the frame are drawn";
+                    EXPECT_EQ(test::ImageDifferences(shown, PreviewTrails(*trip, *preview, *whole, drag)), "")
+                        << (drag ? "drag" : "full view");
+                }
+            }
+}
+
+// The wrap boxes of the Options dialog count at once: ticking one makes the
+// preview count a point far off along its axis, and report it when it lies
+// too far; unticking it again shows the frame's own trails, unreported.
+TEST_F(MapAndRoute, TheWrapBoxesOfTheOptionsDialogCountAtOnceInThePreview)
+{
+    struct Step
+    {
+        QPoint at;
+        bool wrapsX, wrapsY;
+        FarOverlay expected;
+    };
+    const Step steps[] = {
+        { { -3000000, 240 }, false, false, kFrameOnly },
+        { { -3000000, 240 }, true, false, kTooFar }, // "Trail Wraps Horizontally" ticked
+        { { -3000000, 240 }, false, false, kFrameOnly },
+        { { -3000000, 240 }, false, true, kFrameOnly }, // not along the axis that wraps
+        { { 360, 3000000 }, false, true, kTooFar },
+        { { -300000, -300000 }, false, false, kFrameOnly },
+        { { -300000, -300000 }, true, false, { false, 418, 1, 417, 0 } },
+        { { -300000, -300000 }, true, true, kTooFar },
+        { { -300000, -300000 }, false, true, { false, 1, 627, 0, 626 } },
+        { { -300000, -300000 }, false, false, kFrameOnly },
+    };
+    MovieControl* preview = mWindow->MovieView();
+    const std::shared_ptr<TripSegment> trip = mWindow->Movie()->GetCurrentTripSegment();
+    ASSERT_TRUE(trip);
+    ASSERT_EQ(trip->mPoints.size(), 2u);
+    trip->mPoints[0]->x = 360;
+    trip->mPoints[0]->y = 240;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(
+            testing::Message() << step.at.x() << "," << step.at.y() << ", wraps " << step.wrapsX << step.wrapsY);
+        trip->mPoints[1]->x = step.at.x();
+        trip->mPoints[1]->y = step.at.y();
+        mMessages.clear();
+        test::AnswerNextDialog([&](QDialog* dialog) {
+            auto* options = qobject_cast<OptionsWindow*>(dialog);
+            ASSERT_TRUE(options);
+            EXPECT_EQ(options->WrapXBox()->text(), QStringLiteral("Trail Wraps Horizontally"));
+            EXPECT_EQ(options->WrapYBox()->text(), QStringLiteral("Trail Wraps Vertically"));
+            if (options->WrapXBox()->isChecked() != step.wrapsX)
+                options->WrapXBox()->click();
+            if (options->WrapYBox()->isChecked() != step.wrapsY)
+                options->WrapYBox()->click();
+            options->OKCancelButtons()->ActionButton()->click();
+        });
+        mApp->MenuBar().Dispatch(QStringLiteral("EditLeadInOut"), mWindow);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(preview->mBackdropWrapsX, step.wrapsX);
+        ASSERT_EQ(preview->mBackdropWrapsY, step.wrapsY);
+        const QStringList reported = step.expected.message
+            ? QStringList { QStringLiteral("Some route points lie too far outside the map for their trails to be "
+                                           "shown in the preview. Only the trails on the map itself are shown.") }
+            : QStringList();
+        EXPECT_EQ(mMessages, reported);
+        ExpectOverlay(*preview, step.expected);
+    }
 }

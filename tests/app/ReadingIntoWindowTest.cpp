@@ -156,12 +156,16 @@ TEST_F(ReadingIntoWindow, AReadingThatFailsPartWayLeavesTheWindowAsItWas)
 
 TEST_F(ReadingIntoWindow, OpeningNeverMarksTheWindowChanged)
 {
-    // In another format than the window's, with a point so far off the map
-    // that its trail cannot be shown (a message while the project comes up).
+    // In another format than the window's, with a point so far off a map
+    // that wraps both ways that its trail cannot be shown (a message while
+    // the project comes up). The wrap boxes are the window's own, kept as a
+    // project opens.
     const QString package = Package("Far.vyop", [](QString& text) {
         InPAL(text);
         text.replace("<Point x=\"-30\" y=\"240\">", "<Point x=\"-300000\" y=\"240000\">");
     });
+    mWindow->MovieView()->mBackdropWrapsX = true;
+    mWindow->MovieView()->mBackdropWrapsY = true;
     std::optional<bool> changedAtMessage;
     mOnMessage = [&](const QString&) { changedAtMessage = mWindow->GetDirtyFlag() || mWindow->isWindowModified(); };
     mApp->HandleOpen(package);

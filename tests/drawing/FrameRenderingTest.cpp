@@ -238,6 +238,32 @@ TEST(FrameRendering, OverlayOriginFollowsARouteThatChangesScreens)
     EXPECT_NE(frame.pixel(200, 80), Backdrop(fresh).pixel(200, 80));
 }
 
+// A route that goes on far below a map that wraps only across still folds
+// across its left and right edges: the frames count the screens of the route
+// only along the axes that wrap, as the preview does.
+TEST(FrameRendering, APointFarOffAlongAnAxisThatDoesNotWrapKeepsTheFoldAlongOneThatDoes)
+{
+    const auto route = [](DrawingScene& scene, std::vector<std::pair<int, int>> points) {
+        scene.Preview().mBackdropWrapsX = true;
+        scene.SetRoute(points);
+        scene.mTrip.mFadeLength = -1;
+        scene.mTrip.mEffectSpeed = 100;
+        scene.FrameCount();
+    };
+    DrawingScene near;
+    route(near, { { 100, 80 }, { -60, 80 } });
+    DrawingScene far;
+    route(far, { { 100, 80 }, { -60, 80 }, { -60, 3000000 } });
+    const int lastOfFirstLeg = far.mTrip.GetLegList()[1] - 1;
+    ASSERT_GT(lastOfFirstLeg, 5);
+    for (int f : { 0, 5, lastOfFirstLeg })
+        EXPECT_TRUE(SameImage(far.DrawFrame(f), near.DrawFrame(f))) << f;
+    // The trail leaves the frame at the left and comes back from the right.
+    const QImage frame = far.DrawFrame(lastOfFirstLeg);
+    EXPECT_NE(frame.pixel(2, 80), Backdrop(far).pixel(2, 80));
+    EXPECT_NE(frame.pixel(200, 80), Backdrop(far).pixel(200, 80));
+}
+
 TEST(FrameRendering, BackdropFillsEveryFrame)
 {
     DrawingScene scene;

@@ -232,6 +232,8 @@ TEST(TripDrawing, IconLandsCentredOnTheVehicleShiftedByTheOrigin)
 TEST(TripDrawing, OverlayCoversTheTilesOfAllPoints)
 {
     test::FakePreview host;
+    host.mBackdropWrapsX = true;
+    host.mBackdropWrapsY = true;
     OverlayLayout wide = ComputeOverlayLayout({ { -100, 100 }, { 1500, 100 } }, host);
     EXPECT_EQ(wide.width, 2880);
     EXPECT_EQ(wide.height, 480);
@@ -249,6 +251,37 @@ TEST(TripDrawing, OverlayCoversTheTilesOfAllPoints)
     OverlayLayout up = ComputeOverlayLayout({ { 10, -10 } }, host);
     EXPECT_EQ(up.height, 960);
     EXPECT_EQ(up.originY, 480);
+}
+
+// Beyond an edge along which the map does not wrap nothing is drawn, so the
+// overlay reaches no screen there, however far the route goes.
+TEST(TripDrawing, OverlayCoversTheTilesOfPointsOnlyAlongTheAxesThatWrap)
+{
+    const std::vector<QPoint> points = { { -100, 100 }, { 1500, -191000 } };
+    struct Case
+    {
+        bool wrapsX, wrapsY;
+        int width, height, originX, originY;
+    };
+    const Case cases[] = {
+        { false, false, 720, 480, 0, 0 },
+        { true, false, 2880, 480, 720, 0 },
+        { false, true, 720, 480 * 399, 0, 480 * 398 },
+        // Across 4 screens and down 399: too large to be drawn at all.
+        { true, true, 2880, 480 * 399, 720, 480 * 398 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "wraps " << c.wrapsX << c.wrapsY);
+        test::FakePreview host;
+        host.mBackdropWrapsX = c.wrapsX;
+        host.mBackdropWrapsY = c.wrapsY;
+        const OverlayLayout layout = ComputeOverlayLayout(points, host);
+        EXPECT_EQ(layout.width, c.width);
+        EXPECT_EQ(layout.height, c.height);
+        EXPECT_EQ(layout.originX, c.originX);
+        EXPECT_EQ(layout.originY, c.originY);
+        EXPECT_EQ(OverlayFits(layout.width, layout.height), !(c.wrapsX && c.wrapsY));
+    }
 }
 
 TEST(TripDrawing, WayPointIsOpaqueWhateverTheOpacityAndShiftedByTheOrigin)

@@ -15,7 +15,7 @@ namespace {
 struct OverlayCase
 {
     int viewWidth, viewHeight;
-    bool wrapsX;
+    bool wrapsX, wrapsY;
     std::vector<QPoint> points;
     QSize size;
     QPoint origin;
@@ -23,7 +23,8 @@ struct OverlayCase
 
 void PrintTo(const OverlayCase& c, std::ostream* out)
 {
-    *out << "view " << c.viewWidth << "x" << c.viewHeight << (c.wrapsX ? ", wraps" : "") << ", points";
+    *out << "view " << c.viewWidth << "x" << c.viewHeight << (c.wrapsX ? ", wraps across" : "")
+         << (c.wrapsY ? ", wraps down" : "") << ", points";
     for (const QPoint& p : c.points)
         *out << " " << p.x() << "," << p.y();
 }
@@ -56,6 +57,7 @@ TEST_P(OverlaySizing, TheOverlayHoldsEveryTileOfTheRouteInViewPixels)
     const OverlayCase c = GetParam();
     PreviewWorld world(c.viewWidth, c.viewHeight);
     world.mCanvas.mBackdropWrapsX = c.wrapsX;
+    world.mCanvas.mBackdropWrapsY = c.wrapsY;
     world.AddTrip(c.points);
     world.mCanvas.Update(false);
     EXPECT_EQ(OverlaySize(world.mCanvas), c.size);
@@ -65,19 +67,26 @@ TEST_P(OverlaySizing, TheOverlayHoldsEveryTileOfTheRouteInViewPixels)
 INSTANTIATE_TEST_SUITE_P(Preview, OverlaySizing,
     testing::Values(
         // Points on the frame only: one view, origin (0, 0).
-        OverlayCase { 720, 480, false, { { 100, 100 }, { 600, 400 } }, { 720, 480 }, { 0, 0 } },
+        OverlayCase { 720, 480, false, false, { { 100, 100 }, { 600, 400 } }, { 720, 480 }, { 0, 0 } },
         // Tiles -1, 0 and 1 across.
-        OverlayCase { 720, 480, true, { { -100, 240 }, { 50, 240 }, { 800, 240 } }, { 2160, 480 }, { 720, 0 } },
+        OverlayCase { 720, 480, true, false, { { -100, 240 }, { 50, 240 }, { 800, 240 } }, { 2160, 480 }, { 720, 0 } },
         // The same in a half-size canvas: tiles of the canvas's size.
-        OverlayCase { 360, 240, true, { { -100, 240 }, { 50, 240 }, { 800, 240 } }, { 1080, 240 }, { 360, 0 } },
-        // A point clamped onto the right edge of a map that does not wrap lies on tile 1.
-        OverlayCase { 720, 480, false, { { 100, 100 }, { 720, 100 } }, { 1440, 480 }, { 0, 0 } },
+        OverlayCase { 360, 240, true, false, { { -100, 240 }, { 50, 240 }, { 800, 240 } }, { 1080, 240 }, { 360, 0 } },
+        // A point on the right edge, one past the last pixel, lies on tile 1.
+        OverlayCase { 720, 480, true, false, { { 100, 100 }, { 720, 100 } }, { 1440, 480 }, { 0, 0 } },
         // Above the frame.
-        OverlayCase { 720, 480, false, { { 100, -5 }, { 100, 100 } }, { 720, 960 }, { 0, 480 } }));
+        OverlayCase { 720, 480, false, true, { { 100, -5 }, { 100, 100 } }, { 720, 960 }, { 0, 480 } },
+        // Along an axis on which the map does not wrap, nothing beyond the
+        // frame is drawn: points there take the overlay nowhere, also one
+        // clamped onto the right edge of a map that does not wrap.
+        OverlayCase { 720, 480, false, false, { { 100, 100 }, { 720, 100 } }, { 720, 480 }, { 0, 0 } },
+        OverlayCase { 720, 480, false, true, { { -100, 240 }, { 50, 240 }, { 800, 240 } }, { 720, 480 }, { 0, 0 } },
+        OverlayCase { 720, 480, true, false, { { 100, -5 }, { 100, 100 }, { -5, 1000 } }, { 1440, 480 }, { 720, 0 } }));
 
 TEST(PreviewDrawing, AHiddenLayersPointWidensTheOverlay)
 {
     PreviewWorld world;
+    world.mCanvas.mBackdropWrapsX = true;
     world.AddTrip({ { 100, 100 }, { 200, 200 } });
     world.AddTrip({ { -50, 100 }, { 200, 200 } });
     world.mMovie->Layers()[1]->SetEnabled(false);
