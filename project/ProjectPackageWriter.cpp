@@ -50,6 +50,17 @@ QByteArray Native(const QString& path)
     return NativePath::Encode(path);
 }
 
+// Whether a cause lies with the disk as a whole (full, read-only) rather than
+// with the item the save was making or keeping: the save then says so in the
+// same words wherever it stopped.
+bool IsDiskWide(const QString& cause)
+{
+    for (const int error : { ENOSPC, EDQUOT, EROFS })
+        if (cause == SystemErrorText(error))
+            return true;
+    return false;
+}
+
 QString Join(const QString& folder, const QString& relative)
 {
     return relative.isEmpty() ? folder : folder + QLatin1Char('/') + relative;
@@ -306,6 +317,13 @@ bool ProjectPackageWriter::FailSaving(const QString& cause)
     return Fail(QStringLiteral("The project could not be saved: %1.").arg(cause));
 }
 
+bool ProjectPackageWriter::FailCreating(const QString& cause)
+{
+    if (IsDiskWide(cause))
+        return FailSaving(cause);
+    return Fail(kCouldNotCreate + QStringLiteral("\n\n") + cause + QLatin1Char('.'));
+}
+
 void ProjectPackageWriter::DropStaging()
 {
     if (!mStaging.isEmpty()) {
@@ -406,7 +424,7 @@ bool ProjectPackageWriter::Begin(const QString& packagePath)
     RemoveStaleStaging(mPackage);
     // Staged beside the package, on the same file system, so that one rename switches them.
     if (!MakeLockedFolder(mPackage, kSaving, mStaging, mStagingLock))
-        return Fail(kCouldNotCreate + QStringLiteral("\n\n") + SystemErrorText(errno) + QLatin1Char('.'));
+        return FailCreating(SystemErrorText(errno));
     PlatformTestSeams::SaveStepReached("staging folder made");
     return true;
 }
@@ -424,7 +442,7 @@ bool ProjectPackageWriter::WriteDataFile(const std::function<bool(UberWriteable&
     QString why;
     auto out = UberTextOutputStream::CreateFile(mStaging + QLatin1Char('/') + ProjectFiles::DataFileName(), &why);
     if (!out)
-        return Fail(kCouldNotCreate + QStringLiteral("\n\n") + why + QLatin1Char('.'));
+        return FailCreating(why);
     CheckedFile::ClearLastFailure();
     PictureWriteQueue pictures(mStaging);
     const bool bodyOk = body(*out);
@@ -501,10 +519,14 @@ bool ProjectPackageWriter::KeepForeignEntries(const QString& relativeFolder)
         const int error = errno;
         PlatformTestSeams::SaveStepReached("foreign entry kept");
         if (!kept) {
-            // A failure inside a folder has already named the item itself.
-            if (mError.isEmpty())
+            // A failure inside a folder has already named the item itself;
+            // a full or read-only disk is no fault of the item.
+            const QString cause = SystemErrorText(error);
+            if (mError.isEmpty() && IsDiskWide(cause))
+                mError = QStringLiteral("The project could not be saved: %1.").arg(cause);
+            else if (mError.isEmpty())
                 mError = QStringLiteral("The project could not be saved: \"%1\" in the package could not be kept (%2).")
-                             .arg(NativePath::Display(relative), SystemErrorText(error));
+                             .arg(NativePath::Display(relative), cause);
             return false;
         }
     }

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <unistd.h>
 
 using namespace vy;
@@ -289,6 +290,83 @@ TEST_F(SaveFaultsTest, ASaveWhoseSwitchFailsOnADiskWithoutRenameFlagsNamesTheCau
     test::ExpectChildPassesOnOwnTmpfs("SaveFaultsChild.DISABLED_SavesOnADiskThatTurnsReadOnlyBeforeTheSwitch");
 }
 
+// Child: saves over an old package on a disk that turns read-only before the
+// save or at any one of its steps where the disk lets it (not while a file is
+// open for writing): a save that fails says so in the one message of a
+// read-only disk and keeps the old package; one that the disk let finish has
+// written the whole project. Either way the next opening leaves nothing beside.
+TEST(SaveFaultsChild, DISABLED_SavesOnADiskThatTurnsReadOnlyAtAnyStep)
+{
+    test::SmallDisk disk;
+    QString why;
+    ASSERT_TRUE(disk.Mount(8 << 20, &why)) << why.toStdString();
+    QTemporaryDir work;
+    NewProject project;
+    ASSERT_TRUE(project.Save(work.filePath("Reference.vyop")));
+    const Files newOwn = Tree(work.filePath("Reference.vyop"), true);
+    const QString package = disk.FilePath("Trip.vyop");
+
+    // Pictures are written on worker threads: steps are counted across all of them.
+    std::mutex mutex;
+    int steps = 0, turnAt = -1;
+    QString turnedAt;
+    PlatformTestSeams::SetSaveStepHook([&](const char* step) {
+        const std::lock_guard<std::mutex> guard(mutex);
+        if (++steps == turnAt && disk.SetReadOnly(true))
+            turnedAt = QString::fromLatin1(step);
+    });
+    MakeOldPackage(package);
+    ASSERT_TRUE(project.Save(package)) << project.ErrorText().toStdString();
+    ProjectPackageWriter::WaitForRemovals();
+    const int wholeSave = steps;
+
+    int failures = 0, successes = 0;
+    for (int at = 0; at <= wholeSave; ++at) {
+        MakeOldPackage(package);
+        {
+            const std::lock_guard<std::mutex> guard(mutex);
+            steps = 0;
+            turnAt = at;
+            turnedAt.clear();
+        }
+        if (at == 0) {
+            ASSERT_TRUE(disk.SetReadOnly(true));
+            turnedAt = QStringLiteral("before the save");
+        }
+        const bool saved = project.Save(package);
+        ProjectPackageWriter::WaitForRemovals();
+        ASSERT_TRUE(disk.SetReadOnly(false)) << at;
+        const QString turned = [&] {
+            const std::lock_guard<std::mutex> guard(mutex);
+            return turnedAt;
+        }();
+        if (turned.isEmpty())
+            continue; // the disk was busy at this step
+        const std::string where = "step " + std::to_string(at) + " (" + turned.toStdString() + ")";
+        const Files own = Tree(package, true);
+        if (saved) {
+            ++successes;
+            EXPECT_EQ(own, newOwn) << where;
+        } else {
+            ++failures;
+            EXPECT_EQ(project.ErrorText(), "The project could not be saved: The disk is read-only.")
+                << where << ": " << project.ErrorText().toStdString();
+            EXPECT_EQ(own, OldOwnMembers()) << where;
+        }
+        EXPECT_EQ(Tree(package, false), kForeignPackageFiles) << where;
+        ProjectPackageWriter::RemoveStaleStaging(package);
+        EXPECT_TRUE(test::SaveLeftovers(package).isEmpty()) << where;
+    }
+    PlatformTestSeams::SetSaveStepHook({});
+    EXPECT_GT(failures, 2);
+    EXPECT_GT(successes, 0);
+}
+
+TEST_F(SaveFaultsTest, SavesOnADiskThatTurnsReadOnlyFailWithTheCauseOrWriteTheWholeProject)
+{
+    test::ExpectChildPassesOnOwnTmpfs("SaveFaultsChild.DISABLED_SavesOnADiskThatTurnsReadOnlyAtAnyStep");
+}
+
 // ---- The user's items in the way --------------------------------------------
 
 // A folder of the user's where the save puts one of its pictures: the save
@@ -363,8 +441,9 @@ namespace {
 // Saves the new project over the old package on a small disk once in each of
 // `rounds` ways of filling it up (fill(round) does it and says how full the
 // disk is, or returns nothing when it cannot): each save writes the whole
-// project, or fails naming the full disk and keeps the old package; the
-// user's files stay and nothing is left beside. Some saves of each kind.
+// project, or fails with the one message of a full disk and keeps the old
+// package; the user's files stay and nothing is left beside. Some saves of
+// each kind.
 void ExpectSavesOnFilledDisks(test::SmallDisk& disk, int rounds, const std::function<std::string(int round)>& fill)
 {
     QTemporaryDir work;
@@ -394,7 +473,8 @@ void ExpectSavesOnFilledDisks(test::SmallDisk& disk, int rounds, const std::func
             ++failures;
             EXPECT_EQ(own, oldOwn) << where;
             EXPECT_TRUE(messages.Messages().isEmpty()) << where;
-            EXPECT_TRUE(project.ErrorText().contains("The disk is full"))
+            // Worded alike wherever the save runs out, its first folder included.
+            EXPECT_EQ(project.ErrorText(), "The project could not be saved: The disk is full.")
                 << where << ": " << project.ErrorText().toStdString();
         }
         EXPECT_EQ(Tree(package, false), kForeignPackageFiles) << where;
