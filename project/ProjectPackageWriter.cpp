@@ -9,6 +9,7 @@
 #include "project/ProjectFiles.h"
 #include "project/ProjectTestSeams.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -39,9 +41,9 @@ namespace {
 
 const QString kCouldNotCreate
     = QStringLiteral("Couldn't create the file.  Check to see that the file isn't locked or otherwise in use");
-// The kinds of folder a save makes beside the package (see LeftoverPattern).
-const QLatin1String kSaving("-saving-");
-const QLatin1String kReplaced("-replaced-");
+// The kinds of folder a save makes beside the package (see FullStem).
+const QLatin1String kSaving("saving");
+const QLatin1String kReplaced("replaced");
 
 // A path as the system has it: the names of the user's items in a package
 // keep their bytes, UTF-8 or not (see ListFolder).
@@ -76,12 +78,77 @@ QString ResolvePackage(const QString& packagePath)
     return info.canonicalFilePath();
 }
 
-// ".<name>-saving-XXXXXX" and ".<name>-replaced-XXXXXX" beside the package.
-QRegularExpression LeftoverPattern(const QString& packageName)
+// A digest of the whole package name in a shortened name (see FullStem):
+// 128 bits, so that no two names share one, by chance or by design.
+const int kDigestBytes = 16;
+
+QString Digest(const QString& packageName)
 {
-    return QRegularExpression(
-        QStringLiteral("^\\.%1-(saving|replaced)-[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(packageName)));
+    return QString::fromLatin1(
+        QCryptographicHash::hash(Native(packageName), QCryptographicHash::Sha256).left(kDigestBytes).toHex());
 }
+
+// The longest name in bytes that the disk holding `folder` takes.
+qsizetype NameLimit(const QString& folder)
+{
+    const long limit = ::pathconf(Native(folder).constData(), _PC_NAME_MAX);
+    // A disk that counts characters, not bytes (FAT), reports more; no Linux name has more than NAME_MAX bytes.
+    return limit > 0 ? std::min<qsizetype>(limit, NAME_MAX) : NAME_MAX;
+}
+
+// The hidden names of the folders a save makes beside the package, of the
+// kind "saving" or "replaced", each ending in six random letters and digits:
+// ".<name>-saving-XXXXXX" where that is a name the disk takes; for a package
+// name too long for that (ShortenedStem), ".<start>~<digest>~saving-XXXXXX",
+// the start of the name, cut between characters so that the whole fits, and
+// a digest of the whole name, which tells apart packages whose names start
+// alike. The "~" before the kind keeps the two forms apart: no name of one
+// form is also a name of the other, for any package. Saves and openings look
+// for both (LeftoverNames).
+QString FullStem(const QString& packageName, QLatin1String kind)
+{
+    return QLatin1Char('.') + packageName + QLatin1Char('-') + kind + QLatin1Char('-');
+}
+
+QString ShortenedStem(const QString& packageName, QLatin1String kind, qsizetype limit)
+{
+    const QString tail = QLatin1Char('~') + Digest(packageName) + QLatin1Char('~') + kind + QLatin1Char('-');
+    const QByteArray name = Native(packageName);
+    qsizetype cut = std::clamp<qsizetype>(limit - 1 - tail.size() - 6, 0, name.size());
+    // Never inside a character: back to the start of the one cut through.
+    while (cut > 0 && cut < name.size() && (uchar(name.at(cut)) & 0xC0) == 0x80)
+        --cut;
+    return QLatin1Char('.') + NativePath::Decode(name.left(cut)) + tail;
+}
+
+// Tells the names of the folders that saves of one package make beside it.
+class LeftoverNames
+{
+public:
+    explicit LeftoverNames(const QString& packageName)
+        : mPackageName(packageName)
+        , mFull(QStringLiteral("\\A\\.%1-(saving|replaced)-[A-Za-z0-9]{6}\\z")
+                    .arg(QRegularExpression::escape(packageName)))
+        , mShortened(QStringLiteral("~%1~(saving|replaced)-[A-Za-z0-9]{6}\\z").arg(Digest(packageName)))
+    { }
+
+    // The kind ("saving" or "replaced") of the folder named `entry`, or nothing when it is none of them.
+    QString Kind(const QString& entry) const
+    {
+        if (const QRegularExpressionMatch match = mFull.match(entry); match.hasMatch())
+            return match.captured(1);
+        const QRegularExpressionMatch match = mShortened.match(entry);
+        if (match.hasMatch() && entry.startsWith(QLatin1Char('.'))
+            && mPackageName.startsWith(entry.mid(1, match.capturedStart() - 1)))
+            return match.captured(1);
+        return {};
+    }
+
+private:
+    QString mPackageName;
+    QRegularExpression mFull;
+    QRegularExpression mShortened;
+};
 
 // Makes an empty folder beside the package under a fresh hidden name of the
 // kind given and holds a lock on it, so that another instance tidying up
@@ -90,11 +157,16 @@ bool MakeLockedFolder(const QString& package, QLatin1String kind, QString& path,
 {
     static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     const QFileInfo info(package);
+    const QString folder = info.absolutePath();
+    const qsizetype limit = NameLimit(folder);
+    QString stem = FullStem(info.fileName(), kind);
+    if (Native(stem).size() + 6 > limit)
+        stem = ShortenedStem(info.fileName(), kind, limit);
     for (int attempt = 0; attempt < 100; ++attempt) {
         QString suffix;
         for (int i = 0; i < 6; ++i)
             suffix += QLatin1Char(kChars[QRandomGenerator::global()->bounded(int(sizeof kChars) - 1)]);
-        const QString candidate = info.absolutePath() + QStringLiteral("/.") + info.fileName() + kind + suffix;
+        const QString candidate = folder + QLatin1Char('/') + stem + suffix;
         // The user's umask decides the new folder's permissions, as for any folder made.
         if (::mkdir(Native(candidate).constData(), 0777) != 0) {
             if (errno == EEXIST)
@@ -369,11 +441,11 @@ void ProjectPackageWriter::RemoveStaleStaging(const QString& packagePath)
     if (package.isEmpty() || !NativePath::ReachableByQt(package))
         return;
     const QFileInfo info(package);
-    const QRegularExpression pattern = LeftoverPattern(info.fileName());
+    const LeftoverNames leftovers(info.fileName());
     const QStringList names = QDir(info.absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
-        const QRegularExpressionMatch match = pattern.match(name);
-        if (!match.hasMatch())
+        const QString kind = leftovers.Kind(name);
+        if (kind.isEmpty())
             continue;
         const QString path = info.absolutePath() + QLatin1Char('/') + name;
         // Only real folders, never what a link leads to; one a save holds is in use.
@@ -385,8 +457,8 @@ void ProjectPackageWriter::RemoveStaleStaging(const QString& packagePath)
             continue;
         }
         struct stat packageInfo = {};
-        if (match.captured(1) == QLatin1String("replaced") && ::lstat(Native(package).constData(), &packageInfo) != 0
-            && errno == ENOENT && QFileInfo(path + QLatin1Char('/') + ProjectFiles::DataFileName()).isFile()
+        if (kind == kReplaced && ::lstat(Native(package).constData(), &packageInfo) != 0 && errno == ENOENT
+            && QFileInfo(path + QLatin1Char('/') + ProjectFiles::DataFileName()).isFile()
             && ::rename(Native(path).constData(), Native(package).constData()) == 0) {
             Unlock(lock);
             continue;

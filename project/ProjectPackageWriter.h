@@ -12,7 +12,8 @@ class UberWriteable;
 // Writes a project package so that the one on disk is never lost, even when
 // the program is killed or the power fails part-way. The whole new package
 // (pictures, data file) is built in a hidden staging folder beside it, named
-// ".<package name>-saving-XXXXXX". Files the user keeps in the old package
+// ".<package name>-saving-XXXXXX" (for a name too long for that, the start of
+// the name and a digest of all of it). Files the user keeps in the old package
 // that are not the package's own members ("xml_data.vyo",
 // "icons/icon_N.bmp", "icons/mask_N.bmp", "backgrounds/image_N.bmp") are
 // linked into the staging folder (copied where the disk has no links), so

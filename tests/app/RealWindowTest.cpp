@@ -17,6 +17,8 @@
 #include "movie/widgets/MovieControl.h"
 #include "persistence/Prefs.h"
 #include "platform/NativePath.h"
+#include "project/ProjectPackageWriter.h"
+#include "project/ProjectTestSeams.h"
 #include "tests/app/RealWindowsFixture.h"
 #include "tests/support/DialogAnswer.h"
 #include "tests/support/HeldRemoval.h"
@@ -45,6 +47,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <sys/stat.h>
@@ -513,6 +516,69 @@ TEST_F(RealWindows, OpeningAPackageTidiesUpAfterAnInterruptedSave)
     ASSERT_EQ(mApp->MainWindows().size(), 1);
     EXPECT_EQ(mApp->MainWindows().first()->GetProjectFolder(), package);
     EXPECT_FALSE(QFileInfo::exists(mDir.filePath(".Alps.vyop-replaced-XyZ789")));
+}
+
+// A package saves and reopens under every name the disk takes, up to its
+// 255 bytes, in any script: Save As, then File > Save over it on disks with
+// and without the atomic exchange, the old package left half-removed each
+// time; the opening finishes that, so nothing is left beside the package.
+TEST_F(RealWindows, APackageSavesAndReopensUnderAnyNameTheDiskTakes)
+{
+    const QStringList names = {
+        "Alps.vyop",
+        test::PackageNameOfBytes(239, "Alps ", "a"),
+        test::PackageNameOfBytes(240, "Alps ", "a"),
+        test::PackageNameOfBytes(241, "Alps ", "a"),
+        test::PackageNameOfBytes(250, "Alps ", "a"),
+        test::PackageNameOfBytes(255, "Alps ", "a"),
+        test::PackageNameOfBytes(255, "", QString::fromUtf8("\u00E9")), // é, 2 bytes
+        // 3 and 4 bytes a character, from each offset: a cut anywhere may meet one half-way.
+        test::PackageNameOfBytes(255, "", QString::fromUtf8("\u65E5")), // 日
+        test::PackageNameOfBytes(255, "x", QString::fromUtf8("\u65E5")),
+        test::PackageNameOfBytes(255, "xy", QString::fromUtf8("\u65E5")),
+        test::PackageNameOfBytes(255, "x", QString::fromUtf8("\U0001F5FA")), // 🗺
+        test::PackageNameOfBytes(255, "xyz", QString::fromUtf8("\U0001F5FA")),
+    };
+    for (int i = 0; i < names.size(); ++i) {
+        const QString& name = names[i];
+        const std::string what = std::to_string(name.toUtf8().size()) + " bytes: " + name.toStdString();
+        const QString folder = mDir.filePath(QStringLiteral("case %1").arg(i));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString package = folder + "/" + name;
+        MainWindow* window = Real(mApp->HandleNew(true));
+        test::AnswerFileDialog(package, window);
+        EXPECT_TRUE(mApp->MenuBar().Dispatch(QStringLiteral("FileSaveAs"), window)) << what;
+        ASSERT_TRUE(mMessages.isEmpty()) << what << ": " << mMessages.join('\n').toStdString();
+        ASSERT_TRUE(QFileInfo(package + "/xml_data.vyo").isFile()) << what;
+        EXPECT_EQ(test::Entries(folder), QStringList { name }) << what;
+
+        for (const bool twoStep : { false, true }) {
+            const std::string where = what + (twoStep ? ", without the atomic exchange" : ", with the exchange");
+            {
+                test::HeldRemoval held;
+                ProjectTestSeams::SetDisk({ twoStep, false });
+                window->SetDirtyFlag(true);
+                EXPECT_TRUE(mApp->MenuBar().Dispatch(QStringLiteral("FileSave"), window)) << where;
+                ProjectTestSeams::SetDisk({});
+                ASSERT_TRUE(mMessages.isEmpty()) << where << ": " << mMessages.join('\n').toStdString();
+                EXPECT_FALSE(window->GetDirtyFlag()) << where;
+                ASSERT_TRUE(held.WaitUntilHeld()) << where;
+                EXPECT_FALSE(ProjectPackageWriter::WaitForRemovals(std::chrono::milliseconds(0))) << where;
+            }
+            EXPECT_EQ(test::Entries(folder).size(), 2) << where;
+            window->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+            ProjectWindow* reopened = mApp->HandleNew(true);
+            mApp->HandleOpen(package);
+            ASSERT_TRUE(mMessages.isEmpty()) << where << ": " << mMessages.join('\n').toStdString();
+            ASSERT_EQ(reopened->GetProjectFolder(), package) << where;
+            EXPECT_EQ(test::Entries(folder), QStringList { name }) << where;
+            window = Real(reopened);
+        }
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(RealWindows, TheWindowMenuShowsAnAmpersandInAName)

@@ -264,6 +264,41 @@ TEST_F(ProjectPackageWriterTest, LeftoversOfInterruptedSavesOfThisPackageAloneAr
     EXPECT_EQ(ReadFile(parent + "/elsewhere/precious.txt"), "precious");
 }
 
+// Leftovers of the longest names whose folders fit in a name in full
+// (".<name>-saving-XXXXXX" at 240 bytes, "-replaced-" at 238), as earlier
+// saves left them: the next save and the next opening remove them, and leave
+// those of a neighbour whose name differs only at its end.
+TEST_F(ProjectPackageWriterTest, FullNamedLeftoversOfTheLongestNamesGoAndANeighboursStay)
+{
+    const std::pair<int, QString> cases[] = { { 240, "-saving-AbC123" }, { 238, "-replaced-XyZ789" } };
+    for (const auto& [bytes, kind] : cases) {
+        const QString start
+            = test::PackageNameOfBytes(bytes - 1, "Trip ", QString::fromUtf8("\u65E5")).chopped(5); // 日
+        const QString name = start + "x.vyop";
+        const QString left = "." + name + kind, neighbours = "." + start + "y.vyop" + kind;
+        const QString package = mDir.path() + "/" + name;
+        for (const bool bySave : { true, false }) {
+            const std::string where = std::to_string(bytes) + (bySave ? " bytes, saved" : " bytes, opened");
+            WriteFile(package + "/xml_data.vyo", "old data");
+            WriteFile(mDir.path() + "/" + left + "/xml_data.vyo", "stale");
+            WriteFile(mDir.path() + "/" + neighbours + "/xml_data.vyo", "the neighbour's");
+            if (bySave) {
+                ProjectPackageWriter w;
+                ASSERT_TRUE(w.Begin(package)) << w.ErrorText().toStdString();
+                ASSERT_TRUE(SaveBody(w, "new", true));
+                ASSERT_TRUE(w.Commit()) << w.ErrorText().toStdString();
+                ProjectPackageWriter::WaitForRemovals();
+            } else {
+                ProjectPackageWriter::RemoveStaleStaging(package);
+            }
+            EXPECT_EQ(test::Entries(mDir.path()), (QStringList { neighbours, name })) << where;
+            EXPECT_EQ(ReadFile(mDir.path() + "/" + neighbours + "/xml_data.vyo"), "the neighbour's") << where;
+        }
+        QDir(package).removeRecursively();
+        QDir(mDir.path() + "/" + neighbours).removeRecursively();
+    }
+}
+
 TEST_F(ProjectPackageWriterTest, APackageSetAsideByAnInterruptedSaveIsPutBack)
 {
     // A save on a disk without the atomic exchange, stopped between its two renames.

@@ -122,6 +122,56 @@ TEST(SaveFaultsChild, DISABLED_SaveThatStopsDeadAtAStep)
     ASSERT_TRUE(saved) << project.ErrorText().toStdString();
 }
 
+namespace {
+
+const QString kStoppingSave = QStringLiteral("SaveFaultsChild.DISABLED_SaveThatStopsDeadAtAStep");
+
+QMap<QString, QString> StoppingSave(const QString& package, bool twoStep, int stopAt)
+{
+    return {
+        { "VY_PACKAGE", package },
+        { "VY_TWO_STEP", twoStep ? "1" : "0" },
+        { "VY_STOP_AT", QString::number(stopAt) },
+    };
+}
+
+// Saves the new project over the package in a child, whole, and returns the
+// steps the save took in their order; none when it failed.
+QStringList StepsOfAWholeSave(const QString& package, bool twoStep)
+{
+    const test::ChildOutcome whole = test::RunTestInChild(kStoppingSave, StoppingSave(package, twoStep, 0));
+    EXPECT_FALSE(whole.crashed);
+    EXPECT_EQ(whole.exitCode, 0) << whole.output.toStdString();
+    // By number: steps of threads side by side may be printed out of turn.
+    QMap<int, QString> numbered;
+    for (auto it = QRegularExpression("step (\\d+): ([^\n]*)").globalMatch(whole.output); it.hasNext();) {
+        const QRegularExpressionMatch step = it.next();
+        numbered.insert(step.captured(1).toInt(), step.captured(2));
+    }
+    if (whole.crashed || whole.exitCode != 0 || numbered.isEmpty() || numbered.lastKey() != numbered.size())
+        return {};
+    return numbered.values();
+}
+
+// The steps worth killing a save at, by number: every one on a disk with the
+// atomic exchange; without it only the switch differs, so only its steps.
+std::vector<int> StopsWorthMaking(const QStringList& steps, bool twoStep)
+{
+    std::vector<int> stops;
+    for (int stopAt = 1; stopAt <= steps.size(); ++stopAt)
+        if (!twoStep || steps.indexOf("package staged") < stopAt)
+            stops.push_back(stopAt);
+    return stops;
+}
+
+QStringList Sorted(QStringList names)
+{
+    names.sort();
+    return names;
+}
+
+} // namespace
+
 // The program killed at every step of a save, on disks with and without the
 // atomic exchange: the package is always the old project or the new one
 // whole (without the exchange, once the next opening has put a package set
@@ -132,47 +182,25 @@ TEST(SaveFaultsChild, DISABLED_SaveThatStopsDeadAtAStep)
 TEST_F(SaveFaultsTest, ASaveKilledAtAnyStepLeavesTheOldOrTheNewPackageWhole)
 {
     const Files oldOwn = OldOwnMembers();
-    const QString child = QStringLiteral("SaveFaultsChild.DISABLED_SaveThatStopsDeadAtAStep");
     for (const bool twoStep : { false, true }) {
-        auto environment = [&](const QString& package, int stopAt) {
-            return QMap<QString, QString> {
-                { "VY_PACKAGE", package },
-                { "VY_TWO_STEP", twoStep ? "1" : "0" },
-                { "VY_STOP_AT", QString::number(stopAt) },
-            };
-        };
-
         // A whole save: the new package, and the steps it takes.
         MakeOldPackage(Package());
-        const test::ChildOutcome whole = test::RunTestInChild(child, environment(Package(), 0));
-        ASSERT_FALSE(whole.crashed);
-        ASSERT_EQ(whole.exitCode, 0) << whole.output.toStdString();
-        // By number: steps of threads side by side may be printed out of turn.
-        QMap<int, QString> numbered;
-        for (auto it = QRegularExpression("step (\\d+): ([^\n]*)").globalMatch(whole.output); it.hasNext();) {
-            const QRegularExpressionMatch step = it.next();
-            numbered.insert(step.captured(1).toInt(), step.captured(2));
-        }
-        const QStringList steps = numbered.values();
-        ASSERT_EQ(numbered.lastKey(), steps.size());
+        const QStringList steps = StepsOfAWholeSave(Package(), twoStep);
+        ASSERT_FALSE(steps.isEmpty());
         const Files newOwn = Tree(Package(), true);
         ASSERT_TRUE(newOwn.contains("xml_data.vyo") && newOwn.contains("backgrounds/image_1.bmp"));
         ASSERT_NE(newOwn, oldOwn);
         ASSERT_EQ(Tree(Package(), false), kForeignPackageFiles);
 
         // Each kill in a folder of its own, so that several can run at once.
-        // Without the exchange only the switch differs, so only its steps are run.
-        std::vector<int> stops;
-        for (int stopAt = 1; stopAt <= steps.size(); ++stopAt)
-            if (!twoStep || steps.indexOf("package staged") < stopAt)
-                stops.push_back(stopAt);
+        const std::vector<int> stops = StopsWorthMaking(steps, twoStep);
         std::vector<QMap<QString, QString>> environments;
         for (const int stopAt : stops) {
             const QString package = mDir.filePath(QStringLiteral("kill %1/Trip.vyop").arg(stopAt));
             MakeOldPackage(package);
-            environments.push_back(environment(package, stopAt));
+            environments.push_back(StoppingSave(package, twoStep, stopAt));
         }
-        const std::vector<test::ChildOutcome> killed = test::RunTestInChildren(child, environments);
+        const std::vector<test::ChildOutcome> killed = test::RunTestInChildren(kStoppingSave, environments);
 
         int sawOld = 0, sawNew = 0, killedRemoving = 0;
         for (size_t i = 0; i < stops.size(); ++i) {
@@ -206,6 +234,104 @@ TEST_F(SaveFaultsTest, ASaveKilledAtAnyStepLeavesTheOldOrTheNewPackageWhole)
         EXPECT_GT(sawOld, 0);
         EXPECT_GT(sawNew, 0);
         EXPECT_GT(killedRemoving, 0);
+    }
+}
+
+// A package whose name takes all 255 bytes, beside a neighbour whose name
+// differs only at its end and what a killed save of that one left (its old
+// package set aside, on a disk without the atomic exchange). A save of the
+// package killed at each kind of step, on disks with and without the exchange:
+// what it left goes with the next save of the package and, as well (in a
+// copy of the folder), with its next opening, as for a short name, and the
+// neighbour's folders stay as they were; the neighbour's own opening (in
+// another copy) puts it back and leaves all that is the package's.
+TEST_F(SaveFaultsTest, WhatAKilledSaveOfALongNameLeavesGoesWithTheNextSaveOrOpeningAndANeighboursStays)
+{
+    const QString name = test::PackageNameOfBytes(255, "Trip ", QString::fromUtf8("\u65E5")); // 日
+    ASSERT_TRUE(name.endsWith("x.vyop"));
+    const QString neighbourName = name.chopped(6) + "y.vyop";
+    ASSERT_EQ(neighbourName.toUtf8().size(), 255);
+    const Files oldOwn = OldOwnMembers();
+
+    const QString neighbourFolder = mDir.filePath("neighbour");
+    const QString neighbour = neighbourFolder + "/" + neighbourName;
+    MakeOldPackage(neighbour);
+    const QStringList neighbourSteps = StepsOfAWholeSave(neighbour, true);
+    ASSERT_TRUE(neighbourSteps.contains("old package set aside"));
+    MakeOldPackage(neighbour);
+    const test::ChildOutcome setAside = test::RunTestInChild(
+        kStoppingSave, StoppingSave(neighbour, true, int(neighbourSteps.indexOf("old package set aside")) + 1));
+    ASSERT_TRUE(setAside.crashed) << setAside.output.toStdString();
+    ASSERT_FALSE(QFileInfo::exists(neighbour));
+    const QStringList neighbours = test::Entries(neighbourFolder);
+    ASSERT_EQ(neighbours.size(), 2);
+
+    NewProject project;
+    for (const bool twoStep : { false, true }) {
+        const QString side = twoStep ? "two-step" : "exchange";
+        const QString wholeFolder = mDir.filePath("whole " + side);
+        MakeOldPackage(wholeFolder + "/" + name);
+        const QStringList steps = StepsOfAWholeSave(wholeFolder + "/" + name, twoStep);
+        ASSERT_FALSE(steps.isEmpty());
+        const Files newOwn = Tree(wholeFolder + "/" + name, true);
+        ASSERT_NE(newOwn, oldOwn);
+        EXPECT_EQ(test::Entries(wholeFolder), QStringList { name });
+
+        // At the first and the last step of each kind, where what is left differs.
+        std::vector<int> stops;
+        for (const int stopAt : StopsWorthMaking(steps, twoStep)) {
+            const QString& step = steps[stopAt - 1];
+            if (steps.indexOf(step) == stopAt - 1 || steps.lastIndexOf(step) == stopAt - 1)
+                stops.push_back(stopAt);
+        }
+        std::vector<QMap<QString, QString>> environments;
+        for (const int stopAt : stops) {
+            const QString folder = mDir.filePath(QStringLiteral("kill %1 %2").arg(side).arg(stopAt));
+            MakeOldPackage(folder + "/" + name);
+            ASSERT_EQ(test::CopyFolder(neighbourFolder, folder), QString());
+            environments.push_back(StoppingSave(folder + "/" + name, twoStep, stopAt));
+        }
+        const std::vector<test::ChildOutcome> killed = test::RunTestInChildren(kStoppingSave, environments);
+
+        int leftSomething = 0;
+        for (size_t i = 0; i < stops.size(); ++i) {
+            const std::string where = side.toStdString() + ", killed at step " + std::to_string(stops[i]) + " ("
+                + steps[stops[i] - 1].toStdString() + ")";
+            ASSERT_TRUE(killed[i].crashed) << where << "\n" << killed[i].output.toStdString();
+            const QString folder = QFileInfo(environments[i]["VY_PACKAGE"]).absolutePath();
+            const QStringList tidy = Sorted(neighbours + QStringList { name });
+            const QStringList left = test::Entries(folder);
+            leftSomething += Sorted(left) != tidy;
+            const QString opened = folder + " opened", neighbourOpened = folder + " neighbour opened";
+            ASSERT_EQ(test::CopyFolder(folder, opened), QString()) << where;
+            ASSERT_EQ(test::CopyFolder(folder, neighbourOpened), QString()) << where;
+
+            // The neighbour's opening puts its package back and leaves all of ours.
+            ProjectPackageWriter::RemoveStaleStaging(neighbourOpened + "/" + neighbourName);
+            QStringList ours = left;
+            for (const QString& entry : neighbours)
+                ours.removeAll(entry);
+            EXPECT_EQ(Sorted(test::Entries(neighbourOpened)), Sorted(ours + QStringList { neighbourName })) << where;
+            EXPECT_EQ(Tree(neighbourOpened + "/" + neighbourName, true), oldOwn) << where;
+            for (const QString& entry : ours)
+                EXPECT_EQ(test::FilesUnder(neighbourOpened + "/" + entry), test::FilesUnder(folder + "/" + entry))
+                    << where;
+
+            EXPECT_TRUE(project.Save(folder + "/" + name)) << where << ": " << project.ErrorText().toStdString();
+            ProjectPackageWriter::WaitForRemovals();
+            ProjectPackageWriter::RemoveStaleStaging(opened + "/" + name);
+            for (const QString& tidied : { folder, opened }) {
+                const std::string how = where + (tidied == folder ? ", saved again" : ", opened");
+                const Files own = Tree(tidied + "/" + name, true);
+                EXPECT_TRUE(own == newOwn || (own == oldOwn && tidied == opened)) << how;
+                EXPECT_EQ(Tree(tidied + "/" + name, false), kForeignPackageFiles) << how;
+                EXPECT_EQ(Sorted(test::Entries(tidied)), tidy) << how;
+                for (const QString& entry : neighbours)
+                    EXPECT_EQ(test::FilesUnder(tidied + "/" + entry), test::FilesUnder(neighbourFolder + "/" + entry))
+                        << how;
+            }
+        }
+        EXPECT_GT(leftSomething, int(stops.size()) / 2) << side.toStdString();
     }
 }
 

@@ -81,6 +81,19 @@ inline const Files kForeignPackageFiles = {
     { "Extras/deep/readme.txt", "deep" },
 };
 
+// A package name of exactly `bytes` bytes in UTF-8: `lead`, then `text` as
+// often as it fits whole, then "x" up to the length, ending in ".vyop".
+inline QString PackageNameOfBytes(int bytes, const QString& lead, const QString& text)
+{
+    const qsizetype room = bytes - 5;
+    QString name = lead;
+    while (!text.isEmpty() && (name + text).toUtf8().size() <= room)
+        name += text;
+    while (name.toUtf8().size() < room)
+        name += QLatin1Char('x');
+    return name + QStringLiteral(".vyop");
+}
+
 // What saves of the package left beside it (".<package name>-...").
 inline QStringList SaveLeftovers(const QString& package)
 {
