@@ -6,7 +6,9 @@
 //   - M short lines;
 //   - a whole text of lines at the longest allowed;
 //   - a key typed (and taken back) into a text at every bound;
-//   - the size of a text at every bound changed to the largest and back.
+//   - the size of a text at every bound changed to the largest and back;
+//   - a paste from a clipboard that offers Markdown or rich text first
+//     (Markdown is read as the text it shows, and measured so).
 // Each at the sizes that cost most (1 pixel: most lines in view; 999: the
 // largest, fewest characters to a row) and with Latin letters without a space
 // and Latin and Hebrew in turn (a script run of its own for every character,
@@ -16,11 +18,14 @@
 #include "bench/BenchMain.h"
 #include "editors/LabelEditor.h"
 #include "editors/LabelTextEdit.h"
+#include "platform/UserMessage.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
@@ -126,6 +131,51 @@ void BM_SizeChangeAtTheBounds(benchmark::State& state)
     }
 }
 
+enum Offer { kMarkdown, kRichText };
+enum Offered { kTenMillionOnOneLine, kHundredThousandParagraphs, kAtTheBounds };
+
+// A clipboard's offer of Markdown or rich text first, then the plain text:
+// ten megabytes on one line, 100,000 short paragraphs, or paragraphs of the
+// longest line allowed, as many as the field takes.
+QMimeData* Offering(int offer, int kind)
+{
+    QStringList paragraphs;
+    if (kind == kTenMillionOnOneLine)
+        paragraphs = { QString(10'000'000, QChar('x')) };
+    else if (kind == kHundredThousandParagraphs)
+        paragraphs = QList<QString>(100'000, QStringLiteral("Harbour"));
+    else
+        paragraphs = QList<QString>(LabelTextEdit::kMostCharacters / (LabelTextEdit::kLongestLine + 1),
+            Line(LabelTextEdit::kLongestLine, kLatin));
+    auto* mime = new QMimeData;
+    if (offer == kMarkdown)
+        mime->setData(QStringLiteral("text/markdown"), paragraphs.join(QStringLiteral("\n\n")).toUtf8());
+    else
+        mime->setHtml(QStringLiteral("<p>%1</p>").arg(paragraphs.join(QStringLiteral("</p><p>"))));
+    mime->setText(paragraphs.join(QChar(10)));
+    return mime;
+}
+
+// range(0) the offer, range(1) the text: pasted from the clipboard into the
+// empty field (the field refuses what is past its bounds, without a message
+// here).
+void BM_PasteOffered(benchmark::State& state)
+{
+    SetUserMessageHandler([](const QString&) {});
+    QGuiApplication::clipboard()->setMimeData(Offering(int(state.range(0)), int(state.range(1))));
+    const auto editor = Editor(18);
+    QPlainTextEdit* field = editor->LabelEdit();
+    for (auto _ : state) {
+        state.PauseTiming();
+        field->clear();
+        Answer(field);
+        state.ResumeTiming();
+        field->paste();
+        Answer(field);
+    }
+    state.counters["kept"] = double(field->toPlainText().size());
+}
+
 void Timed(benchmark::internal::Benchmark* bench)
 {
     bench->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
@@ -156,6 +206,10 @@ BENCHMARK(BM_KeyAtTheBounds)
     ->ArgsProduct({ { kLatin, kBidi }, { 1, 18, 999 } })
     ->Apply(Timed);
 BENCHMARK(BM_SizeChangeAtTheBounds)->ArgNames({ "bidi" })->DenseRange(kLatin, kBidi)->Apply(Timed);
+BENCHMARK(BM_PasteOffered)
+    ->ArgNames({ "rich", "text" })
+    ->ArgsProduct({ { kMarkdown, kRichText }, { kTenMillionOnOneLine, kHundredThousandParagraphs, kAtTheBounds } })
+    ->Apply(Timed);
 
 } // namespace
 

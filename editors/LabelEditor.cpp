@@ -81,7 +81,7 @@ QString ToFieldText(QString text)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QChar(13), QChar(10));
-    return text;
+    return LabelTextEdit::AsParagraphs(text);
 }
 
 QString ToLabelText(QString text)

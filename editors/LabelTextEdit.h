@@ -11,7 +11,8 @@ namespace vy {
 // why): before the field lays it out, which for a long text takes far
 // longer than a key may wait. A paste or drop is first offered to a check
 // too, since a text of many megabytes takes as much memory to lay out as to
-// draw.
+// draw. The field holds plain text whose lines are its paragraphs: a line
+// separator that comes in becomes a paragraph break.
 class LabelTextEdit : public QPlainTextEdit
 {
 public:
@@ -24,11 +25,15 @@ public:
     static constexpr int kMostCharacters = 10000;
 
     // What of the text lies past the bounds, in words ("more than 400
-    // characters in a line"); empty when nothing does. Lines end at CR, LF,
-    // CR LF and the paragraph separator; a line separator adds a line to the
-    // count but not a line end to the lengths, as the field lays out the
-    // lines it separates as one.
+    // characters in a line"); empty when nothing does. Lines end where the
+    // field starts a paragraph: at CR, LF, CR LF, the paragraph and line
+    // separators and the frame marks U+FDD0 and U+FDD1.
     static QString PastBounds(const QString& text);
+
+    // The text with its line separators made paragraph breaks, as the field
+    // holds it: the lines of one paragraph are laid out together, at the
+    // cost of one line as long as all of them.
+    static QString AsParagraphs(QString text);
 
     // True when the field may take the pasted or dropped text.
     using InsertCheck = std::function<bool(const QString& wholeText)>;
@@ -45,12 +50,20 @@ public:
 
 protected:
     void insertFromMimeData(const QMimeData* source) override;
+    void dropEvent(QDropEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
-    // Whether the field may hold its text with the selection replaced by
-    // text: offered to the check first when pasted.
+    // The text a paste or drop of source puts into the field, as Qt's text
+    // control reads it for a plain text field: the plain text of the
+    // Markdown when that comes first, else the plain text (rich text is not
+    // taken); with its line separators made paragraph breaks.
+    static QString TextOf(const QMimeData& source);
+
+    // Whether the field may hold whole: offered to the check first when pasted.
+    bool MayHold(const QString& whole, bool pasted);
+    // Whether the field may hold its text with the selection replaced by text.
     bool MayInsert(const QString& text, bool pasted);
 
     InsertCheck mInsertCheck;

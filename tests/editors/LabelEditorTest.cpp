@@ -11,9 +11,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFontDatabase>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
@@ -571,6 +576,28 @@ TEST_F(LabelEditorTest, TextPastTheFieldsBoundsIsRefusedBeforeTheFieldTakesIt)
             editor->LabelEdit()->paste();
         };
     };
+    // A clipboard that offers the texts in the order given, as another
+    // program's copy does.
+    const auto offer = [](const QList<std::pair<QString, QString>>& formats) {
+        auto* mime = new QMimeData;
+        for (const auto& [format, text] : formats)
+            mime->setData(format, text.toUtf8());
+        QGuiApplication::clipboard()->setMimeData(mime);
+    };
+    const auto pasteOffered = [offer](const QList<std::pair<QString, QString>>& formats) {
+        return [offer, formats](LabelEditor* editor) {
+            offer(formats);
+            editor->LabelEdit()->paste();
+        };
+    };
+    const QString markdown = QStringLiteral("text/markdown");
+    const QString html = QStringLiteral("text/html");
+    const QString plain = QStringLiteral("text/plain");
+    // Two lines of Markdown that make one paragraph of 2 x 250 characters and a space.
+    const QString joined = QString(250, QChar('a')) + "\n" + QString(250, QChar('b'));
+    const QString paragraphs = QStringLiteral("a\n\n").repeated(LabelTextEdit::kMostLines + 1);
+    QString separated = QStringLiteral("a").append(QChar::LineSeparator).repeated(LabelTextEdit::kMostLines + 1);
+    separated.chop(1);
     const auto type = [](const QString& text) {
         return [text](LabelEditor* editor) { QTest::keyClicks(editor->LabelEdit(), text); };
     };
@@ -620,6 +647,45 @@ TEST_F(LabelEditorTest, TextPastTheFieldsBoundsIsRefusedBeforeTheFieldTakesIt)
         { "a key past the most characters", mostCharacters, -1, 0, type("y"), mostCharacters, pastCharacters },
         { "a key in place of one of the most characters", mostCharacters, 0, 1, type("y"), "y" + mostCharacters.mid(1),
             {} },
+        { "a paste of one line more than the most, split by line separators", QString(), 0, 0, paste(separated),
+            QString(), pastLines },
+        // What a paste puts in is measured, not only the plain text offered
+        // with it: Markdown offered first is taken as the text it shows
+        // (lines of one paragraph join), rich text is not taken.
+        { "a paste of Markdown whose lines join past the longest line", QString(), 0, 0,
+            pasteOffered({ { markdown, joined }, { plain, joined } }), QString(), pastLine },
+        { "a paste of Markdown alone past the most lines", QString(), 0, 0, pasteOffered({ { markdown, paragraphs } }),
+            QString(), pastLines },
+        { "a paste of Markdown within the bounds", QString(), 0, 0,
+            pasteOffered({ { markdown, QStringLiteral("# Pier\n\nOne *and*\ntwo") },
+                { plain, QStringLiteral("# Pier\n\nOne *and*\ntwo") } }),
+            QStringLiteral("Pier\nOne and two"), {} },
+        { "a paste of rich text whose plain text is past the longest line", QString(), 0, 0,
+            pasteOffered({ { html, QStringLiteral("<b>Pier</b>") }, { plain, line + "x" } }), QString(), pastLine },
+        { "a paste of rich text taken as its plain text", QString(), 0, 0,
+            pasteOffered({ { html, QStringLiteral("<p>%1</p>").arg(line + "x") }, { plain, QStringLiteral("Pier") } }),
+            QStringLiteral("Pier"), {} },
+        // The context menu's Paste; Qt adds a submenu of Unicode control
+        // characters that types around these checks only where the platform
+        // asks for right-to-left extensions, which no Linux platform does: a
+        // platform that did would need it taken through them.
+        { "the context menu's Paste of Markdown whose lines join past the longest line", QString(), 0, 0,
+            [offer, markdown, plain, joined](LabelEditor* editor) {
+                offer({ { markdown, joined }, { plain, joined } });
+                QWidget* viewport = editor->LabelEdit()->viewport();
+                QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(4, 4), viewport->mapToGlobal(QPoint(4, 4)));
+                QCoreApplication::sendEvent(viewport, &event);
+                QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                ASSERT_TRUE(menu);
+                for (const QAction* action : menu->actions())
+                    EXPECT_FALSE(action->menu()) << action->text().toStdString();
+                QAction* pasteItem = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+                ASSERT_TRUE(pasteItem);
+                EXPECT_TRUE(pasteItem->isEnabled());
+                pasteItem->trigger();
+                menu->close();
+            },
+            QString(), pastLine },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -644,6 +710,222 @@ TEST_F(LabelEditorTest, TextPastTheFieldsBoundsIsRefusedBeforeTheFieldTakesIt)
             EXPECT_EQ(mWorld.mWindow.mDirtyMarks, marks);
         }
         EXPECT_TRUE(editor->isVisible());
+    }
+}
+
+// Every line break the field takes starts a paragraph of the field and
+// counts as one line end, so that the field lays out the lines it counts: a
+// line separator is made a paragraph break, as the lines of one paragraph
+// are laid out at the cost of one line as long as all of them. Two lines of
+// the longest are taken; one line more than the most is refused, naming the
+// lines.
+TEST_F(LabelEditorTest, EveryLineBreakStartsALineOfTheFieldAndCountsAsOne)
+{
+    const QString first(LabelTextEdit::kLongestLine, QChar('x'));
+    const QString second(LabelTextEdit::kLongestLine, QChar('y'));
+    const QString pastLines
+        = QStringLiteral("This change to the label cannot be made: its text would then have more than %2 lines. The "
+                         "label editor takes at most %1 characters in a line, %2 lines and %3 characters in all.")
+              .arg(LabelTextEdit::kLongestLine)
+              .arg(LabelTextEdit::kMostLines)
+              .arg(LabelTextEdit::kMostCharacters);
+    struct Break
+    {
+        const char* name;
+        QString text;
+    };
+    const Break breaks[] = {
+        { "LF", QStringLiteral("\n") },
+        { "CR", QStringLiteral("\r") },
+        { "CR LF", QStringLiteral("\r\n") },
+        { "a line separator", QString(QChar::LineSeparator) },
+        { "a paragraph separator", QString(QChar::ParagraphSeparator) },
+        { "a frame's start mark", QString(QChar(0xFDD0)) },
+        { "a frame's end mark", QString(QChar(0xFDD1)) },
+    };
+    for (const Break& lineBreak : breaks) {
+        SCOPED_TRACE(lineBreak.name);
+        auto label = mWorld.AddLabel(100, 300, QStringLiteral("Port Alba"));
+        LabelEditor* editor = Edit(label);
+        ASSERT_TRUE(editor);
+        QPlainTextEdit* field = editor->LabelEdit();
+        const test::MessageRecorder messages;
+
+        QGuiApplication::clipboard()->setText(first + lineBreak.text + second);
+        field->selectAll();
+        field->paste();
+        EXPECT_EQ(field->document()->blockCount(), 2);
+        EXPECT_EQ(label->mText, first + QChar(13) + second);
+        EXPECT_TRUE(messages.Messages().isEmpty());
+
+        QString lines = (QStringLiteral("a") + lineBreak.text).repeated(LabelTextEdit::kMostLines + 1);
+        lines.chop(lineBreak.text.size());
+        QGuiApplication::clipboard()->setText(lines);
+        field->selectAll();
+        field->paste();
+        EXPECT_EQ(field->document()->blockCount(), 2);
+        EXPECT_EQ(label->mText, first + QChar(13) + second);
+        EXPECT_EQ(messages.Messages(), QStringList { pastLines });
+    }
+
+    // Typed, put by an input method or read from the label, a line
+    // separator is a paragraph break too.
+    const QString separator(QChar::LineSeparator);
+    struct Way
+    {
+        const char* name;
+        QString text; // the label's
+        std::function<void(QPlainTextEdit*)> act; // at the end of the text
+    };
+    const Way ways[] = {
+        { "typed", first,
+            [separator](QPlainTextEdit* field) {
+                QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, separator);
+                QCoreApplication::sendEvent(field, &key);
+                QTest::keyClicks(field, "y");
+            } },
+        { "put by an input method", first,
+            [separator](QPlainTextEdit* field) {
+                QInputMethodEvent event;
+                event.setCommitString(separator + "y");
+                QCoreApplication::sendEvent(field, &event);
+            } },
+        { "read from the label", first + separator + "y", [](QPlainTextEdit*) {} },
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        auto label = mWorld.AddLabel(100, 300, way.text);
+        LabelEditor* editor = Edit(label);
+        ASSERT_TRUE(editor);
+        QPlainTextEdit* field = editor->LabelEdit();
+        field->moveCursor(QTextCursor::End);
+        const test::MessageRecorder messages;
+
+        way.act(field);
+        EXPECT_EQ(field->toPlainText(), first + "\ny");
+        EXPECT_EQ(field->document()->blockCount(), 2);
+        EXPECT_TRUE(messages.Messages().isEmpty());
+        EXPECT_TRUE(editor->isVisible());
+    }
+}
+
+// A text dropped on the field is measured as the field would hold it before
+// any of it is done. A move within the field takes the dragged text out
+// before it puts it where it lands, so the two are measured together: a
+// refused move leaves the text as it was, with nothing to undo and the label
+// unchanged; an accepted one moves the text. The field's own drag runs only
+// where the platform runs drags (an X server, where this test runs too): Qt
+// sends the field the drag's events with its own text, the field as the
+// source and the move action.
+TEST_F(LabelEditorTest, ADropIsMeasuredWithAllItDoesBeforeAnyOfItIsDone)
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "The offscreen platform ends a drag at once; this test runs under an X server.";
+    const int longest = LabelTextEdit::kLongestLine;
+    const QString pastLine
+        = QStringLiteral("This change to the label cannot be made: its text would then have more than %1 characters "
+                         "in a line. The label editor takes at most %1 characters in a line, %2 lines and %3 "
+                         "characters in all.")
+              .arg(longest)
+              .arg(LabelTextEdit::kMostLines)
+              .arg(LabelTextEdit::kMostCharacters);
+    // The dragged text: the second part of the first line.
+    const QString kept(150, QChar('a'));
+    const QString dragged(100, QChar('B'));
+
+    // Drags the field's selection with the mouse and lets it go at `to`.
+    const auto move = [](QPlainTextEdit* field, QPoint to) {
+        QWidget* viewport = field->viewport();
+        QTextCursor middle = field->textCursor();
+        middle.setPosition((middle.selectionStart() + middle.selectionEnd()) / 2);
+        const QPoint from = field->cursorRect(middle).center();
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+        // The drag runs an event loop of its own from the move that starts it.
+        QTimer::singleShot(20, viewport, [viewport, to] {
+            QTest::mouseMove(viewport, to + QPoint(0, 1));
+            QTest::mouseMove(viewport, to);
+            QTimer::singleShot(
+                20, viewport, [viewport, to] { QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to); });
+        });
+        QTest::mouseMove(viewport, from + QPoint(QApplication::startDragDistance() + 10, 0));
+    };
+    // Drops the formats on the field as another program's drag does.
+    const auto dropFromElsewhere = [](const QList<std::pair<QString, QString>>& formats) {
+        return [formats](QPlainTextEdit* field, QPoint to) {
+            QMimeData mime;
+            for (const auto& [format, text] : formats)
+                mime.setData(format, text.toUtf8());
+            QWidget* viewport = field->viewport();
+            QDragEnterEvent enter(to, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &enter);
+            QDragMoveEvent over(to, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &over);
+            QDropEvent drop(QPointF(to), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &drop);
+        };
+    };
+    const QString plain = QStringLiteral("text/plain");
+    // Two lines of Markdown that make one paragraph of 2 x 50 characters and a space.
+    const QString joined = QString(50, QChar('d')) + "\n" + QString(50, QChar('d'));
+
+    struct Case
+    {
+        const char* name;
+        int second; // characters in the second line, where the text lands at the end
+        std::function<void(QPlainTextEdit*, QPoint)> drop;
+        QString expected; // empty: as it was
+        QString message; // empty: none
+    };
+    const Case cases[] = {
+        { "a move past the longest line", longest - 99, move, QString(), pastLine },
+        { "a move up to the longest line", longest - 100, move,
+            kept + "\n" + QString(longest - 100, QChar('c')) + dragged, {} },
+        { "a drop from elsewhere past the longest line", longest - 99, dropFromElsewhere({ { plain, dragged } }),
+            QString(), pastLine },
+        { "a drop from elsewhere up to the longest line", longest - 100, dropFromElsewhere({ { plain, dragged } }),
+            kept + dragged + "\n" + QString(longest - 100, QChar('c')) + dragged, {} },
+        { "a drop from elsewhere of Markdown whose lines join past the longest line", longest - 100,
+            dropFromElsewhere({ { QStringLiteral("text/markdown"), joined }, { plain, joined } }), QString(),
+            pastLine },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString start = kept + dragged + "\n" + QString(c.second, QChar('c'));
+        auto label = mWorld.AddLabel(100, 300, QString(start).replace(QChar(10), QChar(13)));
+        label->SetFontSize(5);
+        LabelEditor* editor = Edit(label);
+        ASSERT_TRUE(editor);
+        // Wide enough for lines of the longest, and on the screen.
+        editor->setGeometry(QRect(QPoint(0, editor->y()), QSize(1500, editor->height())));
+        QPlainTextEdit* field = editor->LabelEdit();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+        QTextCursor selection = field->textCursor();
+        selection.setPosition(int(kept.size()));
+        selection.setPosition(int(kept.size() + dragged.size()), QTextCursor::KeepAnchor);
+        field->setTextCursor(selection);
+        QTextCursor end = field->textCursor();
+        end.movePosition(QTextCursor::End);
+        const QPoint to = field->cursorRect(end).center() + QPoint(20, 0);
+        ASSERT_LT(to.x(), field->viewport()->width());
+        const int marks = mWorld.mWindow.mDirtyMarks;
+        const test::MessageRecorder messages;
+
+        c.drop(field, to);
+        QCoreApplication::processEvents();
+        const QString expected = c.expected.isEmpty() ? start : c.expected;
+        EXPECT_EQ(field->toPlainText(), expected);
+        EXPECT_EQ(label->mText, QString(expected).replace(QChar(10), QChar(13)));
+        EXPECT_EQ(messages.Messages(), c.message.isEmpty() ? QStringList() : QStringList { c.message });
+        EXPECT_TRUE(editor->isVisible());
+        if (c.expected.isEmpty()) {
+            EXPECT_EQ(field->document()->availableUndoSteps(), 0);
+            EXPECT_EQ(mWorld.mWindow.mDirtyMarks, marks);
+        } else {
+            // One step to undo.
+            EXPECT_EQ(mWorld.mWindow.mDirtyMarks, marks + 1);
+            field->undo();
+            EXPECT_EQ(field->toPlainText(), start);
+        }
     }
 }
 
