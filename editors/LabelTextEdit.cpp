@@ -71,11 +71,16 @@ QString LabelTextEdit::AsParagraphs(QString text)
 QString LabelTextEdit::TextOf(const QMimeData& source)
 {
     const QStringList formats = source.formats();
-    if (!formats.isEmpty() && formats.first() == QLatin1String("text/markdown"))
-        return AsParagraphs(
-            QTextDocumentFragment::fromMarkdown(QString::fromUtf8(source.data(QStringLiteral("text/markdown"))))
-                .toPlainText());
-    return AsParagraphs(source.text());
+    if (formats.isEmpty() || formats.first() != QLatin1String("text/markdown"))
+        return AsParagraphs(source.text());
+    const QString markdown = QString::fromUtf8(source.data(QStringLiteral("text/markdown")));
+    // Reading Markdown takes about 50 ms a megabyte, and what it shows is
+    // hardly ever much shorter than its source: a source far longer than the
+    // field takes is measured as the plain text offered with it (or as
+    // itself), so that its refusal comes at once.
+    if (markdown.size() > kLongestMarkdown)
+        return AsParagraphs(source.hasText() ? source.text() : markdown);
+    return AsParagraphs(QTextDocumentFragment::fromMarkdown(markdown).toPlainText());
 }
 
 LabelTextEdit::LabelTextEdit(QWidget* parent)

@@ -23,6 +23,8 @@ public:
     static constexpr int kLongestLine = 400;
     static constexpr int kMostLines = 2000;
     static constexpr int kMostCharacters = 10000;
+    // The longest Markdown source that is read to see what it shows.
+    static constexpr int kLongestMarkdown = 4 * kMostCharacters;
 
     // What of the text lies past the bounds, in words ("more than 400
     // characters in a line"); empty when nothing does. Lines end where the

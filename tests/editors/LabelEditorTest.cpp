@@ -660,6 +660,14 @@ TEST_F(LabelEditorTest, TextPastTheFieldsBoundsIsRefusedBeforeTheFieldTakesIt)
             pasteOffered({ { markdown, QStringLiteral("# Pier\n\nOne *and*\ntwo") },
                 { plain, QStringLiteral("# Pier\n\nOne *and*\ntwo") } }),
             QStringLiteral("Pier\nOne and two"), {} },
+        // Markdown far longer than the field takes is not read: its plain
+        // text stands for it, else its source.
+        { "a paste of ten megabytes of Markdown taken as the plain text offered with it", QString(), 0, 0,
+            pasteOffered(
+                { { markdown, QStringLiteral("*a*\n\n").repeated(2'500'000) }, { plain, QStringLiteral("Pier") } }),
+            QStringLiteral("Pier"), {} },
+        { "a paste of ten megabytes of Markdown alone, measured as its source", QString(), 0, 0,
+            pasteOffered({ { markdown, QStringLiteral("*a*\n\n").repeated(2'500'000) } }), QString(), pastLines },
         { "a paste of rich text whose plain text is past the longest line", QString(), 0, 0,
             pasteOffered({ { html, QStringLiteral("<b>Pier</b>") }, { plain, line + "x" } }), QString(), pastLine },
         { "a paste of rich text taken as its plain text", QString(), 0, 0,
