@@ -1,6 +1,7 @@
 #include "app/RecentItemMenu.h"
 
 #include "app/MessageDialogs.h"
+#include "controls/MessageBoxText.h"
 #include "platform/EscapedMenuText.h"
 #include "platform/NativePath.h"
 #include "project/ProjectFiles.h"
@@ -8,12 +9,30 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
+#include <QTextDocument>
+
+#include <algorithm>
 
 namespace vy {
 
 namespace {
 const QChar kSeparator(u'\0');
+
+// The widest caption shown. The menu may open on any screen, and the submenu
+// opens beside the File menu: half the narrowest screen leaves room for both.
+int LongestCaptionWidth()
+{
+    int narrowest = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const int width = screen->availableGeometry().width();
+        narrowest = narrowest == 0 ? width : std::min(narrowest, width);
+    }
+    return narrowest > 0 ? narrowest / 2 : 400;
+}
 } // namespace
 
 RecentItemMenu::RecentItemMenu(QMenu* submenu, Opener opener, QObject* parent)
@@ -41,6 +60,11 @@ QString RecentItemMenu::CaptionFor(const QString& displayName)
     return GetBaseName(EscapedMenuText(displayName));
 }
 
+QString RecentItemMenu::CaptionFor(const QString& displayName, const QFontMetrics& metrics, int width)
+{
+    return EscapedMenuText(metrics.elidedText(GetBaseName(displayName), Qt::ElideMiddle, width));
+}
+
 RecentItemMenu::EntryPtr RecentItemMenu::MakeEntry(const QString& path)
 {
     auto entry = std::make_shared<Entry>();
@@ -51,7 +75,7 @@ RecentItemMenu::EntryPtr RecentItemMenu::MakeEntry(const QString& path)
     // A name that is not UTF-8 keeps its bytes: the item is reached by them,
     // and shown as a person reads it.
     if (NativePath::Exists(entry->mFolderItem)) {
-        entry->mText = CaptionFor(NativePath::Display(info.fileName()));
+        entry->mName = NativePath::Display(info.fileName());
         entry->mIsValid = true;
     }
     return entry;
@@ -152,8 +176,16 @@ void RecentItemMenu::UpdateMenus()
         if (old.at(i)->parent() == mSubmenu)
             old.at(i)->deleteLater();
     }
+    // The whole path shows in the entry's tooltip, as a shortened name, or
+    // the same name in two folders, leaves it open which package an entry is.
+    mSubmenu->setToolTipsVisible(true);
+    const QFontMetrics metrics = mSubmenu->fontMetrics();
+    const int width = LongestCaptionWidth();
     for (const EntryPtr& entry : mRecentItemMenus) {
-        auto* action = new QAction(entry->mText, mSubmenu);
+        auto* action = new QAction(CaptionFor(entry->mName, metrics, width), mSubmenu);
+        // Plain text with places to break, so a long path wraps on the screen.
+        action->setToolTip(
+            Qt::convertFromPlainText(MessageBoxText::Breakable(NativePath::Display(entry->mFolderItem))));
         action->setEnabled(!entry->mFolderItem.isEmpty());
         std::weak_ptr<Entry> weak = entry;
         connect(action, &QAction::triggered, this, [this, weak] {

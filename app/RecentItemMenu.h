@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class QFontMetrics;
 class QMenu;
 
 namespace vy {
@@ -16,7 +17,8 @@ namespace vy {
 // submenu is rebuilt from it after every change. Between runs the list
 // travels as one text (the "RecentItems" preference): the absolute paths
 // joined by the character with code 0. A path that is not UTF-8 is listed for
-// the session only, as that text cannot hold it.
+// the session only, as that text cannot hold it. An entry shows the package's
+// name, a long one shortened in the middle, and its tooltip the whole path.
 class RecentItemMenu : public QObject
 {
     Q_OBJECT
@@ -41,6 +43,9 @@ public:
     // Caption of an entry for a package's display name: "&" doubled, the
     // part from the last "." on removed.
     static QString CaptionFor(const QString& displayName);
+    // The same, shortened in the middle to at most `width` pixels in `metrics`
+    // before "&" is doubled, so no cut leaves a lone "&".
+    static QString CaptionFor(const QString& displayName, const QFontMetrics& metrics, int width);
     // 1-based position of the last "." in the text; 0 when it has none.
     static int FindLastDotPosition(const QString& text);
     static QString GetBaseName(const QString& text);
@@ -50,7 +55,8 @@ private:
     {
         QString mFolderItem;
         bool mIsValid = false;
-        QString mText;
+        // The package's name as a person reads it.
+        QString mName;
     };
     using EntryPtr = std::shared_ptr<Entry>;
 

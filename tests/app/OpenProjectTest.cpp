@@ -4,10 +4,16 @@
 #include "tests/app/AppFixture.h"
 #include "tests/support/WindowDialogAnswers.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QScreen>
+#include <QTextDocument>
+#include <QToolTip>
 
 using namespace vy;
 using namespace vy::test;
@@ -217,4 +223,75 @@ TEST_F(OpenProject, OpenRecentOfAnOpenProjectOnlyBringsItForward)
     EXPECT_EQ(mApp->GetTopMainWindow()->GetProjectFolder(), a);
     EXPECT_EQ(mApp->RecentItems().GetFolderItem(0), b);
     EXPECT_EQ(mApp->MainWindows().size(), 2);
+}
+
+// Names of 240 characters fit in Open Recent beside the File menu, shortened
+// in the middle; two that differ only there read alike, and each entry's
+// tooltip shows its whole path and each opens its own package.
+TEST_F(OpenProject, OpenRecentShortensALongNameAndShowsItsWholePath)
+{
+    NewWindow();
+    const auto longName = [](const char* middle) {
+        return QStringLiteral("Coast & Hills ") + QString(110, QLatin1Char('x')) + QLatin1String(middle)
+            + QString(109, QLatin1Char('y')) + QStringLiteral(" & end");
+    };
+    const QStringList names = { longName("1"), longName("2"), QStringLiteral("R&D") };
+    QStringList packages;
+    for (const QString& name : names) {
+        ASSERT_EQ(name == names.last() ? 3 : 240, name.size());
+        packages << MakePackage(name + ".vyop", kDoc);
+        mApp->RecentItems().AddItem(packages.last());
+    }
+    QMenu* recent = mApp->MenuBar().FileOpenRecent();
+    const QList<QAction*> entries = recent->actions().mid(0, 3);
+    ASSERT_EQ(entries.size(), 3);
+
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QMenu* file = mApp->MenuBar().Menu(QStringLiteral("FileMenu"));
+    ASSERT_TRUE(file);
+    EXPECT_LE(file->sizeHint().width() + recent->sizeHint().width(), screen.width())
+        << "File menu " << file->sizeHint().width() << ", Open Recent " << recent->sizeHint().width();
+
+    // Shown as a person reads it: each "&" doubled, so none marks a mnemonic.
+    // Newest first: "R&D" leads.
+    QStringList shown;
+    for (QAction* entry : entries) {
+        EXPECT_FALSE(QString(entry->text()).remove(QLatin1String("&&")).contains(u'&')) << qPrintable(entry->text());
+        shown.prepend(QString(entry->text()).replace(QLatin1String("&&"), QLatin1String("&")));
+    }
+    EXPECT_EQ(shown.at(2), names.at(2));
+    EXPECT_EQ(shown.at(0), shown.at(1));
+    EXPECT_TRUE(shown.at(1).startsWith("Coast & Hills xxx")) << qPrintable(shown.at(1));
+    EXPECT_TRUE(shown.at(1).endsWith("yyy & end")) << qPrintable(shown.at(1));
+    EXPECT_TRUE(shown.at(1).contains(QChar(0x2026))) << qPrintable(shown.at(1));
+
+    // The tooltip, shown over the entry, holds the whole path and fits the screen.
+    recent->popup(screen.topLeft());
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        QAction* entry = entries.at(2 - i);
+        const QRect at = recent->actionGeometry(entry);
+        QHelpEvent help(QEvent::ToolTip, at.center(), recent->mapToGlobal(at.center()));
+        QApplication::sendEvent(recent, &help);
+        QLabel* tip = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == "qtooltip_label" && widget->isVisible())
+                tip = qobject_cast<QLabel*>(widget);
+        ASSERT_TRUE(tip);
+        QTextDocument read;
+        read.setHtml(tip->text());
+        EXPECT_EQ(read.toPlainText().remove(QChar(0x200B)), packages.at(i));
+        EXPECT_TRUE(screen.contains(tip->frameGeometry()))
+            << tip->width() << "x" << tip->height() << " on " << screen.width() << "x" << screen.height();
+        QToolTip::hideText();
+    }
+    recent->hide();
+
+    // Each entry opens its own package.
+    for (int i = 0; i < 3; ++i) {
+        entries.at(2 - i)->trigger();
+        EXPECT_EQ(mApp->GetTopMainWindow()->GetProjectFolder(), packages.at(i));
+        EXPECT_EQ(mApp->MainWindows().size(), i + 1);
+    }
+    EXPECT_TRUE(mRequests.isEmpty()) << qPrintable(Messages().join('\n'));
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -138,6 +139,39 @@ TEST_F(RecentItems, CaptionsLoseOnlyTheLastExtension)
         EXPECT_EQ(RecentItemMenu::CaptionFor(QString::fromUtf8(c.name)), QString::fromUtf8(c.caption)) << c.name;
     EXPECT_EQ(RecentItemMenu::FindLastDotPosition("a.b.c"), 4);
     EXPECT_EQ(RecentItemMenu::FindLastDotPosition("abc"), 0);
+}
+
+// A long name keeps its start and its end within the width, and every "&" of
+// what is shown stays an "&", wherever the cut falls among them.
+TEST_F(RecentItems, ALongCaptionIsShortenedInTheMiddleWithItsAmpersandsKept)
+{
+    const QFontMetrics metrics = mMenu.fontMetrics();
+    const QString names[] = {
+        QStringLiteral("R&D"),
+        QString(300, QLatin1Char('&')),
+        QStringLiteral("a&").repeated(150),
+        QString(100, QLatin1Char('x')) + QStringLiteral("&&&") + QString(100, QLatin1Char('y')),
+        QString(100, QLatin1Char('x')) + QStringLiteral("&.&") + QString(100, QLatin1Char('y')),
+    };
+    // Every width over a few characters' span, so the cut falls on each side of each "&".
+    const int from = 20 * metrics.averageCharWidth();
+    for (const QString& name : names)
+        for (int width = from; width < from + 4 * metrics.averageCharWidth(); ++width) {
+            SCOPED_TRACE(name.toStdString() + " in " + std::to_string(width));
+            const QString caption = RecentItemMenu::CaptionFor(name + ".vyop", metrics, width);
+            // Doubled, each "&" shows as itself; a lone one would mark a mnemonic.
+            ASSERT_FALSE(QString(caption).remove(QLatin1String("&&")).contains(u'&')) << caption.toStdString();
+            const QString shown = QString(caption).replace(QLatin1String("&&"), QLatin1String("&"));
+            EXPECT_LE(metrics.horizontalAdvance(shown), width);
+            const qsizetype cut = shown.indexOf(QChar(0x2026));
+            if (metrics.horizontalAdvance(name) <= width) {
+                EXPECT_EQ(shown, name);
+            } else {
+                ASSERT_GT(cut, 0);
+                EXPECT_TRUE(name.startsWith(shown.left(cut)));
+                EXPECT_TRUE(name.endsWith(shown.mid(cut + 1)));
+            }
+        }
 }
 
 TEST_F(RecentItems, ChoosingAnEntryOpensItsPackage)
