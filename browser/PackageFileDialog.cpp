@@ -52,7 +52,9 @@ bool PackageFileDialog::Refused(const QString& item)
     const QString why = mRefusal && !item.isEmpty() ? mRefusal(item) : QString();
     if (why.isEmpty())
         return false;
-    QMessageBox::warning(this, windowTitle(), MessageBoxText::Breakable(why));
+    QMessageBox box(QMessageBox::Warning, windowTitle(), why, QMessageBox::Ok, this);
+    MessageBoxText::KeepOnScreen(box);
+    box.exec();
     return true;
 }
 
@@ -72,11 +74,12 @@ void PackageFileDialog::ChooseExisting(const QFileInfo& item)
         return;
     if (acceptMode() == QFileDialog::AcceptSave && !testOption(QFileDialog::DontConfirmOverwrite)) {
         // The dialog's own question about an existing file.
-        const auto answer = QMessageBox::warning(this, windowTitle(),
-            MessageBoxText::Breakable(
-                QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(item.fileName())),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer != QMessageBox::Yes)
+        QMessageBox box(QMessageBox::Warning, windowTitle(),
+            QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(item.fileName()),
+            QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(QMessageBox::No);
+        MessageBoxText::KeepOnScreen(box);
+        if (box.exec() != QMessageBox::Yes)
             return;
     }
     mChosenItem = item.absoluteFilePath();

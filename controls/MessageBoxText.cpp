@@ -1,5 +1,8 @@
 #include "controls/MessageBoxText.h"
 
+#include "controls/UnbrokenCopy.h"
+
+#include <QLabel>
 #include <QMessageBox>
 
 namespace vy::MessageBoxText {
@@ -28,8 +31,16 @@ QString Breakable(const QString& text)
 
 void KeepOnScreen(QMessageBox& box)
 {
-    box.setText(Breakable(box.text()));
-    box.setInformativeText(Breakable(box.informativeText()));
+    auto* copy = box.findChild<UnbrokenCopy*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!copy)
+        copy = new UnbrokenCopy(&box);
+    const QString text = box.text();
+    const QString informative = box.informativeText();
+    box.setText(Breakable(text));
+    box.setInformativeText(Breakable(informative));
+    // QMessageBox's own labels, named so since Qt 4.
+    copy->Watch(box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")), text);
+    copy->Watch(box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")), informative);
 }
 
 } // namespace vy::MessageBoxText

@@ -14,7 +14,8 @@ namespace vy::MessageBoxText {
 constexpr int kLongestUnbroken = 60;
 QString Breakable(const QString& text);
 
-// The box's text and informative text made breakable.
+// The box's text and informative text made breakable; what is copied from
+// them is the text as given, without the places to break.
 void KeepOnScreen(QMessageBox& box);
 
 } // namespace vy::MessageBoxText

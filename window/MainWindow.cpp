@@ -263,11 +263,12 @@ bool MainWindow::HandleSave(const QString& folder)
     // Saving onto another existing item asks first; the window's own package does not.
     if (elsewhere && QFileInfo::exists(absoluteTarget)
         && QFileInfo(absoluteTarget).canonicalFilePath() != QFileInfo(mProjectFolder).canonicalFilePath()) {
-        const auto answer = QMessageBox::question(this, asked ? QStringLiteral("Save As") : QStringLiteral("Save"),
-            MessageBoxText::Breakable(
-                QStringLiteral("\"%1\" already exists. Do you want to replace it?").arg(QFileInfo(target).fileName())),
-            QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
-        if (answer != QMessageBox::Yes)
+        QMessageBox box(QMessageBox::Question, asked ? QStringLiteral("Save As") : QStringLiteral("Save"),
+            QStringLiteral("\"%1\" already exists. Do you want to replace it?").arg(QFileInfo(target).fileName()),
+            QMessageBox::Yes | QMessageBox::Cancel, this);
+        box.setDefaultButton(QMessageBox::Cancel);
+        MessageBoxText::KeepOnScreen(box);
+        if (box.exec() != QMessageBox::Yes)
             return false;
     }
 

@@ -1,9 +1,11 @@
 #include "controls/MessageBoxText.h"
 
 #include "tests/support/DialogAnswer.h"
+#include "tests/support/MessageCopy.h"
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 
@@ -67,4 +69,46 @@ TEST(MessageBoxText, AMessageNamingTheLongestNameStaysOnTheScreen)
     const QRect screen = box.screen()->availableGeometry();
     EXPECT_TRUE(screen.contains(shownAt))
         << shownAt.width() << "x" << shownAt.height() << " on " << screen.width() << "x" << screen.height();
+}
+
+// Whatever is copied from such a message, all of it or a part, with the keys
+// or the mouse, is the text as given: no place to break, and a zero-width
+// space the name has itself kept. The message still shows its places to break.
+TEST(MessageBoxText, WhatIsCopiedIsTheTextAsGiven)
+{
+    const QString name = QString(120, QLatin1Char('x')) + kBreak + QString(134, QLatin1Char('y'));
+    const QString text = "\u201C" + name + "\u201D already exists. Do you want to replace it?";
+    const QString informative = "The folder \u201C" + QString(200, QLatin1Char('z')) + "\u201D is full.";
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Voyent Zozovo Vor"), text);
+    box.setInformativeText(informative);
+    MessageBoxText::KeepOnScreen(box);
+    const struct
+    {
+        const char* what;
+        bool informative;
+        test::CopyBy how;
+    } cases[] = {
+        { "the text, Ctrl+A and Ctrl+C", false, test::CopyBy::SelectAllKeys },
+        { "the text, dragged across and Ctrl+C", false, test::CopyBy::MouseDrag },
+        { "the informative text, Ctrl+A and Ctrl+C", true, test::CopyBy::SelectAllKeys },
+        { "the informative text, dragged across and Ctrl+C", true, test::CopyBy::MouseDrag },
+    };
+    test::AnswerNext<QMessageBox>([&](QMessageBox* shown) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            QLabel* label = test::MessageLabel(shown, c.informative);
+            ASSERT_TRUE(label);
+            const QString given = c.informative ? informative : text;
+            EXPECT_EQ(test::CopyFromLabel(label, c.how).toStdU16String(), given.toStdU16String());
+            EXPECT_EQ(label->text(), MessageBoxText::Breakable(given));
+        }
+        // From the middle of the first line on: the rest of the text.
+        QLabel* label = test::MessageLabel(shown);
+        const QString part = test::CopyFromLabel(label, test::CopyBy::MouseDrag, QPoint(label->width() / 2, 0));
+        EXPECT_GT(part.size(), 100);
+        EXPECT_LT(part.size(), text.size());
+        EXPECT_TRUE(text.endsWith(part)) << part.toStdString();
+        shown->accept();
+    });
+    box.exec();
 }

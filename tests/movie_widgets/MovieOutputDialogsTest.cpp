@@ -2,6 +2,7 @@
 
 #include "tests/support/DialogAnswer.h"
 #include "tests/support/FileDialogInput.h"
+#include "tests/support/MessageCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -223,4 +225,43 @@ TEST(MovieOutputDialogs, APastedHugeNameAndARefusalNamingTheLongestNameStayOnThe
     EXPECT_EQ(told, "Refused: " + longest);
     EXPECT_TRUE(screen.contains(shownAt)) << shownAt.x() << "," << shownAt.y() << " " << shownAt.width() << "x"
                                           << shownAt.height() << " on " << screen.width() << "x" << screen.height();
+}
+
+// The refusal of an item of a long name and the question about replacing one
+// are copied, with the keys or the mouse, as written: each name whole and
+// nothing else.
+TEST(MovieOutputDialogs, WhatIsCopiedFromTheSaveDialogsMessagesNamesTheItemAsItIs)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString refusedName = QString(240, QLatin1Char('r')) + ".vyop";
+    const QString otherName = QString(240, QLatin1Char('o')) + ".vyop";
+    ASSERT_TRUE(QDir(dir.path()).mkpath(refusedName));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(otherName));
+    const QString refused = QFileInfo(dir.filePath(refusedName)).absoluteFilePath();
+    const auto refusal
+        = [&](const QString& path) { return path == refused ? "Refused: " + QFileInfo(path).fileName() : QString(); };
+    QObject scope;
+    QStringList copied;
+    const auto copy = [&](QMessageBox* box) {
+        QLabel* label = test::MessageLabel(box);
+        copied << test::CopyFromLabel(label, test::CopyBy::SelectAllKeys)
+               << test::CopyFromLabel(label, test::CopyBy::MouseDrag);
+        QAbstractButton* no = box->button(QMessageBox::No);
+        (no ? no : box->buttons().first())->click();
+    };
+    test::AnswerNextDialog([&](QDialog* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_TRUE(files);
+        files->setDirectory(dir.path());
+        test::AnswerNext<QMessageBox>(copy, &scope);
+        test::DoubleClickInList(*files, refusedName);
+        test::AnswerNext<QMessageBox>(copy, &scope);
+        test::DoubleClickInList(*files, otherName);
+        files->reject();
+    });
+    MovieOutputDialogs dialogs(nullptr);
+    EXPECT_TRUE(dialogs.AskMovieFile(dir.path(), "Alps.mov", refusal).isEmpty());
+    const QString question = otherName + " already exists.\nDo you want to replace it?";
+    EXPECT_EQ(copied, QStringList({ "Refused: " + refusedName, "Refused: " + refusedName, question, question }));
 }

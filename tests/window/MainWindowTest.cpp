@@ -18,6 +18,7 @@
 #include "tests/support/AssertRecorder.h"
 #include "tests/support/DialogAnswer.h"
 #include "tests/support/FileDialogInput.h"
+#include "tests/support/MessageCopy.h"
 #include "tests/support/ScopedPrefs.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/UserFolders.h"
@@ -476,6 +477,29 @@ TEST_F(MainWindowTest, SaveAsTakesAnExistingPackageAsOneItemAndAsksBeforeReplaci
         EXPECT_EQ(w->GetProjectFolder(), saved ? other : QString());
         EXPECT_EQ(test::ReadFile(other + "/notes.txt"), "mine");
     }
+}
+
+// The question about replacing a package of a long name is copied, with the
+// keys or the mouse, as written: the name whole and nothing else.
+TEST_F(MainWindowTest, WhatIsCopiedFromTheReplaceQuestionNamesThePackageAsItIs)
+{
+    auto w = NewWindow();
+    const QString name = QString(200, QLatin1Char('n'));
+    ASSERT_TRUE(w->HandleSave(mDir.filePath(name + ".vyop")));
+    w->SetProjectFolder(QString());
+    w->SetDirtyFlag(true);
+    QStringList copied;
+    test::AnswerNext<QMessageBox>([&](QMessageBox* box) {
+        QLabel* label = test::MessageLabel(box);
+        copied << test::CopyFromLabel(label, test::CopyBy::SelectAllKeys)
+               << test::CopyFromLabel(label, test::CopyBy::MouseDrag);
+        box->button(QMessageBox::Cancel)->click();
+    });
+    // Saved under the name without its extension, the package is the one it gets.
+    EXPECT_FALSE(w->HandleSave(mDir.filePath(name)));
+    const QString question = "\"" + name + ".vyop\" already exists. Do you want to replace it?";
+    EXPECT_EQ(copied, QStringList({ question, question }));
+    EXPECT_TRUE(w->GetDirtyFlag());
 }
 
 TEST_F(MainWindowTest, SaveAsOfASavedProjectStartsBesideItsPackageWithItsName)
