@@ -444,3 +444,30 @@ def clipboard(p, text):
     atexit.register(lambda: owner.poll() is None and owner.kill())
     p.clipboard_owner = owner
     check(owner.stdout.readline().strip() == "ready", "the clipboard helper did not take the clipboard")
+
+
+def pasted(which="CLIPBOARD"):
+    """The text another program pastes from an X selection: CLIPBOARD (what
+    was copied) or PRIMARY (what is selected, pasted with the middle button).
+    None when nobody holds it as text."""
+    from Xlib import X, display
+
+    d = display.Display()
+    try:
+        win = d.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+        prop = d.intern_atom("E2E_PASTED")
+        win.convert_selection(d.intern_atom(which), d.intern_atom("UTF8_STRING"), prop, X.CurrentTime)
+        d.flush()
+        end = time.time() + 5
+        while time.time() < end:
+            while d.pending_events():
+                e = d.next_event()
+                if e.type == X.SelectionNotify:
+                    if e.property == X.NONE:
+                        return None
+                    value = win.get_full_property(prop, X.AnyPropertyType)
+                    return bytes(value.value).decode("utf-8") if value else None
+            time.sleep(0.02)
+        raise driver.StepFailed("the holder of the %s selection did not answer" % which)
+    finally:
+        d.close()
