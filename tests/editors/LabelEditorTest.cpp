@@ -533,6 +533,25 @@ TEST_F(LabelEditorTest, AWindowOfManyLinesStaysOnTheUsableAreaOfItsScreen)
     EXPECT_EQ(editor->height(), oneLine);
 }
 
+namespace {
+// The refusal of a change that would take the field's text past its bounds,
+// naming the bound passed ("more than 2000 lines").
+QString RefusedChange(const QString& past)
+{
+    return QStringLiteral("This change to the label cannot be made: its text would then have %1. The label editor "
+                          "takes at most %2 characters in a line, %3 lines and %4 characters in all.")
+        .arg(past)
+        .arg(LabelTextEdit::kLongestLine)
+        .arg(LabelTextEdit::kMostLines)
+        .arg(LabelTextEdit::kMostCharacters);
+}
+
+QString MoreThanALine()
+{
+    return RefusedChange(QStringLiteral("more than %1 characters in a line").arg(LabelTextEdit::kLongestLine));
+}
+} // namespace
+
 // Every way text goes into the field offers the whole text it would then
 // hold: within the field's bounds it is taken; past them it is refused with
 // a message before the field holds it (nothing to undo), the field and the
@@ -540,24 +559,10 @@ TEST_F(LabelEditorTest, AWindowOfManyLinesStaysOnTheUsableAreaOfItsScreen)
 TEST_F(LabelEditorTest, TextPastTheFieldsBoundsIsRefusedBeforeTheFieldTakesIt)
 {
     const int longest = LabelTextEdit::kLongestLine;
-    const QString bounds = QStringLiteral(" The label editor takes at most %1 characters in a line, %2 lines and %3 "
-                                          "characters in all.")
-                               .arg(longest)
-                               .arg(LabelTextEdit::kMostLines)
-                               .arg(LabelTextEdit::kMostCharacters);
-    const QString pastLine
-        = QStringLiteral("This change to the label cannot be made: its text would then have more than %1 characters "
-                         "in a line.")
-              .arg(longest)
-        + bounds;
-    const QString pastLines
-        = QStringLiteral("This change to the label cannot be made: its text would then have more than %1 lines.")
-              .arg(LabelTextEdit::kMostLines)
-        + bounds;
+    const QString pastLine = MoreThanALine();
+    const QString pastLines = RefusedChange(QStringLiteral("more than %1 lines").arg(LabelTextEdit::kMostLines));
     const QString pastCharacters
-        = QStringLiteral("This change to the label cannot be made: its text would then have more than %1 characters.")
-              .arg(LabelTextEdit::kMostCharacters)
-        + bounds;
+        = RefusedChange(QStringLiteral("more than %1 characters").arg(LabelTextEdit::kMostCharacters));
     // The most lines, each one character long.
     QString mostLines = QStringLiteral("a\n").repeated(LabelTextEdit::kMostLines);
     mostLines.chop(1);
@@ -731,12 +736,7 @@ TEST_F(LabelEditorTest, EveryLineBreakStartsALineOfTheFieldAndCountsAsOne)
 {
     const QString first(LabelTextEdit::kLongestLine, QChar('x'));
     const QString second(LabelTextEdit::kLongestLine, QChar('y'));
-    const QString pastLines
-        = QStringLiteral("This change to the label cannot be made: its text would then have more than %2 lines. The "
-                         "label editor takes at most %1 characters in a line, %2 lines and %3 characters in all.")
-              .arg(LabelTextEdit::kLongestLine)
-              .arg(LabelTextEdit::kMostLines)
-              .arg(LabelTextEdit::kMostCharacters);
+    const QString pastLines = RefusedChange(QStringLiteral("more than %1 lines").arg(LabelTextEdit::kMostLines));
     struct Break
     {
         const char* name;
@@ -830,13 +830,7 @@ TEST_F(LabelEditorTest, ADropIsMeasuredWithAllItDoesBeforeAnyOfItIsDone)
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         GTEST_SKIP() << "The offscreen platform ends a drag at once; this test runs under an X server.";
     const int longest = LabelTextEdit::kLongestLine;
-    const QString pastLine
-        = QStringLiteral("This change to the label cannot be made: its text would then have more than %1 characters "
-                         "in a line. The label editor takes at most %1 characters in a line, %2 lines and %3 "
-                         "characters in all.")
-              .arg(longest)
-              .arg(LabelTextEdit::kMostLines)
-              .arg(LabelTextEdit::kMostCharacters);
+    const QString pastLine = MoreThanALine();
     // The dragged text: the second part of the first line.
     const QString kept(150, QChar('a'));
     const QString dragged(100, QChar('B'));
