@@ -8,6 +8,8 @@
 //   - 100 trips of 50 labelled points, one after another (frames near the
 //     end, when 99 routes are finished) and all moving at once;
 //   - a label of ten million characters;
+//   - a label of one line of Latin and Hebrew letters in a font without
+//     Hebrew (drawn from a fallback font), underlined or not;
 //   - an NTSC trip whose fading trail runs to a point far off the frame, its
 //     fade shorter or longer than its legs, on a map that wraps or not.
 
@@ -304,6 +306,29 @@ void BM_TenMillionCharacterLabelFirstFrame(benchmark::State& state)
     }
 }
 
+// A label of one line of "a\u05e9b " repeated to `chars` characters, in
+// DejaVu Math TeX Gyre 18 px, which lacks Hebrew letters (they come from a
+// fallback font whose underline lies elsewhere), underlined or not. Its text
+// is shaped once, when it first shows; one iteration draws a later frame
+// whole, the label with it.
+void BM_FallbackFontLabel(benchmark::State& state)
+{
+    const bool underline = state.range(1) != 0;
+    Scene scene(true, false);
+    VYLabel& label = *scene.trip->mPoints.front()->mLabel;
+    label.mFont = QStringLiteral("DejaVu Math TeX Gyre");
+    label.SetFontSize(18);
+    label.mUnderline = underline;
+    const int chars = int(state.range(0));
+    label.mText = QStringLiteral("a\u05e9b ").repeated(chars / 4);
+    scene.Draw(0); // the one shaping of the text
+    for (auto _ : state) {
+        scene.frame->Image().fill(Qt::black); // another picture than the one drawn last
+        scene.Draw(1);
+        benchmark::DoNotOptimize(scene.frame->Image().constBits());
+    }
+}
+
 // The floor every frame pays: copying the backdrop into the frame.
 void BM_BackdropOnly(benchmark::State& state)
 {
@@ -375,6 +400,10 @@ BENCHMARK(BM_HundredTripsAllMoving)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenMillionCharacterLabel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenMillionCharactersInLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenMillionCharacterLabelFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FallbackFontLabel)
+    ->ArgNames({ "chars", "underlined" })
+    ->ArgsProduct({ { 100'000, 1'000'000 }, { 0, 1 } })
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FarOffFadingTrailNTSC)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FarOffLongFadeNTSC)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FarOffFadingTrailNTSCWrappingMap)->Arg(300)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
