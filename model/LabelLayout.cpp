@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
@@ -40,9 +41,10 @@ constexpr int kMeasuredLines = 4096;
 
 // What layouts take, measured with Qt 6.4 on x86-64 and rounded up. A long
 // line keeps its glyph runs: a glyph's index and place, and for every run Qt's
-// run object and its lists. A decorated long line keeps Qt's whole layout.
-// Shaping a line takes Qt's item and glyph arrays besides. Short lines keep
-// Qt's layouts of at most kKeptLines lines or kKeptChars characters.
+// run object and its lists. A decorated long line drawn whole keeps Qt's
+// whole layout. Shaping a line takes Qt's item and glyph arrays besides.
+// Short lines keep Qt's layouts of at most kKeptLines lines or kKeptChars
+// characters.
 constexpr int64_t kLongLineBytes = 1024;
 constexpr int64_t kGlyphBytes = 32;
 constexpr int64_t kRunBytes = 448;
@@ -52,6 +54,11 @@ constexpr int64_t kShapingGlyphBytes = 64;
 constexpr int64_t kShapingRunBytes = 400;
 constexpr int64_t kShortLineBytes = 2048;
 constexpr int64_t kShortCharBytes = 112;
+// An underlined long line with glyphs of fallback fonts keeps each glyph
+// run's decoration, and reads where Qt draws its pieces into a list of them
+// while it is made.
+constexpr int64_t kDecorationBytes = 48;
+constexpr int64_t kRecordedPieceBytes = 64;
 // The lines measured alike, and one short line shaped, while a layout is made.
 constexpr int64_t kMeasuringBytes = 4 * 1024 * 1024;
 // Qt shapes a line in items of at most this many characters.
@@ -93,6 +100,181 @@ bool UnderlinesApart(const QList<QGlyphRun>& runs)
             return true;
     }
     return false;
+}
+
+// QPainter smooths the text it draws, decorations with it, where the painter
+// does not smooth and turns, scales, shears or projects it, unless only by
+// a quarter, half or three quarters of a turn.
+bool SmoothsDecorations(const QPainter& g)
+{
+    const QTransform m = g.combinedTransform();
+    if (g.testRenderHint(QPainter::Antialiasing) || m.type() < QTransform::TxScale)
+        return false;
+    if (m.type() >= QTransform::TxShear)
+        return true;
+    const bool quarterTurns
+        = (qFuzzyIsNull(m.m11()) && qFuzzyIsNull(m.m12() - 1.0) && qFuzzyIsNull(m.m21() + 1.0) && qFuzzyIsNull(m.m22()))
+        || (qFuzzyIsNull(m.m11() + 1.0) && qFuzzyIsNull(m.m12()) && qFuzzyIsNull(m.m21())
+            && qFuzzyIsNull(m.m22() + 1.0))
+        || (qFuzzyIsNull(m.m11()) && qFuzzyIsNull(m.m12() + 1.0) && qFuzzyIsNull(m.m21() - 1.0)
+            && qFuzzyIsNull(m.m22()));
+    return !quarterTurns;
+}
+
+// Characters Qt shapes and never draws (a form feed, a soft hyphen within a
+// line). drawText underlines a piece of them like any other; a line's glyph
+// runs leave out such a piece where it ends a shaped item.
+bool NeverDrawn(QChar c)
+{
+    return c == u'\x0C' || c == u'\xAD';
+}
+
+// A paint device that draws nothing and notes what a painter hands it: each
+// piece of text of one font (where it starts, how wide it is, its direction,
+// whether only never-drawn characters make it) and, when asked, each line
+// with its pen's width. A text layout drawn through it tells where drawText
+// draws each font's pieces, without shaping anything again.
+class PieceRecorder : public QPaintDevice, public QPaintEngine
+{
+public:
+    struct Piece
+    {
+        double x;
+        double width;
+        bool rightToLeft;
+        bool neverDrawn;
+    };
+    struct Line
+    {
+        QLineF line;
+        double width;
+        size_t piece; // drawn after that piece
+    };
+    static constexpr size_t kNoPiece = size_t(-1);
+
+    // lines: keep the lines drawn; texts: keep the characters of the pieces
+    // that hold never-drawn ones.
+    PieceRecorder(bool lines, bool texts)
+        : QPaintEngine(QPaintEngine::AllFeatures)
+        , mKeepLines(lines)
+        , mKeepTexts(texts)
+    { }
+    ~PieceRecorder() override = default;
+
+    const std::vector<Piece>& Pieces() const { return mPieces; }
+    const std::vector<Line>& Lines() const { return mLines; }
+    // The characters of a piece that holds never-drawn ones, by its index.
+    QString TextOf(size_t piece) const { return mTexts.value(piece); }
+
+    QPaintEngine* paintEngine() const override { return const_cast<PieceRecorder*>(this); }
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState& state) override
+    {
+        if (state.state() & QPaintEngine::DirtyPen)
+            mPenWidth = state.pen().widthF();
+    }
+    void drawTextItem(const QPointF& p, const QTextItem& item) override
+    {
+        bool neverDrawn = false;
+        if (mKeepTexts) {
+            const QString text = item.text();
+            if (std::any_of(text.begin(), text.end(), NeverDrawn)) {
+                mTexts.insert(mPieces.size(), text);
+                neverDrawn = std::all_of(text.begin(), text.end(), NeverDrawn);
+            }
+        }
+        mPieces.push_back({ p.x(), item.width(), bool(item.renderFlags() & QTextItem::RightToLeft), neverDrawn });
+    }
+    void drawLines(const QLineF* lines, int count) override
+    {
+        if (mKeepLines)
+            for (int i = 0; i < count; ++i)
+                mLines.push_back({ lines[i], mPenWidth, mPieces.empty() ? kNoPiece : mPieces.size() - 1 });
+    }
+    void drawRects(const QRectF*, int) override { }
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override { }
+    void drawPath(const QPainterPath&) override { }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { }
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override { }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return 1 << 20;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return 1;
+        }
+    }
+
+private:
+    bool mKeepLines;
+    bool mKeepTexts;
+    double mPenWidth = 1.0;
+    std::vector<Piece> mPieces;
+    std::vector<Line> mLines;
+    QHash<size_t, QString> mTexts;
+};
+
+// Where a run's glyphs start on the left: the place of its leftmost letter
+// (the first one, or the last of a right-to-left run), past the marks that
+// advance by nothing after it, and which a font may place off their letter.
+double LeftPen(const QGlyphRun& run)
+{
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    const QRawFont font = run.rawFont();
+    const qsizetype count = std::min(glyphs.size(), positions.size());
+    if (count == 0)
+        return 0.0;
+    const bool rightToLeft = run.isRightToLeft();
+    for (qsizetype n = 0; n < count; ++n) {
+        const qsizetype i = rightToLeft ? count - 1 - n : n;
+        QPointF advance;
+        if (font.advancesForGlyphIndexes(&glyphs[i], &advance, 1) && advance.x() != 0.0)
+            return positions[i].x();
+    }
+    return positions[rightToLeft ? count - 1 : 0].x();
+}
+
+// How far Qt's shaping advances the never-drawn characters among those, in
+// that font: a soft hyphen as the font's hyphen, a form feed as its glyph.
+double NeverDrawnAdvance(const QRawFont& font, const QString& characters)
+{
+    double advance = 0.0;
+    for (const QChar c : characters) {
+        if (!NeverDrawn(c))
+            continue;
+        quint32 glyph = 0;
+        if (c == u'\xAD') {
+            for (const char16_t hyphen : { u'-', u'\x2010', u'\xAD' }) {
+                const QList<quint32> found = font.glyphIndexesForString(QString(QChar(hyphen)));
+                glyph = found.isEmpty() ? 0 : found.front();
+                if (glyph != 0)
+                    break;
+            }
+        } else {
+            const QList<quint32> found = font.glyphIndexesForString(QString(c));
+            glyph = found.isEmpty() ? 0 : found.front();
+        }
+        QPointF step;
+        if (font.advancesForGlyphIndexes(&glyph, &step, 1))
+            advance += step.x();
+    }
+    return advance;
 }
 
 // The end of the line starting at offset and where the next one starts (-1
@@ -197,9 +379,11 @@ private:
 // digits among them), direction controls, tabs and characters the font lacks
 // (drawn from a fallback font) may each cut a run in two and take one of their
 // own; so may the characters that follow one of another script, which join
-// its item. Other characters stay in the run they are in.
-int64_t RunsBound(const QChar* data, int length, CharacterKinds& kinds)
+// its item. Other characters stay in the run they are in. lacking tells
+// whether any character is missing from the font.
+int64_t RunsBound(const QChar* data, int length, CharacterKinds& kinds, bool* lacking)
 {
+    *lacking = false;
     int64_t alone = 0;
     int64_t digits = 0;
     bool rightToLeft = false;
@@ -226,6 +410,8 @@ int64_t RunsBound(const QChar* data, int length, CharacterKinds& kinds)
                 lineScript = script;
             otherScript = script != lineScript;
         }
+        if (!(kind & CharacterKinds::kInFont))
+            *lacking = true;
         if (otherScript || (kind & CharacterKinds::kOwnItem) || !(kind & CharacterKinds::kInFont))
             own = true;
         alone += own ? 1 : 0;
@@ -256,12 +442,20 @@ LabelLayout::MemoryNeed LabelLayout::Need(const QString& text, const std::functi
                 shown = font();
                 kinds.emplace(QRawFont::fromFont(*shown));
             }
-            const int64_t runs = RunsBound(text.constData() + offset, length, *kinds);
+            bool lacking = false;
+            const int64_t runs = RunsBound(text.constData() + offset, length, *kinds, &lacking);
             const bool decorated = Decorated(*shown);
-            need.kept += kLongLineBytes
-                + (decorated ? kDecoratedGlyphBytes * length + kDecoratedRunBytes * runs
-                             : kGlyphBytes * length + kRunBytes * runs);
-            need.making = std::max(need.making, kShapingGlyphBytes * length + kShapingRunBytes * runs);
+            const int64_t chunked = kGlyphBytes * length + kRunBytes * runs;
+            int64_t kept = decorated ? kDecoratedGlyphBytes * length + kDecoratedRunBytes * runs : chunked;
+            int64_t making = kShapingGlyphBytes * length + kShapingRunBytes * runs;
+            // Underlined glyphs of fallback fonts may be kept as glyph runs
+            // with their decorations, found from a drawing of the layout.
+            if (shown->underline() && lacking) {
+                kept = std::max(kept, chunked + kDecorationBytes * runs);
+                making += kRecordedPieceBytes * runs;
+            }
+            need.kept += kLongLineBytes + kept;
+            need.making = std::max(need.making, making);
         } else if (length > 0) {
             ++shortLines;
             shortChars += length;
@@ -287,18 +481,35 @@ struct LabelLayout::Chunk
     mutable std::optional<QRectF> ink;
 };
 
+// Where drawText draws the underline, strike-out and overline of a piece of
+// text of one font: the piece's left and width (relative to the line's left),
+// the lines' offsets below the baseline and their thickness, the font's own.
+struct LabelLayout::Decoration
+{
+    double x = 0.0;
+    double width = 0.0;
+    double underline = 0.0;
+    double strikeOut = 0.0;
+    double overline = 0.0;
+    double thickness = 0.0;
+};
+
 struct LabelLayout::Line
 {
     // The shaped line; a chunked one keeps only its glyph runs.
     std::unique_ptr<QTextLayout> layout;
     double ascent = 0.0; // of the shaped line: its baseline below the layout's top
     int advance = 0;
-    // Long and without decorations: drawn from its glyph runs, chunk by chunk.
+    // Long: drawn from its glyph runs, chunk by chunk. A decorated one is
+    // chunked when its chunks can be drawn as drawText draws the line.
     bool chunked = false;
-    // Underlined, with glyphs from fonts whose underlines differ: drawn with
-    // drawText, which draws each font's underline where the font has it.
+    // Underlined, with glyphs from fonts whose underlines differ, and not
+    // chunked: drawn with drawText, which draws each font's underline where
+    // the font has it.
     bool asText = false;
     std::vector<Chunk> chunks;
+    // Of each chunk of a decorated chunked line, in drawText's order.
+    std::vector<Decoration> decorations;
     QRectF ink; // of the glyphs of a line drawn whole, relative to the layout's top left
 };
 
@@ -339,10 +550,8 @@ LabelLayout::LabelLayout(const QString& text, const QFont& font)
         const int length = end - offset;
         Measure m;
         if (length > kLongLine) {
-            // Decorations are drawn per shaped item, as drawText draws them,
-            // so a decorated line is always drawn whole.
             QList<QGlyphRun> runs;
-            LinePtr line = Shape(mText.mid(offset, length), !decorated, &runs);
+            LinePtr line = Shape(mText.mid(offset, length), true, &runs);
             noteFonts(runs);
             m = { line->advance, line->ascent, line->ink };
             mLongLines.push_back({ index, offset, length, next, std::move(line) });
@@ -399,11 +608,13 @@ LabelLayout::LabelLayout(const QString& text, const QFont& font)
 
 LabelLayout::~LabelLayout() = default;
 
-LabelLayout::LinePtr LabelLayout::Shape(const QString& text, bool chunked, QList<QGlyphRun>* glyphRuns) const
+LabelLayout::LinePtr LabelLayout::Shape(const QString& text, bool isLong, QList<QGlyphRun>* glyphRuns) const
 {
     auto line = std::make_shared<Line>();
     line->layout = std::make_unique<QTextLayout>(text, mFont);
-    line->chunked = chunked;
+    // Decorations are drawn per piece of text of one font, as drawText draws
+    // them: a decorated line is chunked only where its pieces are known.
+    line->chunked = isLong && !Decorated(mFont);
     QTextLayout& layout = *line->layout;
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
@@ -421,26 +632,248 @@ LabelLayout::LinePtr LabelLayout::Shape(const QString& text, bool chunked, QList
     const QList<QGlyphRun> runs = shaped.glyphRuns();
     if (glyphRuns)
         *glyphRuns = runs;
-    if (!chunked) {
-        line->ink = GlyphInk(runs);
+    if (!line->chunked) {
         line->asText = mFont.underline() && UnderlinesApart(runs);
+        // A long underlined line of fallback glyphs would be shaped whole at
+        // every drawText: it is drawn from its runs where they show.
+        if (line->asText && isLong && Decorate(text, shaped, runs, *line)) {
+            line->asText = false;
+            line->chunked = true;
+            line->layout.reset();
+        } else {
+            line->ink = GlyphInk(runs);
+        }
         return line;
     }
     for (const QGlyphRun& run : runs) {
-        const QList<QPointF> positions = run.positions();
-        if (positions.isEmpty())
+        if (run.positions().isEmpty())
             continue;
-        Chunk chunk;
-        chunk.run = run;
-        chunk.minX = chunk.maxX = positions.front().x();
-        for (const QPointF& p : positions) {
-            chunk.minX = std::min(chunk.minX, p.x());
-            chunk.maxX = std::max(chunk.maxX, p.x());
-        }
-        line->chunks.push_back(std::move(chunk));
+        line->chunks.push_back(ChunkOf(run));
     }
     line->layout.reset();
     return line;
+}
+
+LabelLayout::Chunk LabelLayout::ChunkOf(const QGlyphRun& run)
+{
+    Chunk chunk;
+    chunk.run = run;
+    const QList<QPointF> positions = run.positions();
+    if (positions.isEmpty())
+        return chunk;
+    chunk.minX = chunk.maxX = positions.front().x();
+    for (const QPointF& p : positions) {
+        chunk.minX = std::min(chunk.minX, p.x());
+        chunk.maxX = std::max(chunk.maxX, p.x());
+    }
+    return chunk;
+}
+
+std::optional<LabelLayout::Decoration> LabelLayout::DecorationOf(const QRawFont& font)
+{
+    if (!font.isValid())
+        return std::nullopt;
+    // As QPainter places them for a piece of text of that font: the underline
+    // a whole pixel below the font's underline position and half a pixel
+    // more, yet within the font's descent.
+    Decoration decoration;
+    const double position = font.underlinePosition();
+    decoration.underline = std::ceil(position) + 0.5;
+    if (position <= font.descent())
+        decoration.underline = std::min(decoration.underline, font.descent() - 0.5);
+    decoration.strikeOut = -font.ascent() / 3.0;
+    decoration.overline = -font.ascent();
+    decoration.thickness = font.lineThickness();
+    return decoration;
+}
+
+bool LabelLayout::Decorate(const QString& text, const QTextLine& shaped, const QList<QGlyphRun>& runs, Line& line) const
+{
+    // QTextLayout ends a line at a line or paragraph separator, where drawText
+    // goes on, and shows a soft hyphen that ends it, which drawText does not.
+    if (text.contains(QChar::LineSeparator) || text.contains(QChar::ParagraphSeparator)
+        || text.endsWith(QChar::SoftHyphen))
+        return false;
+    // drawText draws the shaped items in the order they show, and the pieces
+    // of one font within an item in the text's order. The runs come in the
+    // order they show; an item's runs share the item's box.
+    struct Piece
+    {
+        QGlyphRun run;
+        size_t item;
+        double x;
+        double width;
+        QString neverDrawn; // the piece's characters, when some are never drawn
+    };
+    std::vector<Piece> pieces;
+    pieces.reserve(size_t(runs.size()));
+    bool fontsWithinItems = false;
+    size_t items = 0;
+    for (qsizetype i = 0; i < runs.size(); ++items) {
+        const QRectF box = runs[i].boundingRect();
+        const bool rightToLeft = runs[i].isRightToLeft();
+        qsizetype end = i + 1;
+        while (end < runs.size() && runs[end].isRightToLeft() == rightToLeft && runs[end].boundingRect().x() == box.x()
+            && runs[end].boundingRect().width() == box.width())
+            ++end;
+        fontsWithinItems = fontsWithinItems || end - i > 1;
+        const size_t first = pieces.size();
+        for (qsizetype k = i; k < end; ++k)
+            pieces.push_back({ runs[k], items, box.x(), box.width(), QString() });
+        if (rightToLeft)
+            std::reverse(pieces.begin() + ptrdiff_t(first), pieces.end());
+        i = end;
+    }
+    const bool neverDrawn = std::any_of(text.begin(), text.end(), NeverDrawn);
+    // QTextLine::glyphRuns places the runs of an item after never-drawn
+    // glyphs of another run as if those advanced as their glyphs do, where
+    // drawText advances them by nothing: such runs are moved back by those
+    // advances, which their leftmost letters must then confirm.
+    const auto placeAfterNeverDrawn = [&pieces] {
+        for (size_t first = 0; first < pieces.size();) {
+            size_t end = first;
+            while (end < pieces.size() && pieces[end].item == pieces[first].item)
+                ++end;
+            const bool rightToLeft = pieces[first].run.isRightToLeft();
+            double shift = 0.0;
+            for (size_t n = 0; n < end - first; ++n) { // as they show, left to right
+                Piece& piece = pieces[rightToLeft ? end - 1 - n : first + n];
+                if (shift != 0.0 && !piece.run.positions().isEmpty()) {
+                    QList<QPointF> positions = piece.run.positions();
+                    for (QPointF& p : positions)
+                        p.rx() -= shift;
+                    piece.run.setPositions(positions);
+                    if (LeftPen(piece.run) != piece.x)
+                        return false;
+                }
+                if (!piece.neverDrawn.isEmpty())
+                    shift += NeverDrawnAdvance(piece.run.rawFont(), piece.neverDrawn);
+            }
+            first = end;
+        }
+        return true;
+    };
+
+    // The pieces in drawText's order: the index of a piece of the runs, or
+    // the place and decoration of a piece the runs leave out.
+    struct Drawn
+    {
+        size_t piece;
+        Decoration leftOut;
+    };
+    constexpr size_t kLeftOut = size_t(-1);
+    std::vector<Drawn> order;
+    if (!fontsWithinItems && !neverDrawn) {
+        // Each item is one piece, as wide as the item.
+        for (size_t i = 0; i < pieces.size(); ++i)
+            order.push_back({ i, Decoration() });
+    } else {
+        // Where each piece of an item starts, and the pieces of never-drawn
+        // characters the runs leave out, are read from the layout's own
+        // drawing, which places them as drawText does.
+        PieceRecorder recorder(false, neverDrawn);
+        {
+            QPainter g(&recorder);
+            shaped.draw(&g, QPointF(0.0, 0.0));
+        }
+        order.reserve(recorder.Pieces().size());
+        std::vector<size_t> leftOut; // their indexes in the drawing
+        size_t next = 0;
+        for (size_t i = 0; i < recorder.Pieces().size(); ++i) {
+            const PieceRecorder::Piece& d = recorder.Pieces()[i];
+            const bool empty = next < pieces.size() && pieces[next].run.positions().isEmpty();
+            if (d.neverDrawn && !empty) {
+                leftOut.push_back(i);
+                order.push_back({ kLeftOut, Decoration() });
+                continue;
+            }
+            if (next == pieces.size() || empty != d.neverDrawn || pieces[next].run.isRightToLeft() != d.rightToLeft)
+                return false;
+            pieces[next].x = d.x;
+            pieces[next].width = d.width;
+            pieces[next].neverDrawn = recorder.TextOf(i);
+            order.push_back({ next++, Decoration() });
+        }
+        if (next != pieces.size())
+            return false;
+        if (neverDrawn && !placeAfterNeverDrawn())
+            return false;
+        if (!leftOut.empty()) {
+            // Which font underlines a piece the runs leave out depends on the
+            // text around it: drawText's own drawing tells its lines, once.
+            // At the recorder's resolution only a size in pixels is the same.
+            if (mFont.pixelSize() <= 0)
+                return false;
+            PieceRecorder drawnText(true, false);
+            {
+                QPainter g(&drawnText);
+                g.setFont(mFont);
+                g.drawText(QPointF(0.0, 0.0), text);
+            }
+            const std::vector<PieceRecorder::Piece>& a = drawnText.Pieces();
+            const std::vector<PieceRecorder::Piece>& b = recorder.Pieces();
+            if (a.size() != b.size())
+                return false;
+            for (size_t i = 0; i < a.size(); ++i)
+                if (a[i].x != b[i].x || a[i].width != b[i].width || a[i].rightToLeft != b[i].rightToLeft)
+                    return false;
+            size_t k = 0;
+            for (Drawn& d : order) {
+                if (d.piece != kLeftOut)
+                    continue;
+                const size_t index = leftOut[k++];
+                // drawText draws a piece's underline, then its strike-out, then its overline.
+                std::vector<const PieceRecorder::Line*> lines;
+                for (const PieceRecorder::Line& l : drawnText.Lines())
+                    if (l.piece == index)
+                        lines.push_back(&l);
+                const int expected = int(mFont.underline()) + int(mFont.strikeOut()) + int(mFont.overline());
+                if (int(lines.size()) != expected)
+                    return false;
+                auto line = lines.begin();
+                d.leftOut.x = b[index].x;
+                d.leftOut.thickness = (*line)->width;
+                for (const auto& [drawn, offset] : { std::pair { mFont.underline(), &d.leftOut.underline },
+                         { mFont.strikeOut(), &d.leftOut.strikeOut }, { mFont.overline(), &d.leftOut.overline } })
+                    if (drawn) {
+                        if ((*line)->width != d.leftOut.thickness)
+                            return false;
+                        *offset = (*line)->line.y1();
+                        ++line;
+                    }
+            }
+        }
+    }
+
+    std::vector<Chunk> chunks;
+    std::vector<Decoration> decorations;
+    chunks.reserve(order.size());
+    decorations.reserve(order.size());
+    for (const Drawn& d : order) {
+        const bool leftOut = d.piece == kLeftOut;
+        std::optional<Decoration> decoration = d.leftOut;
+        if (!leftOut) {
+            decoration = DecorationOf(pieces[d.piece].run.rawFont());
+            if (!decoration)
+                return false;
+            decoration->x = pieces[d.piece].x;
+            decoration->width = pieces[d.piece].width;
+        }
+        const QGlyphRun run = leftOut ? QGlyphRun() : pieces[d.piece].run;
+        Chunk chunk = ChunkOf(run);
+        chunk.run.setUnderline(false); // drawn here, where drawText draws it
+        chunk.run.setStrikeOut(false);
+        chunk.run.setOverline(false);
+        if (run.positions().isEmpty())
+            chunk.minX = chunk.maxX = decoration->x;
+        chunk.minX = std::min(chunk.minX, decoration->x);
+        chunk.maxX = std::max(chunk.maxX, decoration->x + decoration->width);
+        chunks.push_back(std::move(chunk));
+        decorations.push_back(*decoration);
+    }
+    line.chunks = std::move(chunks);
+    line.decorations = std::move(decorations);
+    return true;
 }
 
 void LabelLayout::Keep(int index, const LinePtr& line, int chars) const
@@ -521,6 +954,31 @@ void LabelLayout::ResetFaces(const QPainter& g) const
     }
 }
 
+void LabelLayout::DrawDecoration(QPainter& g, const Decoration& decoration, double left, double baseline) const
+{
+    // As QPainter decorates each piece of text of one font that drawText
+    // draws: lines of the font's thickness in the pen's colour, from the
+    // whole pixel at or left of the piece's start to the one at or left of
+    // its end, with flat ends.
+    const QPen pen = g.pen();
+    const QBrush brush = g.brush();
+    g.setBrush(Qt::NoBrush);
+    QPen line = pen;
+    line.setStyle(Qt::SolidLine);
+    line.setWidthF(decoration.thickness);
+    line.setCapStyle(Qt::FlatCap);
+    g.setPen(line);
+    const double start = left + decoration.x;
+    const double x1 = qFloor(start);
+    const double x2 = qFloor(start + decoration.width);
+    for (const auto& [drawn, offset] : { std::pair { mFont.underline(), decoration.underline },
+             { mFont.strikeOut(), decoration.strikeOut }, { mFont.overline(), decoration.overline } })
+        if (drawn)
+            g.drawLine(QLineF(x1, baseline + offset, x2, baseline + offset));
+    g.setPen(pen);
+    g.setBrush(brush);
+}
+
 double LabelLayout::GlyphReach() const
 {
     // Glyphs reach past their position by less than a few ems.
@@ -563,14 +1021,27 @@ void LabelLayout::Draw(QPainter& g, QPoint origin) const
             }
             return;
         }
-        for (const Chunk& chunk : line.chunks) {
+        // drawText draws nothing with no pen, decorations neither.
+        const bool decorated = !line.decorations.empty();
+        if (decorated && g.pen().style() == Qt::NoPen)
+            return;
+        const bool smoothed = decorated && SmoothsDecorations(g);
+        if (smoothed)
+            g.setRenderHint(QPainter::Antialiasing, true);
+        for (size_t k = 0; k < line.chunks.size(); ++k) {
+            const Chunk& chunk = line.chunks[k];
             if (cull
                 && (topLeft.x() + chunk.maxX + reach < visible.left()
                     || topLeft.x() + chunk.minX - reach > visible.right()
                     || outside(ChunkInk(chunk).translated(topLeft), baseline)))
                 continue;
-            g.drawGlyphRun(topLeft, chunk.run);
+            if (!chunk.run.glyphIndexes().isEmpty())
+                g.drawGlyphRun(topLeft, chunk.run);
+            if (decorated)
+                DrawDecoration(g, line.decorations[k], origin.x(), baseline);
         }
+        if (smoothed)
+            g.setRenderHint(QPainter::Antialiasing, false);
     };
     // The lines from first to last in order, read from the text; a long
     // line's end is known without reading it.

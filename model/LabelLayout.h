@@ -8,11 +8,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 class QGlyphRun;
 class QPainter;
+class QTextLine;
 
 namespace vy {
 
@@ -23,8 +25,11 @@ namespace vy {
 // query reuses it. Every line is measured once; of the short lines only those
 // drawn last are kept shaped, a bounded number, so a text of a million lines
 // takes little more memory than the text. Lines longer than 2000 characters
-// keep their glyphs. The pixels equal those of QPainter::drawText of each
-// line at its baseline, and do not depend on what was drawn before.
+// keep their glyphs; those without decorations, and underlined ones of
+// glyphs of several fonts (each underlined where its font has its
+// underline), draw only the glyphs that can show. The pixels equal those of
+// QPainter::drawText of each line at its baseline, and do not depend on what
+// was drawn before.
 class LabelLayout
 {
 public:
@@ -64,6 +69,7 @@ public:
 private:
     struct Line;
     struct Chunk;
+    struct Decoration;
     using LinePtr = std::shared_ptr<const Line>;
     // Where a line starts in the text, for every few lines.
     struct Mark
@@ -86,9 +92,16 @@ private:
         uint64_t used;
     };
 
-    // Shapes one line; a chunked one keeps only its glyph runs. The runs go
-    // to glyphRuns when given.
-    LinePtr Shape(const QString& text, bool chunked, QList<QGlyphRun>* glyphRuns = nullptr) const;
+    // Shapes one line; a long one is chunked where it can be, and then keeps
+    // only its glyph runs. The runs go to glyphRuns when given.
+    LinePtr Shape(const QString& text, bool isLong, QList<QGlyphRun>* glyphRuns = nullptr) const;
+    static Chunk ChunkOf(const QGlyphRun& run);
+    // Chunks an underlined line of the runs of its shaped line in the order
+    // drawText draws them, each with its piece's decoration; false where
+    // drawText's pieces cannot be told apart, and the line is left as it was.
+    bool Decorate(const QString& text, const QTextLine& shaped, const QList<QGlyphRun>& runs, Line& line) const;
+    // The lines drawText draws for a piece of text of that font.
+    static std::optional<Decoration> DecorationOf(const QRawFont& font);
     // The short line starting at offset in the text: the kept shaping, or a new one.
     LinePtr Fetch(int index, int offset, int length) const;
     int LineStart(int index) const;
@@ -97,6 +110,9 @@ private:
     double GlyphReach() const;
     // The ink of a chunk of a long line, relative to the line's top left.
     QRectF ChunkInk(const Chunk& chunk) const;
+    // Draws a chunk's underline, strike-out and overline, as drawText does,
+    // its line's left and baseline given.
+    void DrawDecoration(QPainter& g, const Decoration& decoration, double left, double baseline) const;
     // Makes the glyphs' fonts draw their outlines as in a new process.
     void ResetFaces(const QPainter& g) const;
 

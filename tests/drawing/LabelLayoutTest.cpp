@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRawFont>
 #include <QRegularExpression>
@@ -30,7 +31,7 @@ struct TextCase
 {
     const char* family; // "System": the system font
     int pixelSize;
-    int style; // bit 0 bold, 1 italic, 2 underline
+    int style; // bit 0 bold, 1 italic, 2 underline, 3 strike-out, 4 overline
     QString text;
 };
 
@@ -50,6 +51,8 @@ QFont FontOf(const TextCase& c)
     font.setBold(c.style & 1);
     font.setItalic(c.style & 2);
     font.setUnderline(c.style & 4);
+    font.setStrikeOut(c.style & 8);
+    font.setOverline(c.style & 16);
     return font;
 }
 
@@ -68,9 +71,11 @@ QImage Patterned(int width, int height)
 }
 
 // What a label has always drawn: each line with drawText at its baseline.
-QImage Reference(const TextCase& c, QPoint origin, QImage image, const QTransform& transform = QTransform())
+QImage Reference(const TextCase& c, QPoint origin, QImage image, const QTransform& transform = QTransform(),
+    bool antialiased = false)
 {
     QPainter g(&image);
+    g.setRenderHint(QPainter::Antialiasing, antialiased);
     g.setTransform(transform);
     const QFont font = FontOf(c);
     g.setFont(font);
@@ -83,9 +88,10 @@ QImage Reference(const TextCase& c, QPoint origin, QImage image, const QTransfor
 }
 
 QImage ThroughLayout(const LabelLayout& layout, QPoint origin, QImage image, QRect clip = QRect(),
-    const QTransform& transform = QTransform())
+    const QTransform& transform = QTransform(), bool antialiased = false)
 {
     QPainter g(&image);
+    g.setRenderHint(QPainter::Antialiasing, antialiased);
     g.setTransform(transform);
     g.setPen(QColor(250, 240, 10));
     if (!clip.isNull())
@@ -360,6 +366,155 @@ TEST(LabelLayout, UnderlinesOverGlyphsOfAFallbackFontAreDrawTextsUnderlines)
     }
 }
 
+// Long underlined lines (some struck out and overlined) of glyphs of the
+// family and of fallback fonts whose lines lie elsewhere: pieces of two
+// fonts in turn, marks of a fallback font within a piece of the family's,
+// right-to-left items holding pieces of two fonts and marks placed off their
+// letters, digits among them, never-drawn soft hyphens and a form feed
+// beside fallback glyphs, a line that starts right to left, tabs, direction
+// controls and form feeds among letters no installed font has.
+std::vector<TextCase> LongFallbackUnderlineCases(const char* family, int length)
+{
+    const char* const units[] = {
+        "a\u05e9b ",
+        "f\u0310g x\u0323y \u05e9\u05dc\u05d5\u05dd ",
+        "b \u05e9.\u05e9\u05b8 c \u0628\u064e.\u0628\u064e 12 ",
+        "a\u00ad\u05e9 b\u00adc \u05e9\u00ad\u05dc d\u000c\u05e9 \u00adx ",
+        "\u05e9\u05dc\u05d5\u05dd Harbour\t\u2708 ",
+        "\u200d\u0650\u200f\u2067\u0323\u000c1\u05b4\u200b\u200d\u0915\u000c",
+    };
+    const int sizes[] = { 18, 7, 37, 13, 60, 40 };
+    const int styles[] = { 4, 5, 6, 4 | 8 | 16, 4, 4 };
+    std::vector<TextCase> cases;
+    for (size_t i = 0; i < std::size(units); ++i) {
+        const QString unit = QString::fromUtf8(units[i]);
+        cases.push_back({ family, sizes[i], styles[i], unit.repeated(length / int(unit.size()) + 1) });
+    }
+    return cases;
+}
+
+// Such lines are drawn as drawText draws them, where their start, their
+// middle or their end shows, through a painter that moves, scales, turns or
+// projects them (a projection draws every glyph), clipped or not, smoothed or
+// not.
+TEST(LabelLayout, LongUnderlinedLinesOfFallbackGlyphsAreDrawTextsLines)
+{
+    const QString family = FamilyWithAnotherFallbackUnderline();
+    if (family.isEmpty())
+        GTEST_SKIP() << "no installed font lacks Hebrew letters and underlines unlike its fallback for them";
+    const QByteArray name = family.toUtf8();
+    struct Paint
+    {
+        const char* what;
+        QTransform transform;
+        QRect clip;
+    };
+    const Paint paints[] = {
+        { "straight", QTransform(), QRect() },
+        { "halved", QTransform::fromScale(0.5, 0.5), QRect() },
+        { "doubled", QTransform::fromTranslate(0, -60).scale(2, 2), QRect() },
+        { "turned", QTransform::fromTranslate(300, -20).rotate(80), QRect() },
+        { "in perspective", QTransform(1, 0, 0.0004, 0, 1, 0.0002, 0, 0, 1), QRect() },
+        { "clipped", QTransform::fromTranslate(-7, 3), QRect(60, 20, 230, 90) },
+    };
+    bool antialiased = false;
+    for (const TextCase& c : LongFallbackUnderlineCases(name.constData(), 3000)) {
+        SCOPED_TRACE(Describe(c));
+        const LabelLayout layout(c.text, FontOf(c));
+        for (const QPoint origin : { QPoint(13, 70), QPoint(-2000, 61), QPoint(300 - layout.WidestLine(), 55) })
+            for (const Paint& paint : paints) {
+                SCOPED_TRACE(std::string(paint.what) + " at " + std::to_string(origin.x()));
+                antialiased = !antialiased;
+                const QImage base = Patterned(420, 140);
+                QImage expected = Reference(c, origin, base, paint.transform, antialiased);
+                ASSERT_FALSE(SameImage(expected, base)) << "some of the line shows";
+                if (!paint.clip.isNull()) {
+                    const QRect onImage = paint.transform.mapRect(paint.clip);
+                    QImage clipped = base;
+                    QPainter(&clipped).drawImage(onImage.topLeft(), expected.copy(onImage));
+                    expected = clipped;
+                }
+                EXPECT_TRUE(
+                    SameImage(ThroughLayout(layout, origin, base, paint.clip, paint.transform, antialiased), expected));
+            }
+        EXPECT_TRUE(InkInsideItsBounds(layout, QPoint(-1000, 70), QSize(420, 140)));
+    }
+}
+
+// A paint device that draws nothing and counts the pieces of text and the
+// lines a painter hands it.
+class CountingDevice : public QPaintDevice, public QPaintEngine
+{
+public:
+    CountingDevice(int width, int height)
+        : QPaintEngine(QPaintEngine::AllFeatures)
+        , mWidth(width)
+        , mHeight(height)
+    { }
+    int texts = 0;
+    int lines = 0;
+
+    QPaintEngine* paintEngine() const override { return const_cast<CountingDevice*>(this); }
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState&) override { }
+    void drawTextItem(const QPointF&, const QTextItem&) override { ++texts; }
+    void drawLines(const QLineF*, int count) override { lines += count; }
+    void drawRects(const QRectF*, int) override { }
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override { }
+    void drawPath(const QPainterPath&) override { }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return mWidth;
+        case PdmHeight:
+            return mHeight;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return 1;
+        }
+    }
+
+private:
+    int mWidth;
+    int mHeight;
+};
+
+// A long underlined line of fallback glyphs, drawn onto a small picture,
+// hands the painter only the glyphs and underlines near the picture, as a
+// line not underlined does: a few hundred pieces of its tens of thousands.
+TEST(LabelLayout, ALongUnderlinedLineOfFallbackGlyphsDrawsOnlyWhatShows)
+{
+    const QString family = FamilyWithAnotherFallbackUnderline();
+    if (family.isEmpty())
+        GTEST_SKIP() << "no installed font lacks Hebrew letters and underlines unlike its fallback for them";
+    const QByteArray name = family.toUtf8();
+    for (const TextCase& c : LongFallbackUnderlineCases(name.constData(), 100'000)) {
+        SCOPED_TRACE(Describe(c));
+        const LabelLayout layout(c.text, FontOf(c));
+        CountingDevice device(300, 100);
+        {
+            QPainter g(&device);
+            layout.Draw(g, QPoint(-layout.WidestLine() / 2, 60));
+        }
+        EXPECT_GT(device.texts, 0);
+        EXPECT_GT(device.lines, 0);
+        EXPECT_LE(device.texts, 400);
+        EXPECT_LE(device.lines, 3 * 400);
+    }
+}
+
 // Glyphs whose ink passes their line's box: stacked marks, italic overhang,
 // glyphs from a fallback font, right-to-left text, several lines, synthetic
 // slant and weight (a family of one style), large sizes drawn from outlines.
@@ -488,6 +643,7 @@ TEST(LabelLayout, WhatALayoutTakesStaysWithinWhatItsTextIsCountedToNeed)
         const char* what;
         QString text;
         bool underline;
+        const char* family = "DejaVu Sans";
     };
     const Case cases[] = {
         { "words", line("Lorem ipsum dolor sit amet, consectetur adipiscing elit. "), false },
@@ -499,12 +655,17 @@ TEST(LabelLayout, WhatALayoutTakesStaysWithinWhatItsTextIsCountedToNeed)
         { "fallback fonts", line("\u6F22\u5B57\u4EEE\u540D \u0915\u094D\u0937 "), false },
         { "underlined words", line("Lorem ipsum dolor sit amet, consectetur adipiscing elit. "), true },
         { "underlined, Latin and Hebrew", line("a\u05D1"), true },
+        // Hebrew letters of a fallback font, which underlines them elsewhere.
+        { "underlined, Latin and fallback Hebrew", line("a\u05D1b "), true, "DejaVu Math TeX Gyre" },
+        // Marks of a fallback font, and soft hyphens of it before Hebrew letters.
+        { "underlined, Latin with fallback marks and soft hyphens", line("f\u0310g a\u00AD\u05D1 "), true,
+            "DejaVu Math TeX Gyre" },
         { "lines of 300, Latin and Hebrew", lines("a\u05D1", 300), false },
         { "lines of 10", lines("a\u05D1", 10), false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QFont font(QStringLiteral("DejaVu Sans"));
+        QFont font(QString::fromLatin1(c.family));
         font.setPixelSize(18);
         font.setUnderline(c.underline);
         // The fonts are loaded first: they belong to the process, not to the layout.

@@ -476,12 +476,17 @@ std::vector<LabelMovie> LabelMovies()
         // has its underline: DejaVu Math TeX Gyre lacks Hebrew letters and
         // this mark, and underlines deeper and thicker than DejaVu Sans,
         // which draws them.
-        { "underlines of a fallback font", 240, 120, false, { { 20, 20 }, { 200, 30 }, { 120, 100 }, { 40, 60 } }, -1,
+        { "underlines of a fallback font", 240, 120, false,
+            { { 20, 20 }, { 200, 30 }, { 120, 100 }, { 40, 60 }, { 180, 90 } }, -1,
             { { 0, QStringLiteral("a\u05e9b"), math, 60, false, false, true, 0, 70 },
                 // Glyphs this large are drawn from their outlines.
                 { 3, QStringLiteral("\u05e9x"), math, 110, false, false, true, 0, 50 },
                 { 1, QStringLiteral("f\u0310"), math, 7, false, false, true, 0, 10 },
-                { 2, QStringLiteral("x\u05e9\u05dc\u05d5\u05dd y"), math, 13, true, false, true, -100, 12 } } },
+                { 2, QStringLiteral("x\u05e9\u05dc\u05d5\u05dd y"), math, 13, true, false, true, -100, 12 },
+                // A long line, drawn where it shows: pieces of both fonts,
+                // marks of the fallback font, soft hyphens.
+                { 4, QStringLiteral("a\u05e9b f\u0310g \u05e9.\u05e9\u05b8 c\u00ad\u05e9 ").repeated(150), math, 18,
+                    false, false, true, -1500, 20 } } },
         // A fading trail to a point six screens right and ten down and back,
         // its fade longer than the legs, its far label beyond the frame.
         { "far-off fading trail", 720, 480, false, { { 138, 38 }, { 4189, 4719 }, { 389, 3 } }, 10000,
