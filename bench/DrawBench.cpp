@@ -308,19 +308,21 @@ void BM_TenMillionCharacterLabelFirstFrame(benchmark::State& state)
 
 // A label of one line of "a\u05e9b " repeated to `chars` characters, in
 // DejaVu Math TeX Gyre 18 px, which lacks Hebrew letters (they come from a
-// fallback font whose underline lies elsewhere), underlined or not. Its text
-// is shaped once, when it first shows; one iteration draws a later frame
-// whole, the label with it.
+// fallback font whose underline lies elsewhere), underlined or not; with
+// `latin`, of "abc " repeated, all of that font. Its text is shaped once,
+// when it first shows; one iteration draws a later frame whole, the label
+// with it.
 void BM_FallbackFontLabel(benchmark::State& state)
 {
     const bool underline = state.range(1) != 0;
+    const bool latin = state.range(2) != 0;
     Scene scene(true, false);
     VYLabel& label = *scene.trip->mPoints.front()->mLabel;
     label.mFont = QStringLiteral("DejaVu Math TeX Gyre");
     label.SetFontSize(18);
     label.mUnderline = underline;
     const int chars = int(state.range(0));
-    label.mText = QStringLiteral("a\u05e9b ").repeated(chars / 4);
+    label.mText = (latin ? QStringLiteral("abc ") : QStringLiteral("a\u05e9b ")).repeated(chars / 4);
     scene.Draw(0); // the one shaping of the text
     for (auto _ : state) {
         scene.frame->Image().fill(Qt::black); // another picture than the one drawn last
@@ -401,8 +403,8 @@ BENCHMARK(BM_TenMillionCharacterLabel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenMillionCharactersInLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenMillionCharacterLabelFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FallbackFontLabel)
-    ->ArgNames({ "chars", "underlined" })
-    ->ArgsProduct({ { 100'000, 1'000'000 }, { 0, 1 } })
+    ->ArgNames({ "chars", "underlined", "latin" })
+    ->ArgsProduct({ { 100'000, 1'000'000 }, { 0, 1 }, { 0, 1 } })
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FarOffFadingTrailNTSC)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FarOffLongFadeNTSC)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
