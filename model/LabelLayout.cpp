@@ -54,11 +54,14 @@ constexpr int64_t kShapingGlyphBytes = 64;
 constexpr int64_t kShapingRunBytes = 400;
 constexpr int64_t kShortLineBytes = 2048;
 constexpr int64_t kShortCharBytes = 112;
-// An underlined long line with glyphs of fallback fonts keeps each glyph
-// run's decoration, and reads where Qt draws its pieces into a list of them
-// while it is made.
+// A decorated long line drawn from its glyph runs keeps each run's
+// decoration; one with glyphs of fallback fonts reads where Qt draws its
+// pieces into a list of them while it is made.
 constexpr int64_t kDecorationBytes = 48;
 constexpr int64_t kRecordedPieceBytes = 64;
+// Listing a line's pieces and decorations beside its whole layout, for each
+// glyph run.
+constexpr int64_t kDecoratingRunBytes = 384;
 // The lines measured alike, and one short line shaped, while a layout is made.
 constexpr int64_t kMeasuringBytes = 4 * 1024 * 1024;
 // Qt shapes a line in items of at most this many characters.
@@ -82,6 +85,29 @@ QRectF GlyphInk(const QList<QGlyphRun>& runs)
 bool Decorated(const QFont& font)
 {
     return font.underline() || font.strikeOut() || font.overline();
+}
+
+// The lines of a decoration.
+enum DecorationLines : int {
+    kUnderline = 1,
+    kStrikeOut = 2,
+    kOverline = 4,
+    kAllLines = kUnderline | kStrikeOut | kOverline,
+};
+
+// All the runs' glyphs come from one font.
+bool OneFont(const QList<QGlyphRun>& runs)
+{
+    return std::all_of(
+        runs.begin(), runs.end(), [&runs](const QGlyphRun& run) { return run.rawFont() == runs.front().rawFont(); });
+}
+
+// The most glyph runs a decorated line of that many characters may have to be
+// kept as its runs and their decorations: then it takes no more than its
+// whole layout does, which is what its text is counted to need.
+int64_t MostRunsKept(int64_t length)
+{
+    return (kDecoratedGlyphBytes - kGlyphBytes) * length / (kRunBytes + kDecorationBytes - kDecoratedRunBytes);
 }
 
 // The runs' glyphs come from fonts whose underlines lie at other heights or
@@ -448,6 +474,9 @@ LabelLayout::MemoryNeed LabelLayout::Need(const QString& text, const std::functi
             const int64_t chunked = kGlyphBytes * length + kRunBytes * runs;
             int64_t kept = decorated ? kDecoratedGlyphBytes * length + kDecoratedRunBytes * runs : chunked;
             int64_t making = kShapingGlyphBytes * length + kShapingRunBytes * runs;
+            // A decorated line of one font is kept as its runs where they are few.
+            if (decorated)
+                making += kDecoratingRunBytes * std::min(runs, MostRunsKept(length));
             // Underlined glyphs of fallback fonts may be kept as glyph runs
             // with their decorations, found from a drawing of the layout.
             if (shown->underline() && lacking) {
@@ -501,12 +530,18 @@ struct LabelLayout::Line
     double ascent = 0.0; // of the shaped line: its baseline below the layout's top
     int advance = 0;
     // Long: drawn from its glyph runs, chunk by chunk. A decorated one is
-    // chunked when its chunks can be drawn as drawText draws the line.
+    // chunked when its chunks can be drawn as drawText (or, of one font,
+    // QTextLayout) draws the line.
     bool chunked = false;
     // Underlined, with glyphs from fonts whose underlines differ, and not
     // chunked: drawn with drawText, which draws each font's underline where
     // the font has it.
     bool asText = false;
+    // Chunked, decorated and of one font: drawn as QTextLayout draws it, which
+    // draws every piece's underline after all the glyphs, then every
+    // strike-out, then every overline, where drawText draws each piece's
+    // lines after its glyphs.
+    bool decorationsLast = false;
     std::vector<Chunk> chunks;
     // Of each chunk of a decorated chunked line, in drawText's order.
     std::vector<Decoration> decorations;
@@ -638,6 +673,13 @@ LabelLayout::LinePtr LabelLayout::Shape(const QString& text, bool isLong, QList<
         // every drawText: it is drawn from its runs where they show.
         if (line->asText && isLong && Decorate(text, shaped, runs, *line)) {
             line->asText = false;
+            line->chunked = true;
+            line->layout.reset();
+        } else if (!line->asText && isLong && !runs.isEmpty() && OneFont(runs)
+            && runs.size() <= MostRunsKept(text.size()) && Decorate(text, shaped, runs, *line)) {
+            // Of one font, the pieces QTextLayout decorates are those
+            // drawText decorates, at the same places.
+            line->decorationsLast = true;
             line->chunked = true;
             line->layout.reset();
         } else {
@@ -954,7 +996,8 @@ void LabelLayout::ResetFaces(const QPainter& g) const
     }
 }
 
-void LabelLayout::DrawDecoration(QPainter& g, const Decoration& decoration, double left, double baseline) const
+void LabelLayout::DrawDecoration(
+    QPainter& g, const Decoration& decoration, double left, double baseline, int lines) const
 {
     // As QPainter decorates each piece of text of one font that drawText
     // draws: lines of the font's thickness in the pen's colour, from the
@@ -971,8 +1014,9 @@ void LabelLayout::DrawDecoration(QPainter& g, const Decoration& decoration, doub
     const double start = left + decoration.x;
     const double x1 = qFloor(start);
     const double x2 = qFloor(start + decoration.width);
-    for (const auto& [drawn, offset] : { std::pair { mFont.underline(), decoration.underline },
-             { mFont.strikeOut(), decoration.strikeOut }, { mFont.overline(), decoration.overline } })
+    for (const auto& [drawn, offset] : { std::pair { mFont.underline() && (lines & kUnderline), decoration.underline },
+             { mFont.strikeOut() && (lines & kStrikeOut), decoration.strikeOut },
+             { mFont.overline() && (lines & kOverline), decoration.overline } })
         if (drawn)
             g.drawLine(QLineF(x1, baseline + offset, x2, baseline + offset));
     g.setPen(pen);
@@ -1025,9 +1069,12 @@ void LabelLayout::Draw(QPainter& g, QPoint origin) const
         const bool decorated = !line.decorations.empty();
         if (decorated && g.pen().style() == Qt::NoPen)
             return;
-        const bool smoothed = decorated && SmoothsDecorations(g);
+        // QTextLayout draws its lines after all the glyphs, smoothed only
+        // where the painter smooths any line.
+        const bool smoothed = decorated && !line.decorationsLast && SmoothsDecorations(g);
         if (smoothed)
             g.setRenderHint(QPainter::Antialiasing, true);
+        std::vector<size_t> drawn; // the chunks whose lines come last
         for (size_t k = 0; k < line.chunks.size(); ++k) {
             const Chunk& chunk = line.chunks[k];
             if (cull
@@ -1037,9 +1084,14 @@ void LabelLayout::Draw(QPainter& g, QPoint origin) const
                 continue;
             if (!chunk.run.glyphIndexes().isEmpty())
                 g.drawGlyphRun(topLeft, chunk.run);
-            if (decorated)
-                DrawDecoration(g, line.decorations[k], origin.x(), baseline);
+            if (decorated && line.decorationsLast)
+                drawn.push_back(k);
+            else if (decorated)
+                DrawDecoration(g, line.decorations[k], origin.x(), baseline, kAllLines);
         }
+        for (const int lines : { kUnderline, kStrikeOut, kOverline })
+            for (const size_t k : drawn)
+                DrawDecoration(g, line.decorations[k], origin.x(), baseline, lines);
         if (smoothed)
             g.setRenderHint(QPainter::Antialiasing, false);
     };

@@ -25,11 +25,12 @@ namespace vy {
 // query reuses it. Every line is measured once; of the short lines only those
 // drawn last are kept shaped, a bounded number, so a text of a million lines
 // takes little more memory than the text. Lines longer than 2000 characters
-// keep their glyphs; those without decorations, and underlined ones of
-// glyphs of several fonts (each underlined where its font has its
-// underline), draw only the glyphs that can show. The pixels equal those of
-// QPainter::drawText of each line at its baseline, and do not depend on what
-// was drawn before.
+// keep their glyphs; those without decorations, underlined ones of glyphs of
+// several fonts (each underlined where its font has its underline) and
+// decorated ones of one font draw only the glyphs that can show. The pixels
+// equal those of QPainter::drawText of each line at its baseline (those of
+// QTextLayout's drawing of a decorated line whose fonts underline alike), and
+// do not depend on what was drawn before.
 class LabelLayout
 {
 public:
@@ -96,7 +97,7 @@ private:
     // only its glyph runs. The runs go to glyphRuns when given.
     LinePtr Shape(const QString& text, bool isLong, QList<QGlyphRun>* glyphRuns = nullptr) const;
     static Chunk ChunkOf(const QGlyphRun& run);
-    // Chunks an underlined line of the runs of its shaped line in the order
+    // Chunks a decorated line of the runs of its shaped line in the order
     // drawText draws them, each with its piece's decoration; false where
     // drawText's pieces cannot be told apart, and the line is left as it was.
     bool Decorate(const QString& text, const QTextLine& shaped, const QList<QGlyphRun>& runs, Line& line) const;
@@ -110,9 +111,10 @@ private:
     double GlyphReach() const;
     // The ink of a chunk of a long line, relative to the line's top left.
     QRectF ChunkInk(const Chunk& chunk) const;
-    // Draws a chunk's underline, strike-out and overline, as drawText does,
-    // its line's left and baseline given.
-    void DrawDecoration(QPainter& g, const Decoration& decoration, double left, double baseline) const;
+    // Draws a chunk's underline, strike-out and overline (those of lines, a
+    // mask of them) where drawText draws them, its line's left and baseline
+    // given.
+    void DrawDecoration(QPainter& g, const Decoration& decoration, double left, double baseline, int lines) const;
     // Makes the glyphs' fonts draw their outlines as in a new process.
     void ResetFaces(const QPainter& g) const;
 

@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTextLayout>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <optional>
@@ -515,6 +516,131 @@ TEST(LabelLayout, ALongUnderlinedLineOfFallbackGlyphsDrawsOnlyWhatShows)
     }
 }
 
+// Long decorated lines whose glyphs all come from the label's font:
+// underlined, struck out, overlined or all three, Latin words with ligatures,
+// Latin letters with combining marks, Hebrew and Arabic (right to left),
+// soft hyphens and form feeds, bold and italic.
+std::vector<TextCase> LongOneFontDecoratedCases(int length)
+{
+    const TextCase units[] = {
+        { "DejaVu Sans", 18, 4, QStringLiteral("Lorem ipsum AVA fi ffl Tj ") },
+        { "DejaVu Serif", 13, 8, QStringLiteral("a\u0323b\u0301c e\u0308\u0304 x") },
+        { "DejaVu Sans", 37, 16, QStringLiteral("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd ") },
+        { "DejaVu Sans", 40, 4 | 8 | 16 | 1, QStringLiteral("\u0645\u0631\u062d\u0628\u0627 \u0628\u0643 ") },
+        { "DejaVu Sans Mono", 7, 4 | 8, QStringLiteral("abc ") },
+        { "DejaVu Serif", 22, 4 | 16 | 2, QStringLiteral("Wave fj ") },
+        { "DejaVu Sans", 18, 4 | 8, QStringLiteral("a\u00adb c\u000cd ") },
+    };
+    std::vector<TextCase> cases;
+    for (const TextCase& unit : units)
+        cases.push_back(
+            { unit.family, unit.pixelSize, unit.style, unit.text.repeated(length / int(unit.text.size()) + 1) });
+    return cases;
+}
+
+// What a decorated line has always drawn: the line laid out whole with
+// QTextLayout, drawn at its baseline.
+void DrawWholeLine(QPainter& g, const TextCase& c, QPoint origin)
+{
+    QTextLayout layout(c.text, FontOf(c));
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    layout.draw(&g, QPointF(origin.x(), origin.y() - line.ascent()));
+}
+
+// Such lines are drawn as QTextLayout draws them whole, where their start,
+// their middle or their end shows, through a painter that moves, scales,
+// turns or projects them, clipped or not, smoothed or not, with a pen or
+// without one.
+TEST(LabelLayout, LongDecoratedLinesOfOneFontAreQTextLayoutsLines)
+{
+    struct Paint
+    {
+        const char* what;
+        QTransform transform;
+        QRect clip;
+        bool pen = true;
+    };
+    const Paint paints[] = {
+        { "straight", QTransform(), QRect() },
+        { "halved", QTransform::fromScale(0.5, 0.5), QRect() },
+        { "doubled", QTransform::fromTranslate(0, -60).scale(2, 2), QRect() },
+        { "turned", QTransform::fromTranslate(300, -20).rotate(80), QRect() },
+        { "a quarter turned", QTransform::fromTranslate(250, -200).rotate(90), QRect() },
+        { "in perspective", QTransform(1, 0, 0.0004, 0, 1, 0.0002, 0, 0, 1), QRect() },
+        { "clipped", QTransform::fromTranslate(-7, 3), QRect(60, 20, 230, 90) },
+        { "without a pen", QTransform(), QRect(), false },
+    };
+    for (const TextCase& c : LongOneFontDecoratedCases(3000)) {
+        SCOPED_TRACE(Describe(c));
+        const LabelLayout layout(c.text, FontOf(c));
+        for (const QPoint origin : { QPoint(13, 70), QPoint(-2000, 61), QPoint(300 - layout.WidestLine(), 55) })
+            for (const Paint& paint : paints)
+                for (const bool antialiased : { false, true }) {
+                    SCOPED_TRACE(std::string(paint.what) + (antialiased ? ", smoothed, at " : " at ")
+                        + std::to_string(origin.x()));
+                    const QImage base = Patterned(420, 140);
+                    const auto painted = [&](const std::function<void(QPainter&)>& draw) {
+                        QImage image = base;
+                        QPainter g(&image);
+                        g.setRenderHint(QPainter::Antialiasing, antialiased);
+                        g.setTransform(paint.transform);
+                        g.setPen(paint.pen ? QPen(QColor(250, 240, 10)) : QPen(Qt::NoPen));
+                        if (!paint.clip.isNull())
+                            g.setClipRect(paint.clip);
+                        draw(g);
+                        return image;
+                    };
+                    const QImage expected = painted([&](QPainter& g) { DrawWholeLine(g, c, origin); });
+                    if (paint.pen) {
+                        ASSERT_FALSE(SameImage(expected, base)) << "some of the line shows";
+                    }
+                    EXPECT_TRUE(SameImage(painted([&](QPainter& g) { layout.Draw(g, origin); }), expected));
+                }
+        EXPECT_TRUE(InkInsideItsBounds(layout, QPoint(-1000, 70), QSize(420, 140)));
+    }
+}
+
+// A long decorated line of one font, drawn onto a small picture, hands the
+// painter only the glyphs and lines near the picture, as a line without
+// decorations does: the shaped items that show, of the dozens the line has.
+TEST(LabelLayout, ALongDecoratedLineOfOneFontDrawsOnlyWhatShows)
+{
+    constexpr int kLength = 100'000;
+    for (const TextCase& c : LongOneFontDecoratedCases(kLength)) {
+        SCOPED_TRACE(Describe(c));
+        const LabelLayout layout(c.text, FontOf(c));
+        // A painter that counts what it is handed.
+        class Counting : public CountingDevice
+        {
+        public:
+            using CountingDevice::CountingDevice;
+            int64_t chars = 0;
+            void drawTextItem(const QPointF& p, const QTextItem& item) override
+            {
+                CountingDevice::drawTextItem(p, item);
+                chars += item.text().size();
+            }
+        };
+        Counting device(300, 100);
+        {
+            QPainter g(&device);
+            g.setPen(Qt::white);
+            layout.Draw(g, QPoint(-layout.WidestLine() / 2, 60));
+        }
+        EXPECT_GT(device.texts, 0);
+        EXPECT_GT(device.lines, 0);
+        // Qt shapes a line in items of at most 4096 characters.
+        EXPECT_LE(device.chars, 3 * 4096);
+        EXPECT_LE(device.lines, 3 * device.texts);
+    }
+}
+
 // Glyphs whose ink passes their line's box: stacked marks, italic overhang,
 // glyphs from a fallback font, right-to-left text, several lines, synthetic
 // slant and weight (a family of one style), large sizes drawn from outlines.
@@ -655,6 +781,11 @@ TEST(LabelLayout, WhatALayoutTakesStaysWithinWhatItsTextIsCountedToNeed)
         { "fallback fonts", line("\u6F22\u5B57\u4EEE\u540D \u0915\u094D\u0937 "), false },
         { "underlined words", line("Lorem ipsum dolor sit amet, consectetur adipiscing elit. "), true },
         { "underlined, Latin and Hebrew", line("a\u05D1"), true },
+        // As many glyph runs as a decorated line drawn from its runs may have.
+        { "underlined, Latin with a Hebrew word now and then",
+            line("Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor "
+                 "\u05E9\u05DC\u05D5\u05DD "),
+            true },
         // Hebrew letters of a fallback font, which underlines them elsewhere.
         { "underlined, Latin and fallback Hebrew", line("a\u05D1b "), true, "DejaVu Math TeX Gyre" },
         // Marks of a fallback font, and soft hyphens of it before Hebrew letters.
