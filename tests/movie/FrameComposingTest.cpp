@@ -426,7 +426,8 @@ struct LabelMovie
     const char* name;
     int width;
     int height;
-    bool wraps;
+    bool wrapsX;
+    bool wrapsY;
     std::vector<QPoint> points;
     int fadeLength; // -1: the trail never fades
     std::vector<LabelSpec> labels;
@@ -442,33 +443,33 @@ std::vector<LabelMovie> LabelMovies()
     const QString serif = QStringLiteral("DejaVu Serif");
     const QString math = QStringLiteral("DejaVu Math TeX Gyre");
     return {
-        { "combining marks", 720, 576, false, { { 100, 300 }, { 400, 300 } }, -1,
+        { "combining marks", 720, 576, false, false, { { 100, 300 }, { 400, 300 } }, -1,
             { { 1, kMarks, mono, 60 }, { 0, QStringLiteral("Stop 1 \u00e5\u0301"), mono, 11 } } },
-        { "italic overhang", 360, 240, false, { { 40, 60 }, { 200, 150 }, { 330, 60 } }, 40,
+        { "italic overhang", 360, 240, false, false, { { 40, 60 }, { 200, 150 }, { 330, 60 } }, 40,
             { { 0, QStringLiteral("f\u0192j\u0283"), serif, 96, true, false, false, 60, 40 },
                 { 1, QStringLiteral("Stop 2 ffi"), serif, 11, true },
                 { 2, QStringLiteral("\u0192"), serif, 30, true } } },
         // Neither the arrow nor the Arabic letters are in DejaVu Serif.
-        { "fallback font", 360, 240, false, { { 30, 40 }, { 180, 200 }, { 330, 90 } }, -1,
+        { "fallback font", 360, 240, false, false, { { 30, 40 }, { 180, 200 }, { 330, 90 } }, -1,
             { { 0, QStringLiteral("\u2708 \u0639\u0631\u0628\u064a \u03a9"), serif, 80, false, false, false, 10, 90 },
                 { 1, QStringLiteral("\u2708 \u0645\u0631\u062d\u0628\u0627 Stop"), serif, 10 },
                 { 2, QStringLiteral("\u2708\u2708"), serif, 40, false, true } } },
         // A small right-to-left label appearing beside a large italic one, on a map that wraps.
-        { "right to left", 320, 200, true, { { 40, 60 }, { 200, 120 }, { 500, 150 } }, 60,
+        { "right to left", 320, 200, true, true, { { 40, 60 }, { 200, 120 }, { 500, 150 } }, 60,
             { { 0, QStringLiteral("\u2708 flight"), sans, 120, true },
                 { 1, QStringLiteral("\u0645\u0631\u062d\u0628\u0627 \u05e9\u05dc\u05d5\u05dd"), sans, 9, true } } },
-        { "several lines", 360, 240, false, { { 20, 30 }, { 250, 180 }, { 340, 40 } }, 50,
+        { "several lines", 360, 240, false, false, { { 20, 30 }, { 250, 180 }, { 340, 40 } }, 50,
             { { 0, QStringLiteral("First line\r\u00e9\u0301\u0302\u0303 second\r\nthird \u0283\u0192"), serif, 70, true,
                   false, true, 0, 70 },
                 { 1, QStringLiteral("one\rtwo \u0301\u0301"), serif, 12, true },
                 { 2, QStringLiteral("x\r\ry"), serif, 20 } } },
-        { "very large size", 320, 200, false, { { 60, 150 }, { 250, 60 }, { 300, 190 } }, -1,
+        { "very large size", 320, 200, false, false, { { 60, 150 }, { 250, 60 }, { 300, 190 } }, -1,
             { { 0, QStringLiteral("Wg\u0303"), sans, 200, true, true, false, -100, 100 },
                 { 1, QStringLiteral("Wg Stop \u00e6"), sans, 13, true, true },
                 { 2, QStringLiteral("j\u0192"), serif, 400, true, false, false, -250, 40 } } },
         // Labels appear one after another as the vehicle reaches their points.
-        { "appearing and going", 320, 200, false, { { 20, 20 }, { 120, 180 }, { 200, 30 }, { 300, 170 }, { 60, 100 } },
-            30,
+        { "appearing and going", 320, 200, false, false,
+            { { 20, 20 }, { 120, 180 }, { 200, 30 }, { 300, 170 }, { 60, 100 } }, 30,
             { { 0, QStringLiteral("Start \u00e9\u0301\u0301"), sans, 30 }, { 1, QStringLiteral("Two"), sans, 90, true },
                 { 2, QStringLiteral("\u062b\u0644\u0627\u062b\u0629"), serif, 70 },
                 { 3, QStringLiteral("Four 4"), mono, 9 }, { 4, kMarks, sans, 66, false, false, true } } },
@@ -476,7 +477,7 @@ std::vector<LabelMovie> LabelMovies()
         // has its underline: DejaVu Math TeX Gyre lacks Hebrew letters and
         // this mark, and underlines deeper and thicker than DejaVu Sans,
         // which draws them.
-        { "underlines of a fallback font", 240, 120, false,
+        { "underlines of a fallback font", 240, 120, false, false,
             { { 20, 20 }, { 200, 30 }, { 120, 100 }, { 40, 60 }, { 180, 90 } }, -1,
             { { 0, QStringLiteral("a\u05e9b"), math, 60, false, false, true, 0, 70 },
                 // Glyphs this large are drawn from their outlines.
@@ -489,13 +490,26 @@ std::vector<LabelMovie> LabelMovies()
                     false, false, true, -1500, 20 } } },
         // A fading trail to a point six screens right and ten down and back,
         // its fade longer than the legs, its far label beyond the frame.
-        { "far-off fading trail", 720, 480, false, { { 138, 38 }, { 4189, 4719 }, { 389, 3 } }, 10000,
+        { "far-off fading trail", 720, 480, false, false, { { 138, 38 }, { 4189, 4719 }, { 389, 3 } }, 10000,
             { { 1, QStringLiteral("Far off \u2708"), serif, 40 }, { 2, QStringLiteral("Back"), sans, 20 } }, 2560 },
         // The same on a map that wraps: the trail and the far label fold onto the frame.
-        { "far-off fading trail on a map that wraps", 720, 480, true, { { 138, 38 }, { 4189, 4719 }, { 389, 3 } }, 5000,
-            { { 1, QStringLiteral("Far off \u2708"), serif, 40 }, { 2, QStringLiteral("Back"), sans, 20 } }, 2560 },
+        { "far-off fading trail on a map that wraps", 720, 480, true, true, { { 138, 38 }, { 4189, 4719 }, { 389, 3 } },
+            5000, { { 1, QStringLiteral("Far off \u2708"), serif, 40 }, { 2, QStringLiteral("Back"), sans, 20 } },
+            2560 },
+        // A trail that leaves the frame at the left, folding back at the
+        // right, then goes three million pixels down, where the map does not
+        // wrap, and back: the far point takes the overlay nowhere.
+        { "far-off point where the map wraps across only", 320, 200, true, false,
+            { { 60, 60 }, { -120, 60 }, { -120, 3000000 }, { 60, 150 } }, -1,
+            { { 1, QStringLiteral("West \u2708"), serif, 20 }, { 2, QStringLiteral("Far below"), sans, 16 } },
+            1000000 },
+        // A long underlined line all of one font, drawn where it shows.
+        { "long underlined line of one font", 360, 240, false, false, { { 20, 40 }, { 330, 200 } }, 80,
+            { { 0, QStringLiteral("Harbour road \u00e9\u0301 ").repeated(200), sans, 17, false, false, true, -1800,
+                  30 },
+                { 1, QStringLiteral("Pier ").repeated(500), serif, 12, true, true, true, -40, -20 } } },
         // A one-frame project at 720p: one large letter.
-        { "one large letter", 1280, 720, false, { { 300, 300 }, { 301, 300 } }, -1,
+        { "one large letter", 1280, 720, false, false, { { 300, 300 }, { 301, 300 } }, -1,
             { { 0, QStringLiteral("A"), serif, 120 } } },
     };
 }
@@ -515,7 +529,7 @@ LabelMovie OtherProject(int variant)
         = { { "Times New Roman", false, false }, { "Times New Roman", true, false }, { "DejaVu Serif", false, false },
               { "DejaVu Serif", true, false }, { "DejaVu Serif", false, true }, { "DejaVu Sans", false, false },
               { "DejaVu Sans", true, false }, { "DejaVu Sans", true, true }, { "DejaVu Sans Mono", false, false } };
-    LabelMovie other { "other project", 480, 320, false, {}, 20, {} };
+    LabelMovie other { "other project", 480, 320, false, false, {}, 20, {} };
     int i = 0;
     for (const Style& style : styles) {
         other.points.push_back(QPoint(20 + i * 53 % 440, 20 + i * 97 % 280));
@@ -530,8 +544,8 @@ LabelMovie OtherProject(int variant)
 std::unique_ptr<Movie> MakeMovie(const LabelMovie& c)
 {
     auto m = std::make_unique<Movie>(c.width, c.height);
-    m->window.mCanvas.mBackdropWrapsX = c.wraps;
-    m->window.mCanvas.mBackdropWrapsY = c.wraps;
+    m->window.mCanvas.mBackdropWrapsX = c.wrapsX;
+    m->window.mCanvas.mBackdropWrapsY = c.wrapsY;
     auto trip = TripSegment::Create(NewLayer(m->window, QString::fromLatin1(c.name)));
     for (const QPoint& p : c.points)
         trip->mPoints.push_back(Point::Create(trip, p.x(), p.y()));
