@@ -32,6 +32,14 @@ void PreviewHost::GetScreenNumForPoint(int& sx, int& sy, int pointX, int pointY)
         sy -= 1;
 }
 
+QPoint PreviewHost::GetWrappedScreenForPoint(int pointX, int pointY) const
+{
+    int sx = 0;
+    int sy = 0;
+    GetScreenNumForPoint(sx, sy, pointX, pointY);
+    return QPoint(mBackdropWrapsX ? sx : 0, mBackdropWrapsY ? sy : 0);
+}
+
 void PreviewHost::CenterSourceOnDestination(Picture& destination, const Picture& source)
 {
     QImage& target = destination.Image();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <memory>
 
@@ -76,6 +77,11 @@ public:
     int GetWrapHeight() const { return mBackdropWrapsY ? mTargetHeight : -1; }
     // The frame-sized screen tile that holds a point: (0, 0) is the frame itself.
     void GetScreenNumForPoint(int& sx, int& sy, int pointX, int pointY) const;
+    // The same, counted only along an axis on which the backdrop wraps: along
+    // one that does not, nothing beside the frame is drawn, so the frame's own
+    // tile (0) stands for it. The tile a point takes an overlay to (frames,
+    // Play and the preview alike) and the one a point inserted after it lands on.
+    QPoint GetWrappedScreenForPoint(int pointX, int pointY) const;
 
     // Fills the destination black, then draws the source on it unscaled and
     // centred (offsets truncated; a larger source is cropped equally on both

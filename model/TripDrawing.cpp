@@ -366,18 +366,11 @@ QRect LaidTiles(QSize overlay, QPoint origin, QSize tile, bool wrapsX, bool wrap
     return laid;
 }
 
-QPoint OverlayTile(const PreviewHost& host, int x, int y)
-{
-    int sx = 0, sy = 0;
-    host.GetScreenNumForPoint(sx, sy, x, y);
-    return QPoint(host.mBackdropWrapsX ? sx : 0, host.mBackdropWrapsY ? sy : 0);
-}
-
 OverlayLayout ComputeOverlayLayout(const std::vector<QPoint>& points, const PreviewHost& host)
 {
     int minX = 0, maxX = 0, minY = 0, maxY = 0; // the frame's own tile always counts
     for (const QPoint& pt : points) {
-        const QPoint tile = OverlayTile(host, pt.x(), pt.y());
+        const QPoint tile = host.GetWrappedScreenForPoint(pt.x(), pt.y());
         maxX = std::max(maxX, tile.x());
         maxY = std::max(maxY, tile.y());
         minX = std::min(minX, tile.x());

@@ -121,15 +121,11 @@ void AddIcon(OverlayOp::Shapes& pass, QPoint origin, const PicturePtr& turnedIco
 // stretched over it, as the picture is shown everywhere else.
 PicturePtr TurnIcon(const Picture& image, double angle);
 
-// The tile a point at (x, y) takes an overlay to, for the frames, Play and
-// the preview alike: its screen tile (PreviewHost::GetScreenNumForPoint)
-// along an axis on which the backdrop wraps, and the frame's own (0) along
-// one on which it does not, where no tile beside the frame's own is laid
-// (LaidTiles), so a point far off there neither widens the overlay nor
-// keeps it from fitting.
-QPoint OverlayTile(const PreviewHost& host, int x, int y);
 // Size and origin of an overlay covering the tiles of every point
-// (OverlayTile), always including the frame itself.
+// (PreviewHost::GetWrappedScreenForPoint: along an axis that does not wrap
+// no tile beside the frame's own is laid, see LaidTiles, so a point far off
+// there neither widens the overlay nor keeps it from fitting), always
+// including the frame itself.
 struct OverlayLayout
 {
     int width = 0;

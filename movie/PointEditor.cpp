@@ -265,19 +265,13 @@ void PointEditor::InsertPoint(int x, int y, bool showPoint)
         }
         anchor = trip->mPoints.back();
     }
-    int screenX = 0;
-    int screenY = 0;
-    mPreview.GetScreenNumForPoint(screenX, screenY, anchor->x, anchor->y);
     // Only a wrapping axis has other tiles to land on; on the other the new
     // point stays on the map even when its anchor sits on the far edge.
-    if (!mPreview.mBackdropWrapsX)
-        screenX = 0;
-    if (!mPreview.mBackdropWrapsY)
-        screenY = 0;
+    const QPoint screen = mPreview.GetWrappedScreenForPoint(anchor->x, anchor->y);
     const int targetWidth = mPreview.mTargetWidth;
     const int targetHeight = mPreview.mTargetHeight;
-    const int px = ClampToInt(int64_t(targetWidth) * screenX + x);
-    const int py = ClampToInt(int64_t(targetHeight) * screenY + y);
+    const int px = ClampToInt(int64_t(targetWidth) * screen.x() + x);
+    const int py = ClampToInt(int64_t(targetHeight) * screen.y() + y);
     const std::shared_ptr<Point> point = Point::Create(trip, px, py);
     point->Constrain(mPreview.mBackdropWrapsX ? -1 : targetWidth, mPreview.mBackdropWrapsY ? -1 : targetHeight);
     if (point->mLabel)

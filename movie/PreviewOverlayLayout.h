@@ -8,7 +8,7 @@ namespace vy {
 
 // The frame-sized screen tiles that the route points take the overlay to (a
 // wrapping map lets points stray onto neighbouring repetitions; see
-// TripDrawing::OverlayTile). Always holds tile (0, 0).
+// PreviewHost::GetWrappedScreenForPoint). Always holds tile (0, 0).
 struct TileSpan
 {
     int minColumn = 0;

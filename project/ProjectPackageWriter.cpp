@@ -63,6 +63,12 @@ bool IsDiskWide(const QString& cause)
     return false;
 }
 
+// "The project could not be saved: <cause>."
+QString SavingFailure(const QString& cause)
+{
+    return QStringLiteral("The project could not be saved: %1.").arg(cause);
+}
+
 QString Join(const QString& folder, const QString& relative)
 {
     return relative.isEmpty() ? folder : folder + QLatin1Char('/') + relative;
@@ -386,7 +392,7 @@ bool ProjectPackageWriter::FailSaving(int error)
 
 bool ProjectPackageWriter::FailSaving(const QString& cause)
 {
-    return Fail(QStringLiteral("The project could not be saved: %1.").arg(cause));
+    return Fail(SavingFailure(cause));
 }
 
 bool ProjectPackageWriter::FailCreating(const QString& cause)
@@ -595,7 +601,7 @@ bool ProjectPackageWriter::KeepForeignEntries(const QString& relativeFolder)
             // a full or read-only disk is no fault of the item.
             const QString cause = SystemErrorText(error);
             if (mError.isEmpty() && IsDiskWide(cause))
-                mError = QStringLiteral("The project could not be saved: %1.").arg(cause);
+                mError = SavingFailure(cause);
             else if (mError.isEmpty())
                 mError = QStringLiteral("The project could not be saved: \"%1\" in the package could not be kept (%2).")
                              .arg(NativePath::Display(relative), cause);

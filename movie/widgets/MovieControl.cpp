@@ -189,7 +189,7 @@ void MovieControl::CreateBlankForegroundPicture()
     // frame is not drawn: a point far off there takes the overlay nowhere.
     TileSpan span;
     for (const std::shared_ptr<Point>& point : movie->GetAllTripSegmentPoints(0, false)) {
-        const QPoint tile = TripDrawing::OverlayTile(*this, point->x, point->y);
+        const QPoint tile = GetWrappedScreenForPoint(point->x, point->y);
         span.Include(tile.x(), tile.y());
     }
     std::optional<OverlayGeometry> geometry
@@ -262,14 +262,6 @@ void MovieControl::PresentFrame(const Picture& frame)
 void MovieControl::resizeEvent(QResizeEvent*)
 {
     mBufferComposed = false;
-}
-
-// ---------------------------------------------------------------------------
-// View mapping
-
-void MovieControl::GetScreenNumForPoint(int& screenX, int& screenY, const Point& point) const
-{
-    PreviewHost::GetScreenNumForPoint(screenX, screenY, point.x, point.y);
 }
 
 // ---------------------------------------------------------------------------

@@ -83,10 +83,6 @@ public:
     // The composed view, as painted.
     const QImage& BackBuffer() const { return mBuffers[mShownBuffer]; }
 
-    // View mapping and the movie document.
-    using PreviewHost::GetScreenNumForPoint;
-    void GetScreenNumForPoint(int& screenX, int& screenY, const Point& point) const;
-
     // Backdrop and format.
     PicturePtr GetBackdropImage() const;
     void SetBackdropImage(const PicturePtr& picture);
@@ -111,7 +107,7 @@ public:
     // The overlay the trails of the edit view are drawn on (never made as a
     // picture), in view pixels: one view-sized tile for each screen a route
     // point lies on along the axes on which the map wraps (as the frames
-    // count them, TripDrawing::OverlayTile), and the place of the view's own
+    // count them, GetWrappedScreenForPoint), and the place of the view's own
     // tile in it. Worked out afresh by CreateBlankForegroundPicture at every
     // composition, so a change of the wrap axes counts at once: the view's
     // tile alone when the screens span too far, which the user is told once.

@@ -345,7 +345,7 @@ TEST_F(MapAndRoute, APointFarOffTheMapCountsInThePreviewOnlyAlongTheAxesThatWrap
                 TileSpan every;
                 for (const std::shared_ptr<Point>& point : trip->mPoints) {
                     int column = 0, row = 0;
-                    preview->GetScreenNumForPoint(column, row, *point);
+                    preview->GetScreenNumForPoint(column, row, point->x, point->y);
                     every.Include(column, row);
                 }
                 const std::optional<OverlayGeometry> whole = OverlayGeometryForSpan(
