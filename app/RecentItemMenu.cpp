@@ -55,11 +55,6 @@ QString RecentItemMenu::GetBaseName(const QString& text)
     return dot < 1 ? text : text.left(dot - 1);
 }
 
-QString RecentItemMenu::CaptionFor(const QString& displayName)
-{
-    return GetBaseName(EscapedMenuText(displayName));
-}
-
 QString RecentItemMenu::CaptionFor(const QString& displayName, const QFontMetrics& metrics, int width)
 {
     return EscapedMenuText(metrics.elidedText(GetBaseName(displayName), Qt::ElideMiddle, width));

@@ -40,11 +40,9 @@ public:
     QString GetFolderItem(int index) const;
     int Count() const { return int(mRecentItemMenus.size()); }
 
-    // Caption of an entry for a package's display name: "&" doubled, the
-    // part from the last "." on removed.
-    static QString CaptionFor(const QString& displayName);
-    // The same, shortened in the middle to at most `width` pixels in `metrics`
-    // before "&" is doubled, so no cut leaves a lone "&".
+    // Caption of an entry for a package's display name: the part from the
+    // last "." on removed, shortened in the middle to at most `width` pixels
+    // in `metrics`, then "&" doubled, so no cut leaves a lone "&".
     static QString CaptionFor(const QString& displayName, const QFontMetrics& metrics, int width);
     // 1-based position of the last "." in the text; 0 when it has none.
     static int FindLastDotPosition(const QString& text);

@@ -135,8 +135,12 @@ TEST_F(RecentItems, CaptionsLoseOnlyTheLastExtension)
         { "NoDot", "NoDot" },
         { "R&D.vyop", "R&&D" },
     };
+    // Wide enough for every name: nothing is shortened.
+    const QFontMetrics metrics = mMenu.fontMetrics();
     for (const Case& c : cases)
-        EXPECT_EQ(RecentItemMenu::CaptionFor(QString::fromUtf8(c.name)), QString::fromUtf8(c.caption)) << c.name;
+        EXPECT_EQ(RecentItemMenu::CaptionFor(QString::fromUtf8(c.name), metrics, QWIDGETSIZE_MAX),
+            QString::fromUtf8(c.caption))
+            << c.name;
     EXPECT_EQ(RecentItemMenu::FindLastDotPosition("a.b.c"), 4);
     EXPECT_EQ(RecentItemMenu::FindLastDotPosition("abc"), 0);
 }
