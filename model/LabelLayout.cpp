@@ -1,6 +1,7 @@
 #include "model/LabelLayout.h"
 
 #include "model/GraphicsExtensions.h"
+#include "model/PieceRecorder.h"
 
 #include "platform/RealToInt.h"
 
@@ -9,7 +10,6 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
@@ -147,114 +147,6 @@ bool SmoothsDecorations(const QPainter& g)
     return !quarterTurns;
 }
 
-// Characters Qt shapes and never draws (a form feed, a soft hyphen within a
-// line). drawText underlines a piece of them like any other; a line's glyph
-// runs leave out such a piece where it ends a shaped item.
-bool NeverDrawn(QChar c)
-{
-    return c == u'\x0C' || c == u'\xAD';
-}
-
-// A paint device that draws nothing and notes what a painter hands it: each
-// piece of text of one font (where it starts, how wide it is, its direction,
-// whether only never-drawn characters make it) and, when asked, each line
-// with its pen's width. A text layout drawn through it tells where drawText
-// draws each font's pieces, without shaping anything again.
-class PieceRecorder : public QPaintDevice, public QPaintEngine
-{
-public:
-    struct Piece
-    {
-        double x;
-        double width;
-        bool rightToLeft;
-        bool neverDrawn;
-    };
-    struct Line
-    {
-        QLineF line;
-        double width;
-        size_t piece; // drawn after that piece
-    };
-    static constexpr size_t kNoPiece = size_t(-1);
-
-    // lines: keep the lines drawn; texts: keep the characters of the pieces
-    // that hold never-drawn ones.
-    PieceRecorder(bool lines, bool texts)
-        : QPaintEngine(QPaintEngine::AllFeatures)
-        , mKeepLines(lines)
-        , mKeepTexts(texts)
-    { }
-    ~PieceRecorder() override = default;
-
-    const std::vector<Piece>& Pieces() const { return mPieces; }
-    const std::vector<Line>& Lines() const { return mLines; }
-    // The characters of a piece that holds never-drawn ones, by its index.
-    QString TextOf(size_t piece) const { return mTexts.value(piece); }
-
-    QPaintEngine* paintEngine() const override { return const_cast<PieceRecorder*>(this); }
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    Type type() const override { return QPaintEngine::User; }
-    void updateState(const QPaintEngineState& state) override
-    {
-        if (state.state() & QPaintEngine::DirtyPen)
-            mPenWidth = state.pen().widthF();
-    }
-    void drawTextItem(const QPointF& p, const QTextItem& item) override
-    {
-        bool neverDrawn = false;
-        if (mKeepTexts) {
-            const QString text = item.text();
-            if (std::any_of(text.begin(), text.end(), NeverDrawn)) {
-                mTexts.insert(mPieces.size(), text);
-                neverDrawn = std::all_of(text.begin(), text.end(), NeverDrawn);
-            }
-        }
-        mPieces.push_back({ p.x(), item.width(), bool(item.renderFlags() & QTextItem::RightToLeft), neverDrawn });
-    }
-    void drawLines(const QLineF* lines, int count) override
-    {
-        if (mKeepLines)
-            for (int i = 0; i < count; ++i)
-                mLines.push_back({ lines[i], mPenWidth, mPieces.empty() ? kNoPiece : mPieces.size() - 1 });
-    }
-    void drawRects(const QRectF*, int) override { }
-    void drawPolygon(const QPointF*, int, PolygonDrawMode) override { }
-    void drawPath(const QPainterPath&) override { }
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { }
-    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override { }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-        case PdmHeight:
-            return 1 << 20;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDepth:
-            return 32;
-        case PdmDevicePixelRatioScaled:
-            return int(QPaintDevice::devicePixelRatioFScale());
-        default:
-            return 1;
-        }
-    }
-
-private:
-    bool mKeepLines;
-    bool mKeepTexts;
-    double mPenWidth = 1.0;
-    std::vector<Piece> mPieces;
-    std::vector<Line> mLines;
-    QHash<size_t, QString> mTexts;
-};
-
 // Where a run's glyphs start on the left: the place of its leftmost letter
 // (the first one, or the last of a right-to-left run), past the marks that
 // advance by nothing after it, and which a font may place off their letter.
@@ -282,7 +174,7 @@ double NeverDrawnAdvance(const QRawFont& font, const QString& characters)
 {
     double advance = 0.0;
     for (const QChar c : characters) {
-        if (!NeverDrawn(c))
+        if (!PieceRecorder::NeverDrawn(c))
             continue;
         quint32 glyph = 0;
         if (c == u'\xAD') {
@@ -766,7 +658,7 @@ bool LabelLayout::Decorate(const QString& text, const QTextLine& shaped, const Q
             std::reverse(pieces.begin() + ptrdiff_t(first), pieces.end());
         i = end;
     }
-    const bool neverDrawn = std::any_of(text.begin(), text.end(), NeverDrawn);
+    const bool neverDrawn = std::any_of(text.begin(), text.end(), PieceRecorder::NeverDrawn);
     // QTextLine::glyphRuns places the runs of an item after never-drawn
     // glyphs of another run as if those advanced as their glyphs do, where
     // drawText advances them by nothing: such runs are moved back by those

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QHash>
+#include <QLineF>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QString>
+#include <vector>
+
+namespace vy {
+
+// A paint device that draws nothing and notes what a painter hands it: each
+// piece of text of one font (where it starts, how wide it is, its direction,
+// whether only never-drawn characters make it) and, when asked, each line
+// with its pen's width. A text layout drawn through it tells where drawText
+// draws each font's pieces, without shaping anything again.
+class PieceRecorder : public QPaintDevice, public QPaintEngine
+{
+public:
+    // Characters Qt shapes and never draws (a form feed, a soft hyphen within
+    // a line). drawText underlines a piece of them like any other; a line's
+    // glyph runs leave out such a piece where it ends a shaped item.
+    static bool NeverDrawn(QChar c);
+
+    struct Piece
+    {
+        double x;
+        double width;
+        bool rightToLeft;
+        bool neverDrawn;
+    };
+    struct Line
+    {
+        QLineF line;
+        double width;
+        size_t piece; // drawn after that piece
+    };
+    static constexpr size_t kNoPiece = size_t(-1);
+
+    // lines: keep the lines drawn; texts: keep the characters of the pieces
+    // that hold never-drawn ones.
+    PieceRecorder(bool lines, bool texts)
+        : QPaintEngine(QPaintEngine::AllFeatures)
+        , mKeepLines(lines)
+        , mKeepTexts(texts)
+    { }
+    ~PieceRecorder() override = default;
+
+    const std::vector<Piece>& Pieces() const { return mPieces; }
+    const std::vector<Line>& Lines() const { return mLines; }
+    // The characters of a piece that holds never-drawn ones, by its index.
+    QString TextOf(size_t piece) const { return mTexts.value(piece); }
+
+    QPaintEngine* paintEngine() const override { return const_cast<PieceRecorder*>(this); }
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState& state) override;
+    void drawTextItem(const QPointF& p, const QTextItem& item) override;
+    void drawLines(const QLineF* lines, int count) override;
+    void drawRects(const QRectF*, int) override { }
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override { }
+    void drawPath(const QPainterPath&) override { }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { }
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override { }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override;
+
+private:
+    bool mKeepLines;
+    bool mKeepTexts;
+    double mPenWidth = 1.0;
+    std::vector<Piece> mPieces;
+    std::vector<Line> mLines;
+    QHash<size_t, QString> mTexts;
+};
+
+} // namespace vy
