@@ -24,12 +24,15 @@ UberTextOutputStream::~UberTextOutputStream()
         mTOS->close();
 }
 
-std::shared_ptr<UberTextOutputStream> UberTextOutputStream::CreateFile(const QString& path, QString* errorText)
+std::shared_ptr<UberTextOutputStream> UberTextOutputStream::CreateFile(
+    const QString& path, QString* errorText, int* errorNumber)
 {
     auto file = std::make_shared<CheckedFile>(path);
     if (!file->Open()) {
         if (errorText)
             *errorText = file->ErrorText();
+        if (errorNumber)
+            *errorNumber = file->ErrorNumber();
         return nullptr;
     }
     return std::make_shared<UberTextOutputStream>(std::move(file));

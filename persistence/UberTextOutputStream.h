@@ -30,9 +30,11 @@ public:
     UberTextOutputStream(const UberTextOutputStream&) = delete;
     UberTextOutputStream& operator=(const UberTextOutputStream&) = delete;
 
-    // A wrapper writing to a CheckedFile for path; nullptr (and errorText set)
-    // when the file cannot be created, e.g. in a folder that cannot be written.
-    static std::shared_ptr<UberTextOutputStream> CreateFile(const QString& path, QString* errorText = nullptr);
+    // A wrapper writing to a CheckedFile for path; nullptr (and errorText and
+    // errorNumber set, as CheckedFile has them) when the file cannot be
+    // created, e.g. in a folder that cannot be written.
+    static std::shared_ptr<UberTextOutputStream> CreateFile(
+        const QString& path, QString* errorText = nullptr, int* errorNumber = nullptr);
 
     // The text, then the line end; flushed at once.
     void WriteLine(const QString& text) override;

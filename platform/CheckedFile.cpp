@@ -37,6 +37,7 @@ void CheckedFile::Fail(int error, const QString& qtText)
     if (mFailed)
         return;
     mFailed = true;
+    mErrorNumber = error;
     // Qt's text for a failed flush is "Unknown error": the number says more.
     if (error != 0 || qtText.isEmpty() || qtText == QLatin1String("Unknown error"))
         mErrorText = SystemErrorText(error);

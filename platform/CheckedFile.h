@@ -44,6 +44,8 @@ public:
     bool Failed() const { return mFailed; }
     // The cause in plain words ("The disk is full"), without a full stop.
     QString ErrorText() const { return mErrorText; }
+    // The system's error number of the cause; 0 when it had none.
+    int ErrorNumber() const { return mErrorNumber; }
 
     bool isSequential() const override { return false; }
     bool seek(qint64 pos) override;
@@ -83,6 +85,7 @@ private:
     State mState = State::New;
     bool mFailed = false;
     QString mErrorText;
+    int mErrorNumber = 0;
 };
 
 } // namespace vy

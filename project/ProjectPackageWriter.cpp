@@ -52,15 +52,12 @@ QByteArray Native(const QString& path)
     return NativePath::Encode(path);
 }
 
-// Whether a cause lies with the disk as a whole (full, read-only) rather than
-// with the item the save was making or keeping: the save then says so in the
-// same words wherever it stopped.
-bool IsDiskWide(const QString& cause)
+// Whether the system's error lies with the disk as a whole (full, over
+// quota, read-only) rather than with the item the save was making or
+// keeping: the save then says so in the same words wherever it stopped.
+bool IsDiskWide(int error)
 {
-    for (const int error : { ENOSPC, EDQUOT, EROFS })
-        if (cause == SystemErrorText(error))
-            return true;
-    return false;
+    return error == ENOSPC || error == EDQUOT || error == EROFS;
 }
 
 // "The project could not be saved: <cause>."
@@ -395,10 +392,10 @@ bool ProjectPackageWriter::FailSaving(const QString& cause)
     return Fail(SavingFailure(cause));
 }
 
-bool ProjectPackageWriter::FailCreating(const QString& cause)
+bool ProjectPackageWriter::FailCreating(int error, const QString& cause)
 {
-    if (IsDiskWide(cause))
-        return FailSaving(cause);
+    if (IsDiskWide(error))
+        return FailSaving(error);
     return Fail(kCouldNotCreate + QStringLiteral("\n\n") + cause + QLatin1Char('.'));
 }
 
@@ -501,8 +498,10 @@ bool ProjectPackageWriter::Begin(const QString& packagePath)
         return Fail(QStringLiteral("Couldn't create the folder \"%1\".").arg(parent));
     RemoveStaleStaging(mPackage);
     // Staged beside the package, on the same file system, so that one rename switches them.
-    if (!MakeLockedFolder(mPackage, kSaving, mStaging, mStagingLock))
-        return FailCreating(SystemErrorText(errno));
+    if (!MakeLockedFolder(mPackage, kSaving, mStaging, mStagingLock)) {
+        const int error = errno;
+        return FailCreating(error, SystemErrorText(error));
+    }
     PlatformTestSeams::SaveStepReached("staging folder made");
     return true;
 }
@@ -518,9 +517,11 @@ bool ProjectPackageWriter::WriteDataFile(const std::function<bool(UberWriteable&
         return Fail(QStringLiteral("The save was not started."));
     const UnpublishedFolder unpublished(mStaging);
     QString why;
-    auto out = UberTextOutputStream::CreateFile(mStaging + QLatin1Char('/') + ProjectFiles::DataFileName(), &why);
+    int error = 0;
+    auto out
+        = UberTextOutputStream::CreateFile(mStaging + QLatin1Char('/') + ProjectFiles::DataFileName(), &why, &error);
     if (!out)
-        return FailCreating(why);
+        return FailCreating(error, why);
     CheckedFile::ClearLastFailure();
     PictureWriteQueue pictures(mStaging);
     const bool bodyOk = body(*out);
@@ -599,12 +600,11 @@ bool ProjectPackageWriter::KeepForeignEntries(const QString& relativeFolder)
         if (!kept) {
             // A failure inside a folder has already named the item itself;
             // a full or read-only disk is no fault of the item.
-            const QString cause = SystemErrorText(error);
-            if (mError.isEmpty() && IsDiskWide(cause))
-                mError = SavingFailure(cause);
+            if (mError.isEmpty() && IsDiskWide(error))
+                mError = SavingFailure(SystemErrorText(error));
             else if (mError.isEmpty())
                 mError = QStringLiteral("The project could not be saved: \"%1\" in the package could not be kept (%2).")
-                             .arg(NativePath::Display(relative), cause);
+                             .arg(NativePath::Display(relative), SystemErrorText(error));
             return false;
         }
     }

@@ -79,9 +79,10 @@ private:
     // "The project could not be saved: <cause>." for a system error or a cause in plain words.
     bool FailSaving(int error);
     bool FailSaving(const QString& cause);
-    // A folder or file of the save that could not be made: "Couldn't create
-    // the file. ..." with the cause, or as FailSaving for a full or read-only disk.
-    bool FailCreating(const QString& cause);
+    // A folder or file of the save that could not be made, for the system's
+    // error number (0 for none): "Couldn't create the file. ..." with the
+    // cause, or as FailSaving for a full or read-only disk.
+    bool FailCreating(int error, const QString& cause);
     void DropStaging();
     bool KeepForeignEntries(const QString& relativeFolder);
     bool KeepEntry(const QString& relativePath);

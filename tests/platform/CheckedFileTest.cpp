@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <thread>
 
 using namespace vy;
@@ -91,6 +92,7 @@ TEST(CheckedFile, InjectedFailuresStopTheFileWhenItIsFinished)
         }
         EXPECT_FALSE(ok) << budget;
         EXPECT_EQ(file.ErrorText(), "The disk is full") << budget;
+        EXPECT_EQ(file.ErrorNumber(), ENOSPC) << budget;
         EXPECT_EQ(CheckedFile::LastFailureText(), "The disk is full") << budget;
         EXPECT_EQ(test::ReadFile(target), "old") << budget;
         EXPECT_EQ(test::Entries(dir.path()), QStringList { "member.bin" }) << budget;
