@@ -23,7 +23,7 @@ MessageDialogResult ShowWithMessageBox(const MessageDialogRequest& request)
     box.setWindowTitle(request.mTitle.isEmpty() ? QApplication::applicationDisplayName() : request.mTitle);
     box.setText(request.mMessage);
     box.setInformativeText(request.mExplanation);
-    MessageBoxText::KeepOnScreen(box);
+    MessageBoxText::ShowAsGiven(box);
     QPushButton* action = box.addButton(
         request.mActionCaption.isEmpty() ? QMessageBox::tr("OK") : request.mActionCaption, QMessageBox::AcceptRole);
     QPushButton* cancel = nullptr;

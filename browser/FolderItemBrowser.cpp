@@ -200,6 +200,8 @@ void FolderItemBrowser::CreateControls()
 
     // The bell is silent on many desktops: a folder that cannot be shown says why here.
     mReasonLine = new QLabel(this);
+    // It names folders: shown as they are, never as markup.
+    mReasonLine->setTextFormat(Qt::PlainText);
     mReasonLine->setGeometry(kReasonLine);
     mReasonLine->setWordWrap(true);
     mReasonLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -53,7 +53,7 @@ bool PackageFileDialog::Refused(const QString& item)
     if (why.isEmpty())
         return false;
     QMessageBox box(QMessageBox::Warning, windowTitle(), why, QMessageBox::Ok, this);
-    MessageBoxText::KeepOnScreen(box);
+    MessageBoxText::ShowAsGiven(box);
     box.exec();
     return true;
 }
@@ -78,7 +78,7 @@ void PackageFileDialog::ChooseExisting(const QFileInfo& item)
             QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(item.fileName()),
             QMessageBox::Yes | QMessageBox::No, this);
         box.setDefaultButton(QMessageBox::No);
-        MessageBoxText::KeepOnScreen(box);
+        MessageBoxText::ShowAsGiven(box);
         if (box.exec() != QMessageBox::Yes)
             return;
     }

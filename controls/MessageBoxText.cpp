@@ -29,18 +29,24 @@ QString Breakable(const QString& text)
     return result;
 }
 
-void KeepOnScreen(QMessageBox& box)
+void ShowAsGiven(QMessageBox& box)
 {
     auto* copy = box.findChild<UnbrokenCopy*>(QString(), Qt::FindDirectChildrenOnly);
     if (!copy)
         copy = new UnbrokenCopy(&box);
     const QString text = box.text();
     const QString informative = box.informativeText();
+    // Before the text is set: the box wraps its text by the format.
+    box.setTextFormat(Qt::PlainText);
     box.setText(Breakable(text));
     box.setInformativeText(Breakable(informative));
-    // QMessageBox's own labels, named so since Qt 4.
+    // QMessageBox's own labels, named so since Qt 4; the informative one
+    // takes no format from the box.
+    auto* informativeLabel = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    if (informativeLabel)
+        informativeLabel->setTextFormat(Qt::PlainText);
     copy->Watch(box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")), text);
-    copy->Watch(box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")), informative);
+    copy->Watch(informativeLabel, informative);
 }
 
 } // namespace vy::MessageBoxText

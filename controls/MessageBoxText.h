@@ -14,8 +14,12 @@ namespace vy::MessageBoxText {
 constexpr int kLongestUnbroken = 60;
 QString Breakable(const QString& text);
 
-// The box's text and informative text made breakable; what is copied from
-// them is the text as given, without the places to break.
-void KeepOnScreen(QMessageBox& box);
+// The box's text and informative text shown and copied as given: as plain
+// text, so that a name that looks like markup ("<b>", "<a href=...>", "&lt;")
+// shows as it is; made breakable, so that the box stays on the screen; and
+// copied as given, without the places to break and with the characters Qt's
+// copy changes (a no-break space). Every message box of the program goes
+// through here once its texts are set.
+void ShowAsGiven(QMessageBox& box);
 
 } // namespace vy::MessageBoxText

@@ -12,7 +12,8 @@ namespace vy {
 
 namespace {
 // What a label showing the text as plain text copies between two positions,
-// made as Qt makes it.
+// made as Qt makes it: its plain text turns a no-break space into a space
+// and the ends of lines and paragraphs into line feeds.
 QString CopiedPart(const QString& text, int from, int to)
 {
     QTextDocument document;
@@ -23,13 +24,26 @@ QString CopiedPart(const QString& text, int from, int to)
     return QTextDocumentFragment(cursor).toPlainText();
 }
 
-// The position in the given text of a position in its breakable form. A
-// place to break never comes before a mark the text had itself, so the two
-// are matched character by character.
-int GivenPosition(const QString& shown, const QString& given, int position)
+// The index in a text of a position in the document the text was set to as
+// plain text: there a CR LF pair is one position, every other UTF-16 unit one.
+qsizetype TextIndex(const QString& text, int position)
 {
-    int at = 0;
-    for (int i = 0; i < position && i < shown.size(); ++i)
+    qsizetype at = 0;
+    for (int i = 0; i < position && at < text.size(); ++i) {
+        const bool pair
+            = text.at(at) == QLatin1Char('\r') && at + 1 < text.size() && text.at(at + 1) == QLatin1Char('\n');
+        at += pair ? 2 : 1;
+    }
+    return at;
+}
+
+// The index in the given text of an index in its breakable form. A place to
+// break never comes before a mark the text had itself, so the two are
+// matched character by character.
+qsizetype GivenIndex(const QString& shown, const QString& given, qsizetype index)
+{
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < index && i < shown.size(); ++i)
         if (at < given.size() && shown.at(i) == given.at(at))
             ++at;
     return at;
@@ -72,8 +86,10 @@ void UnbrokenCopy::ClipboardChanged(QClipboard::Mode mode)
         const QString copied = clipboard->text(mode);
         if (copied != CopiedPart(shown, from, to))
             continue;
-        const QString unbroken = CopiedPart(
-            watched.mGiven, GivenPosition(shown, watched.mGiven, from), GivenPosition(shown, watched.mGiven, to));
+        // The same part of the text, character for character.
+        const qsizetype start = GivenIndex(shown, watched.mGiven, TextIndex(shown, from));
+        const qsizetype end = GivenIndex(shown, watched.mGiven, TextIndex(shown, to));
+        const QString unbroken = watched.mGiven.mid(start, end - start);
         // Setting it tells this again; the text then stays as it is.
         if (unbroken != copied)
             clipboard->setText(unbroken, mode);

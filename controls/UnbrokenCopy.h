@@ -12,9 +12,10 @@ namespace vy {
 
 // A label showing a text with places to break (MessageBoxText::Breakable)
 // puts the marks on the clipboard with what is selected in it, by Ctrl+C or,
-// on X11, by the selection itself; a file name pasted from it would then name
+// on X11, by the selection itself, and Qt's copy of a label's text turns a
+// no-break space into a plain one; a file name pasted from it would then name
 // no file. While this lives, each such copy is replaced at once by the same
-// part of the text as it was given.
+// part of the text, character for character, as it was given.
 class UnbrokenCopy : public QObject
 {
     Q_OBJECT

@@ -91,7 +91,7 @@ IconChoiceWindow::WarningChoice Warn(QWidget* parent, const QString& message, co
     box.setIcon(QMessageBox::Warning);
     box.setText(message);
     box.setInformativeText(explanation);
-    MessageBoxText::KeepOnScreen(box);
+    MessageBoxText::ShowAsGiven(box);
     QPushButton* load = box.addButton(QStringLiteral("Load"), QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     QPushButton* again = box.addButton(QStringLiteral("Choose Again"), QMessageBox::ActionRole);

@@ -1,5 +1,6 @@
 #include "timeline/EffectView.h"
 
+#include "controls/MessageBoxText.h"
 #include "model/Globals.h"
 #include "model/GraphicsExtensions.h"
 #include "model/Layer.h"
@@ -47,6 +48,7 @@ bool AskClearConfirmation(QWidget* parent)
     box.setIcon(QMessageBox::Warning);
     box.setText(QStringLiteral("Are you sure you want to remove all the layers from this movie?"));
     box.setInformativeText(QStringLiteral("You cannot undo this action."));
+    MessageBoxText::ShowAsGiven(box);
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     // Return answers Cancel: a Clear cannot be undone.
     box.setDefaultButton(QMessageBox::Cancel);

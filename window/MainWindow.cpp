@@ -267,7 +267,7 @@ bool MainWindow::HandleSave(const QString& folder)
             QStringLiteral("\"%1\" already exists. Do you want to replace it?").arg(QFileInfo(target).fileName()),
             QMessageBox::Yes | QMessageBox::Cancel, this);
         box.setDefaultButton(QMessageBox::Cancel);
-        MessageBoxText::KeepOnScreen(box);
+        MessageBoxText::ShowAsGiven(box);
         if (box.exec() != QMessageBox::Yes)
             return false;
     }

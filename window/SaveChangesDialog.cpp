@@ -1,5 +1,6 @@
 #include "window/SaveChangesDialog.h"
 
+#include "controls/MessageBoxText.h"
 #include "window/MainWindow.h"
 
 #include <QMessageBox>
@@ -17,6 +18,7 @@ Answer Ask(MainWindow& window)
     box.setIcon(QMessageBox::Warning);
     box.setText(QStringLiteral("Do you want to save changes to the document before closing?"));
     box.setInformativeText(QStringLiteral("If you don't save, your changes will be lost."));
+    MessageBoxText::ShowAsGiven(box);
     QPushButton* save = box.addButton(QStringLiteral("Save"), QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     QPushButton* dontSave = box.addButton(QStringLiteral("&Don't Save"), QMessageBox::DestructiveRole);

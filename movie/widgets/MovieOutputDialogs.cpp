@@ -58,7 +58,7 @@ bool MovieOutputDialogs::AskReplaceExisting(const QString& path)
         QStringLiteral("\u201C%1\u201D already exists. Do you want to replace it?").arg(QFileInfo(path).fileName()),
         QMessageBox::NoButton, mWindow);
     box.setInformativeText(QStringLiteral("What is there now will be moved to the trash."));
-    MessageBoxText::KeepOnScreen(box);
+    MessageBoxText::ShowAsGiven(box);
     QPushButton* replace = box.addButton(QStringLiteral("Replace"), QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
@@ -77,7 +77,7 @@ bool MovieOutputDialogs::AskPickAnotherFile(const QString& message, const QStrin
 {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Voyent Zozovo Vor"), message, QMessageBox::NoButton, mWindow);
     box.setInformativeText(explanation);
-    MessageBoxText::KeepOnScreen(box);
+    MessageBoxText::ShowAsGiven(box);
     QPushButton* pick = box.addButton(QStringLiteral("Pick another file"), QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(pick);

@@ -407,6 +407,8 @@ TEST_F(BrowserTree, AFolderThatCannotBeShownSaysWhyUnderTheList)
         { "typed file", [&](FolderItemBrowser& b) { typed(b, Path("notes.txt")); }, "\"notes.txt\" is not a folder." },
         { "typed missing folder", [&](FolderItemBrowser& b) { typed(b, Path("Nowhere")); },
             "The folder \"Nowhere\" doesn't exist." },
+        { "typed missing folder named like markup", [&](FolderItemBrowser& b) { typed(b, Path("<b>Nowhere")); },
+            "The folder \"<b>Nowhere\" doesn't exist." },
         { "typed relative path", [&](FolderItemBrowser& b) { typed(b, "tree/Trips"); },
             "Type the full path of a folder, starting with \"/\"." },
     };
@@ -424,6 +426,8 @@ TEST_F(BrowserTree, AFolderThatCannotBeShownSaysWhyUnderTheList)
             EXPECT_EQ(Beeps(), 1) << c.name;
             EXPECT_EQ(browser->GetCurrentFolder(), mTree) << c.name;
             EXPECT_EQ(line->text(), c.reason) << c.name << ": " << qPrintable(line->text());
+            // A name shows as it is, whatever it looks like.
+            EXPECT_EQ(line->textFormat(), Qt::PlainText) << c.name;
             EXPECT_TRUE(line->isVisible()) << c.name;
             // Under the list, clear of the buttons.
             EXPECT_GE(line->geometry().top(), browser->FolderView()->geometry().bottom()) << c.name;

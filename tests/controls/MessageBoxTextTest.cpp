@@ -59,7 +59,7 @@ TEST(MessageBoxText, AMessageNamingTheLongestNameStaysOnTheScreen)
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Voyent Zozovo Vor"),
         QStringLiteral("\u201C%1\u201D already exists. Do you want to replace it?").arg(name));
     box.setInformativeText(QStringLiteral("The folder \u201C%1\u201D is full.").arg(name));
-    MessageBoxText::KeepOnScreen(box);
+    MessageBoxText::ShowAsGiven(box);
     QRect shownAt;
     test::AnswerNext<QMessageBox>([&](QMessageBox* shown) {
         shownAt = shown->frameGeometry();
@@ -81,7 +81,7 @@ TEST(MessageBoxText, WhatIsCopiedIsTheTextAsGiven)
     const QString informative = "The folder \u201C" + QString(200, QLatin1Char('z')) + "\u201D is full.";
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Voyent Zozovo Vor"), text);
     box.setInformativeText(informative);
-    MessageBoxText::KeepOnScreen(box);
+    MessageBoxText::ShowAsGiven(box);
     const struct
     {
         const char* what;
@@ -111,4 +111,55 @@ TEST(MessageBoxText, WhatIsCopiedIsTheTextAsGiven)
         shown->accept();
     });
     box.exec();
+}
+
+// A text and an informative text that look like markup, or hold a no-break
+// space, are shown as plain text, the tags and all, and copied as given,
+// whether or not a long word in them got places to break.
+TEST(MessageBoxText, TextsAreShownAndCopiedAsGiven)
+{
+    const QChar noBreak(0x00A0);
+    const QString longName = QString(100, QLatin1Char('x')) + noBreak + QString(100, QLatin1Char('y'));
+    const struct
+    {
+        const char* what;
+        QString text;
+        QString informative;
+    } cases[] = {
+        { "tags", QStringLiteral("\"Lake <b>Bold.vyop\" is full."),
+            QStringLiteral("<a href=#top>Link</a> is the folder it is in.") },
+        { "an entity", QStringLiteral("Lake &lt;3.vyop is open."),
+            QStringLiteral("&amp; &lt;b&gt; stay as they are.") },
+        { "no-break spaces over lines",
+            "Lake" + QString(noBreak) + "Bold.vyop already exists.\nDo you want to replace it?",
+            "One" + QString(noBreak) + "line.\nAnother" + QString(noBreak) + "line." },
+        { "a no-break space after a CR LF", "Lake.vyop\r\nLake" + QString(noBreak) + "Bold.vyop",
+            "Lake" + QString(noBreak) + "Bold.vyop\r\nLake.vyop" },
+        { "a no-break space in a long name", "\u201C" + longName + "\u201D already exists.",
+            "The folder <i>" + longName + "</i> is full." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Voyent Zozovo Vor"), c.text);
+        box.setInformativeText(c.informative);
+        MessageBoxText::ShowAsGiven(box);
+        test::AnswerNext<QMessageBox>([&](QMessageBox* shown) {
+            for (const bool informative : { false, true }) {
+                SCOPED_TRACE(informative ? "the informative text" : "the text");
+                QLabel* label = test::MessageLabel(shown, informative);
+                ASSERT_TRUE(label);
+                const QString given = informative ? c.informative : c.text;
+                EXPECT_EQ(label->textFormat(), Qt::PlainText);
+                // A line of the text is a paragraph of what the label shows.
+                const QString lines = QString(given)
+                                          .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                          .replace(QLatin1Char('\n'), QChar::ParagraphSeparator);
+                EXPECT_EQ(test::ShownText(label).remove(kBreak).toStdU16String(), lines.toStdU16String());
+                for (const test::CopyBy how : { test::CopyBy::SelectAllKeys, test::CopyBy::MouseDrag })
+                    EXPECT_EQ(test::CopyFromLabel(label, how).toStdU16String(), given.toStdU16String());
+            }
+            shown->accept();
+        });
+        box.exec();
+    }
 }

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
+#include <QTextDocument>
 
 namespace vy::test {
 
@@ -16,6 +17,14 @@ enum class CopyBy { SelectAllKeys, MouseDrag };
 inline QLabel* MessageLabel(QMessageBox* box, bool informative = false)
 {
     return box->findChild<QLabel*>(informative ? "qt_msgbox_informativelabel" : "qt_msgbox_label");
+}
+
+// What the label shows, as its document holds it: a text taken as rich text
+// has lost its tags there.
+inline QString ShownText(QLabel* label)
+{
+    auto* document = label->findChild<QTextDocument*>();
+    return document ? document->toRawText() : QStringLiteral("(the label has no document)");
 }
 
 // Copies from the label as a person does; what the clipboard then holds.

@@ -502,6 +502,48 @@ TEST_F(MainWindowTest, WhatIsCopiedFromTheReplaceQuestionNamesThePackageAsItIs)
     EXPECT_TRUE(w->GetDirtyFlag());
 }
 
+// A package whose name looks like markup, or holds a no-break space, is
+// named in the replace question as it is: shown as plain text, the tags and
+// all, and copied, with the keys or the mouse, character for character.
+TEST_F(MainWindowTest, TheReplaceQuestionShowsAndCopiesANameAsItIs)
+{
+    auto w = NewWindow();
+    const struct
+    {
+        const char* what;
+        QString name;
+    } cases[] = {
+        { "a bold tag", QStringLiteral("Lake <b>Bold") },
+        { "a link", QStringLiteral("Lake <a href=#top>Link") },
+        { "an entity", QStringLiteral("Lake &lt;3") },
+        { "a no-break space", QStringLiteral("Lake") + QChar(0x00A0) + QStringLiteral("Bold") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(w->HandleSave(mDir.filePath(c.name + ".vyop")));
+        w->SetProjectFolder(QString());
+        w->SetDirtyFlag(true);
+        Qt::TextFormat format = Qt::AutoText;
+        QString shown;
+        QStringList copied;
+        test::AnswerNext<QMessageBox>([&](QMessageBox* box) {
+            QLabel* label = test::MessageLabel(box);
+            format = label->textFormat();
+            shown = test::ShownText(label);
+            copied << test::CopyFromLabel(label, test::CopyBy::SelectAllKeys)
+                   << test::CopyFromLabel(label, test::CopyBy::MouseDrag);
+            box->button(QMessageBox::Cancel)->click();
+        });
+        EXPECT_FALSE(w->HandleSave(mDir.filePath(c.name)));
+        const QString question = "\"" + c.name + ".vyop\" already exists. Do you want to replace it?";
+        EXPECT_EQ(format, Qt::PlainText);
+        EXPECT_EQ(shown.toStdU16String(), question.toStdU16String());
+        ASSERT_EQ(copied.size(), 2);
+        EXPECT_EQ(copied[0].toStdU16String(), question.toStdU16String());
+        EXPECT_EQ(copied[1].toStdU16String(), question.toStdU16String());
+    }
+}
+
 TEST_F(MainWindowTest, SaveAsOfASavedProjectStartsBesideItsPackageWithItsName)
 {
     auto w = NewWindow();
