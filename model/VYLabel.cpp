@@ -289,7 +289,7 @@ void VYLabel::HandleOpen(const QString& text)
     using namespace XMLToolbox;
     const QString tag = GetXMLTag(text, xmlTag());
     // XMLDecode turns raw line feeds (a file whose CRs became LFs) into CRs.
-    mText = XMLDecode(GetXMLTagRegion(text, xmlTag()));
+    mText = WithLineBreaks(XMLDecode(GetXMLTagRegion(text, xmlTag())));
     mFont = XMLDecode(GetXMLParamString(tag, xmlParam_font(), QStringLiteral("System")));
     mBold = GetXMLParamBoolean(tag, xmlParam_bold(), false);
     mItalic = GetXMLParamBoolean(tag, xmlParam_italic(), false);
@@ -299,6 +299,11 @@ void VYLabel::HandleOpen(const QString& text)
     mShowPoint = GetXMLParamBoolean(tag, xmlParam_showPoint(), false);
     mOffsetX = ClampOffset(RealToInt(GetXMLParamNumber(tag, xmlParam_offsetX(), 0)));
     mOffsetY = ClampOffset(RealToInt(GetXMLParamNumber(tag, xmlParam_offsetY(), 0)));
+}
+
+QString VYLabel::WithLineBreaks(QString text)
+{
+    return text.replace(QChar::LineSeparator, QChar(13)).replace(QChar::ParagraphSeparator, QChar(13));
 }
 
 void VYLabel::HandleSave(UberWriteable& writer) const

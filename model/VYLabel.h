@@ -77,6 +77,11 @@ public:
 
     // Reads one whole `Label` element (tags included).
     void HandleOpen(const QString& text);
+    // The text with its line and paragraph separators (text pasted from a
+    // word processor breaks lines with them) made line breaks, CR, as the
+    // label editor makes them: read so, a label measures and draws all its
+    // lines alike.
+    static QString WithLineBreaks(QString text);
     void HandleSave(UberWriteable& writer) const;
 
     // The label editor tells the label class that its window closed.

@@ -317,6 +317,30 @@ TEST(MapKeyDrawing, PreviewShowsTheGrabHandles)
     EXPECT_EQ(frame.pixel(16, 25), qRgb(0, 0, 0)); // frames carry no handles
 }
 
+// A layer whose name holds a line or paragraph separator (pasted from a
+// word processor, or read from a file) is listed in the key on as many lines,
+// as if its lines were broken by CR.
+TEST(MapKeyDrawing, AnEntryBreaksItsLineAtALineSeparator)
+{
+    DrawingScene scene;
+    Fading(scene);
+    auto& key = *scene.mWorld.mMovie->mMapKey;
+    key.mEnabled = true;
+    key.mPosition->mLabel->mFont = "DejaVu Sans";
+    const auto draw = [&](const QString& name) {
+        scene.mWorld.mLayer->mName = name;
+        QImage frame(240, 160, QImage::Format_RGB32);
+        frame.fill(Qt::black);
+        QPainter g(&frame);
+        key.DrawOp(false, frame.size())->Paint(g);
+        return frame;
+    };
+    const QImage broken = draw(QStringLiteral("Flight\rDrive"));
+    EXPECT_FALSE(SameImage(broken, draw(QStringLiteral("Flight"))));
+    for (const QChar separator : { QChar::LineSeparator, QChar::ParagraphSeparator })
+        EXPECT_TRUE(SameImage(draw("Flight" + QString(separator) + "Drive"), broken)) << int(separator.unicode());
+}
+
 TEST(TimelineDrawing, TripBarAndLegTicks)
 {
     DrawingScene scene(240, 160, 24.0);

@@ -3,6 +3,7 @@
 #include "model/Layer.h"
 #include "model/MapKeySegment.h"
 #include "model/PackagePictures.h"
+#include "model/PainterOp.h"
 #include "model/PictureWriteQueue.h"
 #include "model/Point.h"
 #include "model/TripSegment.h"
@@ -17,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -437,6 +440,55 @@ TEST(StoredProject, ReadsAndWritesBackLineForLine)
         EXPECT_EQ(Rgb(after), Rgb(before)) << name;
     }
     EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/backgrounds/image_1.bmp")));
+}
+
+// A label whose text holds line or paragraph separators, as text pasted from
+// a word processor does, reads them as line breaks, as the label editor makes
+// them: it draws all its lines and is saved with its lines broken by CR.
+TEST(StoredProject, ALabelsLineAndParagraphSeparatorsAreLineBreaks)
+{
+    const QString source = QStringLiteral(VY_TEST_DATA_DIR "/two_trips.vyop");
+    const QString stored = ReadText(source + QStringLiteral("/xml_data.vyo"));
+    ASSERT_TRUE(stored.contains(QStringLiteral(">Chicago O'Hare</Label>")));
+    for (const QChar separator : { QChar::LineSeparator, QChar::ParagraphSeparator }) {
+        SCOPED_TRACE(int(separator.unicode()));
+        const QString text = QString(stored).replace(QStringLiteral("Chicago O'Hare"),
+            QStringLiteral("Chicago") + separator + QStringLiteral("O'Hare") + separator + QStringLiteral("Airport"));
+        FakeWindow window;
+        window.mFolder = source;
+        window.mPreview.mTargetFPS = 29.97;
+        auto movie = FakeMovie::Create(&window);
+        movie->mBackSegment->mFrameBackdrop = Picture::Create(720, 480, Qt::darkBlue);
+        movie->OpenLayers(text);
+        ASSERT_EQ(movie->mLayers.size(), 2u);
+        VYLabel& label = *Trip(movie->mLayers[0], 0)->mPoints[1]->mLabel;
+        EXPECT_EQ(label.mText.toStdU16String(), u"Chicago\rO'Hare\rAirport");
+
+        // Its ink reaches down through three lines.
+        QImage frame(720, 480, QImage::Format_RGB32);
+        frame.fill(Qt::black);
+        {
+            QPainter g(&frame);
+            label.DrawOp(frame.size(), false, false)->Paint(g);
+        }
+        int top = -1, bottom = -1;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                if (frame.pixel(x, y) != qRgb(0, 0, 0)) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                    break;
+                }
+        const int lineHeight = QFontMetrics(label.MakeFont(label.GetFontSize(false))).height();
+        EXPECT_GT(bottom - top, 2 * lineHeight) << "ink from row " << top << " to " << bottom;
+
+        QTemporaryDir dir;
+        window.BeginSave(dir.filePath(QStringLiteral("Copy.vyop")));
+        TextWriter writer;
+        ASSERT_TRUE(movie->SaveLayers(writer));
+        EXPECT_TRUE(writer.mText.contains(QStringLiteral(">Chicago\rO'Hare\rAirport</Label>")));
+        EXPECT_FALSE(writer.mText.contains(separator));
+    }
 }
 
 } // namespace

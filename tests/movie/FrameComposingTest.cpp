@@ -5,6 +5,7 @@
 #include "model/TripSegment.h"
 #include "model/VYLabel.h"
 #include "movie/FxMovie.h"
+#include "tests/model/TextWriter.h"
 #include "tests/movie/MovieFakes.h"
 
 #include "tests/support/ChildTest.h"
@@ -432,6 +433,8 @@ struct LabelMovie
     int fadeLength; // -1: the trail never fades
     std::vector<LabelSpec> labels;
     int effectSpeed = 400; // pixels a second
+    // The labels as a project file holds them, read back.
+    bool labelsReadFromFile = false;
 };
 
 const QString kMarks = QStringLiteral("\u00e9\u0301\u0302\u0303\u0304\u0308");
@@ -511,6 +514,14 @@ std::vector<LabelMovie> LabelMovies()
         // A one-frame project at 720p: one large letter.
         { "one large letter", 1280, 720, false, false, { { 300, 300 }, { 301, 300 } }, -1,
             { { 0, QStringLiteral("A"), serif, 120 } } },
+        // A stored label whose line holds a line separator (text pasted from
+        // a word processor), underlined over a fallback font.
+        { "line separator read from a file", 360, 240, false, false, { { 20, 40 }, { 330, 200 } }, 80,
+            { { 0,
+                QStringLiteral("a\u05e9b ").repeated(12) + QChar::LineSeparator
+                    + QStringLiteral("a\u05e9b ").repeated(40),
+                math, 24, false, false, true, -700, 30 } },
+            400, true },
     };
 }
 
@@ -559,6 +570,11 @@ std::unique_ptr<Movie> MakeMovie(const LabelMovie& c)
         label.mUnderline = s.underline;
         label.mOffsetX = s.offsetX;
         label.mOffsetY = s.offsetY;
+        if (c.labelsReadFromFile) {
+            test::TextWriter file;
+            label.HandleSave(file);
+            label.HandleOpen(file.mText);
+        }
     }
     trip->mFadeLength = c.fadeLength;
     trip->mIcon = Arrow(16);
