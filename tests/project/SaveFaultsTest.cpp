@@ -1,5 +1,7 @@
 #include "project/ProjectWriter.h"
 
+#include "model/Layer.h"
+#include "model/TripSegment.h"
 #include "movie/FxMovie.h"
 #include "movie/VideoFormat.h"
 #include "platform/PlatformTestSeams.h"
@@ -61,7 +63,17 @@ Files OldOwnMembers()
 class NewProject
 {
 public:
-    NewProject() { mWindow.mMovie->LoadDefaultStartingPoints(); }
+    NewProject()
+    {
+        mWindow.mMovie->LoadDefaultStartingPoints();
+        // A new trip takes the palette's next colour, which depends on how many
+        // trips this process made before: fix it, so that a save here writes
+        // what the same save writes in a fresh child.
+        for (const auto& layer : mWindow.mMovie->Layers())
+            for (const auto& segment : layer->mSegmentList)
+                if (auto trip = std::dynamic_pointer_cast<TripSegment>(segment))
+                    trip->mColor = QColor(0xBB, 0x11, 0x11);
+    }
 
     // Saves it as the package; the cause of a failure in ErrorText.
     bool Save(const QString& package) { return mWriter.Save(package, *mWindow.mMovie, mFormat); }
