@@ -50,6 +50,15 @@ def wait_for(what, probe, timeout=TIMEOUT, interval=0.1):
     raise StepFailed("timed out waiting for %s%s" % (what, " (%s)" % last_error.message if last_error else ""))
 
 
+def holds(what, probe, seconds, interval=0.1):
+    """Checks that probe() stays true for the given time: here the time is
+    what is checked (a playback paced at its rate is still running)."""
+    end = time.time() + seconds
+    while time.time() < end:
+        check(probe(), "%s ended within %g s" % (what, seconds))
+        time.sleep(interval)
+
+
 # ---- Reading the accessible tree ------------------------------------------
 
 
@@ -78,6 +87,17 @@ def is_showing(acc):
 
 def is_enabled(acc):
     return acc.get_state_set().contains(Atspi.StateType.ENABLED)
+
+
+def has_state(acc, state):
+    """Whether the accessible is in a state named as AT-SPI names it ("focused", "checked", "selected")."""
+    return acc.get_state_set().contains(getattr(Atspi.StateType, state.upper()))
+
+
+def fresh(acc):
+    """The accessible with what the bus remembers of it dropped, so that its name and states are read anew."""
+    acc.clear_cache()
+    return acc
 
 
 def matches(acc, want_role, want_name):
@@ -269,6 +289,22 @@ class Program:
             ).stdout.split()
 
         return int(wait_for("X window %r" % title, probe)[-1])
+
+    def shown_x_windows(self):
+        """The program's X windows on the screen; a popup menu is one of its own."""
+        return set(subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid), "--name", ""],
+                                  capture_output=True, text=True).stdout.split())
+
+    def new_x_window(self, what, act, timeout=TIMEOUT):
+        """Does act() and waits for a new X window of the program to show (a
+        popup menu, which is not on the accessibility bus); returns its ids."""
+        shown = self.shown_x_windows()
+        act()
+        return wait_for(what, lambda: self.shown_x_windows() - shown, timeout)
+
+    def x_window_gone(self, what, ids, timeout=TIMEOUT):
+        """Waits for X windows new_x_window gave to leave the screen."""
+        wait_for(what, lambda: not (self.shown_x_windows() & ids), timeout)
 
     def x_window_of(self, acc):
         """The X window of a shown top-level accessible, found by its place on the screen."""

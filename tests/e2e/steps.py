@@ -257,10 +257,13 @@ def panel_field(p, index):
 
 
 def set_panel_field(p, index, text):
-    """Types into a field of the trip panel and leaves it, as a person does."""
-    p.type_into(panel_field(p, index), text)
+    """Types into a field of the trip panel and leaves it with Tab, as a
+    person does: the field takes its value as it gives up the focus."""
+    field = panel_field(p, index)
+    p.type_into(field, text)
     driver.xdotool("key", "Tab")
-    time.sleep(0.2)
+    wait_for("the field to hold %r and give up the focus" % text,
+             lambda: text_of(field) == text and not driver.has_state(field, "focused"))
 
 
 def panel_value(p, index):
@@ -345,36 +348,43 @@ def map_point(p, fx, fy, frame_width=720):
     return x + int(fx * scale), y + int(fy * scale)
 
 
-def click_map(p, fx, fy):
+def click_map(p, fx, fy, current):
+    """A click on the map, on a point or where one is inserted: point number
+    `current` is then the current one."""
     x, y = map_point(p, fx, fy)
     driver.click_at(x, y)
-    time.sleep(0.2)
+    insert_caption(p, current)
 
 
 def drag_map(p, fx1, fy1, fx2, fy2):
+    """Drags a point of the trip: the trip's length changes, and with it, at
+    the trip's speed, the duration line."""
+    before = duration_text(p)
     x1, y1 = map_point(p, fx1, fy1)
     x2, y2 = map_point(p, fx2, fy2)
     driver.drag(x1, y1, x2, y2)
-    time.sleep(0.2)
+    wait_for("the duration line to change from %r" % before, lambda: duration_text(p) != before)
 
 
-def key_over_map(p, fx, fy, key):
-    """A key typed with the mouse over the map (the "i" and "p" commands insert there)."""
+def key_over_map(p, fx, fy, key, current):
+    """A key typed with the mouse over the map (the "i" and "p" commands
+    insert there): point number `current` is then the current one."""
     x, y = map_point(p, fx, fy)
     driver.xdotool("mousemove", x, y)
     p.keys(front(p), key)
-    time.sleep(0.2)
+    insert_caption(p, current)
 
 
 def keys(p, *names):
+    """Keys typed into the project window. The program takes X input in
+    order: a step that reads what they did waits for it."""
     p.keys(front(p), *names)
-    time.sleep(0.2)
 
 
 def insert_caption(p, number):
     win = p.window(front(p))
     wait_for("the insert button to read 'Insert After Point %d'" % number,
-             lambda: find(win, "check box", insert_button(number)), 5)
+             lambda: find(win, "check box", insert_button(number)))
 
 
 def insert_button(number):
@@ -394,8 +404,8 @@ def timeline_button(p, description):
 
 
 def press_timeline(p, description):
+    """Clicks a button of the timeline; the step after waits for what it did."""
     driver.click(timeline_button(p, description))
-    time.sleep(0.2)
 
 
 def layer_row(p, row_from_bottom):

@@ -7,7 +7,6 @@ file manager gives it, and preferences that cannot be saved at quit."""
 import os
 import re
 import shutil
-import time
 
 import driver
 from driver import check, find, find_all, name, role, wait_for
@@ -96,13 +95,21 @@ def other_replaced(p):
 
 
 def double_click_first_row(p, win, expected):
+    """Double-clicks the first row of the dialog's list once it is `expected`."""
     tree = wait_for("the list of files", lambda: next(
         (t for t in find_all(win, "tree", "Files") if driver.is_showing(t)), None))
-    wait_for("%s listed" % expected, lambda: find(tree, None, expected), 10)
-    time.sleep(0.3)
-    hx, hy, hw, hh = driver.extents(find(tree, "table column header", "Name"))
-    driver.xdotool("mousemove", hx + 40, hy + hh + 9)
-    time.sleep(0.3)
+    hx, hy, hw, hh = driver.extents(wait_for("the Name column", lambda: find(tree, "table column header", "Name")))
+    x, y = hx + 40, hy + hh + 9
+
+    def under_pointer():
+        cell = find(tree, "table cell", expected)
+        if cell is None:
+            return False
+        cx, cy, cw, ch = driver.extents(cell)
+        return cx <= x < cx + cw and cy <= y < cy + ch
+
+    wait_for("%s listed first" % expected, under_pointer, 10)
+    driver.xdotool("mousemove", x, y)
     driver.xdotool("click", "--repeat", "2", "--delay", "100", "1")
 
 

@@ -6,10 +6,9 @@ package chosen there."""
 
 import os
 import shutil
-import time
 
 import driver
-from driver import check, find, find_all, name, wait_for
+from driver import check, find, find_all, fresh, name, wait_for
 from steps import front, quit_program, set_field, start, titled
 
 BROWSER = "Open"
@@ -61,13 +60,13 @@ FULL_PATH = "Full Path"
 
 
 def choose_favourite(p, row_text):
-    # The menu pops up on the press; it is not on the accessibility bus, so it is worked with the keys.
-    press_picture_button(p, "Favorite Folders")
-    time.sleep(0.3)
+    # The menu pops up on the press; it is not on the accessibility bus, so it
+    # is found as a new X window of the program and worked with the keys.
+    menu = p.new_x_window("the Favorite Folders menu", lambda: press_picture_button(p, "Favorite Folders"))
     for _ in range(FAVOURITE_ROWS.index(row_text) + 1):
         driver.xdotool("key", "Down")
     driver.xdotool("key", "Return")
-    time.sleep(0.2)
+    p.x_window_gone("the Favorite Folders menu to close", menu)
 
 
 def go_to_folder(p, name_on_desktop):
@@ -94,17 +93,21 @@ def no_reason_shown(p, text):
 
 
 def click_row(p, text, double=False):
-    x, y = driver.centre(row(p, text))
+    """A click chooses the row; a double-click opens it, and the step after
+    waits for what that shows."""
+    acc = row(p, text)
+    x, y = driver.centre(acc)
     driver.xdotool("mousemove", "--sync", x, y)
     driver.xdotool("click", "--repeat", 2 if double else 1, "--delay", 80, 1)
-    time.sleep(0.2)
+    if not double:
+        wait_for("row %r to be chosen" % text, lambda: driver.has_state(fresh(acc), "selected"))
 
 
 def press_picture_button(p, help_tag):
+    """Clicks a picture button of the browser; the step after waits for what it did."""
     win = p.window(BROWSER, "dialog")
     button = wait_for("the %r button" % help_tag, lambda: find(win, None, help_tag))
     driver.click(button)
-    time.sleep(0.2)
 
 
 def remove_from_outside(p, name_on_desktop):

@@ -5,10 +5,9 @@ play, save, quit, start again, Open Recent, and everything is back."""
 import os
 import re
 import subprocess
-import time
 
 import driver
-from driver import check, find, find_all, name, wait_for
+from driver import check, find, find_all, fresh, name, text_of, wait_for
 from steps import (FADE_LENGTH, OPACITY, SPEED, TRAIL_WIDTH, answer, click_after_label, click_map, data_file, drag_map,
                    duration_text, escape, expect_dirty, front, insert_button, insert_caption, key_over_map, keys,
                    layer_row, leads, menu, message, panel_value, press_timeline, quit_program, save_as, save_dialog,
@@ -30,15 +29,29 @@ def same_duration(p, key):
     check(duration_text(p) == getattr(p, key), "duration %r, expected %r" % (duration_text(p), getattr(p, key)))
 
 
+def insert_mode(box):
+    # The button's modes: off, one point (checked), many points (checked, "+ ... +").
+    return name(fresh(box)), driver.has_state(box, "checked")
+
+
 def toggle_insert(p, number):
-    win = p.window(front(p))
-    driver.click(find(win, "check box", insert_button(number)))
-    time.sleep(0.2)
+    """A click on Insert After Point <number> moves it to its next mode."""
+    box = find(p.window(front(p)), "check box", insert_button(number))
+    before = insert_mode(box)
+    driver.click(box)
+    wait_for("the insert button to leave its mode %s" % (before,), lambda: insert_mode(box) != before)
 
 
-def select_point(p, fx, fy):
+def leave_insert_mode(p, number):
+    """Escape: Insert After Point <number> is off, neither checked nor marked "+"."""
+    keys(p, "Escape")
+    box = find(p.window(front(p)), "check box", insert_button(number))
+    wait_for("the insert button to be off", lambda: insert_mode(box) == ("Insert After Point %d" % number, False))
+
+
+def select_point(p, fx, fy, number):
     # A press and release on a point, without moving it, makes it the current point.
-    click_map(p, fx, fy)
+    click_map(p, fx, fy, number)
 
 
 def colour(p, html, ok):
@@ -62,26 +75,32 @@ def label_editor(p, text):
         return next((w for w in p.windows() if name(w) == "" and find(w, "text") is not None), None)
 
     keys(p, "Return")
-    p.type_into(find(wait_for("the label editor", editor), "text"), text)
-    time.sleep(0.3)
+    field = find(wait_for("the label editor", editor), "text")
+    p.type_into(field, text)
+    wait_for("the label editor to show %r" % text, lambda: text_of(field) == text)
     until_gone("the label editor", editor, p.close_box)
 
 
 def rename_layer(p, row, new_name):
+    """A click on a layer's name opens the timeline's field for it; Return closes it."""
     driver.click_at(*layer_row(p, row))
-    time.sleep(0.3)
+    field = wait_for("the layer's name field", lambda: next(
+        (f for f in find_all(timeline(p), "text") if driver.is_showing(f)), None))
     if new_name is not None:
         driver.retype(new_name)
+        wait_for("the layer's name field to hold %r" % new_name, lambda: text_of(field) == new_name)
     driver.xdotool("key", "Return")
-    time.sleep(0.2)
+    wait_for("the layer's name field to close", lambda: not driver.is_showing(fresh(field)))
 
 
 def drag_trip_in_time(p):
+    """The trip dragged later in time lengthens the movie: the duration line changes."""
+    before = duration_text(p)
     # The selected trip's bar starts at the left of the bar area, in the bottom row.
     bars = driver.extents(timeline(p))[0] + 130
     _, row_y = layer_row(p, 0)
     driver.drag(bars + 20, row_y, bars + 120, row_y)
-    time.sleep(0.3)
+    wait_for("the duration line to change from %r" % before, lambda: duration_text(p) != before)
 
 
 def make_picture(p):
@@ -115,20 +134,15 @@ def change_map(p, fit):
     answer(p, "Fit Map", "OK")
 
 
-def fresh(acc):
-    acc.clear_cache()
-    return acc
-
-
 def play_and_stop(p):
     win = p.window(front(p))
     play = find(win, "push button", "\u25b6")
     generate = find(win, "push button", "Generate Movie")
     driver.click(play)
+    wait_for("the playback to start", lambda: not driver.is_enabled(fresh(generate)))
     # Paced at the format's rate, the movie (leads included) plays for
     # several seconds: a second in, it is still running.
-    time.sleep(1)
-    check(not driver.is_enabled(fresh(generate)), "the playback was over within a second")
+    driver.holds("the playback", lambda: not driver.is_enabled(fresh(generate)), 1)
     p.keys(front(p), "space")
     wait_for("Space to stop the playback", lambda: driver.is_enabled(fresh(generate)), 3)
     wait_for("the Play caption", lambda: name(fresh(play)) == "\u25b6", 5)
@@ -156,12 +170,12 @@ def save_in_trips(p, package):
 def window_menu_shows(p, caption):
     # Its captions are renewed as it opens: open it with a real click.
     top = p.menu_item(front(p), ["Window"])
-    driver.click(top)
-    time.sleep(0.5)
     popup = find(top, "popup menu")
-    popup.clear_cache()
+    driver.click(top)
+    wait_for("the Window menu to open", lambda: driver.is_showing(fresh(popup)))
     shown = [name(fresh(c)) for c in driver.children(popup)]
     driver.xdotool("key", "Escape")
+    wait_for("the Window menu to close", lambda: not driver.is_showing(fresh(popup)))
     check(caption in shown, "the Window menu shows %s" % shown)
 
 
@@ -208,21 +222,22 @@ def steps(p):
     return [
         ("start with an untitled project", start),
         ("note the two-point duration", remember, "two_points", duration_text),
-        ("click point 2: it becomes current", select_point, 480, 240),
+        ("click point 2: it becomes current", select_point, 480, 240, 2),
         ("Backspace with two points removes nothing", keys, "BackSpace"),
-        ("and leaves the window unchanged", expect_dirty, False),
         # Inserting with the mouse in both insert modes, and with the keys
         ("Insert After Point 2: insert mode for one point", toggle_insert, 2),
-        ("click on the map inserts point 3", click_map, 600, 120),
+        # X input is taken in order: once the click has shown, so has the Backspace before it.
+        ("the Backspace left the window unchanged", expect_dirty, False),
+        ("click on the map inserts point 3", click_map, 600, 120, 3),
         ("point 3 is current", insert_caption, 3),
         ("Insert After Point 3 twice: insert mode for many points", toggle_insert, 3),
         ("again", toggle_insert, 3),
-        ("a click inserts point 4", click_map, 650, 300),
-        ("another click inserts point 5", click_map, 500, 400),
+        ("a click inserts point 4", click_map, 650, 300, 4),
+        ("another click inserts point 5", click_map, 500, 400, 5),
         ("five points", insert_caption, 5),
-        ("Escape leaves insert mode", keys, "Escape"),
-        ('"i" over the map inserts point 6', key_over_map, 300, 420, "i"),
-        ('"p" over the map inserts point 7 with its label shown', key_over_map, 150, 350, "p"),
+        ("Escape leaves insert mode", leave_insert_mode, 5),
+        ('"i" over the map inserts point 6', key_over_map, 300, 420, "i", 6),
+        ('"p" over the map inserts point 7 with its label shown', key_over_map, 150, 350, "p", 7),
         ("seven points", insert_caption, 7),
         ("drag point 7", drag_map, 150, 350, 120, 300),
         ("the window is changed", expect_dirty, True),
@@ -231,7 +246,7 @@ def steps(p):
         ("the panel shows two points", insert_caption, 2),
         ("the duration line shows two points", same_duration, "two_points"),
         ("Insert After Point 2", toggle_insert, 2),
-        ("click inserts point 3 again", click_map, 600, 120),
+        ("click inserts point 3 again", click_map, 600, 120, 3),
         ("drag point 3", drag_map, 600, 120, 620, 140),
         # The panel
         ("trail width 20", set_panel_field, TRAIL_WIDTH, "20"),
@@ -249,10 +264,11 @@ def steps(p):
         ("File > Save As... Route Again.vyop", save_in_trips, "Route Again.vyop"),
         ("the route is back on its places", route_kept, "Route.vyop", "Route Again.vyop"),
         # The label editor
-        ("click point 3", select_point, 620, 140),
+        ("click point 3", select_point, 620, 140, 3),
         ("Return opens the label editor; type a label", label_editor, "On the road"),
         # Layers and the timeline
         ("add a layer", press_timeline, "add layer"),
+        ("the new layer's trip of two points is shown", insert_caption, 2),
         ("rename it by clicking its name", rename_layer, 1, "Second Trip"),
         ("its trip lasts two seconds", trip_seconds, "2"),
         ("drag the trip later in time", drag_trip_in_time),

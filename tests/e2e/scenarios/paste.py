@@ -121,19 +121,12 @@ def paste_into_save_as(p):
     p.answer("Save As", "Cancel")
 
 
-def shown_x_windows(p):
-    """The program's X windows on the screen; a popup menu is one of its own."""
-    return set(subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(p.proc.pid), "--name", ""],
-                              capture_output=True, text=True).stdout.split())
-
-
 def paste_into_go_to_folder(p):
     """Alt+Ctrl+O, Favorite Folders, Go to Folder…: the pasted path, OK."""
     p.keys(front(p), "alt+ctrl+o")
     browser = p.window(BROWSER, "dialog")
-    shown = shown_x_windows(p)
-    driver.click(wait_for("the Favorite Folders button", lambda: find(browser, None, "Favorite Folders")))
-    wait_for("the Favorite Folders menu", lambda: shown_x_windows(p) - shown, 5)
+    button = wait_for("the Favorite Folders button", lambda: find(browser, None, "Favorite Folders"))
+    p.new_x_window("the Favorite Folders menu", lambda: driver.click(button), 5)
     # The menu is not on the accessibility bus: Go to Folder… is its fifth row.
     for _ in range(5):
         driver.xdotool("key", "Down")
@@ -152,7 +145,7 @@ def paste_into_go_to_folder(p):
 def steps(p):
     return [
         ("start with an untitled project", start),
-        ("click point 2: it becomes current", click_map, 480, 240),
+        ("click point 2: it becomes current", click_map, 480, 240, 2),
         ("Return opens the label editor; type Port Alba", open_editor, "Port Alba"),
         ("ten megabytes of x on one line on the clipboard", clipboard, "x" * 10_000_000),
         ("Ctrl+V is refused at once with a message", paste_refused, "more than 400 characters in a line"),
