@@ -71,11 +71,26 @@ struct Scene
     }
 };
 
+// The first movements of a drag in a new view build what the later ones
+// reuse (with a hundred trips 60-350 ms against 7 ms), and each run of a
+// benchmark builds its view anew. They are made before the clock starts, so
+// that a run of few iterations (the first, or every one on a busy machine)
+// times the drag as it goes on, not one cold movement. An even number leaves
+// the point where it was.
+constexpr int kWarmUpMovements = 4;
+
+void Nudge(Scene& scene, int step)
+{
+    scene.canvas.Points().NudgeCurrentPoint((step % 2) ? 3 : -3, 0);
+}
+
 void Drag(benchmark::State& state, Scene& scene)
 {
     int step = 0;
+    while (step < kWarmUpMovements)
+        Nudge(scene, step++);
     for (auto _ : state)
-        scene.canvas.Points().NudgeCurrentPoint((step++ % 2) ? 3 : -3, 0);
+        Nudge(scene, step++);
 }
 
 // One mouse movement of a drag: the point moves and the view is re-composed
@@ -108,9 +123,13 @@ void BM_ReleaseAfterDrag(benchmark::State& state)
 {
     Scene scene(10, 20, int(state.range(0)));
     int step = 0;
+    while (step < kWarmUpMovements) {
+        Nudge(scene, step++);
+        scene.canvas.Update(false);
+    }
     for (auto _ : state) {
         state.PauseTiming();
-        scene.canvas.Points().NudgeCurrentPoint((step++ % 2) ? 3 : -3, 0);
+        Nudge(scene, step++);
         state.ResumeTiming();
         scene.canvas.Update(false);
     }
