@@ -406,7 +406,7 @@ TEST(FrameComposing, MemoryForDrawingDoesNotGrowWithTheNumberOfTrips)
 namespace {
 
 // A label as the label editor sets it, on one point of the trip.
-struct LabelSpec
+struct LabelCase
 {
     int point;
     QString text;
@@ -431,7 +431,7 @@ struct LabelMovie
     bool wrapsY;
     std::vector<QPoint> points;
     int fadeLength; // -1: the trail never fades
-    std::vector<LabelSpec> labels;
+    std::vector<LabelCase> labels;
     int effectSpeed = 400; // pixels a second
     // The labels as a project file holds them, read back.
     bool labelsReadFromFile = false;
@@ -560,7 +560,7 @@ std::unique_ptr<Movie> MakeMovie(const LabelMovie& c)
     auto trip = TripSegment::Create(NewLayer(m->window, QString::fromLatin1(c.name)));
     for (const QPoint& p : c.points)
         trip->mPoints.push_back(Point::Create(trip, p.x(), p.y()));
-    for (const LabelSpec& s : c.labels) {
+    for (const LabelCase& s : c.labels) {
         VYLabel& label = *trip->mPoints[size_t(s.point)]->mLabel;
         label.mText = s.text;
         label.mFont = s.font;
