@@ -206,10 +206,14 @@ BENCHMARK(BM_KeyAtTheBounds)
     ->ArgsProduct({ { kLatin, kBidi }, { 1, 18, 999 } })
     ->Apply(Timed);
 BENCHMARK(BM_SizeChangeAtTheBounds)->ArgNames({ "bidi" })->DenseRange(kLatin, kBidi)->Apply(Timed);
+// Warmed up first: the first pastes of ten megabytes take the memory from
+// the system, and on a busy machine one cold paste can take as long as the
+// whole time asked for, so that it alone would be timed.
 BENCHMARK(BM_PasteOffered)
     ->ArgNames({ "rich", "text" })
     ->ArgsProduct({ { kMarkdown, kRichText }, { kTenMillionOnOneLine, kHundredThousandParagraphs, kAtTheBounds } })
-    ->Apply(Timed);
+    ->Apply(Timed)
+    ->MinWarmUpTime(0.5);
 
 } // namespace
 
