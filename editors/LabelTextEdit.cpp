@@ -32,32 +32,42 @@ bool TypesText(const QKeyEvent& event)
         || (c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate()) || c == QChar(9);
 }
 
+// Whether the field starts a paragraph at c. Every such character lies below
+// U+000E or from U+2028 on, so one test passes nearly every other one.
+bool EndsLine(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u > 13 && u < 0x2028)
+        return false;
+    return u == 10 || u == 13 || u == 0x2028 || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1;
+}
+
 } // namespace
 
 QString LabelTextEdit::PastBounds(const QString& text)
 {
+    const QChar* data = text.constData();
+    const qsizetype size = text.size();
     qsizetype lines = 1;
-    qsizetype lineLength = 0;
-    qsizetype longest = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QChar(13) || c == QChar(10) || c == QChar::ParagraphSeparator || c == QChar::LineSeparator
-            || c == QChar(0xFDD0) || c == QChar(0xFDD1)) {
-            if (c == QChar(13) && i + 1 < text.size() && text.at(i + 1) == QChar(10))
-                ++i;
-            ++lines;
-            longest = std::max(longest, lineLength);
-            lineLength = 0;
-        } else {
-            ++lineLength;
-        }
+    // Each line is looked at up to one character past the longest: a line
+    // that long is named before anything else, so the rest need not be read.
+    for (qsizetype start = 0;;) {
+        const qsizetype limit = std::min(size, start + kLongestLine + 1);
+        qsizetype i = start;
+        while (i < limit && !EndsLine(data[i]))
+            ++i;
+        if (i - start > kLongestLine)
+            return QStringLiteral("more than %1 characters in a line").arg(kLongestLine);
+        if (i == size)
+            break;
+        if (data[i] == QChar(13) && i + 1 < size && data[i + 1] == QChar(10))
+            ++i;
+        ++lines;
+        start = i + 1;
     }
-    longest = std::max(longest, lineLength);
-    if (longest > kLongestLine)
-        return QStringLiteral("more than %1 characters in a line").arg(kLongestLine);
     if (lines > kMostLines)
         return QStringLiteral("more than %1 lines").arg(kMostLines);
-    if (text.size() > kMostCharacters)
+    if (size > kMostCharacters)
         return QStringLiteral("more than %1 characters").arg(kMostCharacters);
     return QString();
 }
@@ -72,15 +82,15 @@ QString LabelTextEdit::TextOf(const QMimeData& source)
 {
     const QStringList formats = source.formats();
     if (formats.isEmpty() || formats.first() != QLatin1String("text/markdown"))
-        return AsParagraphs(source.text());
-    const QString markdown = QString::fromUtf8(source.data(QStringLiteral("text/markdown")));
+        return source.text();
+    const QByteArray markdown = source.data(QStringLiteral("text/markdown"));
     // Reading Markdown takes about 50 ms a megabyte, and what it shows is
     // hardly ever much shorter than its source: a source far longer than the
     // field takes is measured as the plain text offered with it (or as
     // itself), so that its refusal comes at once.
     if (markdown.size() > kLongestMarkdown)
-        return AsParagraphs(source.hasText() ? source.text() : markdown);
-    return AsParagraphs(QTextDocumentFragment::fromMarkdown(markdown).toPlainText());
+        return source.hasText() ? source.text() : QString::fromUtf8(markdown);
+    return QTextDocumentFragment::fromMarkdown(QString::fromUtf8(markdown)).toPlainText();
 }
 
 LabelTextEdit::LabelTextEdit(QWidget* parent)
@@ -102,17 +112,21 @@ bool LabelTextEdit::MayHold(const QString& whole, bool pasted)
 bool LabelTextEdit::MayInsert(const QString& text, bool pasted)
 {
     const QTextCursor cursor = textCursor();
-    QString whole = toPlainText();
-    whole.replace(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), text);
+    const QString before = toPlainText();
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    // In place of all the field holds (the editor opens with all of it
+    // selected) the text is the whole, without a copy of what may be many
+    // megabytes.
+    const QString whole = start == 0 && end == before.size() ? text : QString(before).replace(start, end - start, text);
     return MayHold(whole, pasted);
 }
 
 bool LabelTextEdit::InsertChecked(const QString& text)
 {
-    const QString taken = AsParagraphs(text);
-    if (!MayInsert(taken, false))
+    if (!MayInsert(text, false))
         return false;
-    insertPlainText(taken);
+    insertPlainText(AsParagraphs(text));
     return true;
 }
 
@@ -127,7 +141,7 @@ void LabelTextEdit::insertFromMimeData(const QMimeData* source)
     const QString text = TextOf(*source);
     if (text.isEmpty() || !MayInsert(text, true))
         return;
-    insertPlainText(text);
+    insertPlainText(AsParagraphs(text));
     ensureCursorVisible();
 }
 

@@ -23,7 +23,7 @@ public:
     static constexpr int kLongestLine = 400;
     static constexpr int kMostLines = 2000;
     static constexpr int kMostCharacters = 10000;
-    // The longest Markdown source that is read to see what it shows.
+    // The most bytes of a Markdown source that are read to see what it shows.
     static constexpr int kLongestMarkdown = 4 * kMostCharacters;
 
     // What of the text lies past the bounds, in words ("more than 400
@@ -60,7 +60,8 @@ private:
     // The text a paste or drop of source puts into the field, as Qt's text
     // control reads it for a plain text field: the plain text of the
     // Markdown when that comes first, else the plain text (rich text is not
-    // taken); with its line separators made paragraph breaks.
+    // taken). Its line separators are left as they are: they end lines as
+    // the paragraph breaks they become do.
     static QString TextOf(const QMimeData& source);
 
     // Whether the field may hold whole: offered to the check first when pasted.

@@ -726,6 +726,42 @@ TEST_F(LabelEditorTest, TextPastTheFieldsBoundsIsRefusedBeforeTheFieldTakesIt)
     }
 }
 
+// What lies past the bounds is named with the longest line first, wherever
+// that line lies: after too many lines, or after line breaks of every kind.
+TEST(LabelTextEditBounds, NameALineTooLongFirstWhereverItLies)
+{
+    const int longest = LabelTextEdit::kLongestLine;
+    const QString line(longest, QChar('x'));
+    const QString pastLine = QStringLiteral("more than %1 characters in a line").arg(longest);
+    const QString pastLines = QStringLiteral("more than %1 lines").arg(LabelTextEdit::kMostLines);
+    const QString pastCharacters = QStringLiteral("more than %1 characters").arg(LabelTextEdit::kMostCharacters);
+    const QString tooManyLines = QStringLiteral("a\n").repeated(LabelTextEdit::kMostLines);
+    struct Case
+    {
+        const char* name;
+        QString text;
+        QString past;
+    };
+    const Case cases[] = {
+        { "nothing", QString(), QString() },
+        { "the longest line", line, QString() },
+        { "one character more", line + "x", pastLine },
+        { "the longest line after a CR LF and before a break", line + "\r\n" + line + "\n", QString() },
+        { "the longest lines around every other break",
+            line + QChar::LineSeparator + line + QChar::ParagraphSeparator + line + QChar(0xFDD0) + line + QChar(0xFDD1)
+                + line + "\r" + line,
+            QString() },
+        { "too many lines", tooManyLines + "a", pastLines },
+        { "too many lines, the last one too long", tooManyLines + line + "x", pastLine },
+        { "too many characters", (line.left(99) + "\n").repeated(100) + "x", pastCharacters },
+        { "ten million characters on one line", QString(10'000'000, QChar('x')), pastLine },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LabelTextEdit::PastBounds(c.text).toStdString(), c.past.toStdString());
+    }
+}
+
 // Every line break the field takes starts a paragraph of the field and
 // counts as one line end, so that the field lays out the lines it counts: a
 // line separator is made a paragraph break, as the lines of one paragraph
