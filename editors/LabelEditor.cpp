@@ -180,11 +180,12 @@ void LabelEditor::CreateControls()
 
     mLabelEdit = new LabelTextEdit(this);
     mLabelEdit->setObjectName(QStringLiteral("LabelEdit"));
-    mLabelEdit->SetInsertCheck([this](const QString& text) { return MayTakeText(text); });
-    mLabelEdit->SetBoundsRefusal([this](const QString& past) {
-        ShowRefusal(QStringLiteral("This change to the label cannot be made: its text would then have %1. %2")
-                        .arg(past, FieldBounds()));
+    mLabelEdit->SetInsertCheck([this](const QString& text) { return TextRefusal(text); });
+    mLabelEdit->SetBoundsMessage([](const QString& past) {
+        return QStringLiteral("This change to the label cannot be made: its text would then have %1. %2")
+            .arg(past, FieldBounds());
     });
+    mLabelEdit->SetRefusalNotice([this](const QString& message) { ShowRefusal(message); });
     // A one-pixel border and margin, so the field is its lines plus 4 pixels high.
     mLabelEdit->setFrameStyle(QFrame::Box | QFrame::Plain);
     mLabelEdit->setLineWidth(1);
@@ -403,22 +404,19 @@ QString LabelEditor::FieldText() const
     return ToLabelText(mLabelEdit->toPlainText());
 }
 
-bool LabelEditor::MayTakeText(const QString& fieldText)
+QString LabelEditor::TextRefusal(const QString& fieldText)
 {
     const std::shared_ptr<VYLabel> label = Label();
     const std::shared_ptr<MovieHost> movie = label && mInitialized ? MovieOf(*label) : nullptr;
     if (!movie || AnimationRuns(*label))
-        return true;
+        return QString();
     // Measured with the text in place; nothing is drawn meanwhile.
     const int64_t before = movie->DrawingBytesPerFrame();
     const QString kept = label->mText;
     label->mText = ToLabelText(fieldText);
     const QString refusal = movie->LabelChangeRefusal(before);
     label->mText = kept;
-    if (refusal.isEmpty())
-        return true;
-    ShowRefusal(refusal);
-    return false;
+    return refusal;
 }
 
 void LabelEditor::ShowRefusal(const QString& message)

@@ -125,10 +125,10 @@ private:
     void ApplyFieldFont();
     // The field's text with CR line breaks, as labels keep it.
     QString FieldText() const;
-    // Whether the label may take the text, with CR line breaks, in the style
-    // the controls show: not when its frames would then need more memory
-    // than allowed. Says why when not.
-    bool MayTakeText(const QString& fieldText);
+    // Why the label may not take the field's text, with CR line breaks, in
+    // the style the controls show: its frames would then need more memory
+    // than allowed. Empty when it may.
+    QString TextRefusal(const QString& fieldText);
     // Shows the message without hiding the editor for the loss of focus.
     void ShowRefusal(const QString& message);
     bool IsOwnWidget(const QWidget* widget) const;

@@ -1,5 +1,6 @@
 #include "editors/LabelTextEdit.h"
 
+#include <QCursor>
 #include <QDragLeaveEvent>
 #include <QDropEvent>
 #include <QInputMethodEvent>
@@ -97,16 +98,22 @@ LabelTextEdit::LabelTextEdit(QWidget* parent)
     : QPlainTextEdit(parent)
 { }
 
-bool LabelTextEdit::MayHold(const QString& whole, bool pasted)
+QString LabelTextEdit::Refusal(const QString& whole, bool pasted) const
 {
-    if (pasted && mInsertCheck && !mInsertCheck(whole))
-        return false;
+    if (pasted && mInsertCheck) {
+        if (QString refusal = mInsertCheck(whole); !refusal.isEmpty())
+            return refusal;
+    }
     const QString past = PastBounds(whole);
-    if (past.isEmpty())
-        return true;
-    if (mBoundsRefusal)
-        mBoundsRefusal(past);
-    return false;
+    if (past.isEmpty() || !mBoundsMessage)
+        return past;
+    return mBoundsMessage(past);
+}
+
+void LabelTextEdit::Refuse(const QString& message) const
+{
+    if (mRefusalNotice)
+        mRefusalNotice(message);
 }
 
 bool LabelTextEdit::MayInsert(const QString& text, bool pasted)
@@ -119,7 +126,11 @@ bool LabelTextEdit::MayInsert(const QString& text, bool pasted)
     // selected) the text is the whole, without a copy of what may be many
     // megabytes.
     const QString whole = start == 0 && end == before.size() ? text : QString(before).replace(start, end - start, text);
-    return MayHold(whole, pasted);
+    const QString refusal = Refusal(whole, pasted);
+    if (refusal.isEmpty())
+        return true;
+    Refuse(refusal);
+    return false;
 }
 
 bool LabelTextEdit::InsertChecked(const QString& text)
@@ -145,29 +156,125 @@ void LabelTextEdit::insertFromMimeData(const QMimeData* source)
     ensureCursorVisible();
 }
 
+LabelTextEdit::DropAnswer LabelTextEdit::MeasureDrop(const QString& text, int place, bool ownMove) const
+{
+    DropAnswer answer;
+    if (text.isEmpty())
+        return answer;
+    const QString before = toPlainText();
+    QString whole = before;
+    // Qt takes it as a move when the field's own drag ends in it with the
+    // move action; a place inside the dragged text closes up to its start.
+    if (ownMove) {
+        const QTextCursor dragged = textCursor();
+        const int start = dragged.selectionStart();
+        const int end = dragged.selectionEnd();
+        whole.remove(start, end - start);
+        place = place > end ? place - (end - start) : std::min(place, start);
+    }
+    whole.insert(place, text);
+    if (ownMove && whole == before) {
+        answer.taken = true;
+        answer.changesNothing = true;
+        return answer;
+    }
+    answer.refusal = Refusal(whole, true);
+    answer.taken = answer.refusal.isEmpty();
+    return answer;
+}
+
+const LabelTextEdit::DropAnswer& LabelTextEdit::AnswerAt(const QDropEvent& event)
+{
+    // Drop positions are whole pixels.
+    const int place = cursorForPosition(event.position().toPoint()).position();
+    const bool ownMove = event.dropAction() == Qt::MoveAction && event.source() == viewport();
+    if (!mAnswered || place != mAnsweredAt || ownMove != mAnsweredOwnMove) {
+        mAnswer = MeasureDrop(mDragText, place, ownMove);
+        mAnswered = true;
+        mAnsweredAt = place;
+        mAnsweredOwnMove = ownMove;
+    }
+    return mAnswer;
+}
+
+void LabelTextEdit::AnswerDrag(QDragMoveEvent* event)
+{
+    if (!event->isAccepted() || AnswerAt(*event).taken)
+        return;
+    // Refused here: the cursor shows that nothing can be dropped, and the
+    // program the text comes from keeps it.
+    QDragLeaveEvent leave;
+    QPlainTextEdit::dragLeaveEvent(&leave);
+    event->setDropAction(Qt::IgnoreAction);
+    // Qt sends the rest of a drag only to a widget that took its entry: the
+    // entry is taken with no action, which no program takes for a move (Qt
+    // reads it as a copy, others as a refusal), and the drag's moves answer
+    // as they should.
+    if (event->type() != QEvent::DragEnter)
+        event->ignore();
+}
+
+void LabelTextEdit::ForgetDrag()
+{
+    mDragging = false;
+    mDragText.clear();
+    mAnswered = false;
+    mAnswer = DropAnswer();
+}
+
+void LabelTextEdit::RefuseLater(const QString& message)
+{
+    // Once the drag has ended: the program it comes from waits for the answer.
+    QMetaObject::invokeMethod(
+        this, [this, message] { Refuse(message); }, Qt::QueuedConnection);
+}
+
+void LabelTextEdit::dragEnterEvent(QDragEnterEvent* event)
+{
+    // The dragged text is read once: another program hands it over through
+    // the window system, and a long Markdown text takes long to read.
+    ForgetDrag();
+    mDragging = true;
+    if (event->mimeData() && !isReadOnly())
+        mDragText = TextOf(*event->mimeData());
+    QPlainTextEdit::dragEnterEvent(event);
+    // The first answer another program gets is the one to the drag's entry.
+    AnswerDrag(event);
+}
+
+void LabelTextEdit::dragMoveEvent(QDragMoveEvent* event)
+{
+    QPlainTextEdit::dragMoveEvent(event);
+    AnswerDrag(event);
+}
+
+void LabelTextEdit::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    QPlainTextEdit::dragLeaveEvent(event);
+    const QString refusal = mAnswered && !mAnswer.taken ? mAnswer.refusal : QString();
+    ForgetDrag();
+    // A drag let go (or given up) where it is refused ends as one that
+    // leaves, with no drop: the pointer still over the field tells the two
+    // apart, and the field says why as it does for a refused drop.
+    if (!refusal.isEmpty() && viewport()->rect().contains(viewport()->mapFromGlobal(QCursor::pos())))
+        RefuseLater(refusal);
+}
+
 void LabelTextEdit::dropEvent(QDropEvent* event)
 {
-    // A drop is measured with all it does before Qt does any of it: a move
-    // within the field takes the dragged text out before it puts the text
-    // where it lands, and a drop left out afterwards would still count as a
-    // change of the text.
+    // A drop is measured with all it does before Qt does any of it (a drop
+    // left out afterwards would still count as a change of the text), also
+    // where the drag was refused: a program may drop all the same.
     if (!isReadOnly() && event->mimeData()) {
-        const QString text = TextOf(*event->mimeData());
-        QString whole = toPlainText();
-        // Where it lands; drop positions are whole pixels.
-        int at = cursorForPosition(event->position().toPoint()).position();
-        // Qt takes it as a move when the field's own drag ends in it with the
-        // move action; a place inside the dragged text closes up to its start.
-        if (event->dropAction() == Qt::MoveAction && event->source() == viewport()) {
-            const QTextCursor dragged = textCursor();
-            const int start = dragged.selectionStart();
-            const int end = dragged.selectionEnd();
-            whole.remove(start, end - start);
-            at = at > end ? at - (end - start) : std::min(at, start);
+        if (!mDragging) {
+            ForgetDrag();
+            mDragText = TextOf(*event->mimeData());
         }
-        whole.insert(at, text);
-        if (text.isEmpty() || !MayHold(whole, true)) {
-            // Ends the drag over the field as leaving it does.
+        const DropAnswer answer = AnswerAt(*event);
+        ForgetDrag();
+        if (!answer.taken || answer.changesNothing) {
+            if (!answer.refusal.isEmpty())
+                RefuseLater(answer.refusal);
             QDragLeaveEvent leave;
             QPlainTextEdit::dragLeaveEvent(&leave);
             event->setDropAction(Qt::IgnoreAction);
@@ -175,6 +282,7 @@ void LabelTextEdit::dropEvent(QDropEvent* event)
             return;
         }
     }
+    ForgetDrag();
     QPlainTextEdit::dropEvent(event);
 }
 

@@ -13,6 +13,14 @@ namespace vy {
 // too, since a text of many megabytes takes as much memory to lay out as to
 // draw. The field holds plain text whose lines are its paragraphs: a line
 // separator that comes in becomes a paragraph break.
+//
+// A drag is measured where it moves over the field, and refused there where
+// a drop would be: the program a dragged text comes from learns from these
+// answers whether the text was taken (a move takes it out of that program),
+// not from the drop, which it does not even send where the last answer
+// refused it. The field says nothing while a drag moves; one let go (or
+// given up) over a place where it is refused is told why once it has ended,
+// as a refused paste is. A drop that would change nothing is left undone.
 class LabelTextEdit : public QPlainTextEdit
 {
 public:
@@ -37,14 +45,19 @@ public:
     // cost of one line as long as all of them.
     static QString AsParagraphs(QString text);
 
-    // True when the field may take the pasted or dropped text.
-    using InsertCheck = std::function<bool(const QString& wholeText)>;
-    // Told, with PastBounds, why a text was left out.
-    using BoundsRefusal = std::function<void(const QString& past)>;
+    // Why the field may not take a pasted or dropped text, given the whole
+    // text it would then hold: a message, empty when it may. Asked also
+    // while a drag moves over the field, so it shows nothing itself.
+    using InsertCheck = std::function<QString(const QString& wholeText)>;
+    // The message that says why a text past the bounds is left out, given PastBounds.
+    using BoundsMessage = std::function<QString(const QString& past)>;
+    // Shows why a text was left out.
+    using RefusalNotice = std::function<void(const QString& message)>;
 
     explicit LabelTextEdit(QWidget* parent = nullptr);
     void SetInsertCheck(InsertCheck check) { mInsertCheck = std::move(check); }
-    void SetBoundsRefusal(BoundsRefusal refusal) { mBoundsRefusal = std::move(refusal); }
+    void SetBoundsMessage(BoundsMessage message) { mBoundsMessage = std::move(message); }
+    void SetRefusalNotice(RefusalNotice notice) { mRefusalNotice = std::move(notice); }
 
     // Puts the text in place of the selection, as typing it would, when the
     // result is within the bounds; true when it was put.
@@ -52,11 +65,25 @@ public:
 
 protected:
     void insertFromMimeData(const QMimeData* source) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
+    // What a drop at one place would do.
+    struct DropAnswer
+    {
+        bool taken = false;
+        // Why it is not taken; empty when there is nothing to say (no text).
+        QString refusal;
+        // Taken, but the field's text would stay as it is (the field's own
+        // text dropped onto itself or where it closes up again).
+        bool changesNothing = false;
+    };
+
     // The text a paste or drop of source puts into the field, as Qt's text
     // control reads it for a plain text field: the plain text of the
     // Markdown when that comes first, else the plain text (rich text is not
@@ -64,13 +91,37 @@ private:
     // the paragraph breaks they become do.
     static QString TextOf(const QMimeData& source);
 
-    // Whether the field may hold whole: offered to the check first when pasted.
-    bool MayHold(const QString& whole, bool pasted);
-    // Whether the field may hold its text with the selection replaced by text.
+    // Why the field may not hold whole: empty when it may. The check is
+    // asked only for a paste or drop.
+    QString Refusal(const QString& whole, bool pasted) const;
+    void Refuse(const QString& message) const;
+    // Whether the field may hold its text with the selection replaced by
+    // text; says why when not.
     bool MayInsert(const QString& text, bool pasted);
+    // What a drop of text at the place in the field's text would do; the
+    // field's own drag with the move action takes the dragged text out first.
+    DropAnswer MeasureDrop(const QString& text, int place, bool ownMove) const;
+    // MeasureDrop for the drag over the field, measured again only where the
+    // place it lands or the action changes.
+    const DropAnswer& AnswerAt(const QDropEvent& event);
+    // Refuses the drag where it is when a drop there would be refused.
+    void AnswerDrag(QDragMoveEvent* event);
+    void ForgetDrag();
+    // Refuse once the drag has ended.
+    void RefuseLater(const QString& message);
 
     InsertCheck mInsertCheck;
-    BoundsRefusal mBoundsRefusal;
+    BoundsMessage mBoundsMessage;
+    RefusalNotice mRefusalNotice;
+
+    // The drag over the field: its text, read once when it enters, and the
+    // answer for the place it was last measured at.
+    bool mDragging = false;
+    QString mDragText;
+    bool mAnswered = false;
+    int mAnsweredAt = 0;
+    bool mAnsweredOwnMove = false;
+    DropAnswer mAnswer;
 };
 
 } // namespace vy

@@ -5,6 +5,7 @@
 #include "editors/LabelTextEdit.h"
 #include "tests/support/AssertRecorder.h"
 #include "tests/support/ColorDialogAnswer.h"
+#include "tests/support/FieldDrag.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,9 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
@@ -871,22 +874,7 @@ TEST_F(LabelEditorTest, ADropIsMeasuredWithAllItDoesBeforeAnyOfItIsDone)
     const QString kept(150, QChar('a'));
     const QString dragged(100, QChar('B'));
 
-    // Drags the field's selection with the mouse and lets it go at `to`.
-    const auto move = [](QPlainTextEdit* field, QPoint to) {
-        QWidget* viewport = field->viewport();
-        QTextCursor middle = field->textCursor();
-        middle.setPosition((middle.selectionStart() + middle.selectionEnd()) / 2);
-        const QPoint from = field->cursorRect(middle).center();
-        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
-        // The drag runs an event loop of its own from the move that starts it.
-        QTimer::singleShot(20, viewport, [viewport, to] {
-            QTest::mouseMove(viewport, to + QPoint(0, 1));
-            QTest::mouseMove(viewport, to);
-            QTimer::singleShot(
-                20, viewport, [viewport, to] { QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to); });
-        });
-        QTest::mouseMove(viewport, from + QPoint(QApplication::startDragDistance() + 10, 0));
-    };
+    const auto move = [](QPlainTextEdit* field, QPoint to) { test::DragSelection(field, to); };
     // Drops the formats on the field as another program's drag does.
     const auto dropFromElsewhere = [](const QList<std::pair<QString, QString>>& formats) {
         return [formats](QPlainTextEdit* field, QPoint to) {
@@ -964,6 +952,171 @@ TEST_F(LabelEditorTest, ADropIsMeasuredWithAllItDoesBeforeAnyOfItIsDone)
             field->undo();
             EXPECT_EQ(field->toPlainText(), start);
         }
+    }
+}
+
+namespace {
+
+// The other program's text field, dragged from with the pointer of the X
+// server as a user drags (tests/dragsource): it says where its selected word
+// is, and its text once a drag from it has ended.
+class DragSourceProgram
+{
+public:
+    DragSourceProgram(const QString& text, const QString& word, QPoint at)
+    {
+        mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        mProcess.start(
+            QStringLiteral(VY_DRAG_SOURCE), { text, word, QString::number(at.x()), QString::number(at.y()) });
+    }
+    ~DragSourceProgram()
+    {
+        mProcess.kill();
+        mProcess.waitForFinished();
+    }
+
+    // The line it prints starting with the word, without it; empty when none came.
+    QString Said(const QString& word)
+    {
+        (void)QTest::qWaitFor(
+            [&] {
+                while (mProcess.canReadLine())
+                    mLines << QString::fromUtf8(mProcess.readLine()).trimmed();
+                for (const QString& line : std::as_const(mLines))
+                    if (line.startsWith(word + ' '))
+                        return true;
+                return mProcess.state() == QProcess::NotRunning && !mProcess.canReadLine();
+            },
+            kWaitMs);
+        for (const QString& line : std::as_const(mLines))
+            if (line.startsWith(word + ' '))
+                return line.mid(word.size() + 1);
+        return QString();
+    }
+
+    static constexpr int kWaitMs = 20000;
+
+private:
+    QProcess mProcess;
+    QStringList mLines;
+};
+
+// Runs xdotool with the arguments; true when it did what was asked.
+bool Xdotool(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+// Notes where the drag over a widget was last answered.
+class DragPlaces : public QObject
+{
+public:
+    explicit DragPlaces(QWidget* viewport) { viewport->installEventFilter(this); }
+    QList<QPoint> mPlaces;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)
+            mPlaces << static_cast<QDropEvent*>(event)->position().toPoint();
+        return false;
+    }
+};
+
+} // namespace
+
+// A word dragged from another program onto a place of the field where the
+// text would pass its bounds is refused where the drag moves: the program it
+// comes from learns the outcome of a drag from these answers (on X11 the last
+// one before the drop), and takes a moved text out of its own when the last
+// answer took it, whatever the drop does. So it keeps the word; the field,
+// the label and the project stay as they were, and the field says why once
+// the drag is let go. Let go right where it enters the field, the drag is
+// answered by its entry, which no program takes for a move either. A word
+// that fits is taken, and moved out of the other program. The other program
+// is a second process whose window takes no focus, so the editor stays open.
+TEST_F(LabelEditorTest, AWordDraggedFromAnotherProgramWhereItDoesNotFitStaysInThatProgram)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "The drag of another program runs only under an X server.";
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        << "xdotool is needed (scripts/deps.sh installs it)";
+    const int longest = LabelTextEdit::kLongestLine;
+    const QString text = QStringLiteral("Fetch Lighthouses here");
+    const QString word = QStringLiteral("Lighthouses");
+
+    struct Case
+    {
+        const char* name;
+        int line; // characters in the field's one line, where the word lands at the end
+        bool enterAtTheEnd; // let go where it enters the field, else first entering at the start
+        bool taken;
+    };
+    const Case cases[] = {
+        { "onto the end of a line one character too long for it", longest - int(word.size()) + 1, false, false },
+        { "let go where it enters, at the end of that line", longest - int(word.size()) + 1, true, false },
+        { "onto the end of a line it fills to the longest", longest - int(word.size()), false, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString start(c.line, QChar('c'));
+        auto label = mWorld.AddLabel(100, 300, start);
+        label->SetFontSize(5);
+        LabelEditor* editor = Edit(label);
+        ASSERT_TRUE(editor);
+        // Wide enough for lines of the longest, and on the screen.
+        editor->setGeometry(QRect(QPoint(0, editor->y()), QSize(1500, editor->height())));
+        QPlainTextEdit* field = editor->LabelEdit();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+        QTextCursor end = field->textCursor();
+        end.movePosition(QTextCursor::End);
+        QWidget* viewport = field->viewport();
+        const QPoint atTheEnd = field->cursorRect(end).center() + QPoint(20, 0);
+        const QPoint atTheStart = field->cursorRect(QTextCursor(field->document())).center();
+        ASSERT_LT(atTheEnd.x(), viewport->width());
+        const int marks = mWorld.mWindow.mDirtyMarks;
+        const test::MessageRecorder messages;
+        const DragPlaces places(viewport);
+
+        // The other program's window, below the editor.
+        DragSourceProgram source(text, word, QPoint(100, editor->frameGeometry().bottom() + 60));
+        const QStringList ready = source.Said(QStringLiteral("ready")).split(' ');
+        ASSERT_EQ(ready.size(), 2) << "the other program did not start";
+        const QPoint from(ready[0].toInt(), ready[1].toInt());
+        // Pressed on the word and moved past the distance that starts a drag.
+        ASSERT_TRUE(
+            Xdotool({ "mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1", "mousemove",
+                QString::number(from.x() + 2 * QApplication::startDragDistance()), QString::number(from.y()) }));
+        // Each place is answered before the pointer moves on, as a hand is slower than the answers.
+        QList<QPoint> path { atTheEnd };
+        if (!c.enterAtTheEnd)
+            path.prepend(atTheStart);
+        for (const QPoint& place : std::as_const(path)) {
+            const QPoint global = viewport->mapToGlobal(place);
+            ASSERT_TRUE(Xdotool({ "mousemove", QString::number(global.x()), QString::number(global.y()) }));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return places.mPlaces.contains(place); }, DragSourceProgram::kWaitMs))
+                << "the drag did not reach the field at " << place.x() << "," << place.y();
+        }
+        ASSERT_TRUE(Xdotool({ "mouseup", "1" }));
+
+        const QString left = QString::fromUtf8(QByteArray::fromPercentEncoding(source.Said("ended").toUtf8()));
+        const QString taken = start + word;
+        if (c.taken) {
+            EXPECT_EQ(left.toStdString(), "Fetch  here");
+            EXPECT_TRUE(QTest::qWaitFor([&] { return field->toPlainText() == taken; }, DragSourceProgram::kWaitMs));
+            EXPECT_EQ(label->mText, taken);
+            EXPECT_EQ(mWorld.mWindow.mDirtyMarks, marks + 1);
+            EXPECT_EQ(messages.Messages(), QStringList());
+        } else {
+            EXPECT_EQ(left.toStdString(), text.toStdString()) << "the other program lost the word";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return messages.Any(); }, DragSourceProgram::kWaitMs));
+            EXPECT_EQ(messages.Messages(), QStringList { MoreThanALine() });
+            EXPECT_EQ(field->toPlainText(), start);
+            EXPECT_EQ(label->mText, start);
+            EXPECT_EQ(field->document()->availableUndoSteps(), 0);
+            EXPECT_EQ(mWorld.mWindow.mDirtyMarks, marks);
+        }
+        EXPECT_TRUE(editor->isVisible());
     }
 }
 
