@@ -126,9 +126,8 @@ TEST_F(LayerNameEditorTest, TheContextMenuKeepsTheEditOpenAndItsPasteLandsInTheN
     // The field's own context menu, as a right click opens it.
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), mField->mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(mField, &menuEvent);
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }));
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_TRUE(menu);
     EXPECT_TRUE(mField->isVisible()) << "the menu does not end the edit";
     EXPECT_EQ(mField->EditedLayer(), mLayer);
     EXPECT_EQ(committed.count(), 0);
@@ -141,7 +140,8 @@ TEST_F(LayerNameEditorTest, TheContextMenuKeepsTheEditOpenAndItsPasteLandsInTheN
     ASSERT_TRUE(paste);
     paste->trigger();
     menu->close();
-    QTest::qWait(50);
+    // The focus comes back to the field once the menu has gone.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activePopupWidget() && mField->hasFocus(); }));
     EXPECT_TRUE(mField->isVisible());
     EXPECT_EQ(mField->text(), "Harbour"); // the selected name replaced
     EXPECT_EQ(committed.count(), 0);
@@ -161,7 +161,7 @@ TEST_F(LayerNameEditorTest, AnyOtherMenuOpeningStoresTheTypedName)
     fileMenu.addAction(QStringLiteral("Save"));
     fileMenu.popup(mWindow.mapToGlobal(QPoint(5, 5)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == &fileMenu; }));
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return committed.count() > 0; }));
     EXPECT_EQ(committed.count(), 1);
     EXPECT_EQ(mLayer->mName, "Harbour");
     EXPECT_FALSE(mField->isVisible());
