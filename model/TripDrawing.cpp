@@ -242,22 +242,29 @@ std::vector<PicturePtr> MakeTrailParts(
 
 namespace {
 
+// The overlay pixel at which a picture of that size starts, with its centre on
+// centre (frame or preview pixels): int() of where it starts on the frame,
+// moved by the overlay's origin, a whole number of pixels. An int() of the
+// overlay position would round a start beyond the overlay's corner toward
+// that corner, the other way, and the corner moves with the screens of the
+// route's points: the picture would land a pixel apart on the frame as the
+// overlay reaches further or less far.
+int StartOf(int origin, double centre, int size)
+{
+    return ClampToInt(int64_t(origin) + RealToInt(centre - double(size) / 2.0));
+}
+
 // Where a turned trail picture of that size goes: its centre on the midpoint
 // between the leg's first point and the vehicle.
 QPoint TrailPlace(QPoint origin, const LegEnds& leg, int x, int y, QSize turned)
 {
-    const int left = RealToInt(
-        double(int64_t(origin.x()) + leg.x1) + double(int64_t(x) - leg.x1) / 2.0 - double(turned.width()) / 2.0);
-    const int top = RealToInt(
-        double(int64_t(origin.y()) + leg.y1) + double(int64_t(y) - leg.y1) / 2.0 - double(turned.height()) / 2.0);
-    return QPoint(left, top);
+    return QPoint(StartOf(origin.x(), double(leg.x1) + double(int64_t(x) - leg.x1) / 2.0, turned.width()),
+        StartOf(origin.y(), double(leg.y1) + double(int64_t(y) - leg.y1) / 2.0, turned.height()));
 }
 
 QPoint IconPlace(QPoint origin, QSize turned, int x, int y)
 {
-    const int left = RealToInt(double(int64_t(origin.x()) + x) - double(turned.width()) / 2.0);
-    const int top = RealToInt(double(int64_t(origin.y()) + y) - double(turned.height()) / 2.0);
-    return QPoint(left, top);
+    return QPoint(StartOf(origin.x(), double(x), turned.width()), StartOf(origin.y(), double(y), turned.height()));
 }
 
 } // namespace

@@ -97,7 +97,10 @@ std::vector<PicturePtr> MakeTrailParts(
     const LegEnds& leg, const TrailStyle& style, int x, int y, QSize canvas, const std::vector<QRect>& parts);
 
 // The steps of an overlay pass. Positions are frame (or preview) pixels; the
-// overlay's origin, the place of pixel (0, 0) within it, moves them there.
+// overlay's origin, the place of pixel (0, 0) within it, moves them there. A
+// picture centred on a place starts at the frame pixel int() makes of its
+// corner, moved there, so what lands on the frame is the same however far
+// the overlay reaches.
 //
 // The trail picture pasted centred on the midpoint between the leg's first
 // point and (x, y); canvas: the size of the leg's trail canvas, empty for a

@@ -10,6 +10,7 @@
 #include "tests/support/AssertRecorder.h"
 
 #include <QPainter>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -262,6 +263,144 @@ TEST(FrameRendering, APointFarOffAlongAnAxisThatDoesNotWrapKeepsTheFoldAlongOneT
     const QImage frame = far.DrawFrame(lastOfFirstLeg);
     EXPECT_NE(frame.pixel(2, 80), Backdrop(far).pixel(2, 80));
     EXPECT_NE(frame.pixel(200, 80), Backdrop(far).pixel(200, 80));
+}
+
+// A trip at the size of an NTSC frame, with points on and off it.
+struct OffFrameTrip
+{
+    const char* name;
+    std::vector<std::pair<int, int>> points;
+    int fade; // -1: never fades
+    int width;
+};
+
+const OffFrameTrip kOffFrameTrips[] = {
+    { "just above, fading", { { 100, -30 }, { 400, 300 }, { 600, 200 } }, 15, 20 },
+    { "just left, fading", { { -25, 200 }, { 300, 95 }, { 650, 351 } }, 40, 9 },
+    { "just right, never fading", { { 745, 61 }, { 400, 400 }, { 101, 250 } }, -1, 6 },
+    { "just below, long fade", { { 203, 500 }, { 500, 120 }, { 60, 31 } }, 200, 13 },
+    { "off a corner, never fading", { { -15, -20 }, { 361, 240 }, { 700, 50 } }, -1, 15 },
+    { "vehicle crossing the top", { { 600, 9 }, { 650, -45 }, { 20, 470 } }, 60, 11 },
+};
+
+void DrawOffFrameTrip(DrawingScene& scene, const OffFrameTrip& trip, bool wrapsX, bool wrapsY)
+{
+    scene.Preview().mBackdropWrapsX = wrapsX;
+    scene.Preview().mBackdropWrapsY = wrapsY;
+    scene.SetRoute(trip.points);
+    scene.UseArrowIcon();
+    scene.mTrip.mFadeLength = trip.fade;
+    scene.mTrip.mLegWidth = trip.width;
+    scene.mTrip.mOpacity = 80;
+    scene.mTrip.mEffectSpeed = 600;
+    scene.FrameCount();
+}
+
+// The part of the frame that nothing beyond an edge along an axis that wraps
+// can fold onto: the route lies within its points' box widened by reach.
+QRect AwayFromTheFold(const OffFrameTrip& trip, QSize frame, bool wrapsX, bool wrapsY, int reach)
+{
+    int left = 0, top = 0, right = frame.width() - 1, bottom = frame.height() - 1;
+    for (const auto& [x, y] : trip.points) {
+        if (wrapsX) {
+            right = std::min(right, frame.width() + std::min(x, 0) - reach - 1);
+            left = std::max(left, std::max(x, frame.width() - 1) - frame.width() + reach + 1);
+        }
+        if (wrapsY) {
+            bottom = std::min(bottom, frame.height() + std::min(y, 0) - reach - 1);
+            top = std::max(top, std::max(y, frame.height() - 1) - frame.height() + reach + 1);
+        }
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Whether two frames of one 32-bit format hold the same pixels within rect;
+// else how they differ there.
+::testing::AssertionResult SameWithin(const QImage& actual, const QImage& expected, const QRect& rect)
+{
+    if (actual.format() == expected.format() && actual.depth() == 32 && actual.size() == expected.size()) {
+        bool same = true;
+        for (int y = rect.top(); y <= rect.bottom() && same; ++y)
+            same = std::memcmp(actual.constScanLine(y) + size_t(rect.left()) * 4,
+                       expected.constScanLine(y) + size_t(rect.left()) * 4, size_t(rect.width()) * 4)
+                == 0;
+        if (same)
+            return ::testing::AssertionSuccess();
+    }
+    return SameImage(actual.copy(rect), expected.copy(rect));
+}
+
+// Ticking a wrap box takes the overlay to the screens of the points beyond
+// that edge; a trail or vehicle is still drawn at the same pixels of the
+// frame, so the frame differs from the one drawn without the box only where
+// what lies beyond the edge folds onto it.
+TEST(FrameRendering, WithTheWrapBoxesTickedATripDrawsAsWithoutThemAwayFromWhatFoldsIn)
+{
+    for (const OffFrameTrip& trip : kOffFrameTrips) {
+        DrawingScene plain(720, 480, 29.97);
+        DrawOffFrameTrip(plain, trip, false, false);
+        const int end = plain.FrameCount();
+        ASSERT_GT(end, 20);
+        std::vector<QImage> frames;
+        for (int f = 0; f <= end; ++f)
+            frames.push_back(plain.DrawFrame(f));
+        for (const int wraps : { 1, 2, 3 }) { // horizontal, vertical, both
+            SCOPED_TRACE(testing::Message() << trip.name << ", wraps " << wraps);
+            DrawingScene wrapped(720, 480, 29.97);
+            DrawOffFrameTrip(wrapped, trip, wraps & 1, wraps & 2);
+            // Half the trail and the vehicle turned, with room for smoothing.
+            const QRect away = AwayFromTheFold(trip, QSize(720, 480), wraps & 1, wraps & 2, trip.width / 2 + 16);
+            ASSERT_GT(away.height(), 300);
+            ASSERT_GT(away.width(), 500);
+            int differing = 0;
+            for (int f = 0; f <= end && differing < 3; ++f) {
+                const ::testing::AssertionResult same = SameWithin(wrapped.DrawFrame(f), frames[size_t(f)], away);
+                if (!same) {
+                    ADD_FAILURE() << "frame " << f << " of " << end << ": " << same.message();
+                    ++differing;
+                }
+            }
+        }
+    }
+}
+
+// The frames of a route's first leg show nothing of its last point: inside
+// the frame, just off it or far off, along an axis that wraps or not, it
+// leaves them as they are, however far the overlay then reaches, except
+// where what lies beyond an edge folds in.
+TEST(FrameRendering, AFirstLegDrawsAlikeWhereverTheLastPointLies)
+{
+    // First legs along the edges, where the trail and the vehicle reach off
+    // the frame; the last point inside it.
+    const OffFrameTrip firstLegs[] = {
+        { "from the top edge, fading", { { 100, 5 }, { 400, 300 }, { 360, 240 } }, 15, 20 },
+        { "from the left edge, fading", { { 7, 200 }, { 300, 95 }, { 360, 240 } }, 40, 9 },
+        { "along the top edge, never fading", { { 712, 6 }, { 380, 9 }, { 360, 240 } }, -1, 6 },
+        { "down the left edge, long fade", { { 4, 31 }, { 9, 400 }, { 360, 240 } }, 200, 13 },
+    };
+    const std::pair<int, int> lastPoints[] = { { -40, 200 }, { 500, -25 }, { 300, -2000 }, { -700, -500 } };
+    for (const OffFrameTrip& inside : firstLegs)
+        for (const int wraps : { 0, 1, 2, 3 }) {
+            const QRect away = AwayFromTheFold(inside, QSize(720, 480), wraps & 1, wraps & 2, inside.width / 2 + 16);
+            DrawingScene near(720, 480, 29.97);
+            DrawOffFrameTrip(near, inside, wraps & 1, wraps & 2);
+            const int firstLeg = near.mTrip.GetLegList()[1];
+            ASSERT_GT(firstLeg, 10);
+            std::vector<QImage> frames;
+            for (int f = 0; f < firstLeg; ++f)
+                frames.push_back(near.DrawFrame(f));
+            for (const auto& last : lastPoints) {
+                SCOPED_TRACE(testing::Message()
+                    << inside.name << ", wraps " << wraps << ", last point " << last.first << ", " << last.second);
+                OffFrameTrip beyond = inside;
+                beyond.points.back() = last;
+                DrawingScene far(720, 480, 29.97);
+                DrawOffFrameTrip(far, beyond, wraps & 1, wraps & 2);
+                ASSERT_EQ(far.mTrip.GetLegList()[1], firstLeg);
+                for (int f = 0; f < firstLeg; ++f)
+                    ASSERT_TRUE(SameWithin(far.DrawFrame(f), frames[size_t(f)], away)) << "frame " << f;
+            }
+        }
 }
 
 TEST(FrameRendering, BackdropFillsEveryFrame)

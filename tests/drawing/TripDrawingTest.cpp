@@ -221,7 +221,7 @@ TEST(TripDrawing, IconLandsCentredOnTheVehicleShiftedByTheOrigin)
     OverlayOp::Shapes pass;
     AddIcon(pass, QPoint(100, 0), icon, 20, 30);
     const DrawnPass overlay = DrawPass(pass, QSize(200, 100));
-    // left = int(real(100 + 20) - 5 / 2.0) = 117, top = int(30 - 2.0) = 28
+    // left = 100 + int(20 - 5 / 2.0) = 117, top = int(30 - 4 / 2.0) = 28
     EXPECT_EQ(Level(overlay.mask, 117, 28), 0);
     EXPECT_EQ(Level(overlay.mask, 116, 28), 255);
     EXPECT_EQ(Level(overlay.mask, 121, 31), 0);

@@ -2,6 +2,7 @@
 
 #include "movie/widgets/RevealFileTimer.h"
 #include "tests/support/AssertRecorder.h"
+#include "tests/support/ImageDifferences.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,46 @@ TEST(PreviewDrawing, ALegBeyondAnEdgeShowsAtTheOppositeEdgeOnlyWhereTheMapWraps)
                     EXPECT_EQ(untouched, !folds);
                     EXPECT_EQ(view.pixel(edge.fold) != green, folds);
                 }
+}
+
+// Ticking the wrap boxes takes the overlay to the screens beyond the edges
+// that a route crosses; its legs still land on the same pixels of the view,
+// which differs from the view without the boxes only where what lies beyond
+// an edge folds in.
+TEST(PreviewDrawing, WithTheWrapBoxesTickedARouteShowsAsWithoutThemAwayFromWhatFoldsIn)
+{
+    struct Route
+    {
+        const char* name;
+        std::vector<QPoint> points;
+        int fade, width;
+        QRect away; // of a map that wraps both ways: beyond the fold's reach
+    };
+    const Route routes[] = {
+        { "just above", { { 100, -30 }, { 400, 300 }, { 600, 200 } }, 15, 20, { 0, 0, 720, 420 } },
+        { "just left", { { -25, 200 }, { 300, 95 }, { 650, 351 } }, 40, 9, { 0, 0, 670, 480 } },
+        { "through the top", { { 600, 9 }, { 650, -45 }, { 20, 470 } }, 60, 11, { 0, 0, 720, 410 } },
+    };
+    for (const Route& route : routes)
+        for (const int viewWidth : { 720, 500 })
+            for (const bool drag : { false, true }) {
+                SCOPED_TRACE(testing::Message() << route.name << ", view " << viewWidth << (drag ? ", drag" : ""));
+                const auto view = [&](bool wraps) {
+                    PreviewWorld world(viewWidth, viewWidth * 2 / 3);
+                    world.mCanvas.mBackdropWrapsX = wraps;
+                    world.mCanvas.mBackdropWrapsY = wraps;
+                    auto trip = world.AddTrip(route.points);
+                    trip->mColor = QColor(200, 40, 90);
+                    trip->mFadeLength = route.fade;
+                    trip->mLegWidth = route.width;
+                    trip->mOpacity = 80;
+                    world.mCanvas.Update(drag);
+                    return world.mCanvas.BackBuffer().copy();
+                };
+                const double scale = double(viewWidth) / 720.0;
+                const QRect away(QPoint(0, 0), (QSizeF(route.away.size()) * scale).toSize());
+                EXPECT_EQ(ImageDifferences(view(true).copy(away), view(false).copy(away)), "");
+            }
 }
 
 TEST(PreviewDrawing, DuringARenderTheCanvasKeepsShowingTheLastFrame)

@@ -108,10 +108,11 @@ void DrawTrail(
     if (!turned)
         return;
     const QSize size = turned->Image().size();
-    const int left = RealToInt(
-        double(int64_t(overlay.mOriginX) + leg.x1) + double(int64_t(x) - leg.x1) / 2.0 - double(size.width()) / 2.0);
-    const int top = RealToInt(
-        double(int64_t(overlay.mOriginY) + leg.y1) + double(int64_t(y) - leg.y1) / 2.0 - double(size.height()) / 2.0);
+    // The corner in frame pixels, then moved by the origin.
+    const int left = ClampToInt(int64_t(overlay.mOriginX)
+        + RealToInt(double(leg.x1) + double(int64_t(x) - leg.x1) / 2.0 - double(size.width()) / 2.0));
+    const int top = ClampToInt(int64_t(overlay.mOriginY)
+        + RealToInt(double(leg.y1) + double(int64_t(y) - leg.y1) / 2.0 - double(size.height()) / 2.0));
     overlay.CopyImageDestroyOriginal(*turned, left, top);
 }
 
