@@ -60,6 +60,18 @@ protected:
         return editor;
     }
 
+    // Opens the editor on the label in small type, wide enough for lines of the
+    // longest and shown on the screen; null when it did not open or show.
+    LabelEditor* EditWide(const std::shared_ptr<VYLabel>& label)
+    {
+        label->SetFontSize(5);
+        LabelEditor* editor = Edit(label);
+        if (!editor)
+            return nullptr;
+        editor->setGeometry(QRect(QPoint(0, editor->y()), QSize(1500, editor->height())));
+        return QTest::qWaitForWindowExposed(editor) ? editor : nullptr;
+    }
+
     static void ExpectSame(const VYLabel& label, const VYLabel& copy)
     {
         EXPECT_EQ(label.mText, copy.mText);
@@ -918,13 +930,9 @@ TEST_F(LabelEditorTest, ADropIsMeasuredWithAllItDoesBeforeAnyOfItIsDone)
         SCOPED_TRACE(c.name);
         const QString start = kept + dragged + "\n" + QString(c.second, QChar('c'));
         auto label = mWorld.AddLabel(100, 300, QString(start).replace(QChar(10), QChar(13)));
-        label->SetFontSize(5);
-        LabelEditor* editor = Edit(label);
+        LabelEditor* editor = EditWide(label);
         ASSERT_TRUE(editor);
-        // Wide enough for lines of the longest, and on the screen.
-        editor->setGeometry(QRect(QPoint(0, editor->y()), QSize(1500, editor->height())));
         QPlainTextEdit* field = editor->LabelEdit();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
         QTextCursor selection = field->textCursor();
         selection.setPosition(int(kept.size()));
         selection.setPosition(int(kept.size() + dragged.size()), QTextCursor::KeepAnchor);
@@ -1061,13 +1069,9 @@ TEST_F(LabelEditorTest, AWordDraggedFromAnotherProgramWhereItDoesNotFitStaysInTh
         SCOPED_TRACE(c.name);
         const QString start(c.line, QChar('c'));
         auto label = mWorld.AddLabel(100, 300, start);
-        label->SetFontSize(5);
-        LabelEditor* editor = Edit(label);
+        LabelEditor* editor = EditWide(label);
         ASSERT_TRUE(editor);
-        // Wide enough for lines of the longest, and on the screen.
-        editor->setGeometry(QRect(QPoint(0, editor->y()), QSize(1500, editor->height())));
         QPlainTextEdit* field = editor->LabelEdit();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
         QTextCursor end = field->textCursor();
         end.movePosition(QTextCursor::End);
         QWidget* viewport = field->viewport();
