@@ -8,8 +8,11 @@
 //   - 100 trips of 50 labelled points, one after another (frames near the
 //     end, when 99 routes are finished) and all moving at once;
 //   - a label of ten million characters;
-//   - a label of one line of Latin and Hebrew letters in a font without
-//     Hebrew (drawn from a fallback font), underlined or not;
+//   - labels of one long line, underlined or not: Latin and Hebrew letters
+//     in a font without Hebrew (drawn from a fallback font that underlines
+//     elsewhere or at the same place), Latin letters of one font, soft
+//     hyphens within the line or ending it, one font whose direction changes
+//     every two letters;
 //   - an NTSC trip whose fading trail runs to a point far off the frame, its
 //     fade shorter or longer than its legs, on a map that wraps or not.
 
@@ -306,23 +309,44 @@ void BM_TenMillionCharacterLabelFirstFrame(benchmark::State& state)
     }
 }
 
-// A label of one line of "a\u05e9b " repeated to `chars` characters, in
-// DejaVu Math TeX Gyre 18 px, which lacks Hebrew letters (they come from a
-// fallback font whose underline lies elsewhere), underlined or not; with
-// `latin`, of "abc " repeated, all of that font. Its text is shaped once,
-// when it first shows; one iteration draws a later frame whole, the label
-// with it.
-void BM_FallbackFontLabel(benchmark::State& state)
+// Labels of one long line, underlined or not, in DejaVu Math TeX Gyre 18 px
+// (which lacks Hebrew letters and soft hyphens: they come from a fallback
+// font whose underline lies elsewhere) or in DejaVu Serif 18 px (whose
+// fallback for Hebrew underlines at the same place), or in DejaVu Sans (which
+// has Hebrew, so a line of Latin and Hebrew in turn is of one font whose
+// direction changes every two letters).
+struct LongLine
+{
+    const char* name;
+    const char* family;
+    const char16_t* unit; // repeated to the line's length
+    const char16_t* end = u""; // what ends the line
+};
+constexpr LongLine kLongLines[] = {
+    { "FallbackUnderlinedApart", "DejaVu Math TeX Gyre", u"a\u05e9b " },
+    { "OneFont", "DejaVu Math TeX Gyre", u"abc " },
+    { "FallbackUnderlinedAlike", "DejaVu Serif", u"a \u05e9 b " },
+    { "FallbackEndingInSoftHyphen", "DejaVu Math TeX Gyre", u"a\u05e9b ", u"\u00ad" },
+    { "LatinEndingInSoftHyphen", "DejaVu Math TeX Gyre", u"abc ", u"\u00ad" },
+    { "OneFontEndingInSoftHyphen", "DejaVu Serif", u"abc ", u"\u00ad" },
+    { "SoftHyphens", "DejaVu Math TeX Gyre", u"abc\u00ad" },
+    { "DirectionEveryTwoLetters", "DejaVu Sans", u"ab\u05e9\u05dc" },
+};
+
+// Such a label of `chars` characters on the trip's first point. Its text is
+// shaped once, when it first shows; one iteration draws a later frame whole,
+// the label with it.
+void BM_LongLineLabel(benchmark::State& state, const LongLine& line)
 {
     const bool underline = state.range(1) != 0;
-    const bool latin = state.range(2) != 0;
     Scene scene(true, false);
     VYLabel& label = *scene.trip->mPoints.front()->mLabel;
-    label.mFont = QStringLiteral("DejaVu Math TeX Gyre");
+    label.mFont = QString::fromLatin1(line.family);
     label.SetFontSize(18);
     label.mUnderline = underline;
+    const QString unit = QString::fromUtf16(line.unit);
     const int chars = int(state.range(0));
-    label.mText = (latin ? QStringLiteral("abc ") : QStringLiteral("a\u05e9b ")).repeated(chars / 4);
+    label.mText = unit.repeated(chars / int(unit.size())) + QString::fromUtf16(line.end);
     scene.Draw(0); // the one shaping of the text
     for (auto _ : state) {
         scene.frame->Image().fill(Qt::black); // another picture than the one drawn last
@@ -402,10 +426,6 @@ BENCHMARK(BM_HundredTripsAllMoving)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenMillionCharacterLabel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenMillionCharactersInLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenMillionCharacterLabelFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FallbackFontLabel)
-    ->ArgNames({ "chars", "underlined", "latin" })
-    ->ArgsProduct({ { 100'000, 1'000'000 }, { 0, 1 }, { 0, 1 } })
-    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FarOffFadingTrailNTSC)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FarOffLongFadeNTSC)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FarOffFadingTrailNTSCWrappingMap)->Arg(300)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -414,5 +434,10 @@ int main(int argc, char** argv)
 {
     vy::bench::UseOffscreenUnlessChosen();
     QGuiApplication app(argc, argv);
+    for (const LongLine& line : kLongLines)
+        benchmark::RegisterBenchmark((std::string("BM_LongLineLabel/") + line.name).c_str(), BM_LongLineLabel, line)
+            ->ArgNames({ "chars", "underlined" })
+            ->ArgsProduct({ { 100'000, 1'000'000 }, { 0, 1 } })
+            ->Unit(benchmark::kMillisecond);
     return vy::bench::RunBenchmarks(argc, argv);
 }
