@@ -81,20 +81,6 @@ QRectF GlyphInk(const QList<QGlyphRun>& runs)
     return ink;
 }
 
-// The font draws underline, strike-out or overline with its glyphs.
-bool Decorated(const QFont& font)
-{
-    return font.underline() || font.strikeOut() || font.overline();
-}
-
-// The lines of a decoration.
-enum DecorationLines : int {
-    kUnderline = 1,
-    kStrikeOut = 2,
-    kOverline = 4,
-    kAllLines = kUnderline | kStrikeOut | kOverline,
-};
-
 // All the runs' glyphs come from one font.
 bool OneFont(const QList<QGlyphRun>& runs)
 {
@@ -362,7 +348,7 @@ LabelLayout::MemoryNeed LabelLayout::Need(const QString& text, const std::functi
             }
             bool lacking = false;
             const int64_t runs = RunsBound(text.constData() + offset, length, *kinds, &lacking);
-            const bool decorated = Decorated(*shown);
+            const bool decorated = shown->underline();
             const int64_t chunked = kGlyphBytes * length + kRunBytes * runs;
             int64_t kept = decorated ? kDecoratedGlyphBytes * length + kDecoratedRunBytes * runs : chunked;
             int64_t making = kShapingGlyphBytes * length + kShapingRunBytes * runs;
@@ -402,16 +388,14 @@ struct LabelLayout::Chunk
     mutable std::optional<QRectF> ink;
 };
 
-// Where drawText draws the underline, strike-out and overline of a piece of
-// text of one font: the piece's left and width (relative to the line's left),
-// the lines' offsets below the baseline and their thickness, the font's own.
+// Where drawText draws the underline of a piece of text of one font: the
+// piece's left and width (relative to the line's left), the line's offset
+// below the baseline and its thickness, the font's own.
 struct LabelLayout::Decoration
 {
     double x = 0.0;
     double width = 0.0;
     double underline = 0.0;
-    double strikeOut = 0.0;
-    double overline = 0.0;
     double thickness = 0.0;
 };
 
@@ -429,10 +413,9 @@ struct LabelLayout::Line
     // chunked: drawn with drawText, which draws each font's underline where
     // the font has it.
     bool asText = false;
-    // Chunked, decorated and of one font: drawn as QTextLayout draws it, which
-    // draws every piece's underline after all the glyphs, then every
-    // strike-out, then every overline, where drawText draws each piece's
-    // lines after its glyphs.
+    // Chunked, underlined and of one font: drawn as QTextLayout draws it,
+    // which draws every piece's underline after all the glyphs, where
+    // drawText draws each piece's underline after its glyphs.
     bool decorationsLast = false;
     std::vector<Chunk> chunks;
     // Of each chunk of a decorated chunked line, in drawText's order.
@@ -449,7 +432,7 @@ LabelLayout::LabelLayout(const QString& text, const QFont& font)
     mDescent = fm.descent();
     mHeight = fm.height();
     mLineSpacing = fm.lineSpacing();
-    const bool decorated = Decorated(font);
+    const bool decorated = font.underline();
     if (decorated) {
         const QFontMetricsF fmf(font);
         mDecorationReach = int(std::ceil(std::max(fmf.underlinePos(), 0.0) + 2 * fmf.lineWidth())) + 1;
@@ -522,13 +505,11 @@ LabelLayout::LabelLayout(const QString& text, const QFont& font)
         }
     }
     if (decorated) {
-        // A fallback font decorates its glyphs with its own lines: the
-        // underline at its depth, the overline at its ascent.
+        // A fallback font underlines its glyphs with its own line, at its depth.
         for (const QRawFont& used : mFonts) {
             const double thickness = 2 * used.lineThickness();
             const int below = int(std::ceil(std::max(used.underlinePosition(), 0.0) + thickness)) + 1;
-            const int above = int(std::ceil(std::max(used.ascent() - mAscent, 0.0) + thickness)) + 1;
-            mDecorationReach = std::max({ mDecorationReach, below, above });
+            mDecorationReach = std::max(mDecorationReach, below);
         }
     }
 }
@@ -541,7 +522,7 @@ LabelLayout::LinePtr LabelLayout::Shape(const QString& text, bool isLong, QList<
     line->layout = std::make_unique<QTextLayout>(text, mFont);
     // Decorations are drawn per piece of text of one font, as drawText draws
     // them: a decorated line is chunked only where its pieces are known.
-    line->chunked = isLong && !Decorated(mFont);
+    line->chunked = isLong && !mFont.underline();
     QTextLayout& layout = *line->layout;
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
@@ -615,8 +596,6 @@ std::optional<LabelLayout::Decoration> LabelLayout::DecorationOf(const QRawFont&
     decoration.underline = std::ceil(position) + 0.5;
     if (position <= font.descent())
         decoration.underline = std::min(decoration.underline, font.descent() - 0.5);
-    decoration.strikeOut = -font.ascent() / 3.0;
-    decoration.overline = -font.ascent();
     decoration.thickness = font.lineThickness();
     return decoration;
 }
@@ -756,25 +735,19 @@ bool LabelLayout::Decorate(const QString& text, const QTextLine& shaped, const Q
                 if (d.piece != kLeftOut)
                     continue;
                 const size_t index = leftOut[k++];
-                // drawText draws a piece's underline, then its strike-out, then its overline.
-                std::vector<const PieceRecorder::Line*> lines;
+                // drawText draws a piece's underline after its glyphs.
+                const PieceRecorder::Line* underline = nullptr;
                 for (const PieceRecorder::Line& l : drawnText.Lines())
-                    if (l.piece == index)
-                        lines.push_back(&l);
-                const int expected = int(mFont.underline()) + int(mFont.strikeOut()) + int(mFont.overline());
-                if (int(lines.size()) != expected)
-                    return false;
-                auto line = lines.begin();
-                d.leftOut.x = b[index].x;
-                d.leftOut.thickness = (*line)->width;
-                for (const auto& [drawn, offset] : { std::pair { mFont.underline(), &d.leftOut.underline },
-                         { mFont.strikeOut(), &d.leftOut.strikeOut }, { mFont.overline(), &d.leftOut.overline } })
-                    if (drawn) {
-                        if ((*line)->width != d.leftOut.thickness)
+                    if (l.piece == index) {
+                        if (underline)
                             return false;
-                        *offset = (*line)->line.y1();
-                        ++line;
+                        underline = &l;
                     }
+                if (!underline)
+                    return false;
+                d.leftOut.x = b[index].x;
+                d.leftOut.thickness = underline->width;
+                d.leftOut.underline = underline->line.y1();
             }
         }
     }
@@ -796,8 +769,6 @@ bool LabelLayout::Decorate(const QString& text, const QTextLine& shaped, const Q
         const QGlyphRun run = leftOut ? QGlyphRun() : pieces[d.piece].run;
         Chunk chunk = ChunkOf(run);
         chunk.run.setUnderline(false); // drawn here, where drawText draws it
-        chunk.run.setStrikeOut(false);
-        chunk.run.setOverline(false);
         if (run.positions().isEmpty())
             chunk.minX = chunk.maxX = decoration->x;
         chunk.minX = std::min(chunk.minX, decoration->x);
@@ -888,11 +859,10 @@ void LabelLayout::ResetFaces(const QPainter& g) const
     }
 }
 
-void LabelLayout::DrawDecoration(
-    QPainter& g, const Decoration& decoration, double left, double baseline, int lines) const
+void LabelLayout::DrawDecoration(QPainter& g, const Decoration& decoration, double left, double baseline) const
 {
-    // As QPainter decorates each piece of text of one font that drawText
-    // draws: lines of the font's thickness in the pen's colour, from the
+    // As QPainter underlines each piece of text of one font that drawText
+    // draws: a line of the font's thickness in the pen's colour, from the
     // whole pixel at or left of the piece's start to the one at or left of
     // its end, with flat ends.
     const QPen pen = g.pen();
@@ -906,11 +876,7 @@ void LabelLayout::DrawDecoration(
     const double start = left + decoration.x;
     const double x1 = qFloor(start);
     const double x2 = qFloor(start + decoration.width);
-    for (const auto& [drawn, offset] : { std::pair { mFont.underline() && (lines & kUnderline), decoration.underline },
-             { mFont.strikeOut() && (lines & kStrikeOut), decoration.strikeOut },
-             { mFont.overline() && (lines & kOverline), decoration.overline } })
-        if (drawn)
-            g.drawLine(QLineF(x1, baseline + offset, x2, baseline + offset));
+    g.drawLine(QLineF(x1, baseline + decoration.underline, x2, baseline + decoration.underline));
     g.setPen(pen);
     g.setBrush(brush);
 }
@@ -979,11 +945,10 @@ void LabelLayout::Draw(QPainter& g, QPoint origin) const
             if (decorated && line.decorationsLast)
                 drawn.push_back(k);
             else if (decorated)
-                DrawDecoration(g, line.decorations[k], origin.x(), baseline, kAllLines);
+                DrawDecoration(g, line.decorations[k], origin.x(), baseline);
         }
-        for (const int lines : { kUnderline, kStrikeOut, kOverline })
-            for (const size_t k : drawn)
-                DrawDecoration(g, line.decorations[k], origin.x(), baseline, lines);
+        for (const size_t k : drawn)
+            DrawDecoration(g, line.decorations[k], origin.x(), baseline);
         if (smoothed)
             g.setRenderHint(QPainter::Antialiasing, false);
     };
@@ -1034,7 +999,7 @@ QRect LabelLayout::InkBounds(QPoint origin, QSize surface) const
 {
     QRectF ink;
     if (mLineCount > 0) {
-        // The lines' own boxes, underline and overline with them.
+        // The lines' own boxes, underlines with them.
         const double first = origin.y();
         const double last = first + double(mLineCount - 1) * mLineSpacing;
         ink = QRectF(QPointF(origin.x() - mDecorationReach, std::min(first, last) - mAscent - mDecorationReach),

@@ -111,10 +111,9 @@ private:
     double GlyphReach() const;
     // The ink of a chunk of a long line, relative to the line's top left.
     QRectF ChunkInk(const Chunk& chunk) const;
-    // Draws a chunk's underline, strike-out and overline (those of lines, a
-    // mask of them) where drawText draws them, its line's left and baseline
-    // given.
-    void DrawDecoration(QPainter& g, const Decoration& decoration, double left, double baseline, int lines) const;
+    // Draws a chunk's underline where drawText draws it, its line's left and
+    // baseline given.
+    void DrawDecoration(QPainter& g, const Decoration& decoration, double left, double baseline) const;
     // Makes the glyphs' fonts draw their outlines as in a new process.
     void ResetFaces(const QPainter& g) const;
 
@@ -126,7 +125,7 @@ private:
     int mDescent = 0;
     int mHeight = 0;
     int mLineSpacing = 0;
-    // How far underline, overline and strike-out reach beyond a line's box.
+    // How far underlines reach beyond a line's box.
     int mDecorationReach = 0;
     // The glyphs' ink of every line measured whole, relative to the origin;
     // null when no line has any (a null rectangle adds nothing to a union).

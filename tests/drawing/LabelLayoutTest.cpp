@@ -32,7 +32,7 @@ struct TextCase
 {
     const char* family; // "System": the system font
     int pixelSize;
-    int style; // bit 0 bold, 1 italic, 2 underline, 3 strike-out, 4 overline
+    int style; // bit 0 bold, 1 italic, 2 underline
     QString text;
 };
 
@@ -52,8 +52,6 @@ QFont FontOf(const TextCase& c)
     font.setBold(c.style & 1);
     font.setItalic(c.style & 2);
     font.setUnderline(c.style & 4);
-    font.setStrikeOut(c.style & 8);
-    font.setOverline(c.style & 16);
     return font;
 }
 
@@ -367,7 +365,7 @@ TEST(LabelLayout, UnderlinesOverGlyphsOfAFallbackFontAreDrawTextsUnderlines)
     }
 }
 
-// Long underlined lines (some struck out and overlined) of glyphs of the
+// Long underlined lines (some bold or italic) of glyphs of the
 // family and of fallback fonts whose lines lie elsewhere: pieces of two
 // fonts in turn, marks of a fallback font within a piece of the family's,
 // right-to-left items holding pieces of two fonts and marks placed off their
@@ -385,7 +383,7 @@ std::vector<TextCase> LongFallbackUnderlineCases(const char* family, int length)
         "\u200d\u0650\u200f\u2067\u0323\u000c1\u05b4\u200b\u200d\u0915\u000c",
     };
     const int sizes[] = { 18, 7, 37, 13, 60, 40 };
-    const int styles[] = { 4, 5, 6, 4 | 8 | 16, 4, 4 };
+    const int styles[] = { 4, 5, 6, 7, 4, 4 };
     std::vector<TextCase> cases;
     for (size_t i = 0; i < std::size(units); ++i) {
         const QString unit = QString::fromUtf8(units[i]);
@@ -516,20 +514,19 @@ TEST(LabelLayout, ALongUnderlinedLineOfFallbackGlyphsDrawsOnlyWhatShows)
     }
 }
 
-// Long decorated lines whose glyphs all come from the label's font:
-// underlined, struck out, overlined or all three, Latin words with ligatures,
-// Latin letters with combining marks, Hebrew and Arabic (right to left),
-// soft hyphens and form feeds, bold and italic.
-std::vector<TextCase> LongOneFontDecoratedCases(int length)
+// Long underlined lines whose glyphs all come from the label's font: Latin
+// words with ligatures, Latin letters with combining marks, Hebrew and Arabic
+// (right to left), soft hyphens and form feeds, bold and italic.
+std::vector<TextCase> LongOneFontUnderlinedCases(int length)
 {
     const TextCase units[] = {
         { "DejaVu Sans", 18, 4, QStringLiteral("Lorem ipsum AVA fi ffl Tj ") },
-        { "DejaVu Serif", 13, 8, QStringLiteral("a\u0323b\u0301c e\u0308\u0304 x") },
-        { "DejaVu Sans", 37, 16, QStringLiteral("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd ") },
-        { "DejaVu Sans", 40, 4 | 8 | 16 | 1, QStringLiteral("\u0645\u0631\u062d\u0628\u0627 \u0628\u0643 ") },
-        { "DejaVu Sans Mono", 7, 4 | 8, QStringLiteral("abc ") },
-        { "DejaVu Serif", 22, 4 | 16 | 2, QStringLiteral("Wave fj ") },
-        { "DejaVu Sans", 18, 4 | 8, QStringLiteral("a\u00adb c\u000cd ") },
+        { "DejaVu Serif", 13, 4, QStringLiteral("a\u0323b\u0301c e\u0308\u0304 x") },
+        { "DejaVu Sans", 37, 6, QStringLiteral("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd ") },
+        { "DejaVu Sans", 40, 4 | 1, QStringLiteral("\u0645\u0631\u062d\u0628\u0627 \u0628\u0643 ") },
+        { "DejaVu Sans Mono", 7, 4, QStringLiteral("abc ") },
+        { "DejaVu Serif", 22, 4 | 2, QStringLiteral("Wave fj ") },
+        { "DejaVu Sans", 18, 4, QStringLiteral("a\u00adb c\u000cd ") },
     };
     std::vector<TextCase> cases;
     for (const TextCase& unit : units)
@@ -538,8 +535,8 @@ std::vector<TextCase> LongOneFontDecoratedCases(int length)
     return cases;
 }
 
-// What a decorated line has always drawn: the line laid out whole with
-// QTextLayout, drawn at its baseline.
+// What an underlined line of one font has always drawn: the line laid out
+// whole with QTextLayout, drawn at its baseline.
 void DrawWholeLine(QPainter& g, const TextCase& c, QPoint origin)
 {
     QTextLayout layout(c.text, FontOf(c));
@@ -557,7 +554,7 @@ void DrawWholeLine(QPainter& g, const TextCase& c, QPoint origin)
 // their middle or their end shows, through a painter that moves, scales,
 // turns or projects them, clipped or not, smoothed or not, with a pen or
 // without one.
-TEST(LabelLayout, LongDecoratedLinesOfOneFontAreQTextLayoutsLines)
+TEST(LabelLayout, LongUnderlinedLinesOfOneFontAreQTextLayoutsLines)
 {
     struct Paint
     {
@@ -576,7 +573,7 @@ TEST(LabelLayout, LongDecoratedLinesOfOneFontAreQTextLayoutsLines)
         { "clipped", QTransform::fromTranslate(-7, 3), QRect(60, 20, 230, 90) },
         { "without a pen", QTransform(), QRect(), false },
     };
-    for (const TextCase& c : LongOneFontDecoratedCases(3000)) {
+    for (const TextCase& c : LongOneFontUnderlinedCases(3000)) {
         SCOPED_TRACE(Describe(c));
         const LabelLayout layout(c.text, FontOf(c));
         for (const QPoint origin : { QPoint(13, 70), QPoint(-2000, 61), QPoint(300 - layout.WidestLine(), 55) })
@@ -606,13 +603,13 @@ TEST(LabelLayout, LongDecoratedLinesOfOneFontAreQTextLayoutsLines)
     }
 }
 
-// A long decorated line of one font, drawn onto a small picture, hands the
-// painter only the glyphs and lines near the picture, as a line without
-// decorations does: the shaped items that show, of the dozens the line has.
-TEST(LabelLayout, ALongDecoratedLineOfOneFontDrawsOnlyWhatShows)
+// A long underlined line of one font, drawn onto a small picture, hands the
+// painter only the glyphs and lines near the picture, as a line not
+// underlined does: the shaped items that show, of the dozens the line has.
+TEST(LabelLayout, ALongUnderlinedLineOfOneFontDrawsOnlyWhatShows)
 {
     constexpr int kLength = 100'000;
-    for (const TextCase& c : LongOneFontDecoratedCases(kLength)) {
+    for (const TextCase& c : LongOneFontUnderlinedCases(kLength)) {
         SCOPED_TRACE(Describe(c));
         const LabelLayout layout(c.text, FontOf(c));
         // A painter that counts what it is handed.
@@ -747,7 +744,7 @@ bool ResetPeak()
 // What a layout takes is counted from its text before any shaping; the count
 // must hold what the layout keeps, and what making it takes, for texts of
 // every kind that costs: a glyph run for each character (scripts or
-// directions in turn, tabs, direction controls, fallback fonts), decorated
+// directions in turn, tabs, direction controls, fallback fonts), underlined
 // lines, which keep Qt's whole layout, and short lines, of which a bounded
 // number stay shaped. The ordinary long line is counted within twice what it
 // takes, so a long label that fits is not refused.
@@ -781,7 +778,7 @@ TEST(LabelLayout, WhatALayoutTakesStaysWithinWhatItsTextIsCountedToNeed)
         { "fallback fonts", line("\u6F22\u5B57\u4EEE\u540D \u0915\u094D\u0937 "), false },
         { "underlined words", line("Lorem ipsum dolor sit amet, consectetur adipiscing elit. "), true },
         { "underlined, Latin and Hebrew", line("a\u05D1"), true },
-        // As many glyph runs as a decorated line drawn from its runs may have.
+        // As many glyph runs as an underlined line drawn from its runs may have.
         { "underlined, Latin with a Hebrew word now and then",
             line("Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor "
                  "\u05E9\u05DC\u05D5\u05DD "),
@@ -810,10 +807,12 @@ TEST(LabelLayout, WhatALayoutTakesStaysWithinWhatItsTextIsCountedToNeed)
         const int64_t kept = HeapInUse() - heap;
         const int64_t making = PeakResident() - resident;
         EXPECT_LE(kept, need.kept);
-        if (peakKnown && resident > 0)
+        if (peakKnown && resident > 0) {
             EXPECT_LE(making, need.kept + need.making);
-        if (c.what == std::string("words"))
+        }
+        if (c.what == std::string("words")) {
             EXPECT_LE(need.kept, 2 * kept);
+        }
     }
 }
 
