@@ -1,22 +1,21 @@
 #pragma once
 
 #include <QFont>
-#include <QList>
 #include <QRawFont>
 #include <QRect>
+#include <QRectF>
 #include <QString>
-#include <functional>
+#include <cstdint>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <unordered_map>
 #include <vector>
 
-class QGlyphRun;
 class QPainter;
-class QTextLine;
 
 namespace vy {
+
+class LabelLine;
 
 // A label's text shaped for one font: its lines' measures, where its ink can
 // reach and the drawing of the lines. Shaping is the costly part of a label
@@ -24,21 +23,42 @@ namespace vy {
 // layout until its text or style changes and every frame, hit test and box
 // query reuses it. Every line is measured once; of the short lines only those
 // drawn last are kept shaped, a bounded number, so a text of a million lines
-// takes little more memory than the text. Lines longer than 2000 characters
-// keep their glyphs; those without decorations, underlined ones of glyphs of
-// several fonts (each underlined where its font has its underline) and
-// decorated ones of one font draw only the glyphs that can show. The pixels
-// equal those of QPainter::drawText of each line at its baseline (those of
-// QTextLayout's drawing of a decorated line whose fonts underline alike), and
-// do not depend on what was drawn before.
+// takes little more memory than the text. Lines longer than kLongLine
+// characters keep their glyphs and draw only those that can show (LabelLine).
+// The pixels equal those of QPainter::drawText of each line at its baseline
+// (those of QTextLayout's drawing of an underlined line of one font), and do
+// not depend on what was drawn before. What a layout takes is counted from
+// its text by LabelMemoryNeed.
 class LabelLayout
 {
 public:
+    // Lines longer than this are drawn chunk by chunk, only the chunks that
+    // can show: drawing a whole line of millions of glyphs takes a third of a
+    // second even where all of them are clipped away.
+    static constexpr int kLongLine = 2000;
+    // Short lines kept shaped for drawing: enough for the lines a frame shows.
+    static constexpr size_t kKeptLines = 1024;
+    static constexpr int64_t kKeptChars = 128 * 1024;
+    // A mark is set every so many lines or characters, so finding a line reads
+    // little of the text.
+    static constexpr int kMarkLines = 64;
+    static constexpr int kMarkChars = 4096;
+    // Where a line starts in the text, for every few lines.
+    struct Mark
+    {
+        int line;
+        int offset;
+    };
+
     // Lines are cut at CR, LF and CR LF.
     LabelLayout(const QString& text, const QFont& font);
     ~LabelLayout();
     LabelLayout(const LabelLayout&) = delete;
     LabelLayout& operator=(const LabelLayout&) = delete;
+
+    // The end of the line starting at offset in the text and where the next
+    // one starts (-1 after the last line).
+    static int LineEnd(const QString& text, int offset, int* next);
 
     const QFont& Font() const { return mFont; }
     int LineCount() const { return mLineCount; }
@@ -55,29 +75,8 @@ public:
     // (width x height, both positive) when one is given.
     QRect InkBounds(QPoint origin, QSize surface = QSize()) const;
 
-    // Memory a layout of the text takes at most, from the text alone: what
-    // it keeps while it lives, and how much more it takes while it is made.
-    // Counted before any shaping, so a text too large to shape is refused
-    // instead of ending the program. font is asked for only when a line is
-    // long enough for the font's characters to matter.
-    struct MemoryNeed
-    {
-        int64_t kept = 0;
-        int64_t making = 0;
-    };
-    static MemoryNeed Need(const QString& text, const std::function<QFont()>& font);
-
 private:
-    struct Line;
-    struct Chunk;
-    struct Decoration;
-    using LinePtr = std::shared_ptr<const Line>;
-    // Where a line starts in the text, for every few lines.
-    struct Mark
-    {
-        int line;
-        int offset;
-    };
+    using LinePtr = std::shared_ptr<const LabelLine>;
     struct LongLine
     {
         int index;
@@ -93,27 +92,12 @@ private:
         uint64_t used;
     };
 
-    // Shapes one line; a long one is chunked where it can be, and then keeps
-    // only its glyph runs. The runs go to glyphRuns when given.
-    LinePtr Shape(const QString& text, bool isLong, QList<QGlyphRun>* glyphRuns = nullptr) const;
-    static Chunk ChunkOf(const QGlyphRun& run);
-    // Chunks a decorated line of the runs of its shaped line in the order
-    // drawText draws them, each with its piece's decoration; false where
-    // drawText's pieces cannot be told apart, and the line is left as it was.
-    bool Decorate(const QString& text, const QTextLine& shaped, const QList<QGlyphRun>& runs, Line& line) const;
-    // The lines drawText draws for a piece of text of that font.
-    static std::optional<Decoration> DecorationOf(const QRawFont& font);
     // The short line starting at offset in the text: the kept shaping, or a new one.
     LinePtr Fetch(int index, int offset, int length) const;
     int LineStart(int index) const;
     void Keep(int index, const LinePtr& line, int chars) const;
-    // How far a chunk's glyphs may reach left and right of its positions.
+    // How far a chunk's glyphs may reach left and right of their positions.
     double GlyphReach() const;
-    // The ink of a chunk of a long line, relative to the line's top left.
-    QRectF ChunkInk(const Chunk& chunk) const;
-    // Draws a chunk's underline where drawText draws it, its line's left and
-    // baseline given.
-    void DrawDecoration(QPainter& g, const Decoration& decoration, double left, double baseline) const;
     // Makes the glyphs' fonts draw their outlines as in a new process.
     void ResetFaces(const QPainter& g) const;
 
@@ -126,7 +110,7 @@ private:
     int mHeight = 0;
     int mLineSpacing = 0;
     // How far underlines reach beyond a line's box.
-    int mDecorationReach = 0;
+    int mUnderlineReach = 0;
     // The glyphs' ink of every line measured whole, relative to the origin;
     // null when no line has any (a null rectangle adds nothing to a union).
     QRectF mInk;

@@ -37,12 +37,14 @@ public:
     };
     static constexpr size_t kNoPiece = size_t(-1);
 
-    // lines: keep the lines drawn; texts: keep the characters of the pieces
+    // Whether the lines drawn are kept, and the characters of the pieces
     // that hold never-drawn ones.
-    PieceRecorder(bool lines, bool texts)
+    enum class Lines { Dropped, Kept };
+    enum class Texts { Dropped, Kept };
+    PieceRecorder(Lines lines, Texts texts)
         : QPaintEngine(QPaintEngine::AllFeatures)
-        , mKeepLines(lines)
-        , mKeepTexts(texts)
+        , mKeepLines(lines == Lines::Kept)
+        , mKeepTexts(texts == Texts::Kept)
     { }
     ~PieceRecorder() override = default;
 

@@ -3,7 +3,7 @@
 #include "model/BackgroundSegment.h"
 #include "model/Globals.h"
 #include "model/Icon.h"
-#include "model/LabelLayout.h"
+#include "model/LabelMemoryNeed.h"
 #include "model/Layer.h"
 #include "model/MapKeySegment.h"
 #include "model/Point.h"
@@ -382,7 +382,7 @@ int64_t FxMovie::DrawingBytes(int64_t* labels) const
         const VYLabel* label = point->mLabel.get();
         if (!label)
             continue;
-        const LabelLayout::MemoryNeed need = LabelLayout::Need(label->mText, [label] { return label->MakeFont(0); });
+        const LabelMemoryNeed need = LabelMemoryNeed::Of(label->mText, [label] { return label->MakeFont(0); });
         kept += 2 * need.kept;
         making = std::max(making, need.making);
     }

@@ -1,4 +1,5 @@
 #include "model/LabelLayout.h"
+#include "model/LabelMemoryNeed.h"
 #include "model/PainterOp.h"
 #include "model/Point.h"
 #include "model/VYLabel.h"
@@ -798,7 +799,7 @@ TEST(LabelLayout, WhatALayoutTakesStaysWithinWhatItsTextIsCountedToNeed)
         font.setUnderline(c.underline);
         // The fonts are loaded first: they belong to the process, not to the layout.
         LabelLayout(c.text.left(64), font);
-        const LabelLayout::MemoryNeed need = LabelLayout::Need(c.text, [&] { return font; });
+        const LabelMemoryNeed need = LabelMemoryNeed::Of(c.text, [&] { return font; });
 
         const bool peakKnown = ResetPeak();
         const int64_t heap = HeapInUse();

@@ -1,0 +1,206 @@
+#include "model/LabelLine.h"
+
+#include "model/LabelMemoryNeed.h"
+
+#include "platform/RealToInt.h"
+
+#include <QPainter>
+#include <QTextLayout>
+#include <algorithm>
+
+namespace vy {
+
+namespace {
+
+// The glyphs' own boxes, united: a run of a text line carries the line's box,
+// which marks and overhanging glyphs pass.
+QRectF GlyphInk(const QList<QGlyphRun>& runs)
+{
+    QRectF ink;
+    for (QGlyphRun run : runs) {
+        if (run.glyphIndexes().isEmpty())
+            continue;
+        run.setBoundingRect(QRectF());
+        ink = ink.united(run.boundingRect());
+    }
+    return ink;
+}
+
+// All the runs' glyphs come from one font.
+bool OneFont(const QList<QGlyphRun>& runs)
+{
+    return std::all_of(
+        runs.begin(), runs.end(), [&runs](const QGlyphRun& run) { return run.rawFont() == runs.front().rawFont(); });
+}
+
+} // namespace
+
+// A run of glyphs of a long line, as the shaping placed them.
+struct LabelLine::Chunk
+{
+    QGlyphRun run;
+    double minX = 0.0; // of the glyph positions, relative to the line's left
+    double maxX = 0.0;
+    mutable std::optional<QRectF> ink;
+};
+
+LabelLine::LabelLine(const QString& text, const QFont& font, Length length, QList<QGlyphRun>* glyphRuns)
+{
+    const bool isLong = length == Length::Long;
+    mLayout = std::make_unique<QTextLayout>(text, font);
+    // Underlines are drawn per piece of text of one font, as drawText draws
+    // them: an underlined line is chunked only where its pieces are known.
+    mChunked = isLong && !font.underline();
+    QTextLayout& layout = *mLayout;
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine shaped = layout.createLine();
+    if (shaped.isValid())
+        shaped.setLineWidth(1e6); // no wrapping: only the alignment, left, reads it
+    layout.endLayout();
+    if (!shaped.isValid())
+        return;
+    mAscent = shaped.ascent();
+    mAdvance = RealToInt(shaped.horizontalAdvance());
+    const QList<QGlyphRun> runs = shaped.glyphRuns();
+    if (glyphRuns)
+        *glyphRuns = runs;
+    if (!mChunked) {
+        mAsText = font.underline() && QtUnderlines::Apart(runs);
+        // A long underlined line drawn whole would be shaped again, or drawn
+        // glyph by glyph, at every frame: it is drawn from its runs where
+        // they show.
+        std::optional<std::vector<QtUnderlines::Piece>> pieces;
+        if (mAsText && isLong)
+            pieces = QtUnderlines::InDrawTextOrder(text, font, shaped, runs);
+        else if (!mAsText && isLong && !runs.isEmpty() && OneFont(runs)
+            && runs.size() <= LabelMemoryNeed::MostRunsKept(text.size())) {
+            // Of one font, the pieces QTextLayout underlines are those
+            // drawText underlines, at the same places.
+            pieces = QtUnderlines::InDrawTextOrder(text, font, shaped, runs);
+            mUnderlinesLast = pieces.has_value();
+        }
+        if (!pieces) {
+            mInk = GlyphInk(runs);
+            return;
+        }
+        mAsText = false;
+        mChunked = true;
+        mLayout.reset();
+        mChunks.reserve(pieces->size());
+        mUnderlines.reserve(pieces->size());
+        for (QtUnderlines::Piece& piece : *pieces) {
+            Chunk chunk = ChunkOf(piece.run);
+            chunk.run.setUnderline(false); // drawn here, where drawText draws it
+            const QtUnderlines::Underline& underline = piece.underline;
+            if (piece.run.positions().isEmpty())
+                chunk.minX = chunk.maxX = underline.x;
+            chunk.minX = std::min(chunk.minX, underline.x);
+            chunk.maxX = std::max(chunk.maxX, underline.x + underline.width);
+            mChunks.push_back(std::move(chunk));
+            mUnderlines.push_back(underline);
+        }
+        return;
+    }
+    for (const QGlyphRun& run : runs) {
+        if (run.positions().isEmpty())
+            continue;
+        mChunks.push_back(ChunkOf(run));
+    }
+    mLayout.reset();
+}
+
+LabelLine::~LabelLine() = default;
+
+LabelLine::Chunk LabelLine::ChunkOf(const QGlyphRun& run)
+{
+    Chunk chunk;
+    chunk.run = run;
+    const QList<QPointF> positions = run.positions();
+    if (positions.isEmpty())
+        return chunk;
+    chunk.minX = chunk.maxX = positions.front().x();
+    for (const QPointF& p : positions) {
+        chunk.minX = std::min(chunk.minX, p.x());
+        chunk.maxX = std::max(chunk.maxX, p.x());
+    }
+    return chunk;
+}
+
+QRectF LabelLine::InkOf(const Chunk& chunk) const
+{
+    std::lock_guard lock(mInkMutex);
+    if (!chunk.ink)
+        chunk.ink = GlyphInk({ chunk.run });
+    return *chunk.ink;
+}
+
+void LabelLine::Draw(QPainter& g, QPointF start, QStringView text, const QFont& font, const Shown* shown) const
+{
+    const double baseline = start.y();
+    const QPointF topLeft(start.x(), baseline - mAscent);
+    // The line's own box (its underline) and its glyphs' ink, grown.
+    const auto outside = [shown, baseline](const QRectF& ink) {
+        const double top = std::min(baseline - shown->ascent, ink.isNull() ? baseline : ink.top()) - shown->grow;
+        const double bottom = std::max(baseline + shown->descent, ink.isNull() ? baseline : ink.bottom()) + shown->grow;
+        return bottom < shown->visible.top() || top > shown->visible.bottom();
+    };
+    if (!mChunked) {
+        if (!mLayout || (shown && outside(mInk.translated(topLeft))))
+            return;
+        if (mAsText) {
+            const QFont before = g.font();
+            g.setFont(font);
+            g.drawText(start, text.toString());
+            g.setFont(before);
+        } else {
+            mLayout->draw(&g, topLeft);
+        }
+        return;
+    }
+    // drawText draws nothing with no pen, underlines neither.
+    const bool underlined = !mUnderlines.empty();
+    if (underlined && g.pen().style() == Qt::NoPen)
+        return;
+    // QTextLayout draws its lines after all the glyphs, smoothed only where
+    // the painter smooths any line.
+    const bool smoothed = underlined && !mUnderlinesLast && QtUnderlines::SmoothedByDrawText(g);
+    if (smoothed)
+        g.setRenderHint(QPainter::Antialiasing, true);
+    std::vector<size_t> drawn; // the chunks whose lines come last
+    for (size_t k = 0; k < mChunks.size(); ++k) {
+        const Chunk& chunk = mChunks[k];
+        if (shown
+            && (topLeft.x() + chunk.maxX + shown->reach < shown->visible.left()
+                || topLeft.x() + chunk.minX - shown->reach > shown->visible.right()
+                || outside(InkOf(chunk).translated(topLeft))))
+            continue;
+        if (!chunk.run.glyphIndexes().isEmpty())
+            g.drawGlyphRun(topLeft, chunk.run);
+        if (underlined && mUnderlinesLast)
+            drawn.push_back(k);
+        else if (underlined)
+            QtUnderlines::Draw(g, mUnderlines[k], start.x(), baseline);
+    }
+    for (const size_t k : drawn)
+        QtUnderlines::Draw(g, mUnderlines[k], start.x(), baseline);
+    if (smoothed)
+        g.setRenderHint(QPainter::Antialiasing, false);
+}
+
+QRectF LabelLine::ChunkInk(QPointF start, double reach, std::optional<double> width) const
+{
+    const QPointF topLeft(start.x(), start.y() - mAscent);
+    QRectF ink;
+    for (const Chunk& chunk : mChunks) {
+        if (width && (topLeft.x() + chunk.maxX + reach < 0 || topLeft.x() + chunk.minX - reach > *width))
+            continue;
+        ink = ink.united(InkOf(chunk).translated(topLeft));
+    }
+    return ink;
+}
+
+} // namespace vy

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace vy {
+
+// Memory a label's layout (LabelLayout) takes at most, counted from its text
+// alone: what it keeps while it lives, and how much more it takes while it is
+// made. Counted before any shaping, so a text too large to shape is refused
+// instead of ending the program. The figures per character and per glyph run
+// were measured with Qt 6.4 on x86-64 and rounded up.
+struct LabelMemoryNeed
+{
+    int64_t kept = 0;
+    int64_t making = 0;
+
+    // font is asked for only when a line is long enough for the font's
+    // characters to matter.
+    static LabelMemoryNeed Of(const QString& text, const std::function<QFont()>& font);
+    // The most glyph runs an underlined line of that many characters may
+    // have to be kept as its runs and their underlines: then it takes no more
+    // than its whole layout does, which is what its text is counted to need.
+    static int64_t MostRunsKept(int64_t length);
+};
+
+} // namespace vy
