@@ -26,9 +26,9 @@ class LabelLine;
 // takes little more memory than the text. Lines longer than kLongLine
 // characters keep their glyphs and draw only those that can show (LabelLine).
 // The pixels equal those of QPainter::drawText of each line at its baseline
-// (those of QTextLayout's drawing of an underlined line of one font), and do
-// not depend on what was drawn before. What a layout takes is counted from
-// its text by LabelMemoryNeed.
+// (those of QTextLayout's drawing of an underlined line of one font, and of a
+// short one whose fonts underline alike), and do not depend on what was drawn
+// before. What a layout takes is counted from its text by LabelMemoryNeed.
 class LabelLayout
 {
 public:

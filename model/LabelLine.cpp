@@ -1,7 +1,5 @@
 #include "model/LabelLine.h"
 
-#include "model/LabelMemoryNeed.h"
-
 #include "platform/RealToInt.h"
 
 #include <QPainter>
@@ -72,16 +70,19 @@ LabelLine::LabelLine(const QString& text, const QFont& font, Length length, QLis
         mAsText = font.underline() && QtUnderlines::Apart(runs);
         // A long underlined line drawn whole would be shaped again, or drawn
         // glyph by glyph, at every frame: it is drawn from its runs where
-        // they show.
+        // they show, as drawText draws it, or of one font as QTextLayout did.
         std::optional<std::vector<QtUnderlines::Piece>> pieces;
-        if (mAsText && isLong)
-            pieces = QtUnderlines::InDrawTextOrder(text, font, shaped, runs);
-        else if (!mAsText && isLong && !runs.isEmpty() && OneFont(runs)
-            && runs.size() <= LabelMemoryNeed::MostRunsKept(text.size())) {
-            // Of one font, the pieces QTextLayout underlines are those
-            // drawText underlines, at the same places.
-            pieces = QtUnderlines::InDrawTextOrder(text, font, shaped, runs);
-            mUnderlinesLast = pieces.has_value();
+        if (isLong && font.underline()) {
+            // A line that draws no glyphs (never-drawn characters alone)
+            // was drawn as QTextLayout draws it, like a line of one font.
+            if (runs.isEmpty() || OneFont(runs)) {
+                pieces = QtUnderlines::InDrawingOrder(QtUnderlines::Drawing::Layout, text, font, shaped, runs);
+                mUnderlinesLast = pieces.has_value();
+            } else {
+                pieces = QtUnderlines::InDrawingOrder(QtUnderlines::Drawing::Text, text, font, shaped, runs);
+                if (!pieces)
+                    mAsText = true;
+            }
         }
         if (!pieces) {
             mInk = GlyphInk(runs);
@@ -103,14 +104,26 @@ LabelLine::LabelLine(const QString& text, const QFont& font, Length length, QLis
             mChunks.push_back(std::move(chunk));
             mUnderlines.push_back(underline);
         }
-        return;
+    } else {
+        for (const QGlyphRun& run : runs) {
+            if (run.positions().isEmpty())
+                continue;
+            mChunks.push_back(ChunkOf(run));
+        }
+        mLayout.reset();
     }
-    for (const QGlyphRun& run : runs) {
-        if (run.positions().isEmpty())
-            continue;
-        mChunks.push_back(ChunkOf(run));
+    // Blocks of chunks in order, each as wide as its chunks reach: a frame
+    // passes over the blocks it does not show and reads only the chunks of
+    // the few that it does.
+    for (size_t first = 0; first < mChunks.size(); first += kBlockChunks) {
+        const size_t end = std::min(first + kBlockChunks, mChunks.size());
+        Block block { mChunks[first].minX, mChunks[first].maxX };
+        for (size_t k = first + 1; k < end; ++k) {
+            block.minX = std::min(block.minX, mChunks[k].minX);
+            block.maxX = std::max(block.maxX, mChunks[k].maxX);
+        }
+        mBlocks.push_back(block);
     }
-    mLayout.reset();
 }
 
 LabelLine::~LabelLine() = default;
@@ -171,19 +184,25 @@ void LabelLine::Draw(QPainter& g, QPointF start, QStringView text, const QFont& 
     if (smoothed)
         g.setRenderHint(QPainter::Antialiasing, true);
     std::vector<size_t> drawn; // the chunks whose lines come last
-    for (size_t k = 0; k < mChunks.size(); ++k) {
-        const Chunk& chunk = mChunks[k];
-        if (shown
-            && (topLeft.x() + chunk.maxX + shown->reach < shown->visible.left()
-                || topLeft.x() + chunk.minX - shown->reach > shown->visible.right()
-                || outside(InkOf(chunk).translated(topLeft))))
+    const auto across = [&](double minX, double maxX) {
+        return topLeft.x() + maxX + shown->reach >= shown->visible.left()
+            && topLeft.x() + minX - shown->reach <= shown->visible.right();
+    };
+    for (size_t b = 0; b < mBlocks.size(); ++b) {
+        if (shown && !across(mBlocks[b].minX, mBlocks[b].maxX))
             continue;
-        if (!chunk.run.glyphIndexes().isEmpty())
-            g.drawGlyphRun(topLeft, chunk.run);
-        if (underlined && mUnderlinesLast)
-            drawn.push_back(k);
-        else if (underlined)
-            QtUnderlines::Draw(g, mUnderlines[k], start.x(), baseline);
+        const size_t end = std::min((b + 1) * kBlockChunks, mChunks.size());
+        for (size_t k = b * kBlockChunks; k < end; ++k) {
+            const Chunk& chunk = mChunks[k];
+            if (shown && (!across(chunk.minX, chunk.maxX) || outside(InkOf(chunk).translated(topLeft))))
+                continue;
+            if (!chunk.run.glyphIndexes().isEmpty())
+                g.drawGlyphRun(topLeft, chunk.run);
+            if (underlined && mUnderlinesLast)
+                drawn.push_back(k);
+            else if (underlined)
+                QtUnderlines::Draw(g, mUnderlines[k], start.x(), baseline);
+        }
     }
     for (const size_t k : drawn)
         QtUnderlines::Draw(g, mUnderlines[k], start.x(), baseline);
@@ -194,11 +213,17 @@ void LabelLine::Draw(QPainter& g, QPointF start, QStringView text, const QFont& 
 QRectF LabelLine::ChunkInk(QPointF start, double reach, std::optional<double> width) const
 {
     const QPointF topLeft(start.x(), start.y() - mAscent);
+    const auto across = [&](double minX, double maxX) {
+        return !width || (topLeft.x() + maxX + reach >= 0 && topLeft.x() + minX - reach <= *width);
+    };
     QRectF ink;
-    for (const Chunk& chunk : mChunks) {
-        if (width && (topLeft.x() + chunk.maxX + reach < 0 || topLeft.x() + chunk.minX - reach > *width))
+    for (size_t b = 0; b < mBlocks.size(); ++b) {
+        if (!across(mBlocks[b].minX, mBlocks[b].maxX))
             continue;
-        ink = ink.united(InkOf(chunk).translated(topLeft));
+        const size_t end = std::min((b + 1) * kBlockChunks, mChunks.size());
+        for (size_t k = b * kBlockChunks; k < end; ++k)
+            if (across(mChunks[k].minX, mChunks[k].maxX))
+                ink = ink.united(InkOf(mChunks[k]).translated(topLeft));
     }
     return ink;
 }

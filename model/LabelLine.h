@@ -77,16 +77,26 @@ private:
     // chunked when its chunks can be drawn as drawText (or, of one font,
     // QTextLayout) draws the line.
     bool mChunked = false;
-    // Underlined, with glyphs from fonts whose underlines differ, and not
-    // chunked: drawn with drawText, which draws each font's underline where
-    // the font has it.
+    // Underlined, not chunked, and short with glyphs from fonts whose
+    // underlines differ or long with glyphs of several fonts: drawn with
+    // drawText, which draws each font's underline where the font has it.
+    // Other lines not chunked are drawn with QTextLayout.
     bool mAsText = false;
     // Chunked, underlined and of one font: drawn as QTextLayout draws it,
     // which draws every piece's underline after all the glyphs, where
     // drawText draws each piece's underline after its glyphs.
     bool mUnderlinesLast = false;
     std::vector<Chunk> mChunks;
-    // Of each chunk of an underlined chunked line, in drawText's order.
+    // The reach of each kBlockChunks chunks in turn: the least and most of
+    // their minX and maxX.
+    struct Block
+    {
+        double minX;
+        double maxX;
+    };
+    static constexpr size_t kBlockChunks = 64;
+    std::vector<Block> mBlocks;
+    // Of each chunk of an underlined chunked line, in the drawing's order.
     std::vector<QtUnderlines::Underline> mUnderlines;
     mutable std::mutex mInkMutex;
 };

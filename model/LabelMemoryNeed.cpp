@@ -1,6 +1,7 @@
 #include "model/LabelMemoryNeed.h"
 
 #include "model/LabelLayout.h"
+#include "model/PieceRecorder.h"
 
 #include <QChar>
 #include <QRawFont>
@@ -168,11 +169,6 @@ int64_t RunsBound(const QChar* data, int length, CharacterKinds& kinds, bool* la
 
 } // namespace
 
-int64_t LabelMemoryNeed::MostRunsKept(int64_t length)
-{
-    return (kUnderlinedGlyphBytes - kGlyphBytes) * length / (kRunBytes + kUnderlineBytes - kUnderlinedRunBytes);
-}
-
 LabelMemoryNeed LabelMemoryNeed::Of(const QString& text, const std::function<QFont()>& font)
 {
     LabelMemoryNeed need;
@@ -196,16 +192,23 @@ LabelMemoryNeed LabelMemoryNeed::Of(const QString& text, const std::function<QFo
             const int64_t runs = RunsBound(text.constData() + offset, length, *kinds, &lacking);
             const bool underlined = shown->underline();
             const int64_t chunked = kGlyphBytes * length + kRunBytes * runs;
-            int64_t kept = underlined ? kUnderlinedGlyphBytes * length + kUnderlinedRunBytes * runs : chunked;
+            int64_t kept = chunked;
             int64_t making = kShapingGlyphBytes * length + kShapingRunBytes * runs;
-            // An underlined line of one font is kept as its runs where they are few.
-            if (underlined)
-                making += kUnderliningRunBytes * std::min(runs, MostRunsKept(length));
-            // Underlined glyphs of fallback fonts may be kept as glyph runs
-            // with their underlines, found from a drawing of the layout.
-            if (underlined && lacking) {
-                kept = std::max(kept, chunked + kUnderlineBytes * runs);
-                making += kRecordedPieceBytes * runs;
+            if (underlined) {
+                // Drawn whole, an underlined line keeps Qt's whole layout;
+                // drawn from its runs, it keeps them with their underlines,
+                // listed while it is made beside its whole layout and a
+                // drawing of it.
+                kept = std::max(
+                    kUnderlinedGlyphBytes * length + kUnderlinedRunBytes * runs, chunked + kUnderlineBytes * runs);
+                making += (kUnderliningRunBytes + kRecordedPieceBytes) * runs;
+                // Where never-drawn characters or glyphs of fallback fonts
+                // make pieces the runs leave out, drawText's own drawing is
+                // read too, which shapes the line again.
+                if (lacking
+                    || std::any_of(
+                        text.constData() + offset, text.constData() + offset + length, PieceRecorder::NeverDrawn))
+                    making += kShapingGlyphBytes * length + kShapingRunBytes * runs;
             }
             need.kept += kLongLineBytes + kept;
             need.making = std::max(need.making, making);

@@ -20,10 +20,6 @@ struct LabelMemoryNeed
     // font is asked for only when a line is long enough for the font's
     // characters to matter.
     static LabelMemoryNeed Of(const QString& text, const std::function<QFont()>& font);
-    // The most glyph runs an underlined line of that many characters may
-    // have to be kept as its runs and their underlines: then it takes no more
-    // than its whole layout does, which is what its text is counted to need.
-    static int64_t MostRunsKept(int64_t length);
 };
 
 } // namespace vy

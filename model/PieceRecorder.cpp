@@ -23,7 +23,8 @@ void PieceRecorder::drawTextItem(const QPointF& p, const QTextItem& item)
         const QString text = item.text();
         if (std::any_of(text.begin(), text.end(), NeverDrawn)) {
             mTexts.insert(mPieces.size(), text);
-            neverDrawn = std::all_of(text.begin(), text.end(), NeverDrawn);
+            // QTextLayout shows a soft hyphen that ends its line.
+            neverDrawn = std::all_of(text.begin(), text.end(), NeverDrawn) && item.width() == 0.0;
         }
     }
     mPieces.push_back({ p.x(), item.width(), bool(item.renderFlags() & QTextItem::RightToLeft), neverDrawn });

@@ -11,9 +11,9 @@ namespace vy {
 
 // A paint device that draws nothing and notes what a painter hands it: each
 // piece of text of one font (where it starts, how wide it is, its direction,
-// whether only never-drawn characters make it) and, when asked, each line
-// with its pen's width. A text layout drawn through it tells where drawText
-// draws each font's pieces, without shaping anything again.
+// whether it draws nothing, only never-drawn characters making it) and, when
+// asked, each line with its pen's width. A text layout drawn through it tells
+// where drawText draws each font's pieces, without shaping anything again.
 class PieceRecorder : public QPaintDevice, public QPaintEngine
 {
 public:

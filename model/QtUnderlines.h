@@ -48,11 +48,17 @@ public:
     // The runs' glyphs come from fonts whose underlines lie at other heights
     // or have other thicknesses.
     static bool Apart(const QList<QGlyphRun>& runs);
+    // The drawings whose pieces a line's runs can be drawn as.
+    enum class Drawing {
+        Text, // QPainter::drawText: each piece underlined after its glyphs
+        Layout, // QTextLayout: every underline after all the glyphs
+    };
     // The runs of the shaped line of text (in font, underlined) in the order
-    // drawText draws its pieces, each with its piece's underline; nothing
-    // where drawText's pieces cannot be told apart.
-    static std::optional<std::vector<Piece>> InDrawTextOrder(
-        const QString& text, const QFont& font, const QTextLine& shaped, const QList<QGlyphRun>& runs);
+    // the drawing draws its pieces, each with the underline the drawing
+    // draws for its piece; nothing where the drawing's pieces cannot be told
+    // apart. runs are the shaped line's.
+    static std::optional<std::vector<Piece>> InDrawingOrder(
+        Drawing drawing, const QString& text, const QFont& font, const QTextLine& shaped, const QList<QGlyphRun>& runs);
     // QPainter smooths the text drawText draws, underlines with it, under
     // that painter, where the painter itself does not smooth.
     static bool SmoothedByDrawText(const QPainter& g);
