@@ -131,8 +131,9 @@ std::optional<std::vector<QtUnderlines::Piece>> QtUnderlines::InDrawingOrder(
         return std::nullopt;
     // QTextLayout shows the last of the soft hyphens that end the text, which
     // drawText does not: its runs are those of the characters before them.
-    // At the end of the line they take the line's own direction, so they
-    // show last and the runs before them keep their places.
+    // At the end of the line they take the line's own direction: in a line
+    // that reads left to right they show last, and the runs before them keep
+    // their places (one that reads right to left is placed below).
     qsizetype shown = text.size();
     if (drawing == Drawing::Text)
         while (shown > 0 && text[shown - 1] == QChar::SoftHyphen)
@@ -328,6 +329,28 @@ std::optional<std::vector<QtUnderlines::Piece>> QtUnderlines::InDrawingOrder(
                 return std::nullopt;
         }
     }
+    // A line that reads right to left shows the soft hyphens that end the
+    // text first, left of every run, which QTextLine::glyphRuns places as if
+    // the last one showed: all are moved back by as much as puts the first
+    // letter of an item where drawText starts its piece. Marks alone, placed
+    // by whatever they follow, cannot be confirmed there.
+    const bool trimmedRightToLeft = trimmed && text.isRightToLeft();
+    if (trimmedRightToLeft)
+        for (size_t first = 0; first < pieces.size();) {
+            size_t end = first;
+            while (end < pieces.size() && pieces[end].item == pieces[first].item)
+                ++end;
+            const Part& shown = pieces[pieces[first].run.isRightToLeft() ? end - 1 : first];
+            const std::optional<double> pen = LeftPen(shown.run);
+            if (pen) {
+                const double shift = *pen - shown.x;
+                for (Part& piece : pieces)
+                    if (!piece.run.positions().isEmpty())
+                        MoveLeft(piece.run, shift);
+                break;
+            }
+            first = end;
+        }
     if (neverDrawn && !placeAfterNeverDrawn())
         return std::nullopt;
     // Where the soft hyphens that end the text join an item that shows
@@ -337,7 +360,7 @@ std::optional<std::vector<QtUnderlines::Piece>> QtUnderlines::InDrawingOrder(
     if (trimmed)
         for (const Part& piece : pieces) {
             const std::optional<double> pen = LeftPen(piece.run);
-            if (pen && *pen != piece.x)
+            if (pen ? *pen != piece.x : trimmedRightToLeft && !piece.run.positions().isEmpty())
                 return std::nullopt;
         }
 

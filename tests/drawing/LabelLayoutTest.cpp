@@ -387,7 +387,8 @@ TEST(LabelLayout, UnderlinesOverGlyphsOfAFallbackFontAreDrawTextsUnderlines)
 // end the line after Latin letters, a space or Hebrew letters. Of families
 // whose fallback underlines at the same place (DejaVu Serif and DejaVu Sans
 // Mono, whose Hebrew, Arabic and airplane come from DejaVu Sans): letters of
-// two fonts in turn, soft hyphens within the line and ending it.
+// two fonts in turn, soft hyphens within the line and ending it, also a line
+// that reads right to left, where the last shows first.
 std::vector<TextCase> LongFallbackUnderlineCases(int length)
 {
     struct Unit
@@ -413,6 +414,7 @@ std::vector<TextCase> LongFallbackUnderlineCases(int length)
         { "DejaVu Serif", 37, 5, "\u0645\u0631\u062d\u0628\u0627 x " },
         { "DejaVu Serif", 22, 6, "\u2708 fly " },
         { "DejaVu Serif", 18, 4, "a \u05e9 b ", "\u00ad" },
+        { "DejaVu Serif", 18, 5, "\u05e9\u05dc\u05d5\u05dd a\u00ad" },
         { "DejaVu Serif", 9, 4, "a\u00ad\u05e9 b\u00adc \u05e9\u00ad" },
     };
     static const QByteArray apart = FamilyWithAnotherFallbackUnderline().toUtf8();
@@ -430,10 +432,13 @@ std::vector<TextCase> LongFallbackUnderlineCases(int length)
 // Lines whose runs are easily placed wrong, and so drawn whole where their
 // pieces cannot be told apart: items that show nothing, right to left, of
 // fonts in turn, beside soft hyphens and direction isolates; soft hyphens
-// that end a line right to left after letters of a fallback font.
+// that end a line right to left after letters of a fallback font, or after
+// a mark of another font than its letter.
 std::vector<TextCase> LongFallbackUnderlinePitfalls(int length)
 {
     std::vector<TextCase> cases;
+    const QString hebrew = QStringLiteral("\u05dc").repeated(length);
+    cases.push_back({ "DejaVu Serif", 46, 7, hebrew + QStringLiteral("\u0310\u00ad") });
     for (const auto& [size, unit] :
         { std::pair { 23, u"\u00ad\u0301\u05e9\u2067\u05e9" }, { 16, u"\u202c\u0640\u064e\u200f\u00ad" },
             { 8, u"\u0e01\u05dc\u0640\u0323\u00ad" }, { 31, u"\u05dc\u00ad" } }) {
