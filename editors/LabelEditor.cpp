@@ -26,6 +26,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace vy {
 
@@ -88,9 +89,7 @@ QString ToLabelText(QString text)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
     text.replace(QChar(10), QChar(13));
-    text.replace(QChar::LineSeparator, QChar(13));
-    text.replace(QChar::ParagraphSeparator, QChar(13));
-    return text;
+    return VYLabel::WithLineBreaks(std::move(text));
 }
 
 // What the text field takes, for the messages that refuse more.
