@@ -511,6 +511,24 @@ std::vector<LabelMovie> LabelMovies()
             { { 0, QStringLiteral("Harbour road \u00e9\u0301 ").repeated(200), sans, 17, false, false, true, -1800,
                   30 },
                 { 1, QStringLiteral("Pier ").repeated(500), serif, 12, true, true, true, -40, -20 } } },
+        // Long underlined lines drawn from their glyph runs, each kind once:
+        // a fallback font that underlines where the label's font does, soft
+        // hyphens within a line and ending it (right to left too), one font
+        // whose direction changes every two letters.
+        { "long underlined lines from their runs", 360, 240, false, false,
+            { { 20, 30 }, { 330, 60 }, { 40, 120 }, { 300, 170 }, { 180, 220 } }, 60,
+            { { 0, QStringLiteral("a \u05e9 b ").repeated(400), serif, 18, false, false, true, -1200, 20 },
+                { 1, QStringLiteral("abc\u00ad").repeated(600), sans, 14, false, false, true, -1600, 20 },
+                { 2, QStringLiteral("ab\u05e9\u05dc").repeated(600), sans, 15, true, false, true, -2000, 20 },
+                { 3, QStringLiteral("a\u05e9b ").repeated(600) + QStringLiteral("\u00ad\u00ad"), math, 16, false, false,
+                    true, -2500, 20 },
+                { 4, QStringLiteral("\u05e9\u05dc\u05d5\u05dd a\u00ad").repeated(400) + QChar::SoftHyphen, serif, 13,
+                    false, false, true, -1500, -20 } } },
+        // A trail from above the frame and a point left of it, on a map that
+        // wraps both ways: the trail, the vehicle and the labels fold in.
+        { "points above and left of a map that wraps", 360, 240, true, true,
+            { { 100, -30 }, { 200, 150 }, { -40, 100 }, { 300, 120 } }, 60,
+            { { 0, QStringLiteral("Above"), sans, 14 }, { 2, QStringLiteral("Left \u2708"), serif, 16 } } },
         // A one-frame project at 720p: one large letter.
         { "one large letter", 1280, 720, false, false, { { 300, 300 }, { 301, 300 } }, -1,
             { { 0, QStringLiteral("A"), serif, 120 } } },
