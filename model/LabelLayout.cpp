@@ -34,7 +34,10 @@ int LabelLayout::LineEnd(const QString& text, int offset, int* next)
     const int size = int(text.size());
     for (int i = offset; i < size; ++i) {
         const char16_t c = data[i].unicode();
-        if (c == u'\r' || c == u'\n') {
+        // Every line end lies below U+000E or at U+2028 and U+2029.
+        if (c > u'\r' && c < u'\x2028')
+            continue;
+        if (c == u'\r' || c == u'\n' || c == u'\x2028' || c == u'\x2029') {
             *next = c == u'\r' && i + 1 < size && data[i + 1] == u'\n' ? i + 2 : i + 1;
             return i;
         }

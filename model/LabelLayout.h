@@ -50,7 +50,9 @@ public:
         int offset;
     };
 
-    // Lines are cut at CR, LF and CR LF.
+    // Lines are cut at CR, LF and CR LF, and at the line and paragraph
+    // separators (U+2028, U+2029) that text from a word processor breaks its
+    // lines with, where QTextLayout ends a line and drawText does not.
     LabelLayout(const QString& text, const QFont& font);
     ~LabelLayout();
     LabelLayout(const LabelLayout&) = delete;

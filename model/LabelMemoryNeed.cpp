@@ -54,7 +54,7 @@ public:
         kDirectionControl = 0x800,
         kDigit = 0x1000,
         kMark = 0x2000, // combining: takes the script of what it combines with
-        kOwnItem = 0x4000, // tab, object, line and paragraph separator
+        kOwnItem = 0x4000, // tab, object
     };
     static_assert(QChar::ScriptCount <= kScript + 1);
 
@@ -110,7 +110,7 @@ private:
         default:
             break;
         }
-        if (c == u'\t' || c == 0xFFFC || c == 0x2028 || c == 0x2029)
+        if (c == u'\t' || c == 0xFFFC)
             kind |= kOwnItem;
         return kind;
     }

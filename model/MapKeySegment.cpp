@@ -171,8 +171,7 @@ void MapKeySegment::WalkMapKey(
         entry.SetFontSize(std::max(S - 3, 1));
         entry.mOffsetX = 0;
         entry.mOffsetY = S;
-        // A name may hold separators of lines: the entry breaks its lines there.
-        entry.mText = VYLabel::WithLineBreaks(layer->mName);
+        entry.mText = layer->mName;
         label(entry, false);
         const QRect entryBox = entry.MeasureBox(false);
         B = entryBox.top() + entryBox.height();

@@ -125,10 +125,6 @@ bool QtUnderlines::SmoothedByDrawText(const QPainter& g)
 std::optional<std::vector<QtUnderlines::Piece>> QtUnderlines::InDrawingOrder(
     Drawing drawing, const QString& text, const QFont& font, const QTextLine& shaped, const QList<QGlyphRun>& lineRuns)
 {
-    // QTextLayout ends a line at a line or paragraph separator, where drawText
-    // goes on.
-    if (text.contains(QChar::LineSeparator) || text.contains(QChar::ParagraphSeparator))
-        return std::nullopt;
     // QTextLayout shows the last of the soft hyphens that end the text, which
     // drawText does not: its runs are those of the characters before them.
     // At the end of the line they take the line's own direction: in a line

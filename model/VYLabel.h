@@ -79,8 +79,8 @@ public:
     void HandleOpen(const QString& text);
     // The text with its line and paragraph separators (text pasted from a
     // word processor breaks lines with them) made line breaks, CR, as the
-    // label editor makes them: read so, a label measures and draws all its
-    // lines alike.
+    // label editor makes them: a label read from a file keeps and saves its
+    // lines as one edited does.
     static QString WithLineBreaks(QString text);
     void HandleSave(UberWriteable& writer) const;
 

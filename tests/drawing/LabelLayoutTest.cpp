@@ -58,7 +58,7 @@ QFont FontOf(const TextCase& c)
 
 QStringList Lines(const QString& text)
 {
-    return text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    return text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n|\u2028|\u2029")));
 }
 
 QImage Patterned(int width, int height)
@@ -147,6 +147,8 @@ std::vector<TextCase> Cases()
         QStringLiteral("Tab\tx  "),
         QStringLiteral("Two\rlines, the second wider"),
         QStringLiteral("CR LF\r\nand\nLF"),
+        // As a word processor breaks lines, where drawText would go on.
+        QStringLiteral("Line\u2028and paragraph\u2029separators"),
         QStringLiteral("a\u0301\u0302\u0303 e\u0300"),
         QStringLiteral("emoji 😀 ok"),
     };
@@ -169,6 +171,9 @@ std::vector<TextCase> Cases()
     cases.push_back({ "DejaVu Sans", 11, 0, manyLines + LongLine() + QStringLiteral("\r") + manyLines });
     cases.push_back({ "DejaVu Sans", 18, 0, LongLine() });
     cases.push_back({ "DejaVu Sans", 14, 1, LongLine() + QStringLiteral("\rshort") });
+    // A long underlined line over a fallback font, cut by a line separator.
+    cases.push_back({ "DejaVu Math TeX Gyre", 24, 4,
+        QStringLiteral("a\u05e9b ").repeated(600) + QChar::LineSeparator + QStringLiteral("a\u05e9b ").repeated(40) });
     return cases;
 }
 
