@@ -18,16 +18,19 @@ function(vy_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# vy_test(<name> DIR <folder> DEPS <targets...> [WIDGETS])
-# One GoogleTest binary per folder of tests/.
+# vy_test(<name> DIR <folder> DEPS <targets...> [WIDGETS [PROJECT_FONTS]])
+# One GoogleTest binary per folder of tests/. Binaries without widgets, and
+# widget ones marked PROJECT_FONTS, see only the project's fonts.
 function(vy_test name)
-  cmake_parse_arguments(ARG "WIDGETS" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS;PROJECT_FONTS" "DIR" "DEPS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
   if(NOT _src)
     return()
   endif()
   add_executable(${name} ${_src})
-  if(ARG_WIDGETS)
+  if(ARG_WIDGETS AND ARG_PROJECT_FONTS)
+    target_link_libraries(${name} PRIVATE vy_testmain_widgets_fonts)
+  elseif(ARG_WIDGETS)
     target_link_libraries(${name} PRIVATE vy_testmain_widgets)
   else()
     target_link_libraries(${name} PRIVATE vy_testmain_gui)

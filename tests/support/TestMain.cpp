@@ -14,6 +14,11 @@ int main(int argc, char** argv)
     // Discovery runs this binary without the tests' environment.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef VY_TEST_FONTS_CONF
+    // These tests compare drawn text: which fonts a glyph comes from must not
+    // depend on what else the machine has installed.
+    qputenv("FONTCONFIG_FILE", VY_TEST_FONTS_CONF);
+#endif
     testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
