@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QMessageBox>
+#include <QTextBoundaryFinder>
 
 namespace vy::MessageBoxText {
 
@@ -12,11 +13,20 @@ QString Breakable(const QString& text)
     constexpr QChar kBreak(0x200B);
     QString result;
     result.reserve(text.size() + text.size() / kLongestUnbroken);
+    // Counted from where a line may break, as the label breaks its lines: a
+    // no-break space joins two words into one, which a space does not.
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    qsizetype mayBreak = lines.toNextBoundary();
     int unbroken = 0;
-    for (const QChar c : text) {
-        if (c.isSpace() || c == kBreak) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (i == mayBreak) {
             unbroken = 0;
-        } else {
+            mayBreak = lines.toNextBoundary();
+        }
+        // Spaces where a line breaks hang past its end and take no room; a
+        // line may break after a place to break already there.
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != kBreak) {
             // Never between the halves of a character or before its marks.
             if (unbroken >= kLongestUnbroken && !c.isLowSurrogate() && !c.isMark()) {
                 result += kBreak;

@@ -8,9 +8,11 @@ namespace vy::MessageBoxText {
 
 // A message box is as wide as its longest word, up to a limit past which the
 // word is cut off: a file's name can be 255 characters without a space. A
-// word longer than kLongestUnbroken characters gets an invisible zero-width
-// space after every kLongestUnbroken of them, where a line may break, so the
-// whole name shows; words and paths of ordinary length are left alone.
+// stretch of text where no line may break (a word, or words joined by
+// no-break spaces) longer than kLongestUnbroken characters gets an invisible
+// zero-width space after every kLongestUnbroken of them, where a line may
+// break, so the whole name shows; words and paths of ordinary length are left
+// alone.
 constexpr int kLongestUnbroken = 60;
 QString Breakable(const QString& text);
 

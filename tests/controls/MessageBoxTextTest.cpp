@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStringList>
 
 using namespace vy;
 
@@ -20,8 +21,11 @@ const QChar kBreak(0x200B);
 TEST(MessageBoxText, OnlyLongWordsGetPlacesToBreak)
 {
     const QString name255(255, QLatin1Char('x'));
-    const QString ship = QString::fromUtf8("\U0001F6A2").repeated(40); // 80 UTF-16 units
+    const QString bold = QString::fromUtf8("\U0001D400").repeated(40); // 80 UTF-16 units
+    const QString ship = QString::fromUtf8("\U0001F6A2").repeated(40); // a line may break between them
     const QString marked = (QStringLiteral("e") + QChar(0x0301)).repeated(40);
+    const QString word(MessageBoxText::kLongestUnbroken, QLatin1Char('x'));
+    const auto joined = [&word](QChar by) { return QStringList(4, word).join(by); };
     const struct
     {
         const char* what;
@@ -34,7 +38,13 @@ TEST(MessageBoxText, OnlyLongWordsGetPlacesToBreak)
         { "one longer", QString(MessageBoxText::kLongestUnbroken + 1, QLatin1Char('x')), 1 },
         { "a name of 255 characters in a sentence", "\u201C" + name255 + "\u201D is refused.", 4 },
         { "lines of long words", name255 + "\n" + name255, 8 },
-        { "characters beyond 16 bits", ship, 1 },
+        { "characters beyond 16 bits", bold, 1 },
+        { "pictographs", ship, 0 },
+        { "words joined by spaces", joined(QLatin1Char(' ')), 0 },
+        { "words joined by no-break spaces", joined(QChar(0x00A0)), 4 },
+        { "words joined by narrow no-break spaces", joined(QChar(0x202F)), 4 },
+        { "words joined by hyphens, where a line may break", QStringList(4, word.chopped(1)).join(QLatin1Char('-')),
+            0 },
         { "letters with marks", marked, 1 },
     };
     for (const auto& c : cases) {
@@ -52,23 +62,36 @@ TEST(MessageBoxText, OnlyLongWordsGetPlacesToBreak)
 }
 
 // A message naming a file of the longest name, in its text and its
-// explanation, stays on the screen.
+// explanation, stays on the screen, also where the name's words are joined by
+// no-break spaces.
 TEST(MessageBoxText, AMessageNamingTheLongestNameStaysOnTheScreen)
 {
-    const QString name(255, QLatin1Char('x'));
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Voyent Zozovo Vor"),
-        QStringLiteral("\u201C%1\u201D already exists. Do you want to replace it?").arg(name));
-    box.setInformativeText(QStringLiteral("The folder \u201C%1\u201D is full.").arg(name));
-    MessageBoxText::ShowAsGiven(box);
-    QRect shownAt;
-    test::AnswerNext<QMessageBox>([&](QMessageBox* shown) {
-        shownAt = shown->frameGeometry();
-        shown->accept();
-    });
-    box.exec();
-    const QRect screen = box.screen()->availableGeometry();
-    EXPECT_TRUE(screen.contains(shownAt))
-        << shownAt.width() << "x" << shownAt.height() << " on " << screen.width() << "x" << screen.height();
+    const QString word(MessageBoxText::kLongestUnbroken, QLatin1Char('x'));
+    const struct
+    {
+        const char* what;
+        QString name;
+    } cases[] = {
+        { "one word", QString(255, QLatin1Char('x')) },
+        { "words joined by no-break spaces", QStringList(4, word).join(QChar(0x00A0)) },
+        { "words joined by narrow no-break spaces", QStringList(4, word).join(QChar(0x202F)) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Voyent Zozovo Vor"),
+            QStringLiteral("\u201C%1\u201D already exists. Do you want to replace it?").arg(c.name));
+        box.setInformativeText(QStringLiteral("The folder \u201C%1\u201D is full.").arg(c.name));
+        MessageBoxText::ShowAsGiven(box);
+        QRect shownAt;
+        test::AnswerNext<QMessageBox>([&](QMessageBox* shown) {
+            shownAt = shown->frameGeometry();
+            shown->accept();
+        });
+        box.exec();
+        const QRect screen = box.screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(shownAt))
+            << shownAt.width() << "x" << shownAt.height() << " on " << screen.width() << "x" << screen.height();
+    }
 }
 
 // Whatever is copied from such a message, all of it or a part, with the keys
