@@ -40,7 +40,7 @@ TEST(ActionCancelButtons, DocksIntoItsParentsCornerAndFollowsIt)
     EXPECT_EQ(inWindow->ActionButton()->text(), "Open");
     EXPECT_EQ(inWindow->ActionButton()->geometry(), QRect(212, 0, 68, 20));
     window.resize(500, 300);
-    QTest::qWait(10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inWindow->geometry() == QRect(200, 260, 300, 40); }, 5000));
     EXPECT_EQ(inWindow->geometry(), QRect(200, 260, 300, 40));
 }
 

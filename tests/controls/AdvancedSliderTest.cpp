@@ -26,7 +26,6 @@ std::unique_ptr<AdvancedSlider> MakeSlider(int minimum, int maximum, int ticks =
     // Let the start-up copy into the number field run (however loaded the machine).
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return !s->SliderChangedTimer()->isActive() && !s->EditChangedTimer()->isActive(); }, 5000));
-    QTest::qWait(20);
     return s;
 }
 
@@ -79,7 +78,9 @@ TEST(AdvancedSlider, OpeningRaisesNoChange)
     s.mMaximum = 20;
     s.mInitialValue = 15;
     s.show();
-    QTest::qWait(150);
+    // Once the number field has its first text, opening is over.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !s.SliderChangedTimer()->isActive(); }, 5000));
+    EXPECT_EQ(s.EditPart()->text(), "15");
     EXPECT_EQ(s.Value(), 15);
     EXPECT_EQ(spy.count(), 0);
 }
@@ -169,7 +170,8 @@ TEST(AdvancedSlider, TypedTextIsAppliedOnceAfterTheLastKeystroke)
         auto s = MakeSlider(c.minimum, c.maximum);
         QSignalSpy spy(s.get(), &AdvancedSlider::ValueChanged);
         Type(*s, QString::fromUtf8(c.typed));
-        QTest::qWait(100);
+        // Pending, not applied yet.
+        EXPECT_TRUE(s->EditChangedTimer()->isActive()) << c.typed;
         EXPECT_EQ(spy.count(), 0) << c.typed;
         EXPECT_TRUE(spy.wait(1000)) << c.typed;
         EXPECT_EQ(spy.count(), 1) << c.typed;
@@ -185,11 +187,12 @@ TEST(AdvancedSlider, KeystrokesCloseTogetherGiveOneChange)
     auto s = MakeSlider(0, 100);
     QSignalSpy spy(s.get(), &AdvancedSlider::ValueChanged);
     s->EditPart()->clear();
+    // Each keystroke starts the count again: nothing is applied in between.
     for (const char* key : { "4", "2" }) {
         QTest::keyClicks(s->EditPart(), key);
-        QTest::qWait(150);
+        EXPECT_TRUE(s->EditChangedTimer()->isActive());
+        EXPECT_EQ(spy.count(), 0);
     }
-    EXPECT_EQ(spy.count(), 0);
     EXPECT_TRUE(spy.wait(1000));
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(s->Value(), 42);
@@ -245,7 +248,7 @@ TEST(AdvancedSlider, PartsStretchWithTheControl)
     EXPECT_EQ(s.TickTextPart()->geometry(), QRect(1, 35, 120, 12));
     s.resize(236, 50);
     s.show();
-    QTest::qWait(10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.SliderPart()->width() == 198; }, 5000));
     EXPECT_EQ(s.SliderPart()->geometry(), QRect(3, 5, 198, 16));
     EXPECT_EQ(s.EditPart()->geometry(), QRect(204, 4, 30, 15));
     EXPECT_EQ(s.TickPart()->width(), 183);

@@ -166,9 +166,9 @@ def xdotool(*args):
 
 
 def click_at(x, y, button=1):
-    xdotool("mousemove", x, y)
-    time.sleep(0.05)
-    xdotool("click", button)
+    # One client: the X server takes its requests in order, so the click
+    # lands where the pointer went.
+    xdotool("mousemove", x, y, "click", button)
 
 
 def click(acc):
@@ -183,15 +183,20 @@ def retype(text):
         xdotool("type", "--delay", 5, text)
 
 
+# A hand takes a moment between two steps of a drag. This pause only paces the
+# input, as a person's does; it waits for nothing: the steps that follow a
+# drag wait for what it did.
+DRAG_STEP_PACE = 0.03
+
+
 def drag(x1, y1, x2, y2):
     # No --sync: it waits for a move, and the pointer may already be there.
-    xdotool("mousemove", x1, y1)
-    time.sleep(0.05)
-    xdotool("mousedown", 1)
+    # One client for the press: it lands where the pointer went.
+    xdotool("mousemove", x1, y1, "mousedown", 1)
     steps = 8
     for i in range(1, steps + 1):
         xdotool("mousemove", x1 + (x2 - x1) * i // steps, y1 + (y2 - y1) * i // steps)
-        time.sleep(0.03)
+        time.sleep(DRAG_STEP_PACE)
     xdotool("mouseup", 1)
 
 
@@ -338,14 +343,18 @@ class Program:
         win.send_event(event, event_mask=X.NoEventMask)
         # A round trip, not a flush: the X server drops what a client that
         # has already hung up sent but it had not yet read (seen under load).
+        # The caller waits for the window to go.
         d.sync()
         d.close()
-        time.sleep(0.1)
 
     def focus(self, title):
-        """Gives the X window with this title the keyboard focus (no window manager here)."""
+        """Gives the X window with this title (or of this accessible window) the
+        keyboard focus (no window manager here), and waits for the program to
+        take it: keys sent before it has go to the window it had before."""
+        win = title if isinstance(title, Atspi.Accessible) else self.window(title)
         xdotool("windowfocus", "--sync", self.x_window(title))
-        time.sleep(0.05)
+        wait_for("window %r to be active" % name(win),
+                 lambda: win.get_state_set().contains(Atspi.StateType.ACTIVE))
 
     # ---- Acting -----------------------------------------------------------
 
@@ -361,7 +370,6 @@ class Program:
             pass  # the reply comes once a modal dialog has closed
         finally:
             Atspi.set_timeout(8000, -1)
-        time.sleep(0.05)
 
     def menu_item(self, window_title, path):
         """The item at path (menu, item, sub-item...) of a window's menu bar."""
@@ -410,10 +418,10 @@ class Program:
         self.no_window(title)
 
     def keys(self, window_title, *keys):
+        # Taken in order, by the window in focus: a key that opens a window
+        # is the last of a call, and the next call focuses what it opened.
         self.focus(window_title)
-        for k in keys:
-            xdotool("key", "--clearmodifiers", k)
-            time.sleep(0.05)
+        xdotool("key", "--clearmodifiers", *keys)
 
     def type_into(self, field, text):
         """Replaces a field's text by typing, as a person does."""

@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -585,11 +586,12 @@ TEST_F(MainWindowTest, AMovieFinishedJustBeforeItsWindowClosesIsStillRevealed)
     ASSERT_TRUE(output.mMessages.isEmpty()) << output.mMessages.join('\n').toStdString();
     // The window goes within the 100 ms before the reveal.
     ASSERT_TRUE(revealed.isEmpty());
+    const QPointer<RevealFileTimer> timer = w->MovieView()->mRevealFileTimer;
     w.reset();
-    for (int i = 0; i < 100 && revealed.isEmpty(); ++i)
-        QTest::qWait(20);
-    ASSERT_EQ(revealed.size(), 1);
+    ASSERT_TRUE(timer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !revealed.isEmpty(); }, 2000));
     EXPECT_TRUE(revealed.first().endsWith(".mov"));
-    QTest::qWait(200);
+    // Once: the timer that outlived the window is gone after its reveal.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return timer.isNull(); }, 2000));
     EXPECT_EQ(revealed.size(), 1);
 }
