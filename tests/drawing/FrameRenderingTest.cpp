@@ -283,10 +283,36 @@ const OffFrameTrip kOffFrameTrips[] = {
     { "vehicle crossing the top", { { 600, 9 }, { 650, -45 }, { 20, 470 } }, 60, 11 },
 };
 
-void DrawOffFrameTrip(DrawingScene& scene, const OffFrameTrip& trip, bool wrapsX, bool wrapsY)
+// The axes along which the backdrop wraps.
+enum class Wraps { None, AcrossOnly, DownOnly, Both };
+constexpr Wraps kEveryWrap[] = { Wraps::None, Wraps::AcrossOnly, Wraps::DownOnly, Wraps::Both };
+bool Across(Wraps wraps)
 {
-    scene.Preview().mBackdropWrapsX = wrapsX;
-    scene.Preview().mBackdropWrapsY = wrapsY;
+    return wraps == Wraps::AcrossOnly || wraps == Wraps::Both;
+}
+bool Down(Wraps wraps)
+{
+    return wraps == Wraps::DownOnly || wraps == Wraps::Both;
+}
+const char* NameOf(Wraps wraps)
+{
+    switch (wraps) {
+    case Wraps::None:
+        return "no wrap";
+    case Wraps::AcrossOnly:
+        return "wraps across";
+    case Wraps::DownOnly:
+        return "wraps down";
+    case Wraps::Both:
+        return "wraps both ways";
+    }
+    return "";
+}
+
+void DrawOffFrameTrip(DrawingScene& scene, const OffFrameTrip& trip, Wraps wraps)
+{
+    scene.Preview().mBackdropWrapsX = Across(wraps);
+    scene.Preview().mBackdropWrapsY = Down(wraps);
     scene.SetRoute(trip.points);
     scene.UseArrowIcon();
     scene.mTrip.mFadeLength = trip.fade;
@@ -298,15 +324,15 @@ void DrawOffFrameTrip(DrawingScene& scene, const OffFrameTrip& trip, bool wrapsX
 
 // The part of the frame that nothing beyond an edge along an axis that wraps
 // can fold onto: the route lies within its points' box widened by reach.
-QRect AwayFromTheFold(const OffFrameTrip& trip, QSize frame, bool wrapsX, bool wrapsY, int reach)
+QRect AwayFromTheFold(const OffFrameTrip& trip, QSize frame, Wraps wraps, int reach)
 {
     int left = 0, top = 0, right = frame.width() - 1, bottom = frame.height() - 1;
     for (const auto& [x, y] : trip.points) {
-        if (wrapsX) {
+        if (Across(wraps)) {
             right = std::min(right, frame.width() + std::min(x, 0) - reach - 1);
             left = std::max(left, std::max(x, frame.width() - 1) - frame.width() + reach + 1);
         }
-        if (wrapsY) {
+        if (Down(wraps)) {
             bottom = std::min(bottom, frame.height() + std::min(y, 0) - reach - 1);
             top = std::max(top, std::max(y, frame.height() - 1) - frame.height() + reach + 1);
         }
@@ -338,18 +364,18 @@ TEST(FrameRendering, WithTheWrapBoxesTickedATripDrawsAsWithoutThemAwayFromWhatFo
 {
     for (const OffFrameTrip& trip : kOffFrameTrips) {
         DrawingScene plain(720, 480, 29.97);
-        DrawOffFrameTrip(plain, trip, false, false);
+        DrawOffFrameTrip(plain, trip, Wraps::None);
         const int end = plain.FrameCount();
         ASSERT_GT(end, 20);
         std::vector<QImage> frames;
         for (int f = 0; f <= end; ++f)
             frames.push_back(plain.DrawFrame(f));
-        for (const int wraps : { 1, 2, 3 }) { // horizontal, vertical, both
-            SCOPED_TRACE(testing::Message() << trip.name << ", wraps " << wraps);
+        for (const Wraps wraps : { Wraps::AcrossOnly, Wraps::DownOnly, Wraps::Both }) {
+            SCOPED_TRACE(testing::Message() << trip.name << ", " << NameOf(wraps));
             DrawingScene wrapped(720, 480, 29.97);
-            DrawOffFrameTrip(wrapped, trip, wraps & 1, wraps & 2);
+            DrawOffFrameTrip(wrapped, trip, wraps);
             // Half the trail and the vehicle turned, with room for smoothing.
-            const QRect away = AwayFromTheFold(trip, QSize(720, 480), wraps & 1, wraps & 2, trip.width / 2 + 16);
+            const QRect away = AwayFromTheFold(trip, QSize(720, 480), wraps, trip.width / 2 + 16);
             ASSERT_GT(away.height(), 300);
             ASSERT_GT(away.width(), 500);
             int differing = 0;
@@ -380,10 +406,10 @@ TEST(FrameRendering, AFirstLegDrawsAlikeWhereverTheLastPointLies)
     };
     const std::pair<int, int> lastPoints[] = { { -40, 200 }, { 500, -25 }, { 300, -2000 }, { -700, -500 } };
     for (const OffFrameTrip& inside : firstLegs)
-        for (const int wraps : { 0, 1, 2, 3 }) {
-            const QRect away = AwayFromTheFold(inside, QSize(720, 480), wraps & 1, wraps & 2, inside.width / 2 + 16);
+        for (const Wraps wraps : kEveryWrap) {
+            const QRect away = AwayFromTheFold(inside, QSize(720, 480), wraps, inside.width / 2 + 16);
             DrawingScene near(720, 480, 29.97);
-            DrawOffFrameTrip(near, inside, wraps & 1, wraps & 2);
+            DrawOffFrameTrip(near, inside, wraps);
             const int firstLeg = near.mTrip.GetLegList()[1];
             ASSERT_GT(firstLeg, 10);
             std::vector<QImage> frames;
@@ -391,11 +417,11 @@ TEST(FrameRendering, AFirstLegDrawsAlikeWhereverTheLastPointLies)
                 frames.push_back(near.DrawFrame(f));
             for (const auto& last : lastPoints) {
                 SCOPED_TRACE(testing::Message()
-                    << inside.name << ", wraps " << wraps << ", last point " << last.first << ", " << last.second);
+                    << inside.name << ", " << NameOf(wraps) << ", last point " << last.first << ", " << last.second);
                 OffFrameTrip beyond = inside;
                 beyond.points.back() = last;
                 DrawingScene far(720, 480, 29.97);
-                DrawOffFrameTrip(far, beyond, wraps & 1, wraps & 2);
+                DrawOffFrameTrip(far, beyond, wraps);
                 ASSERT_EQ(far.mTrip.GetLegList()[1], firstLeg);
                 for (int f = 0; f < firstLeg; ++f)
                     ASSERT_TRUE(SameWithin(far.DrawFrame(f), frames[size_t(f)], away)) << "frame " << f;

@@ -405,6 +405,14 @@ TEST(FrameComposing, MemoryForDrawingDoesNotGrowWithTheNumberOfTrips)
 
 namespace {
 
+// How a label's font is styled: any of these together.
+enum LabelStyle : int {
+    kPlain = 0,
+    kItalic = 1,
+    kBold = 2,
+    kUnderlined = 4,
+};
+
 // A label as the label editor sets it, on one point of the trip.
 struct LabelCase
 {
@@ -412,12 +420,16 @@ struct LabelCase
     QString text;
     QString font;
     int size;
-    bool italic = false;
-    bool bold = false;
-    bool underline = false;
+    int style = kPlain;
     int offsetX = 0;
     int offsetY = 25;
 };
+
+// The axes along which the map wraps.
+enum class MapWraps { None, AcrossOnly, Both };
+
+// Where a movie's labels come from.
+enum class LabelSource { AsSet, ReadFromFile };
 
 // A short movie of one trip whose labels draw ink beyond their boxes, or
 // share their fonts with labels of other sizes, or whose trail runs far off
@@ -427,14 +439,13 @@ struct LabelMovie
     const char* name;
     int width;
     int height;
-    bool wrapsX;
-    bool wrapsY;
+    MapWraps wraps;
     std::vector<QPoint> points;
     int fadeLength; // -1: the trail never fades
     std::vector<LabelCase> labels;
     int effectSpeed = 400; // pixels a second
-    // The labels as a project file holds them, read back.
-    bool labelsReadFromFile = false;
+    // As the label editor sets them, or as a project file holds them, read back.
+    LabelSource labelSource = LabelSource::AsSet;
 };
 
 const QString kMarks = QStringLiteral("\u00e9\u0301\u0302\u0303\u0304\u0308");
@@ -446,100 +457,100 @@ std::vector<LabelMovie> LabelMovies()
     const QString serif = QStringLiteral("DejaVu Serif");
     const QString math = QStringLiteral("DejaVu Math TeX Gyre");
     return {
-        { "combining marks", 720, 576, false, false, { { 100, 300 }, { 400, 300 } }, -1,
+        { "combining marks", 720, 576, MapWraps::None, { { 100, 300 }, { 400, 300 } }, -1,
             { { 1, kMarks, mono, 60 }, { 0, QStringLiteral("Stop 1 \u00e5\u0301"), mono, 11 } } },
-        { "italic overhang", 360, 240, false, false, { { 40, 60 }, { 200, 150 }, { 330, 60 } }, 40,
-            { { 0, QStringLiteral("f\u0192j\u0283"), serif, 96, true, false, false, 60, 40 },
-                { 1, QStringLiteral("Stop 2 ffi"), serif, 11, true },
-                { 2, QStringLiteral("\u0192"), serif, 30, true } } },
+        { "italic overhang", 360, 240, MapWraps::None, { { 40, 60 }, { 200, 150 }, { 330, 60 } }, 40,
+            { { 0, QStringLiteral("f\u0192j\u0283"), serif, 96, kItalic, 60, 40 },
+                { 1, QStringLiteral("Stop 2 ffi"), serif, 11, kItalic },
+                { 2, QStringLiteral("\u0192"), serif, 30, kItalic } } },
         // Neither the arrow nor the Arabic letters are in DejaVu Serif.
-        { "fallback font", 360, 240, false, false, { { 30, 40 }, { 180, 200 }, { 330, 90 } }, -1,
-            { { 0, QStringLiteral("\u2708 \u0639\u0631\u0628\u064a \u03a9"), serif, 80, false, false, false, 10, 90 },
+        { "fallback font", 360, 240, MapWraps::None, { { 30, 40 }, { 180, 200 }, { 330, 90 } }, -1,
+            { { 0, QStringLiteral("\u2708 \u0639\u0631\u0628\u064a \u03a9"), serif, 80, kPlain, 10, 90 },
                 { 1, QStringLiteral("\u2708 \u0645\u0631\u062d\u0628\u0627 Stop"), serif, 10 },
-                { 2, QStringLiteral("\u2708\u2708"), serif, 40, false, true } } },
+                { 2, QStringLiteral("\u2708\u2708"), serif, 40, kBold } } },
         // A small right-to-left label appearing beside a large italic one, on a map that wraps.
-        { "right to left", 320, 200, true, true, { { 40, 60 }, { 200, 120 }, { 500, 150 } }, 60,
-            { { 0, QStringLiteral("\u2708 flight"), sans, 120, true },
-                { 1, QStringLiteral("\u0645\u0631\u062d\u0628\u0627 \u05e9\u05dc\u05d5\u05dd"), sans, 9, true } } },
-        { "several lines", 360, 240, false, false, { { 20, 30 }, { 250, 180 }, { 340, 40 } }, 50,
-            { { 0, QStringLiteral("First line\r\u00e9\u0301\u0302\u0303 second\r\nthird \u0283\u0192"), serif, 70, true,
-                  false, true, 0, 70 },
-                { 1, QStringLiteral("one\rtwo \u0301\u0301"), serif, 12, true },
+        { "right to left", 320, 200, MapWraps::Both, { { 40, 60 }, { 200, 120 }, { 500, 150 } }, 60,
+            { { 0, QStringLiteral("\u2708 flight"), sans, 120, kItalic },
+                { 1, QStringLiteral("\u0645\u0631\u062d\u0628\u0627 \u05e9\u05dc\u05d5\u05dd"), sans, 9, kItalic } } },
+        { "several lines", 360, 240, MapWraps::None, { { 20, 30 }, { 250, 180 }, { 340, 40 } }, 50,
+            { { 0, QStringLiteral("First line\r\u00e9\u0301\u0302\u0303 second\r\nthird \u0283\u0192"), serif, 70,
+                  kItalic | kUnderlined, 0, 70 },
+                { 1, QStringLiteral("one\rtwo \u0301\u0301"), serif, 12, kItalic },
                 { 2, QStringLiteral("x\r\ry"), serif, 20 } } },
-        { "very large size", 320, 200, false, false, { { 60, 150 }, { 250, 60 }, { 300, 190 } }, -1,
-            { { 0, QStringLiteral("Wg\u0303"), sans, 200, true, true, false, -100, 100 },
-                { 1, QStringLiteral("Wg Stop \u00e6"), sans, 13, true, true },
-                { 2, QStringLiteral("j\u0192"), serif, 400, true, false, false, -250, 40 } } },
+        { "very large size", 320, 200, MapWraps::None, { { 60, 150 }, { 250, 60 }, { 300, 190 } }, -1,
+            { { 0, QStringLiteral("Wg\u0303"), sans, 200, kItalic | kBold, -100, 100 },
+                { 1, QStringLiteral("Wg Stop \u00e6"), sans, 13, kItalic | kBold },
+                { 2, QStringLiteral("j\u0192"), serif, 400, kItalic, -250, 40 } } },
         // Labels appear one after another as the vehicle reaches their points.
-        { "appearing and going", 320, 200, false, false,
+        { "appearing and going", 320, 200, MapWraps::None,
             { { 20, 20 }, { 120, 180 }, { 200, 30 }, { 300, 170 }, { 60, 100 } }, 30,
-            { { 0, QStringLiteral("Start \u00e9\u0301\u0301"), sans, 30 }, { 1, QStringLiteral("Two"), sans, 90, true },
+            { { 0, QStringLiteral("Start \u00e9\u0301\u0301"), sans, 30 },
+                { 1, QStringLiteral("Two"), sans, 90, kItalic },
                 { 2, QStringLiteral("\u062b\u0644\u0627\u062b\u0629"), serif, 70 },
-                { 3, QStringLiteral("Four 4"), mono, 9 }, { 4, kMarks, sans, 66, false, false, true } } },
+                { 3, QStringLiteral("Four 4"), mono, 9 }, { 4, kMarks, sans, 66, kUnderlined } } },
         // Underlined glyphs of a fallback font, underlined where that font
         // has its underline: DejaVu Math TeX Gyre lacks Hebrew letters and
         // this mark, and underlines deeper and thicker than DejaVu Sans,
         // which draws them.
-        { "underlines of a fallback font", 240, 120, false, false,
+        { "underlines of a fallback font", 240, 120, MapWraps::None,
             { { 20, 20 }, { 200, 30 }, { 120, 100 }, { 40, 60 }, { 180, 90 } }, -1,
-            { { 0, QStringLiteral("a\u05e9b"), math, 60, false, false, true, 0, 70 },
+            { { 0, QStringLiteral("a\u05e9b"), math, 60, kUnderlined, 0, 70 },
                 // Glyphs this large are drawn from their outlines.
-                { 3, QStringLiteral("\u05e9x"), math, 110, false, false, true, 0, 50 },
-                { 1, QStringLiteral("f\u0310"), math, 7, false, false, true, 0, 10 },
-                { 2, QStringLiteral("x\u05e9\u05dc\u05d5\u05dd y"), math, 13, true, false, true, -100, 12 },
+                { 3, QStringLiteral("\u05e9x"), math, 110, kUnderlined, 0, 50 },
+                { 1, QStringLiteral("f\u0310"), math, 7, kUnderlined, 0, 10 },
+                { 2, QStringLiteral("x\u05e9\u05dc\u05d5\u05dd y"), math, 13, kItalic | kUnderlined, -100, 12 },
                 // A long line, drawn where it shows: pieces of both fonts,
                 // marks of the fallback font, soft hyphens.
                 { 4, QStringLiteral("a\u05e9b f\u0310g \u05e9.\u05e9\u05b8 c\u00ad\u05e9 ").repeated(150), math, 18,
-                    false, false, true, -1500, 20 } } },
+                    kUnderlined, -1500, 20 } } },
         // A fading trail to a point six screens right and ten down and back,
         // its fade longer than the legs, its far label beyond the frame.
-        { "far-off fading trail", 720, 480, false, false, { { 138, 38 }, { 4189, 4719 }, { 389, 3 } }, 10000,
+        { "far-off fading trail", 720, 480, MapWraps::None, { { 138, 38 }, { 4189, 4719 }, { 389, 3 } }, 10000,
             { { 1, QStringLiteral("Far off \u2708"), serif, 40 }, { 2, QStringLiteral("Back"), sans, 20 } }, 2560 },
         // The same on a map that wraps: the trail and the far label fold onto the frame.
-        { "far-off fading trail on a map that wraps", 720, 480, true, true, { { 138, 38 }, { 4189, 4719 }, { 389, 3 } },
-            5000, { { 1, QStringLiteral("Far off \u2708"), serif, 40 }, { 2, QStringLiteral("Back"), sans, 20 } },
-            2560 },
+        { "far-off fading trail on a map that wraps", 720, 480, MapWraps::Both,
+            { { 138, 38 }, { 4189, 4719 }, { 389, 3 } }, 5000,
+            { { 1, QStringLiteral("Far off \u2708"), serif, 40 }, { 2, QStringLiteral("Back"), sans, 20 } }, 2560 },
         // A trail that leaves the frame at the left, folding back at the
         // right, then goes three million pixels down, where the map does not
         // wrap, and back: the far point takes the overlay nowhere.
-        { "far-off point where the map wraps across only", 320, 200, true, false,
+        { "far-off point where the map wraps across only", 320, 200, MapWraps::AcrossOnly,
             { { 60, 60 }, { -120, 60 }, { -120, 3000000 }, { 60, 150 } }, -1,
             { { 1, QStringLiteral("West \u2708"), serif, 20 }, { 2, QStringLiteral("Far below"), sans, 16 } },
             1000000 },
         // A long underlined line all of one font, drawn where it shows.
-        { "long underlined line of one font", 360, 240, false, false, { { 20, 40 }, { 330, 200 } }, 80,
-            { { 0, QStringLiteral("Harbour road \u00e9\u0301 ").repeated(200), sans, 17, false, false, true, -1800,
-                  30 },
-                { 1, QStringLiteral("Pier ").repeated(500), serif, 12, true, true, true, -40, -20 } } },
+        { "long underlined line of one font", 360, 240, MapWraps::None, { { 20, 40 }, { 330, 200 } }, 80,
+            { { 0, QStringLiteral("Harbour road \u00e9\u0301 ").repeated(200), sans, 17, kUnderlined, -1800, 30 },
+                { 1, QStringLiteral("Pier ").repeated(500), serif, 12, kItalic | kBold | kUnderlined, -40, -20 } } },
         // Long underlined lines drawn from their glyph runs, each kind once:
         // a fallback font that underlines where the label's font does, soft
         // hyphens within a line and ending it (right to left too), one font
         // whose direction changes every two letters.
-        { "long underlined lines from their runs", 360, 240, false, false,
+        { "long underlined lines from their runs", 360, 240, MapWraps::None,
             { { 20, 30 }, { 330, 60 }, { 40, 120 }, { 300, 170 }, { 180, 220 } }, 60,
-            { { 0, QStringLiteral("a \u05e9 b ").repeated(400), serif, 18, false, false, true, -1200, 20 },
-                { 1, QStringLiteral("abc\u00ad").repeated(600), sans, 14, false, false, true, -1600, 20 },
-                { 2, QStringLiteral("ab\u05e9\u05dc").repeated(600), sans, 15, true, false, true, -2000, 20 },
-                { 3, QStringLiteral("a\u05e9b ").repeated(600) + QStringLiteral("\u00ad\u00ad"), math, 16, false, false,
-                    true, -2500, 20 },
+            { { 0, QStringLiteral("a \u05e9 b ").repeated(400), serif, 18, kUnderlined, -1200, 20 },
+                { 1, QStringLiteral("abc\u00ad").repeated(600), sans, 14, kUnderlined, -1600, 20 },
+                { 2, QStringLiteral("ab\u05e9\u05dc").repeated(600), sans, 15, kItalic | kUnderlined, -2000, 20 },
+                { 3, QStringLiteral("a\u05e9b ").repeated(600) + QStringLiteral("\u00ad\u00ad"), math, 16, kUnderlined,
+                    -2500, 20 },
                 { 4, QStringLiteral("\u05e9\u05dc\u05d5\u05dd a\u00ad").repeated(400) + QChar::SoftHyphen, serif, 13,
-                    false, false, true, -1500, -20 } } },
+                    kUnderlined, -1500, -20 } } },
         // A trail from above the frame and a point left of it, on a map that
         // wraps both ways: the trail, the vehicle and the labels fold in.
-        { "points above and left of a map that wraps", 360, 240, true, true,
+        { "points above and left of a map that wraps", 360, 240, MapWraps::Both,
             { { 100, -30 }, { 200, 150 }, { -40, 100 }, { 300, 120 } }, 60,
             { { 0, QStringLiteral("Above"), sans, 14 }, { 2, QStringLiteral("Left \u2708"), serif, 16 } } },
         // A one-frame project at 720p: one large letter.
-        { "one large letter", 1280, 720, false, false, { { 300, 300 }, { 301, 300 } }, -1,
+        { "one large letter", 1280, 720, MapWraps::None, { { 300, 300 }, { 301, 300 } }, -1,
             { { 0, QStringLiteral("A"), serif, 120 } } },
         // A stored label whose line holds a line separator (text pasted from
         // a word processor), underlined over a fallback font.
-        { "line separator read from a file", 360, 240, false, false, { { 20, 40 }, { 330, 200 } }, 80,
+        { "line separator read from a file", 360, 240, MapWraps::None, { { 20, 40 }, { 330, 200 } }, 80,
             { { 0,
                 QStringLiteral("a\u05e9b ").repeated(12) + QChar::LineSeparator
                     + QStringLiteral("a\u05e9b ").repeated(40),
-                math, 24, false, false, true, -700, 30 } },
-            400, true },
+                math, 24, kUnderlined, -700, 30 } },
+            400, LabelSource::ReadFromFile },
     };
 }
 
@@ -551,20 +562,18 @@ LabelMovie OtherProject(int variant)
     struct Style
     {
         const char* font;
-        bool italic;
-        bool bold;
+        int style;
     };
-    const Style styles[]
-        = { { "Times New Roman", false, false }, { "Times New Roman", true, false }, { "DejaVu Serif", false, false },
-              { "DejaVu Serif", true, false }, { "DejaVu Serif", false, true }, { "DejaVu Sans", false, false },
-              { "DejaVu Sans", true, false }, { "DejaVu Sans", true, true }, { "DejaVu Sans Mono", false, false } };
-    LabelMovie other { "other project", 480, 320, false, false, {}, 20, {} };
+    const Style styles[] = { { "Times New Roman", kPlain }, { "Times New Roman", kItalic }, { "DejaVu Serif", kPlain },
+        { "DejaVu Serif", kItalic }, { "DejaVu Serif", kBold }, { "DejaVu Sans", kPlain }, { "DejaVu Sans", kItalic },
+        { "DejaVu Sans", kItalic | kBold }, { "DejaVu Sans Mono", kPlain } };
+    LabelMovie other { "other project", 480, 320, MapWraps::None, {}, 20, {} };
     int i = 0;
     for (const Style& style : styles) {
         other.points.push_back(QPoint(20 + i * 53 % 440, 20 + i * 97 % 280));
         other.labels.push_back(
             { i, QStringLiteral("Stop %1 Harbour \u0645\u0631\u062d\u0628\u0627 \u00e9\u0301").arg(i),
-                QString::fromLatin1(style.font), 9 + i + variant, style.italic, style.bold });
+                QString::fromLatin1(style.font), 9 + i + variant, style.style });
         ++i;
     }
     return other;
@@ -573,8 +582,8 @@ LabelMovie OtherProject(int variant)
 std::unique_ptr<Movie> MakeMovie(const LabelMovie& c)
 {
     auto m = std::make_unique<Movie>(c.width, c.height);
-    m->window.mCanvas.mBackdropWrapsX = c.wrapsX;
-    m->window.mCanvas.mBackdropWrapsY = c.wrapsY;
+    m->window.mCanvas.mBackdropWrapsX = c.wraps != MapWraps::None;
+    m->window.mCanvas.mBackdropWrapsY = c.wraps == MapWraps::Both;
     auto trip = TripSegment::Create(NewLayer(m->window, QString::fromLatin1(c.name)));
     for (const QPoint& p : c.points)
         trip->mPoints.push_back(Point::Create(trip, p.x(), p.y()));
@@ -583,12 +592,12 @@ std::unique_ptr<Movie> MakeMovie(const LabelMovie& c)
         label.mText = s.text;
         label.mFont = s.font;
         label.SetFontSize(s.size);
-        label.mItalic = s.italic;
-        label.mBold = s.bold;
-        label.mUnderline = s.underline;
+        label.mItalic = s.style & kItalic;
+        label.mBold = s.style & kBold;
+        label.mUnderline = s.style & kUnderlined;
         label.mOffsetX = s.offsetX;
         label.mOffsetY = s.offsetY;
-        if (c.labelsReadFromFile) {
+        if (c.labelSource == LabelSource::ReadFromFile) {
             test::TextWriter file;
             label.HandleSave(file);
             label.HandleOpen(file.mText);
