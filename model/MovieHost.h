@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@ class Layer;
 class MapKeySegment;
 class PreviewHost;
 class ProjectHost;
+class VYLabel;
 
 // What the model asks of the movie document (`FxMovie`): its user layers, its
 // project window, and the two segments of its fixed background layer.
@@ -44,6 +46,16 @@ public:
     // stay). A document that counts nothing refuses nothing.
     virtual int64_t DrawingBytesPerFrame() const { return 0; }
     virtual QString LabelChangeRefusal(int64_t bytesBefore) const { return QString(); }
+    // For the texts one label may take in turn (a drag over its editor, at
+    // each place it moves to): the refusal LabelChangeRefusal would give with
+    // the label holding each, after the label as it is now. The rest of the
+    // document is counted once, here, and each text by itself. The label
+    // must outlive what is returned, and the rest of the document stay as it is.
+    using LabelTextRefusal = std::function<QString(const QString& text)>;
+    virtual LabelTextRefusal LabelTextRefusals(const VYLabel& label) const
+    {
+        return [](const QString&) { return QString(); };
+    }
 
     // The window's preview canvas, or nullptr (no window, or no canvas yet).
     PreviewHost* MovieView() const;

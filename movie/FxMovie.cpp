@@ -363,32 +363,41 @@ int64_t FxMovie::DrawingBytesPerFrame() const
     return DrawingBytes(nullptr);
 }
 
-int64_t FxMovie::DrawingBytes(int64_t* labels) const
+FxMovie::DrawingShares FxMovie::Shares(const VYLabel* leftOut) const
 {
+    DrawingShares shares;
     const PreviewHost* view = MovieView();
     if (!view)
-        return 0;
+        return shares;
+    shares.counted = true;
     const int64_t frame = int64_t(std::max(view->mTargetWidth, 0)) * std::max(view->mTargetHeight, 0);
     // The overlays of the frames and of the preview are drawn one tile at a
     // time into room of at most the frame's size, however far the routes reach.
     int64_t largestTrip = 0;
     for (const auto& trip : GetAllTripSegments(0, false))
         largestTrip = std::max(largestTrip, trip->LargestLegDrawingBytes());
-    // Every label keeps a layout at frame scale and one at preview scale; one
-    // layout is made at a time.
-    int64_t kept = 0;
-    int64_t making = 0;
+    shares.rest = frame * 4 + frame * 5 + largestTrip;
     for (const auto& point : GetAllTripSegmentPoints(0, false)) {
         const VYLabel* label = point->mLabel.get();
-        if (!label)
+        if (!label || label == leftOut)
             continue;
-        const LabelMemoryNeed need = LabelMemoryNeed::Of(label->mText, [label] { return label->MakeFont(0); });
-        kept += 2 * need.kept;
-        making = std::max(making, need.making);
+        shares.Add(LabelMemoryNeed::Of(label->mText, [label] { return label->MakeFont(0); }));
     }
+    return shares;
+}
+
+void FxMovie::DrawingShares::Add(const LabelMemoryNeed& need)
+{
+    kept += 2 * need.kept;
+    making = std::max(making, need.making);
+}
+
+int64_t FxMovie::DrawingBytes(int64_t* labels) const
+{
+    const DrawingShares shares = Shares(nullptr);
     if (labels)
-        *labels = kept + making;
-    return frame * 4 + frame * 5 + largestTrip + kept + making;
+        *labels = shares.kept + shares.making;
+    return shares.Total();
 }
 
 QString FxMovie::DrawingBudgetRefusal() const
@@ -409,7 +418,25 @@ QString FxMovie::DrawingBudgetRefusal() const
 
 QString FxMovie::LabelChangeRefusal(int64_t bytesBefore) const
 {
-    const int64_t needed = DrawingBytesPerFrame();
+    return ChangeRefusal(DrawingBytesPerFrame(), bytesBefore);
+}
+
+MovieHost::LabelTextRefusal FxMovie::LabelTextRefusals(const VYLabel& label) const
+{
+    const DrawingShares rest = Shares(&label);
+    if (!rest.counted)
+        return MovieHost::LabelTextRefusals(label);
+    const auto needed = [rest, &label](const QString& text) {
+        DrawingShares shares = rest;
+        shares.Add(LabelMemoryNeed::Of(text, [&label] { return label.MakeFont(0); }));
+        return shares.Total();
+    };
+    const int64_t before = needed(label.mText);
+    return [needed, before](const QString& text) { return ChangeRefusal(needed(text), before); };
+}
+
+QString FxMovie::ChangeRefusal(int64_t needed, int64_t bytesBefore)
+{
     if (needed <= kDrawingBudgetBytes || needed <= bytesBefore)
         return {};
     constexpr int64_t mb = 1024 * 1024;

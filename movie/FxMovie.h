@@ -12,6 +12,8 @@
 
 namespace vy {
 
+struct LabelMemoryNeed;
+
 class BackgroundSegment;
 class Layer;
 class LayerSegment;
@@ -79,6 +81,7 @@ public:
     // needs more than the budget and more than the bytes it needed before;
     // empty when the change may stay.
     QString LabelChangeRefusal(int64_t bytesBefore) const override;
+    LabelTextRefusal LabelTextRefusals(const VYLabel& label) const override;
 
     // Frame counts.
     int CalculateMovieFrameCount();
@@ -165,6 +168,23 @@ private:
     bool RefuseWhileRendering() const;
     // DrawingBytesPerFrame, with the share of the labels' text.
     int64_t DrawingBytes(int64_t* labels) const;
+    // DrawingBytesPerFrame in its shares: all but the labels' text, and the
+    // labels' text kept and made.
+    struct DrawingShares
+    {
+        bool counted = false; // false: no view, nothing is counted
+        int64_t rest = 0;
+        int64_t kept = 0;
+        int64_t making = 0;
+        // A label's text: it keeps a layout at frame scale and one at
+        // preview scale; one layout is made at a time.
+        void Add(const LabelMemoryNeed& need);
+        int64_t Total() const { return rest + kept + making; }
+    };
+    // The shares with every label but the one left out (none: all).
+    DrawingShares Shares(const VYLabel* leftOut) const;
+    // The refusal of a label change after which drawing needs that many bytes.
+    static QString ChangeRefusal(int64_t needed, int64_t bytesBefore);
 
     std::vector<std::shared_ptr<Layer>> mLayers;
     ProjectHost* mProjectHost = nullptr;

@@ -402,3 +402,54 @@ TEST(FxMovie, DrawingMemoryCountsWhatTheLabelsShapedTextTakes)
     setLabels(words(2'000'000), 1);
     EXPECT_TRUE(w.mMovie->LabelChangeRefusal(shortLabels).isEmpty());
 }
+
+// The texts one label may take in turn (a drag over its editor) are measured
+// against the rest of the project counted once, as each would be by itself:
+// LabelTextRefusals gives what LabelChangeRefusal gives with the label
+// holding the text, after the label as it was. A frame large enough to leave
+// 256 MB of the budget and another label of 100,000 characters: a short
+// text and 100,000 characters fit, 5,000,000 do not; a label of 5,000,000
+// characters may keep as many but not take 6,000,000.
+TEST(FxMovie, ALabelsTextsAreMeasuredAsEachChangeWouldBe)
+{
+    FakeProjectWindow w;
+    w.mCanvas.mTargetWidth = 16384;
+    w.mCanvas.mTargetHeight = int((FxMovie::kDrawingBudgetBytes - 256 * 1024 * 1024) / 9 / 16384);
+    auto trip = TripSegment::Create(NewLayer(w, "Labels"));
+    trip->mIcon = nullptr;
+    for (int i = 0; i < 2; ++i)
+        trip->mPoints.push_back(Point::Create(trip, 100 * i, 100));
+    const auto words = [](qsizetype size) {
+        return QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit. ")
+            .repeated(size / 57 + 1)
+            .left(size);
+    };
+    trip->mPoints[1]->mLabel->mText = words(100'000);
+    VYLabel& label = *trip->mPoints[0]->mLabel;
+
+    struct Case
+    {
+        qsizetype start;
+        qsizetype size;
+        bool refused;
+    };
+    const Case cases[] = {
+        { 6, 6, false },
+        { 6, 100'000, false },
+        { 6, 5'000'000, true },
+        { 5'000'000, 5'000'000, false },
+        { 5'000'000, 6'000'000, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " to " << c.size);
+        label.mText = words(c.start);
+        const int64_t before = w.mMovie->DrawingBytesPerFrame();
+        const MovieHost::LabelTextRefusal refusal = w.mMovie->LabelTextRefusals(label);
+        const QString text = words(c.size);
+        label.mText = text;
+        const QString expected = w.mMovie->LabelChangeRefusal(before);
+        label.mText = words(c.start);
+        EXPECT_EQ(refusal(text), expected);
+        EXPECT_EQ(expected.isEmpty(), !c.refused) << expected.toStdString();
+    }
+}
