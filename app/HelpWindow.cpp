@@ -1,5 +1,7 @@
 #include "app/HelpWindow.h"
 
+#include "controls/PlainTextField.h"
+
 #include <QPlainTextEdit>
 #include <QPointer>
 
@@ -86,7 +88,8 @@ HelpWindow::HelpWindow(QWidget* parent)
     setMaximumSize(32000, 32000);
     resize(877, 743);
 
-    mGuideField = new QPlainTextEdit(this);
+    // Its drags end when their button is let go.
+    mGuideField = new PlainTextField(this);
     mGuideField->setObjectName(QStringLiteral("GuideField"));
     mGuideField->setReadOnly(true);
     mGuideField->setTabChangesFocus(true);

@@ -22,10 +22,12 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace vy {
@@ -99,6 +101,20 @@ QString FieldBounds()
         .arg(LabelTextEdit::kLongestLine)
         .arg(LabelTextEdit::kMostLines)
         .arg(LabelTextEdit::kMostCharacters);
+}
+
+// How far apart the text field lays its lines out in the font, as Qt's plain
+// text layout does: a line's height is rounded up, where the font's line
+// spacing is rounded to the nearest pixel, so it may be a pixel more.
+int FieldLineHeight(const QFont& font)
+{
+    QTextLayout layout(QStringLiteral("X"), font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLeadingIncluded(true);
+    layout.endLayout();
+    const qreal leading = line.leading() < 0 ? std::ceil(line.leading()) : 0;
+    return std::max(QFontMetrics(font).lineSpacing(), int(std::ceil(line.height() + leading)));
 }
 
 QToolButton* MakeBevel(QWidget* parent, const QString& caption, const QString& help, bool toggle)
@@ -180,6 +196,7 @@ void LabelEditor::CreateControls()
     mLabelEdit = new LabelTextEdit(this);
     mLabelEdit->setObjectName(QStringLiteral("LabelEdit"));
     mLabelEdit->SetInsertCheck([this](const QString& text) { return TextRefusal(text); });
+    mLabelEdit->SetDragCheck([this] { return DragTextCheck(); });
     mLabelEdit->SetBoundsMessage([](const QString& past) {
         return QStringLiteral("This change to the label cannot be made: its text would then have %1. %2")
             .arg(past, FieldBounds());
@@ -233,6 +250,7 @@ void LabelEditor::CreateControls()
     mUnderlineButton->setFont(underline);
 
     mNoFocusTimer = new QTimer(this);
+    mNoFocusTimer->setObjectName(QStringLiteral("NoFocusTimer"));
     mNoFocusTimer->setSingleShot(true);
     mNoFocusTimer->setInterval(kNoFocusDelayMs);
 
@@ -400,22 +418,23 @@ void LabelEditor::ApplyFieldFont()
 
 QString LabelEditor::FieldText() const
 {
-    return ToLabelText(mLabelEdit->toPlainText());
+    return ToLabelText(mLabelEdit->Text());
 }
 
 QString LabelEditor::TextRefusal(const QString& fieldText)
 {
+    return DragTextCheck()(fieldText);
+}
+
+std::function<QString(const QString& fieldText)> LabelEditor::DragTextCheck()
+{
     const std::shared_ptr<VYLabel> label = Label();
     const std::shared_ptr<MovieHost> movie = label && mInitialized ? MovieOf(*label) : nullptr;
     if (!movie || AnimationRuns(*label))
-        return QString();
-    // Measured with the text in place; nothing is drawn meanwhile.
-    const int64_t before = movie->DrawingBytesPerFrame();
-    const QString kept = label->mText;
-    label->mText = ToLabelText(fieldText);
-    const QString refusal = movie->LabelChangeRefusal(before);
-    label->mText = kept;
-    return refusal;
+        return [](const QString&) { return QString(); };
+    // The label is held while it is measured.
+    return [label, refusal = movie->LabelTextRefusals(*label)](
+               const QString& fieldText) { return refusal(ToLabelText(fieldText)); };
 }
 
 void LabelEditor::ShowRefusal(const QString& message)
@@ -500,7 +519,7 @@ void LabelEditor::SetFontColorButtonImage()
 void LabelEditor::SetWindowPosition()
 {
     const int lines = LabelEditorPlacement::CountLines(FieldText());
-    const int textHeight = LabelEditorPlacement::WindowHeight(QFontMetrics(ControlsFont()).lineSpacing(), lines);
+    const int textHeight = LabelEditorPlacement::WindowHeight(FieldLineHeight(ControlsFont()), lines);
     QList<LabelEditorPlacement::Screen> screens;
     for (const QScreen* screen : QGuiApplication::screens())
         screens.append({ screen->geometry(), screen->availableGeometry() });

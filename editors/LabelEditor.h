@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -129,6 +130,9 @@ private:
     // the style the controls show: its frames would then need more memory
     // than allowed. Empty when it may.
     QString TextRefusal(const QString& fieldText);
+    // TextRefusal for the texts one drag offers at each place it moves to:
+    // the rest of the project is counted once, as it is made.
+    std::function<QString(const QString& fieldText)> DragTextCheck();
     // Shows the message without hiding the editor for the loss of focus.
     void ShowRefusal(const QString& message);
     bool IsOwnWidget(const QWidget* widget) const;

@@ -1,11 +1,14 @@
 #include "editors/LabelTextEdit.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDragLeaveEvent>
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 
@@ -95,13 +98,42 @@ QString LabelTextEdit::TextOf(const QMimeData& source)
 }
 
 LabelTextEdit::LabelTextEdit(QWidget* parent)
-    : QPlainTextEdit(parent)
-{ }
-
-QString LabelTextEdit::Refusal(const QString& whole, bool pasted) const
+    : PlainTextField(parent)
 {
-    if (pasted && mInsertCheck) {
-        if (QString refusal = mInsertCheck(whole); !refusal.isEmpty())
+    // Qt's field lets a text that fits it to the pixel scroll by a line (it
+    // wants a pixel more than the margin below the last line), and scrolls
+    // there while a drag rests on its bottom rows: past a label's only line.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        if (maximum > 0 && AllFits())
+            verticalScrollBar()->setRange(0, 0);
+    });
+}
+
+QString LabelTextEdit::Text() const
+{
+    QString text = document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QChar(10));
+    return text;
+}
+
+bool LabelTextEdit::AllFits() const
+{
+    // The first line starts a margin below the top; the last block's height
+    // holds the margin below it. A long text is measured only as far as the
+    // field's height.
+    const QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    const qreal room = viewport()->height();
+    qreal height = document()->documentMargin();
+    for (QTextBlock block = document()->firstBlock(); block.isValid() && height <= room; block = block.next())
+        height += layout->blockBoundingRect(block).height();
+    return height <= room;
+}
+
+QString LabelTextEdit::Refusal(const QString& whole, Origin origin) const
+{
+    const InsertCheck& check = mDragging && mDragCheck ? mDragCheck : mInsertCheck;
+    if (origin == Origin::kOffered && check) {
+        if (QString refusal = check(whole); !refusal.isEmpty())
             return refusal;
     }
     const QString past = PastBounds(whole);
@@ -116,17 +148,17 @@ void LabelTextEdit::Refuse(const QString& message) const
         mRefusalNotice(message);
 }
 
-bool LabelTextEdit::MayInsert(const QString& text, bool pasted)
+bool LabelTextEdit::MayInsert(const QString& text, Origin origin)
 {
     const QTextCursor cursor = textCursor();
-    const QString before = toPlainText();
+    const QString before = Text();
     const int start = cursor.selectionStart();
     const int end = cursor.selectionEnd();
     // In place of all the field holds (the editor opens with all of it
     // selected) the text is the whole, without a copy of what may be many
     // megabytes.
     const QString whole = start == 0 && end == before.size() ? text : QString(before).replace(start, end - start, text);
-    const QString refusal = Refusal(whole, pasted);
+    const QString refusal = Refusal(whole, origin);
     if (refusal.isEmpty())
         return true;
     Refuse(refusal);
@@ -135,10 +167,19 @@ bool LabelTextEdit::MayInsert(const QString& text, bool pasted)
 
 bool LabelTextEdit::InsertChecked(const QString& text)
 {
-    if (!MayInsert(text, false))
+    if (!MayInsert(text, Origin::kTyped))
         return false;
     insertPlainText(AsParagraphs(text));
     return true;
+}
+
+QMimeData* LabelTextEdit::createMimeDataFromSelection() const
+{
+    // The selection as the field holds it: Qt's copy would make no-break
+    // spaces plain ones, also in a text moved within the field.
+    auto* data = new QMimeData;
+    data->setText(textCursor().selectedText().replace(QChar::ParagraphSeparator, QChar(10)));
+    return data;
 }
 
 void LabelTextEdit::insertFromMimeData(const QMimeData* source)
@@ -150,21 +191,23 @@ void LabelTextEdit::insertFromMimeData(const QMimeData* source)
     if (!source || isReadOnly())
         return;
     const QString text = TextOf(*source);
-    if (text.isEmpty() || !MayInsert(text, true))
+    // A drop was measured with all it does before Qt did any of it.
+    if (text.isEmpty() || (!mDropping && !MayInsert(text, Origin::kOffered)))
         return;
     insertPlainText(AsParagraphs(text));
     ensureCursorVisible();
 }
 
-LabelTextEdit::DropAnswer LabelTextEdit::MeasureDrop(const QString& text, int place, bool ownMove) const
+LabelTextEdit::DropAnswer LabelTextEdit::MeasureDrop(const QString& text, int place, DropKind kind) const
 {
     DropAnswer answer;
     if (text.isEmpty())
         return answer;
-    const QString before = toPlainText();
+    const QString before = Text();
     QString whole = before;
     // Qt takes it as a move when the field's own drag ends in it with the
     // move action; a place inside the dragged text closes up to its start.
+    const bool ownMove = kind == DropKind::kOwnMove;
     if (ownMove) {
         const QTextCursor dragged = textCursor();
         const int start = dragged.selectionStart();
@@ -178,7 +221,7 @@ LabelTextEdit::DropAnswer LabelTextEdit::MeasureDrop(const QString& text, int pl
         answer.changesNothing = true;
         return answer;
     }
-    answer.refusal = Refusal(whole, true);
+    answer.refusal = Refusal(whole, Origin::kOffered);
     answer.taken = answer.refusal.isEmpty();
     return answer;
 }
@@ -187,39 +230,90 @@ const LabelTextEdit::DropAnswer& LabelTextEdit::AnswerAt(const QDropEvent& event
 {
     // Drop positions are whole pixels.
     const int place = cursorForPosition(event.position().toPoint()).position();
-    const bool ownMove = event.dropAction() == Qt::MoveAction && event.source() == viewport();
-    if (!mAnswered || place != mAnsweredAt || ownMove != mAnsweredOwnMove) {
-        mAnswer = MeasureDrop(mDragText, place, ownMove);
+    const DropKind kind
+        = event.dropAction() == Qt::MoveAction && event.source() == viewport() ? DropKind::kOwnMove : DropKind::kInsert;
+    if (!mAnswered || place != mAnsweredAt || kind != mAnsweredKind) {
+        mAnswer = MeasureDrop(mDragText, place, kind);
         mAnswered = true;
         mAnsweredAt = place;
-        mAnsweredOwnMove = ownMove;
+        mAnsweredKind = kind;
     }
     return mAnswer;
 }
 
+void LabelTextEdit::Forward(QDropEvent* event, const QMimeData* data)
+{
+    // As Qt hands a drag's events on to a widget.
+    const QPoint at = event->position().toPoint();
+    const Qt::DropActions actions = event->possibleActions();
+    const auto handled = [&](QDropEvent& forwarded) {
+        forwarded.setDropAction(event->dropAction());
+        forwarded.setAccepted(event->isAccepted());
+        switch (event->type()) {
+        case QEvent::DragEnter:
+            PlainTextField::dragEnterEvent(static_cast<QDragEnterEvent*>(&forwarded));
+            break;
+        case QEvent::DragMove:
+            PlainTextField::dragMoveEvent(static_cast<QDragMoveEvent*>(&forwarded));
+            break;
+        default:
+            PlainTextField::dropEvent(&forwarded);
+            break;
+        }
+        event->setAccepted(forwarded.isAccepted());
+        event->setDropAction(forwarded.dropAction());
+    };
+    if (event->type() == QEvent::DragEnter) {
+        QDragEnterEvent forwarded(at, actions, data, event->buttons(), event->modifiers());
+        handled(forwarded);
+    } else if (event->type() == QEvent::DragMove) {
+        QDragMoveEvent forwarded(at, actions, data, event->buttons(), event->modifiers());
+        handled(forwarded);
+    } else {
+        QDropEvent forwarded(event->position(), actions, data, event->buttons(), event->modifiers());
+        handled(forwarded);
+    }
+}
+
 void LabelTextEdit::AnswerDrag(QDragMoveEvent* event)
 {
-    if (!event->isAccepted() || AnswerAt(*event).taken)
+    if (!isReadOnly() && AnswerAt(*event).taken) {
+        Forward(event, &mDragged);
+        mShowsDropPlace = event->isAccepted();
         return;
+    }
     // Refused here: the cursor shows that nothing can be dropped, and the
-    // program the text comes from keeps it.
-    QDragLeaveEvent leave;
-    QPlainTextEdit::dragLeaveEvent(&leave);
+    // program the text comes from keeps it. Qt's handling goes on without
+    // the text, so it shows no place to drop but still scrolls the field
+    // while the drag rests at its edge.
+    if (mShowsDropPlace) {
+        // Qt's leave takes the place shown away (and stops the drag's
+        // auto-scroll, which its entry and moves start again).
+        QDragLeaveEvent leave;
+        PlainTextField::dragLeaveEvent(&leave);
+        QDragEnterEvent enter(
+            event->position().toPoint(), event->possibleActions(), &mNoText, event->buttons(), event->modifiers());
+        PlainTextField::dragEnterEvent(&enter);
+        mShowsDropPlace = false;
+    }
+    Forward(event, &mNoText);
     event->setDropAction(Qt::IgnoreAction);
     // Qt sends the rest of a drag only to a widget that took its entry: the
     // entry is taken with no action, which no program takes for a move (Qt
     // reads it as a copy, others as a refusal), and the drag's moves answer
     // as they should.
-    if (event->type() != QEvent::DragEnter)
-        event->ignore();
+    event->setAccepted(event->type() == QEvent::DragEnter);
 }
 
 void LabelTextEdit::ForgetDrag()
 {
     mDragging = false;
     mDragText.clear();
+    mDragged.clear();
+    mDragCheck = nullptr;
     mAnswered = false;
     mAnswer = DropAnswer();
+    mShowsDropPlace = false;
 }
 
 void LabelTextEdit::RefuseLater(const QString& message)
@@ -229,34 +323,45 @@ void LabelTextEdit::RefuseLater(const QString& message)
         this, [this, message] { Refuse(message); }, Qt::QueuedConnection);
 }
 
+bool LabelTextEdit::PointerOver() const
+{
+    // The window system says which window lies under the pointer: another
+    // may cover the field.
+    const QWidget* under = QApplication::widgetAt(QCursor::pos());
+    return under && (under == this || isAncestorOf(under));
+}
+
 void LabelTextEdit::dragEnterEvent(QDragEnterEvent* event)
 {
     // The dragged text is read once: another program hands it over through
-    // the window system, and a long Markdown text takes long to read.
+    // the window system, and a long Markdown text takes long to read. What
+    // stays the same while the drag moves is measured once too.
     ForgetDrag();
     mDragging = true;
-    if (event->mimeData() && !isReadOnly())
+    if (event->mimeData() && !isReadOnly()) {
         mDragText = TextOf(*event->mimeData());
-    QPlainTextEdit::dragEnterEvent(event);
+        mDragged.setText(mDragText);
+        if (mDragCheckMaker && !mDragText.isEmpty())
+            mDragCheck = mDragCheckMaker();
+    }
     // The first answer another program gets is the one to the drag's entry.
     AnswerDrag(event);
 }
 
 void LabelTextEdit::dragMoveEvent(QDragMoveEvent* event)
 {
-    QPlainTextEdit::dragMoveEvent(event);
     AnswerDrag(event);
 }
 
 void LabelTextEdit::dragLeaveEvent(QDragLeaveEvent* event)
 {
-    QPlainTextEdit::dragLeaveEvent(event);
+    PlainTextField::dragLeaveEvent(event);
     const QString refusal = mAnswered && !mAnswer.taken ? mAnswer.refusal : QString();
     ForgetDrag();
     // A drag let go (or given up) where it is refused ends as one that
     // leaves, with no drop: the pointer still over the field tells the two
     // apart, and the field says why as it does for a refused drop.
-    if (!refusal.isEmpty() && viewport()->rect().contains(viewport()->mapFromGlobal(QCursor::pos())))
+    if (!refusal.isEmpty() && PointerOver())
         RefuseLater(refusal);
 }
 
@@ -265,32 +370,41 @@ void LabelTextEdit::dropEvent(QDropEvent* event)
     // A drop is measured with all it does before Qt does any of it (a drop
     // left out afterwards would still count as a change of the text), also
     // where the drag was refused: a program may drop all the same.
-    if (!isReadOnly() && event->mimeData()) {
-        if (!mDragging) {
-            ForgetDrag();
-            mDragText = TextOf(*event->mimeData());
-        }
-        const DropAnswer answer = AnswerAt(*event);
+    if (isReadOnly() || !event->mimeData()) {
         ForgetDrag();
-        if (!answer.taken || answer.changesNothing) {
-            if (!answer.refusal.isEmpty())
-                RefuseLater(answer.refusal);
-            QDragLeaveEvent leave;
-            QPlainTextEdit::dragLeaveEvent(&leave);
-            event->setDropAction(Qt::IgnoreAction);
-            event->ignore();
-            return;
-        }
+        PlainTextField::dropEvent(event);
+        return;
     }
+    if (!mDragging) {
+        ForgetDrag();
+        mDragText = TextOf(*event->mimeData());
+        mDragged.setText(mDragText);
+    }
+    const DropAnswer answer = AnswerAt(*event);
+    if (!answer.taken || answer.changesNothing) {
+        ForgetDrag();
+        if (!answer.refusal.isEmpty())
+            RefuseLater(answer.refusal);
+        QDragLeaveEvent leave;
+        PlainTextField::dragLeaveEvent(&leave);
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+        return;
+    }
+    // The text the answers measured is the one put in, whatever the drag
+    // would hand over now (a drag Qt starts in the program it comes from
+    // right after this one ends takes its place there).
+    mDropping = true;
+    Forward(event, &mDragged);
+    mDropping = false;
     ForgetDrag();
-    QPlainTextEdit::dropEvent(event);
 }
 
 void LabelTextEdit::keyPressEvent(QKeyEvent* event)
 {
     if (TypesText(*event)) {
         const QString text = AsParagraphs(event->text());
-        if (!MayInsert(text, false)) {
+        if (!MayInsert(text, Origin::kTyped)) {
             event->accept();
             return;
         }
@@ -300,24 +414,24 @@ void LabelTextEdit::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
-    QPlainTextEdit::keyPressEvent(event);
+    PlainTextField::keyPressEvent(event);
 }
 
 void LabelTextEdit::inputMethodEvent(QInputMethodEvent* event)
 {
     const QString commit = AsParagraphs(event->commitString());
-    if (!commit.isEmpty() && !MayInsert(commit, false)) {
+    if (!commit.isEmpty() && !MayInsert(commit, Origin::kTyped)) {
         event->accept();
         return;
     }
     if (commit != event->commitString()) {
         QInputMethodEvent taken(event->preeditString(), event->attributes());
         taken.setCommitString(commit, event->replacementStart(), event->replacementLength());
-        QPlainTextEdit::inputMethodEvent(&taken);
+        PlainTextField::inputMethodEvent(&taken);
         event->setAccepted(taken.isAccepted());
         return;
     }
-    QPlainTextEdit::inputMethodEvent(event);
+    PlainTextField::inputMethodEvent(event);
 }
 
 } // namespace vy

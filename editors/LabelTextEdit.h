@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QPlainTextEdit>
+#include "controls/PlainTextField.h"
+
+#include <QMimeData>
 #include <functional>
 
 namespace vy {
@@ -18,10 +20,15 @@ namespace vy {
 // a drop would be: the program a dragged text comes from learns from these
 // answers whether the text was taken (a move takes it out of that program),
 // not from the drop, which it does not even send where the last answer
-// refused it. The field says nothing while a drag moves; one let go (or
-// given up) over a place where it is refused is told why once it has ended,
-// as a refused paste is. A drop that would change nothing is left undone.
-class LabelTextEdit : public QPlainTextEdit
+// refused it. The dragged text is read once, as the drag enters: what the
+// answers measured is what a drop puts in (Qt's own handlers are handed that
+// text, not the drag's, which they would read at every move). The field says
+// nothing while a drag moves; one let go (or given up) over a place where it
+// is refused is told why once it has ended, as a refused paste is. A drop
+// that would change nothing is left undone.
+//
+// The field never scrolls away from its text while all of it fits.
+class LabelTextEdit : public PlainTextField
 {
 public:
     // The most the field takes: it lays out and paints a text within all
@@ -45,6 +52,10 @@ public:
     // cost of one line as long as all of them.
     static QString AsParagraphs(QString text);
 
+    // The field's text, its lines ending at LF, every other character as the
+    // field holds it (toPlainText makes no-break spaces plain ones).
+    QString Text() const;
+
     // Why the field may not take a pasted or dropped text, given the whole
     // text it would then hold: a message, empty when it may. Asked also
     // while a drag moves over the field, so it shows nothing itself.
@@ -53,9 +64,14 @@ public:
     using BoundsMessage = std::function<QString(const QString& past)>;
     // Shows why a text was left out.
     using RefusalNotice = std::function<void(const QString& message)>;
+    // Makes the check asked at each place one drag moves to, so that what
+    // stays the same while it moves is measured once, as it enters. Without
+    // one, the insert check is asked.
+    using DragCheckMaker = std::function<InsertCheck()>;
 
     explicit LabelTextEdit(QWidget* parent = nullptr);
     void SetInsertCheck(InsertCheck check) { mInsertCheck = std::move(check); }
+    void SetDragCheck(DragCheckMaker maker) { mDragCheckMaker = std::move(maker); }
     void SetBoundsMessage(BoundsMessage message) { mBoundsMessage = std::move(message); }
     void SetRefusalNotice(RefusalNotice notice) { mRefusalNotice = std::move(notice); }
 
@@ -64,6 +80,7 @@ public:
     bool InsertChecked(const QString& text);
 
 protected:
+    QMimeData* createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData* source) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -73,6 +90,14 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
+    // Where a text comes from: typed (a key, an input method, the editor's
+    // own buttons), or offered by a paste or a drop, which may be of any
+    // length and is also offered to the insert check.
+    enum class Origin { kTyped, kOffered };
+    // A drop from anywhere, or the field's own drag with the move action,
+    // which takes the dragged text out before it puts it where it lands.
+    enum class DropKind { kInsert, kOwnMove };
+
     // What a drop at one place would do.
     struct DropAnswer
     {
@@ -92,36 +117,52 @@ private:
     static QString TextOf(const QMimeData& source);
 
     // Why the field may not hold whole: empty when it may. The check is
-    // asked only for a paste or drop.
-    QString Refusal(const QString& whole, bool pasted) const;
+    // asked only for an offered text (the drag's own check during a drag).
+    QString Refusal(const QString& whole, Origin origin) const;
     void Refuse(const QString& message) const;
     // Whether the field may hold its text with the selection replaced by
     // text; says why when not.
-    bool MayInsert(const QString& text, bool pasted);
-    // What a drop of text at the place in the field's text would do; the
-    // field's own drag with the move action takes the dragged text out first.
-    DropAnswer MeasureDrop(const QString& text, int place, bool ownMove) const;
+    bool MayInsert(const QString& text, Origin origin);
+    // What a drop of text at the place in the field's text would do.
+    DropAnswer MeasureDrop(const QString& text, int place, DropKind kind) const;
     // MeasureDrop for the drag over the field, measured again only where the
     // place it lands or the action changes.
     const DropAnswer& AnswerAt(const QDropEvent& event);
-    // Refuses the drag where it is when a drop there would be refused.
+    // Hands the drag over to Qt's handling where a drop is taken, with the
+    // text the drag entered with, and refuses it where it is not.
     void AnswerDrag(QDragMoveEvent* event);
+    // Qt's handling of the drag event with the data given in place of the
+    // drag's; its answer is the event's.
+    void Forward(QDropEvent* event, const QMimeData* data);
     void ForgetDrag();
     // Refuse once the drag has ended.
     void RefuseLater(const QString& message);
+    // Whether the pointer lies over the field, not over another window.
+    bool PointerOver() const;
+    // Whether all the text fits the field's height, so that it need not scroll.
+    bool AllFits() const;
 
     InsertCheck mInsertCheck;
+    DragCheckMaker mDragCheckMaker;
     BoundsMessage mBoundsMessage;
     RefusalNotice mRefusalNotice;
 
-    // The drag over the field: its text, read once when it enters, and the
-    // answer for the place it was last measured at.
+    // The drag over the field: its text, read once when it enters (and
+    // handed to Qt as mDragged), its check, and the answer for the place it
+    // was last measured at. mNoText stands for the drag where it is refused.
     bool mDragging = false;
     QString mDragText;
+    QMimeData mDragged;
+    QMimeData mNoText;
+    InsertCheck mDragCheck;
     bool mAnswered = false;
     int mAnsweredAt = 0;
-    bool mAnsweredOwnMove = false;
+    DropKind mAnsweredKind = DropKind::kInsert;
     DropAnswer mAnswer;
+    // Qt shows where a drop would land.
+    bool mShowsDropPlace = false;
+    // A drop, measured whole, puts its text in.
+    bool mDropping = false;
 };
 
 } // namespace vy

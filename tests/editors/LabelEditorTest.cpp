@@ -6,9 +6,11 @@
 #include "tests/support/AssertRecorder.h"
 #include "tests/support/ColorDialogAnswer.h"
 #include "tests/support/FieldDrag.h"
+#include "tests/support/PointerDrag.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -22,10 +24,10 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
@@ -124,9 +126,13 @@ TEST_F(LabelEditorTest, LoadsTheLabelWithoutWritingAndShowsAboveIt)
     EXPECT_EQ(mWorld.mWindow.mCanvas->mRefreshes, 0);
     EXPECT_EQ(mWorld.mWindow.mDirtyMarks, 0);
 
-    // Two lines high, its bottom on the box's top and its left on the box's left.
-    const QFontMetrics metrics(editor->LabelEdit()->font());
-    EXPECT_EQ(editor->height(), 26 + 2 * metrics.lineSpacing() + 6);
+    // Two lines high (as far apart as the field lays them out, which in some
+    // fonts is a pixel more than their line spacing), its bottom on the box's
+    // top and its left on the box's left.
+    const QTextDocument* document = editor->LabelEdit()->document();
+    const int line = int(document->documentLayout()->blockBoundingRect(document->firstBlock()).height());
+    EXPECT_GE(line, QFontMetrics(editor->LabelEdit()->font()).lineSpacing());
+    EXPECT_EQ(editor->height(), 26 + 2 * line + 6);
     EXPECT_EQ(editor->minimumHeight(), editor->height());
     EXPECT_EQ(editor->maximumHeight(), editor->height());
     const QPoint canvas = mWorld.mWindow.mCanvas->mapToGlobal(QPoint(0, 0));
@@ -350,7 +356,8 @@ TEST_F(LabelEditorTest, ReturnHidesAndModifiedKeysTypeTheCharacter)
 
     QTest::keyClick(field, Qt::Key_Return, Qt::AltModifier);
     EXPECT_EQ(label->mText, "ab\r");
-    const int lineHeight = QFontMetrics(field->font()).lineSpacing();
+    const int lineHeight
+        = int(field->document()->documentLayout()->blockBoundingRect(field->document()->firstBlock()).height());
     EXPECT_EQ(editor->height(), oneLine + lineHeight);
     QTest::keyClick(field, Qt::Key_Enter, Qt::ControlModifier);
     EXPECT_EQ(label->mText, "ab\r\r");
@@ -401,17 +408,22 @@ TEST_F(LabelEditorTest, HidesShortlyAfterLosingTheFocusButNotWithinItself)
     ASSERT_TRUE(editor);
     ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
 
+    // It hides, if at all, when its timer for the lost focus fires.
+    const QTimer* hideTimer = editor->findChild<QTimer*>(QStringLiteral("NoFocusTimer"));
+    ASSERT_TRUE(hideTimer);
+    const auto settled = [&] { return QTest::qWaitFor([&] { return !hideTimer->isActive(); }, 1000); };
+
     // Moving between its own controls keeps it.
     editor->FontPop()->setFocus();
     editor->LabelEdit()->setFocus();
-    QTest::qWait(200);
+    EXPECT_TRUE(settled());
     EXPECT_TRUE(editor->isVisible());
 
     // The colour dialog up: never hidden.
     editor->mInColorPicker = true;
     mWorld.mWindow.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&mWorld.mWindow));
-    QTest::qWait(200);
+    EXPECT_TRUE(settled());
     EXPECT_TRUE(editor->isVisible());
     editor->mInColorPicker = false;
 
@@ -965,73 +977,140 @@ TEST_F(LabelEditorTest, ADropIsMeasuredWithAllItDoesBeforeAnyOfItIsDone)
 
 namespace {
 
-// The other program's text field, dragged from with the pointer of the X
-// server as a user drags (tests/dragsource): it says where its selected word
-// is, and its text once a drag from it has ended.
-class DragSourceProgram
+// A dragged text as another program hands it over, counting each time it is
+// read. Once `mReplaced` is set it hands over what a later drag of that
+// program holds, nothing, as a Qt program does that starts its next drag as
+// soon as one has ended.
+class HandedOverText : public QMimeData
 {
 public:
-    DragSourceProgram(const QString& text, const QString& word, QPoint at)
-    {
-        mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        mProcess.start(
-            QStringLiteral(VY_DRAG_SOURCE), { text, word, QString::number(at.x()), QString::number(at.y()) });
-    }
-    ~DragSourceProgram()
-    {
-        mProcess.kill();
-        mProcess.waitForFinished();
-    }
-
-    // The line it prints starting with the word, without it; empty when none came.
-    QString Said(const QString& word)
-    {
-        (void)QTest::qWaitFor(
-            [&] {
-                while (mProcess.canReadLine())
-                    mLines << QString::fromUtf8(mProcess.readLine()).trimmed();
-                for (const QString& line : std::as_const(mLines))
-                    if (line.startsWith(word + ' '))
-                        return true;
-                return mProcess.state() == QProcess::NotRunning && !mProcess.canReadLine();
-            },
-            kWaitMs);
-        for (const QString& line : std::as_const(mLines))
-            if (line.startsWith(word + ' '))
-                return line.mid(word.size() + 1);
-        return QString();
-    }
-
-    static constexpr int kWaitMs = 20000;
-
-private:
-    QProcess mProcess;
-    QStringList mLines;
-};
-
-// Runs xdotool with the arguments; true when it did what was asked.
-bool Xdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
-// Notes where the drag over a widget was last answered.
-class DragPlaces : public QObject
-{
-public:
-    explicit DragPlaces(QWidget* viewport) { viewport->installEventFilter(this); }
-    QList<QPoint> mPlaces;
+    explicit HandedOverText(QString text)
+        : mText(std::move(text))
+    { }
+    QStringList formats() const override { return { QStringLiteral("text/plain") }; }
+    mutable int mReads = 0;
+    bool mReplaced = false;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    QVariant retrieveData(const QString& format, QMetaType) const override
     {
-        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)
-            mPlaces << static_cast<QDropEvent*>(event)->position().toPoint();
-        return false;
+        if (format != QLatin1String("text/plain"))
+            return {};
+        ++mReads;
+        return mReplaced ? QString() : mText;
     }
+
+private:
+    QString mText;
 };
 
 } // namespace
+
+// The text of a drag over the field is read once, as the drag enters
+// (another program hands it over through the window system, and a long
+// Markdown text takes long to read), and a drop puts in that text, the one
+// the answers to the drag measured, whatever the drag would hand over by
+// then: the program it comes from took it out as moved on the strength of
+// those answers. A word that enters the field, moves over five places, each
+// answered as taken, and is dropped at the end of the text, when the other
+// program hands over nothing any more: the word is read once and put in.
+TEST_F(LabelEditorTest, ADraggedTextIsReadOnceAsItEntersAndThatTextIsDropped)
+{
+    auto label = mWorld.AddLabel(100, 200, QStringLiteral("Port"));
+    LabelEditor* editor = Edit(label);
+    ASSERT_TRUE(editor);
+    QPlainTextEdit* field = editor->LabelEdit();
+    QWidget* viewport = field->viewport();
+    const auto at = [field](int position) {
+        QTextCursor cursor(field->document());
+        cursor.setPosition(position);
+        return field->cursorRect(cursor).center();
+    };
+    const int marks = mWorld.mWindow.mDirtyMarks;
+    HandedOverText dragged(QStringLiteral("Lighthouses"));
+
+    QDragEnterEvent enter(at(0), Qt::CopyAction | Qt::MoveAction, &dragged, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    for (int position = 0; position < 5; ++position) {
+        SCOPED_TRACE(position);
+        QDragMoveEvent move(at(position), Qt::CopyAction | Qt::MoveAction, &dragged, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+        EXPECT_TRUE(move.isAccepted());
+        EXPECT_NE(move.dropAction(), Qt::IgnoreAction);
+    }
+    dragged.mReplaced = true;
+    QDropEvent drop(QPointF(at(4)), Qt::CopyAction | Qt::MoveAction, &dragged, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(field->toPlainText().toStdString(), "PortLighthouses");
+    EXPECT_EQ(label->mText, QStringLiteral("PortLighthouses"));
+    EXPECT_EQ(mWorld.mWindow.mDirtyMarks, marks + 1);
+    EXPECT_EQ(dragged.mReads, 1);
+}
+
+// A drag resting on the field's edge scrolls it there, as Qt scrolls a text
+// field during a drag, also where a drop would be refused: Qt's handling of
+// the drag goes on there, only without its text. A label of 20 lines 5
+// characters short of the longest, each wrapped over many rows, and a drag
+// at the field's bottom edge of a word of 3 characters (taken) or of 10 (too
+// long for any line).
+TEST_F(LabelEditorTest, ADragRestingOnTheFieldsEdgeScrollsItAlsoWhereItIsRefused)
+{
+    QString text = (QString(LabelTextEdit::kLongestLine - 5, QChar('c')) + QChar(13)).repeated(20);
+    text.chop(1);
+    struct Case
+    {
+        const char* name;
+        QString dragged;
+    };
+    const Case cases[] = {
+        { "taken", QStringLiteral("abc") },
+        { "refused", QStringLiteral("abcdefghij") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto label = mWorld.AddLabel(100, 200, text);
+        LabelEditor* editor = Edit(label);
+        ASSERT_TRUE(editor);
+        QPlainTextEdit* field = editor->LabelEdit();
+        QWidget* viewport = field->viewport();
+        QScrollBar* bar = field->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        ASSERT_EQ(bar->value(), 0);
+        QMimeData dragged;
+        dragged.setText(c.dragged);
+        const QPoint edge(viewport->width() / 2, viewport->height() - 2);
+
+        QDragEnterEvent enter(edge, Qt::CopyAction, &dragged, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(edge, Qt::CopyAction, &dragged, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+        EXPECT_EQ(move.isAccepted(), c.dragged.size() == 3);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() > 0; }, 5000)) << "the field did not scroll";
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(viewport, &leave);
+        EXPECT_EQ(label->mText, text);
+    }
+}
+
+// The label keeps its characters as the field holds them: an edit writes a
+// no-break space back as it is (Qt's plain text of a field makes it a plain
+// space), and the field copies it so.
+TEST_F(LabelEditorTest, NoBreakSpacesStayAsTheyAre)
+{
+    const QString name = QStringLiteral("Lake") + QChar(0x00A0) + QStringLiteral("Bold");
+    auto label = mWorld.AddLabel(100, 200, name);
+    LabelEditor* editor = Edit(label);
+    ASSERT_TRUE(editor);
+    QPlainTextEdit* field = editor->LabelEdit();
+    field->moveCursor(QTextCursor::End);
+    QTest::keyClicks(field, QStringLiteral("s"));
+    EXPECT_EQ(label->mText, name + QStringLiteral("s"));
+    field->selectAll();
+    field->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), name + QStringLiteral("s"));
+}
 
 // A word dragged from another program onto a place of the field where the
 // text would pass its bounds is refused where the drag moves: the program it
@@ -1047,8 +1126,7 @@ TEST_F(LabelEditorTest, AWordDraggedFromAnotherProgramWhereItDoesNotFitStaysInTh
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "The drag of another program runs only under an X server.";
-    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        << "xdotool is needed (scripts/deps.sh installs it)";
+    ASSERT_TRUE(HaveXdotool()) << "xdotool is needed (scripts/deps.sh installs it)";
     const int longest = LabelTextEdit::kLongestLine;
     const QString text = QStringLiteral("Fetch Lighthouses here");
     const QString word = QStringLiteral("Lighthouses");
@@ -1085,7 +1163,7 @@ TEST_F(LabelEditorTest, AWordDraggedFromAnotherProgramWhereItDoesNotFitStaysInTh
         // The other program's window, below the editor.
         DragSourceProgram source(text, word, QPoint(100, editor->frameGeometry().bottom() + 60));
         const QStringList ready = source.Said(QStringLiteral("ready")).split(' ');
-        ASSERT_EQ(ready.size(), 2) << "the other program did not start";
+        ASSERT_EQ(ready.size(), 4) << "the other program did not start";
         const QPoint from(ready[0].toInt(), ready[1].toInt());
         // Pressed on the word and moved past the distance that starts a drag.
         ASSERT_TRUE(
@@ -1103,7 +1181,7 @@ TEST_F(LabelEditorTest, AWordDraggedFromAnotherProgramWhereItDoesNotFitStaysInTh
         }
         ASSERT_TRUE(Xdotool({ "mouseup", "1" }));
 
-        const QString left = QString::fromUtf8(QByteArray::fromPercentEncoding(source.Said("ended").toUtf8()));
+        const QString left = source.TextAfterDrag();
         const QString taken = start + word;
         if (c.taken) {
             EXPECT_EQ(left.toStdString(), "Fetch  here");
