@@ -8,7 +8,11 @@
 //   - a key typed (and taken back) into a text at every bound;
 //   - the size of a text at every bound changed to the largest and back;
 //   - a paste from a clipboard that offers Markdown or rich text first
-//     (Markdown is read as the text it shows, and measured so).
+//     (Markdown is read as the text it shows, and measured so);
+//   - a step of a drag from another program over the field of a label in a
+//     project whose other labels hold ten megabytes (each step to a new place
+//     is measured as a drop there would be, against the project's drawing
+//     memory).
 // Each at the sizes that cost most (1 pixel: most lines in view; 999: the
 // largest, fewest characters to a row) and with Latin letters without a space
 // and Latin and Hebrew in turn (a script run of its own for every character,
@@ -18,13 +22,18 @@
 #include "bench/BenchMain.h"
 #include "editors/LabelEditor.h"
 #include "editors/LabelTextEdit.h"
+#include "model/Point.h"
+#include "model/TripSegment.h"
+#include "model/VYLabel.h"
 #include "platform/UserMessage.h"
+#include "tests/movie/MovieFakes.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDragMoveEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -176,6 +185,45 @@ void BM_PasteOffered(benchmark::State& state)
     state.counters["kept"] = double(field->toPlainText().size());
 }
 
+enum Elsewhere { kTenLabelsOfAMegabyte, kOneLineOfTenMegabytes };
+
+// range(0) what the project's other labels hold: a step of a drag of a word
+// from another program over the field of a short label, to a new place each
+// time (a place already measured is not measured again).
+void BM_DragStepOverTheField(benchmark::State& state)
+{
+    test::FakeProjectWindow window(1920, 1080);
+    auto trip = TripSegment::Create(test::NewLayer(window, QStringLiteral("Labels")));
+    const int others = state.range(0) == kTenLabelsOfAMegabyte ? 10 : 1;
+    for (int i = 0; i <= others; ++i) {
+        trip->mPoints.push_back(Point::Create(trip, 100 + 10 * i, 100));
+        trip->mPoints.back()->mLabel->mText = i == 0 ? QStringLiteral("Port Alba harbour")
+                                                     : QStringLiteral("Lighthouse ").repeated(10'000'000 / others / 11);
+    }
+    LabelEditor editor(trip->mPoints.front()->mLabel);
+    QPlainTextEdit* field = editor.LabelEdit();
+    QCoreApplication::processEvents();
+    QMimeData dragged;
+    dragged.setText(QStringLiteral("Lighthouses"));
+    QWidget* viewport = field->viewport();
+    const auto at = [field](int position) {
+        QTextCursor cursor(field->document());
+        cursor.setPosition(position);
+        return field->cursorRect(cursor).center();
+    };
+    QDragEnterEvent enter(at(0), Qt::CopyAction | Qt::MoveAction, &dragged, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    int place = 0;
+    for (auto _ : state) {
+        place = place == 5 ? 10 : 5;
+        QDragMoveEvent move(at(place), Qt::CopyAction | Qt::MoveAction, &dragged, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+        benchmark::DoNotOptimize(move.isAccepted());
+    }
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(viewport, &leave);
+}
+
 void Timed(benchmark::internal::Benchmark* bench)
 {
     bench->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
@@ -214,6 +262,10 @@ BENCHMARK(BM_PasteOffered)
     ->ArgsProduct({ { kMarkdown, kRichText }, { kTenMillionOnOneLine, kHundredThousandParagraphs, kAtTheBounds } })
     ->Apply(Timed)
     ->MinWarmUpTime(0.5);
+BENCHMARK(BM_DragStepOverTheField)
+    ->ArgNames({ "oneline" })
+    ->DenseRange(kTenLabelsOfAMegabyte, kOneLineOfTenMegabytes)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
