@@ -132,7 +132,7 @@ bool LabelTextEdit::AllFits() const
 QString LabelTextEdit::Refusal(const QString& whole, Origin origin) const
 {
     const InsertCheck& check = mDragging && mDragCheck ? mDragCheck : mInsertCheck;
-    if (origin == Origin::kOffered && check) {
+    if (origin == Origin::Offered && check) {
         if (QString refusal = check(whole); !refusal.isEmpty())
             return refusal;
     }
@@ -167,7 +167,7 @@ bool LabelTextEdit::MayInsert(const QString& text, Origin origin)
 
 bool LabelTextEdit::InsertChecked(const QString& text)
 {
-    if (!MayInsert(text, Origin::kTyped))
+    if (!MayInsert(text, Origin::Typed))
         return false;
     insertPlainText(AsParagraphs(text));
     return true;
@@ -192,7 +192,7 @@ void LabelTextEdit::insertFromMimeData(const QMimeData* source)
         return;
     const QString text = TextOf(*source);
     // A drop was measured with all it does before Qt did any of it.
-    if (text.isEmpty() || (!mDropping && !MayInsert(text, Origin::kOffered)))
+    if (text.isEmpty() || (!mDropping && !MayInsert(text, Origin::Offered)))
         return;
     insertPlainText(AsParagraphs(text));
     ensureCursorVisible();
@@ -207,7 +207,7 @@ LabelTextEdit::DropAnswer LabelTextEdit::MeasureDrop(const QString& text, int pl
     QString whole = before;
     // Qt takes it as a move when the field's own drag ends in it with the
     // move action; a place inside the dragged text closes up to its start.
-    const bool ownMove = kind == DropKind::kOwnMove;
+    const bool ownMove = kind == DropKind::OwnMove;
     if (ownMove) {
         const QTextCursor dragged = textCursor();
         const int start = dragged.selectionStart();
@@ -221,7 +221,7 @@ LabelTextEdit::DropAnswer LabelTextEdit::MeasureDrop(const QString& text, int pl
         answer.changesNothing = true;
         return answer;
     }
-    answer.refusal = Refusal(whole, Origin::kOffered);
+    answer.refusal = Refusal(whole, Origin::Offered);
     answer.taken = answer.refusal.isEmpty();
     return answer;
 }
@@ -231,7 +231,7 @@ const LabelTextEdit::DropAnswer& LabelTextEdit::AnswerAt(const QDropEvent& event
     // Drop positions are whole pixels.
     const int place = cursorForPosition(event.position().toPoint()).position();
     const DropKind kind
-        = event.dropAction() == Qt::MoveAction && event.source() == viewport() ? DropKind::kOwnMove : DropKind::kInsert;
+        = event.dropAction() == Qt::MoveAction && event.source() == viewport() ? DropKind::OwnMove : DropKind::Insert;
     if (!mAnswered || place != mAnsweredAt || kind != mAnsweredKind) {
         mAnswer = MeasureDrop(mDragText, place, kind);
         mAnswered = true;
@@ -404,7 +404,7 @@ void LabelTextEdit::keyPressEvent(QKeyEvent* event)
 {
     if (TypesText(*event)) {
         const QString text = AsParagraphs(event->text());
-        if (!MayInsert(text, Origin::kTyped)) {
+        if (!MayInsert(text, Origin::Typed)) {
             event->accept();
             return;
         }
@@ -420,7 +420,7 @@ void LabelTextEdit::keyPressEvent(QKeyEvent* event)
 void LabelTextEdit::inputMethodEvent(QInputMethodEvent* event)
 {
     const QString commit = AsParagraphs(event->commitString());
-    if (!commit.isEmpty() && !MayInsert(commit, Origin::kTyped)) {
+    if (!commit.isEmpty() && !MayInsert(commit, Origin::Typed)) {
         event->accept();
         return;
     }

@@ -93,10 +93,10 @@ private:
     // Where a text comes from: typed (a key, an input method, the editor's
     // own buttons), or offered by a paste or a drop, which may be of any
     // length and is also offered to the insert check.
-    enum class Origin { kTyped, kOffered };
+    enum class Origin { Typed, Offered };
     // A drop from anywhere, or the field's own drag with the move action,
     // which takes the dragged text out before it puts it where it lands.
-    enum class DropKind { kInsert, kOwnMove };
+    enum class DropKind { Insert, OwnMove };
 
     // What a drop at one place would do.
     struct DropAnswer
@@ -157,7 +157,7 @@ private:
     InsertCheck mDragCheck;
     bool mAnswered = false;
     int mAnsweredAt = 0;
-    DropKind mAnsweredKind = DropKind::kInsert;
+    DropKind mAnsweredKind = DropKind::Insert;
     DropAnswer mAnswer;
     // Qt shows where a drop would land.
     bool mShowsDropPlace = false;
