@@ -13,36 +13,38 @@ namespace vy {
 
 namespace {
 
-// What layouts take. A long line keeps its glyph runs: a glyph's index and
-// place, and for every run Qt's run object and its lists. An underlined long
-// line drawn whole keeps Qt's whole layout. Shaping a line takes Qt's item and
-// glyph arrays besides. Short lines keep Qt's layouts of at most
-// LabelLayout::kKeptLines lines or LabelLayout::kKeptChars characters.
+// What layouts take, for each character and each glyph run (RunsBound). A
+// long line keeps its glyph runs: a glyph's index and place, and for every
+// run Qt's run object, its lists and its place in the line; an underlined one
+// keeps each run's underline. An underlined long line drawn whole keeps Qt's
+// whole layout instead. Shaping a line takes Qt's item and glyph arrays and
+// its list of runs besides; an underlined one lists its runs in drawing order
+// too, and where never-drawn characters or glyphs of fallback fonts make
+// pieces of their own, it reads a drawing of the line. Short lines keep Qt's
+// layouts of at most LabelLayout::kKeptLines lines or LabelLayout::kKeptChars
+// characters.
 constexpr int64_t kLongLineBytes = 1024;
 constexpr int64_t kGlyphBytes = 32;
-constexpr int64_t kRunBytes = 448;
-constexpr int64_t kUnderlinedGlyphBytes = 48;
-constexpr int64_t kUnderlinedRunBytes = 128;
-constexpr int64_t kShapingGlyphBytes = 64;
-constexpr int64_t kShapingRunBytes = 400;
+constexpr int64_t kRunBytes = 384;
+constexpr int64_t kUnderlineBytes = 64;
+constexpr int64_t kWholeGlyphBytes = 48;
+constexpr int64_t kWholeRunBytes = 128;
+constexpr int64_t kShapingGlyphBytes = 48;
+constexpr int64_t kShapingRunBytes = 128;
+constexpr int64_t kOrderingRunBytes = 64;
+constexpr int64_t kRecordingRunBytes = 192;
+constexpr int64_t kDrawingGlyphBytes = 48;
+constexpr int64_t kDrawingRunBytes = 192;
 constexpr int64_t kShortLineBytes = 2048;
 constexpr int64_t kShortCharBytes = 112;
-// An underlined long line drawn from its glyph runs keeps each run's
-// underline; one with glyphs of fallback fonts reads where Qt draws its
-// pieces into a list of them while it is made.
-constexpr int64_t kUnderlineBytes = 48;
-constexpr int64_t kRecordedPieceBytes = 64;
-// Listing a line's pieces and underlines beside its whole layout, for each
-// glyph run.
-constexpr int64_t kUnderliningRunBytes = 384;
 // The lines measured alike, and one short line shaped, while a layout is made.
 constexpr int64_t kMeasuringBytes = 4 * 1024 * 1024;
 // Qt shapes a line in items of at most this many characters.
 constexpr int kShapedItemLength = 4096;
 
-// What bounding a line's glyph runs needs to know of a character: its script
-// and a few flags, worked out once for each character of the Basic
-// Multilingual Plane.
+// What bounding a line's glyph runs needs to know of a character: its script,
+// its direction class and a few flags, worked out once for each character of
+// the Basic Multilingual Plane.
 class CharacterKinds
 {
 public:
@@ -50,11 +52,21 @@ public:
         kScript = 0xFF,
         kKnown = 0x100,
         kInFont = 0x200,
-        kRightToLeft = 0x400, // right-to-left letters and Arabic digits
-        kDirectionControl = 0x800,
-        kDigit = 0x1000,
+        kDirection = 0x1C00, // one of the classes below
         kMark = 0x2000, // combining: takes the script of what it combines with
         kOwnItem = 0x4000, // tab, object
+        kFormat = 0x8000, // control and format characters
+    };
+    // Direction classes, as the bidirectional algorithm sorts them for levels.
+    enum : uint16_t {
+        kNeutral = 0x000, // spaces, punctuation, format characters
+        kLeft = 0x400,
+        kRight = 0x800, // right-to-left letters
+        kEuropeanNumber = 0xC00,
+        kArabicNumber = 0x1000,
+        kControl = 0x1400, // embeddings and overrides, and their end
+        kIsolate = 0x1C00, // isolates and their end
+        kFollowing = 0x1800, // non-spacing marks: the class of what they follow
     };
     static_assert(QChar::ScriptCount <= kScript + 1);
 
@@ -79,24 +91,34 @@ private:
         if (mFont.supportsCharacter(c))
             kind |= kInFont;
         switch (QChar::direction(c)) {
+        case QChar::DirL:
+            kind |= kLeft;
+            break;
         case QChar::DirR:
         case QChar::DirAL:
+            kind |= kRight;
+            break;
+        case QChar::DirEN:
+            kind |= kEuropeanNumber;
+            break;
         case QChar::DirAN:
-            kind |= kRightToLeft;
+            kind |= kArabicNumber;
             break;
         case QChar::DirLRE:
         case QChar::DirLRO:
         case QChar::DirRLE:
         case QChar::DirRLO:
         case QChar::DirPDF:
+            kind |= kControl;
+            break;
         case QChar::DirLRI:
         case QChar::DirRLI:
         case QChar::DirFSI:
         case QChar::DirPDI:
-            kind |= kDirectionControl;
+            kind |= kIsolate;
             break;
-        case QChar::DirEN:
-            kind |= kDigit;
+        case QChar::DirNSM:
+            kind |= kFollowing;
             break;
         default:
             break;
@@ -106,6 +128,10 @@ private:
         case QChar::Mark_SpacingCombining:
         case QChar::Mark_Enclosing:
             kind |= kMark;
+            break;
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+            kind |= kFormat;
             break;
         default:
             break;
@@ -119,55 +145,183 @@ private:
     std::vector<uint16_t> mKinds;
 };
 
-// The most glyph runs shaping the line can give. Qt shapes it in items of one
-// script and one direction, and a run ends also where the font changes.
-// Characters of another script than the line's first, right-to-left ones (and
-// digits among them), direction controls, tabs and characters the font lacks
-// (drawn from a fallback font) may each cut a run in two and take one of their
-// own; so may the characters that follow one of another script, which join
-// its item. Other characters stay in the run they are in. lacking tells
-// whether any character is missing from the font.
-int64_t RunsBound(const QChar* data, int length, CharacterKinds& kinds, bool* lacking)
+// Where the direction of the text may change level, following the
+// bidirectional algorithm: letters take a level from their direction and the
+// paragraph's, numbers one above (European digits after left-to-right letters
+// are read as those), and the characters between two of them (spaces,
+// punctuation, format characters) the level of both sides where they agree,
+// else the paragraph's. After an embedding, override or isolate, which sets
+// the level of what follows it, a level may start wherever the class changes
+// and at the start of the characters between.
+class LevelChanges
+{
+public:
+    explicit LevelChanges(bool rightToLeft)
+        : mRightToLeft(rightToLeft)
+        , mStrong(rightToLeft ? CharacterKinds::kRight : CharacterKinds::kLeft)
+    { }
+
+    // Whether a level may start at a character of that direction class (the
+    // first one of a line starts one anyway); flagged: a run starts there
+    // for another reason.
+    bool At(uint16_t direction, bool flagged)
+    {
+        if (direction == CharacterKinds::kFollowing)
+            direction = mLast;
+        mLast = direction;
+        if (direction == CharacterKinds::kControl || direction == CharacterKinds::kIsolate) {
+            // An isolate lies at a level of its own, between those around it.
+            // Each sets a level: one may start after each of them.
+            const bool isolate = direction == CharacterKinds::kIsolate;
+            if (mAfterControl)
+                ++mBetweenStarts;
+            mControlled = true;
+            mAfterControl = true;
+            mBetween = false;
+            mSide = kNone;
+            return isolate;
+        }
+        const bool afterControl = mAfterControl;
+        mAfterControl = false;
+        if (direction == CharacterKinds::kNeutral) {
+            if (!mBetween) {
+                mBetween = true;
+                mBetweenFlagged = flagged || afterControl;
+            }
+            return afterControl;
+        }
+        if (direction == CharacterKinds::kLeft || direction == CharacterKinds::kRight)
+            mStrong = direction;
+        else if (direction == CharacterKinds::kEuropeanNumber && mStrong == CharacterKinds::kLeft)
+            direction = CharacterKinds::kLeft;
+        bool change = afterControl;
+        if (mControlled) {
+            // Levels the embeddings set: any change, on either side of the
+            // characters between.
+            if (mBetween && mSide != direction && !mBetweenFlagged)
+                ++mBetweenStarts;
+            change = change || mSide != direction;
+        } else {
+            const int level = Level(direction);
+            int before = mSide == kNone ? Level(Paragraph()) : Level(mSide);
+            if (mBetween) {
+                const int between
+                    = mSide != kNone && Side(mSide) == Side(direction) ? Level(Side(direction)) : Level(Paragraph());
+                if (between != before && mSide != kNone && !mBetweenFlagged)
+                    ++mBetweenStarts;
+                before = between;
+            }
+            change = change || level != before;
+        }
+        mBetween = false;
+        mSide = direction;
+        return change;
+    }
+    // The levels that start where At did not say: at the start of the
+    // characters between, and of those that end the line.
+    int64_t BetweenStarts() const
+    {
+        const bool last
+            = mBetween && !mBetweenFlagged && mSide != kNone && (mControlled || Level(mSide) != Level(Paragraph()));
+        return mBetweenStarts + (last ? 1 : 0);
+    }
+
+private:
+    static constexpr uint16_t kNone = CharacterKinds::kNeutral;
+    uint16_t Paragraph() const { return mRightToLeft ? CharacterKinds::kRight : CharacterKinds::kLeft; }
+    // Numbers count as right to left beside the characters between.
+    static uint16_t Side(uint16_t d) { return d == CharacterKinds::kLeft ? d : uint16_t(CharacterKinds::kRight); }
+    int Level(uint16_t d) const
+    {
+        if (d == CharacterKinds::kLeft)
+            return mRightToLeft ? 2 : 0;
+        if (d == CharacterKinds::kRight)
+            return 1;
+        return 2;
+    }
+
+    const bool mRightToLeft;
+    uint16_t mStrong; // the last letter's direction, at first the paragraph's
+    uint16_t mLast = CharacterKinds::kNeutral; // the last character's class
+    uint16_t mSide = kNone; // the last letter's or number's class, if any
+    bool mBetween = false; // after characters between
+    bool mBetweenFlagged = false; // a run starts at their start anyway
+    bool mControlled = false;
+    bool mAfterControl = false;
+    int64_t mBetweenStarts = 0;
+};
+
+// The most glyph runs shaping the line can give. Qt shapes a line in items of
+// one level, one script and at most kShapedItemLength characters (a tab or an
+// object is an item of its own), and a run ends also where the font changes
+// (a character the font lacks comes from a fallback font, and the characters
+// after it from another where the fallback lacks them). Each run starts at
+// one of the characters counted here. lacking tells whether any character is
+// missing from the font, fontsWithin whether the font may change within an
+// item.
+int64_t RunsBound(const QChar* data, int length, CharacterKinds& kinds, bool* lacking, bool* fontsWithin)
 {
     *lacking = false;
-    int64_t alone = 0;
-    int64_t digits = 0;
-    bool rightToLeft = false;
+    *fontsWithin = false;
+    int64_t starts = 0;
+    LevelChanges levels(QStringView(data, length).isRightToLeft());
     int lineScript = QChar::Script_Unknown;
-    bool otherScript = false;
+    bool first = true;
+    bool ownBefore = false;
+    bool inFontBefore = true;
+    uint32_t fallbackBefore = 0;
     for (int i = 0; i < length; ++i) {
         char32_t c = data[i].unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < length && data[i + 1].isLowSurrogate())
             c = QChar::surrogateToUcs4(char16_t(c), data[++i].unicode());
         const uint16_t kind = kinds.Of(c);
-        bool own = false;
-        if (kind & CharacterKinds::kRightToLeft) {
-            rightToLeft = true;
-            own = true;
-        } else if (kind & CharacterKinds::kDirectionControl) {
-            ++alone; // it changes the direction of what follows it, too
-            own = true;
-        } else if (kind & CharacterKinds::kDigit) {
-            ++digits;
-        }
+        // A tab or an object is an item of its own, which gives no run.
+        const bool own = kind & CharacterKinds::kOwnItem;
+        bool start = ownBefore && !own;
+        ownBefore = own;
+        // Marks and common characters (spaces, digits, punctuation) take the
+        // script of what they follow.
         const int script = kind & CharacterKinds::kScript;
         if (script > QChar::Script_Common && !(kind & CharacterKinds::kMark)) {
-            if (lineScript == QChar::Script_Unknown)
-                lineScript = script;
-            otherScript = script != lineScript;
+            // (the characters before the first of a script may be an item apart)
+            if (script != lineScript)
+                start = true;
+            lineScript = script;
         }
-        if (!(kind & CharacterKinds::kInFont))
+        // Fallback fonts are chosen by script; for other characters one font
+        // has a block of them or none, and control and format characters
+        // take one each.
+        const bool inFont = kind & CharacterKinds::kInFont;
+        const uint32_t fallback = inFont       ? 0
+            : script > QChar::Script_Common    ? uint32_t(script)
+            : (kind & CharacterKinds::kFormat) ? 0x200000 + c
+                                               : 0x100 + (c >> 8);
+        const bool itemStart = start;
+        const bool fontChange = !first && (inFont != inFontBefore || fallback != fallbackBefore);
+        start = start || fontChange;
+        inFontBefore = inFont;
+        fallbackBefore = fallback;
+        if (!inFont)
             *lacking = true;
-        if (otherScript || (kind & CharacterKinds::kOwnItem) || !(kind & CharacterKinds::kInFont))
-            own = true;
-        alone += own ? 1 : 0;
+        const bool levelStart = levels.At(kind & CharacterKinds::kDirection, start) && !first;
+        start = start || levelStart;
+        if (fontChange && !itemStart && !levelStart)
+            *fontsWithin = true;
+        starts += start && !first ? 1 : 0;
+        first = false;
     }
-    if (rightToLeft)
-        alone += digits;
-    return std::min<int64_t>(length, 3 + length / kShapedItemLength + 2 * alone);
+    return std::min<int64_t>(length, 1 + length / kShapedItemLength + starts + levels.BetweenStarts());
 }
 
 } // namespace
+
+int64_t LabelMemoryNeed::GlyphRunsBound(const QString& line, const QFont& font)
+{
+    CharacterKinds kinds(QRawFont::fromFont(font));
+    bool lacking = false;
+    bool fontsWithin = false;
+    return RunsBound(line.constData(), int(line.size()), kinds, &lacking, &fontsWithin);
+}
 
 LabelMemoryNeed LabelMemoryNeed::Of(const QString& text, const std::function<QFont()>& font)
 {
@@ -189,26 +343,29 @@ LabelMemoryNeed LabelMemoryNeed::Of(const QString& text, const std::function<QFo
                 kinds.emplace(QRawFont::fromFont(*shown));
             }
             bool lacking = false;
-            const int64_t runs = RunsBound(text.constData() + offset, length, *kinds, &lacking);
-            const bool underlined = shown->underline();
-            const int64_t chunked = kGlyphBytes * length + kRunBytes * runs;
-            int64_t kept = chunked;
+            bool fontsWithin = false;
+            const QChar* line = text.constData() + offset;
+            const int64_t runs = RunsBound(line, length, *kinds, &lacking, &fontsWithin);
+            int64_t kept = kGlyphBytes * length + kRunBytes * runs;
             int64_t making = kShapingGlyphBytes * length + kShapingRunBytes * runs;
-            if (underlined) {
-                // Drawn whole, an underlined line keeps Qt's whole layout;
-                // drawn from its runs, it keeps them with their underlines,
-                // listed while it is made beside its whole layout and a
-                // drawing of it.
-                kept = std::max(
-                    kUnderlinedGlyphBytes * length + kUnderlinedRunBytes * runs, chunked + kUnderlineBytes * runs);
-                making += (kUnderliningRunBytes + kRecordedPieceBytes) * runs;
-                // Where never-drawn characters or glyphs of fallback fonts
-                // make pieces the runs leave out, drawText's own drawing is
-                // read too, which shapes the line again.
-                if (lacking
-                    || std::any_of(
-                        text.constData() + offset, text.constData() + offset + length, PieceRecorder::NeverDrawn))
-                    making += kShapingGlyphBytes * length + kShapingRunBytes * runs;
+            if (shown->underline()) {
+                // Drawn from its runs or, where they cannot be told apart,
+                // whole, whichever takes more.
+                kept = std::max(kept + kUnderlineBytes * runs, kWholeGlyphBytes * length + kWholeRunBytes * runs);
+                making += kOrderingRunBytes * runs;
+                // Where the pieces of a shaped item are of several fonts or of
+                // never-drawn characters, the layout's drawing is read; where
+                // such pieces meet glyphs of fallback fonts, drawText's too,
+                // which shapes the line again.
+                const bool neverDrawn = std::any_of(line, line + length, PieceRecorder::NeverDrawn);
+                if (fontsWithin || neverDrawn)
+                    making += kRecordingRunBytes * runs;
+                if (lacking && neverDrawn)
+                    making += kDrawingGlyphBytes * length + kDrawingRunBytes * runs;
+                // Soft hyphens that end it, which drawText does not show:
+                // the runs of the characters before them are listed again.
+                if (line[length - 1] == QChar::SoftHyphen)
+                    making += kRunBytes * runs;
             }
             need.kept += kLongLineBytes + kept;
             need.making = std::max(need.making, making);

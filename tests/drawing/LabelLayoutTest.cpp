@@ -832,9 +832,10 @@ bool ResetPeak()
 // must hold what the layout keeps, and what making it takes, for texts of
 // every kind that costs: a glyph run for each character (scripts or
 // directions in turn, tabs, direction controls, fallback fonts), underlined
-// lines, which keep Qt's whole layout, and short lines, of which a bounded
-// number stay shaped. The ordinary long line is counted within twice what it
-// takes, so a long label that fits is not refused.
+// lines, which keep their runs' underlines or Qt's whole layout, and short
+// lines, of which a bounded number stay shaped. Every text is counted within
+// about twice what it takes (two and a half times: a bound of its glyph runs
+// read from its characters alone), so a long label that fits is not refused.
 TEST(LabelLayout, WhatALayoutTakesStaysWithinWhatItsTextIsCountedToNeed)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -882,6 +883,17 @@ TEST(LabelLayout, WhatALayoutTakesStaysWithinWhatItsTextIsCountedToNeed)
         { "underlined, Latin and fallback soft hyphens", line("abc\u00AD"), true, "DejaVu Math TeX Gyre" },
         { "underlined, Latin and fallback Hebrew ending in a soft hyphen", line("a\u05D1b ") + QChar(0xAD), true,
             "DejaVu Math TeX Gyre" },
+        // Labels a project may hold: words of right-to-left letters, of two
+        // scripts, with soft hyphens, of several scripts from fallback fonts,
+        // and marks piled on nothing, some of a fallback font.
+        { "underlined Hebrew words", line("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD "), true },
+        { "underlined Latin and fallback Hebrew words", line("Harbour \u05E9\u05DC\u05D5\u05DD "), true,
+            "DejaVu Serif" },
+        { "underlined Hebrew words with soft hyphens", line("\u05E9\u05DC\u05D5\u05DD\u00AD\u05E2\u05D5\u05DC\u05DD "),
+            true },
+        { "underlined CJK, Arabic, emoji and Devanagari",
+            line("\u6F22\u5B57 \u0645\u0631\u062D\u0628\u0627 \U0001F600 \u0915\u094D\u0937 "), true },
+        { "underlined marks piled on nothing", line("\u0310\u0301\u0302\u0303"), true, "DejaVu Math TeX Gyre" },
         { "lines of 300, Latin and Hebrew", lines("a\u05D1", 300), false },
         { "lines of 10", lines("a\u05D1", 10), false },
     };
@@ -901,11 +913,16 @@ TEST(LabelLayout, WhatALayoutTakesStaysWithinWhatItsTextIsCountedToNeed)
         const int64_t kept = HeapInUse() - heap;
         const int64_t making = PeakResident() - resident;
         EXPECT_LE(kept, need.kept);
+        // A long line is counted within about twice what it takes, so that
+        // a label that fits is not refused. (Short lines are counted as the
+        // most the layout keeps of them, a few megabytes.)
+        const int64_t taken = std::max(kept, making);
+        if (!c.text.contains(QLatin1Char('\r'))) {
+            EXPECT_LE(need.kept + need.making, 5 * taken / 2)
+                << "counted " << need.kept + need.making << ", takes " << taken;
+        }
         if (peakKnown && resident > 0) {
             EXPECT_LE(making, need.kept + need.making);
-        }
-        if (c.what == std::string("words")) {
-            EXPECT_LE(need.kept, 2 * kept);
         }
     }
 }
