@@ -12,7 +12,8 @@
 //     in a font without Hebrew (drawn from a fallback font that underlines
 //     elsewhere or at the same place), Latin letters of one font, soft
 //     hyphens within the line or ending it, one font whose direction changes
-//     every two letters;
+//     every two letters, soft hyphens and marks of a fallback font that
+//     underlines alike; and the first frame of each, underlined;
 //   - an NTSC trip whose fading trail runs to a point far off the frame, its
 //     fade shorter or longer than its legs, on a map that wraps or not.
 
@@ -331,6 +332,7 @@ constexpr LongLine kLongLines[] = {
     { "OneFontEndingInSoftHyphen", "DejaVu Serif", u"abc ", u"\u00ad" },
     { "SoftHyphens", "DejaVu Math TeX Gyre", u"abc\u00ad" },
     { "DirectionEveryTwoLetters", "DejaVu Sans", u"ab\u05e9\u05dc" },
+    { "SoftHyphenAndFallbackMarksInMono", "DejaVu Sans Mono", u"\u00ad \u05b4\u064e" },
 };
 
 // Such a label of `chars` characters on the trip's first point. Its text is
@@ -352,6 +354,25 @@ void BM_LongLineLabel(benchmark::State& state, const LongLine& line)
         scene.frame->Image().fill(Qt::black); // another picture than the one drawn last
         scene.Draw(1);
         benchmark::DoNotOptimize(scene.frame->Image().constBits());
+    }
+}
+
+// The first frame of such a label, underlined, which shapes its text.
+void BM_LongLineLabelFirstFrame(benchmark::State& state, const LongLine& line)
+{
+    const QString unit = QString::fromUtf16(line.unit);
+    const int chars = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<Scene>(true, false);
+        VYLabel& label = *scene->trip->mPoints.front()->mLabel;
+        label.mFont = QString::fromLatin1(line.family);
+        label.SetFontSize(18);
+        label.mUnderline = true;
+        label.mText = unit.repeated(chars / int(unit.size())) + QString::fromUtf16(line.end);
+        state.ResumeTiming();
+        scene->Draw(0);
+        benchmark::DoNotOptimize(scene->frame->Image().constBits());
     }
 }
 
@@ -438,6 +459,13 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark((std::string("BM_LongLineLabel/") + line.name).c_str(), BM_LongLineLabel, line)
             ->ArgNames({ "chars", "underlined" })
             ->ArgsProduct({ { 100'000, 1'000'000 }, { 0, 1 } })
+            ->Unit(benchmark::kMillisecond);
+    for (const LongLine& line : kLongLines)
+        benchmark::RegisterBenchmark(
+            (std::string("BM_LongLineLabelFirstFrame/") + line.name).c_str(), BM_LongLineLabelFirstFrame, line)
+            ->ArgNames({ "chars" })
+            ->Arg(1'000'000)
+            ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     return vy::bench::RunBenchmarks(argc, argv);
 }

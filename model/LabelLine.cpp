@@ -86,6 +86,12 @@ LabelLine::LabelLine(const QString& text, const QFont& font, Length length, QLis
         }
         if (!pieces) {
             mInk = GlyphInk(runs);
+            // Where the fonts underline alike, QTextLayout draws such a line
+            // as drawText does, but for a soft hyphen that ends it, which it
+            // shows, and for its underlines, which it smooths only where the
+            // painter smooths lines: it is drawn from its kept layout where
+            // both draw alike, without shaping it again.
+            mLayoutAlike = mAsText && !QtUnderlines::Apart(runs) && !text.endsWith(QChar::SoftHyphen);
             return;
         }
         mAsText = false;
@@ -161,10 +167,21 @@ void LabelLine::Draw(QPainter& g, QPointF start, QStringView text, const QFont& 
         const double bottom = std::max(baseline + shown->descent, ink.isNull() ? baseline : ink.bottom()) + shown->grow;
         return bottom < shown->visible.top() || top > shown->visible.bottom();
     };
+    // A line drawn whole lies wholly left or right of what shows: its glyphs
+    // lie along its advance (its underline's length) and reach past their
+    // places by less than shown->reach. (The ink of its runs may lie further
+    // right: QTextLine::glyphRuns places runs after never-drawn glyphs as if
+    // those advanced.)
+    const auto beside = [this, shown, &topLeft] {
+        const double left = topLeft.x() - shown->reach - shown->grow;
+        const double right = topLeft.x() + mAdvance + 1 + shown->reach + shown->grow;
+        return right < shown->visible.left() || left > shown->visible.right();
+    };
     if (!mChunked) {
-        if (!mLayout || (shown && outside(mInk.translated(topLeft))))
+        if (!mLayout || (shown && (outside(mInk.translated(topLeft)) || beside())))
             return;
-        if (mAsText) {
+        const bool alike = mLayoutAlike && g.pen().style() != Qt::NoPen && !QtUnderlines::SmoothedByDrawText(g);
+        if (mAsText && !alike) {
             const QFont before = g.font();
             g.setFont(font);
             g.drawText(start, text.toString());

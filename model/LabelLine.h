@@ -82,6 +82,10 @@ private:
     // drawText, which draws each font's underline where the font has it.
     // Other lines not chunked are drawn with QTextLayout.
     bool mAsText = false;
+    // Drawn with drawText, of fonts that underline alike and not ending in a
+    // soft hyphen: drawn from its layout where the painter does not smooth
+    // what drawText smooths.
+    bool mLayoutAlike = false;
     // Chunked, underlined and of one font: drawn as QTextLayout draws it,
     // which draws every piece's underline after all the glyphs, where
     // drawText draws each piece's underline after its glyphs.

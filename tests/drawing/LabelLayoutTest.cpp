@@ -725,6 +725,37 @@ TEST(LabelLayout, ALongUnderlinedLineOfOneFontDrawsOnlyWhatShows)
     }
 }
 
+// A long underlined line that lies wholly beside, above or below the
+// picture hands the painter nothing, whether it is drawn from its runs or
+// whole (the lines whose runs cannot be told apart, a line of soft hyphens
+// and marks of a fallback font, one of marks piled on nothing).
+TEST(LabelLayout, ALongUnderlinedLineOffThePictureDrawsNothing)
+{
+    std::vector<TextCase> cases = LongFallbackUnderlinePitfalls(20'000);
+    for (const TextCase& c : LongFallbackUnderlineCases(20'000))
+        cases.push_back(c);
+    for (const auto& [family, unit] : { std::pair { "DejaVu Sans Mono", u"\u00ad \u05b4\u064e" },
+             { "DejaVu Math TeX Gyre", u"\u0310\u0301\u0302\u0303" } })
+        cases.push_back({ family, 18, 4, QString::fromUtf16(unit).repeated(5'000) });
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(Describe(c));
+        const LabelLayout layout(c.text, FontOf(c));
+        const int width = layout.WidestLine();
+        for (const QPoint origin :
+            { QPoint(-width - 400, 60), QPoint(700, 60), QPoint(-width / 2, -300), QPoint(-width / 2, 500) }) {
+            SCOPED_TRACE(std::to_string(origin.x()) + "," + std::to_string(origin.y()));
+            CountingDevice device(300, 100);
+            {
+                QPainter g(&device);
+                g.setPen(Qt::white);
+                layout.Draw(g, origin);
+            }
+            EXPECT_EQ(device.texts, 0);
+            EXPECT_EQ(device.lines, 0);
+        }
+    }
+}
+
 // Glyphs whose ink passes their line's box: stacked marks, italic overhang,
 // glyphs from a fallback font, right-to-left text, several lines, synthetic
 // slant and weight (a family of one style), large sizes drawn from outlines.
