@@ -49,7 +49,7 @@ public:
     ~PieceRecorder() override = default;
 
     const std::vector<Piece>& Pieces() const { return mPieces; }
-    const std::vector<Line>& Lines() const { return mLines; }
+    const std::vector<Line>& DrawnLines() const { return mLines; }
     // The characters of a piece that holds never-drawn ones, by its index.
     QString TextOf(size_t piece) const { return mTexts.value(piece); }
 

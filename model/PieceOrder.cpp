@@ -1,0 +1,347 @@
+#include "model/PieceOrder.h"
+
+#include "model/PieceRecorder.h"
+
+#include <QPainter>
+#include <QRawFont>
+#include <QTextLine>
+#include <algorithm>
+
+namespace vy {
+
+namespace {
+
+// Where a run's glyphs start on the left: the place of its leftmost letter
+// (the first one, or the last of a right-to-left run), past the marks that
+// advance by nothing after it, and which a font may place off their letter;
+// nothing for a run of marks alone.
+std::optional<double> LeftPen(const QGlyphRun& run)
+{
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    const QRawFont font = run.rawFont();
+    const qsizetype count = std::min(glyphs.size(), positions.size());
+    const bool rightToLeft = run.isRightToLeft();
+    for (qsizetype n = 0; n < count; ++n) {
+        const qsizetype i = rightToLeft ? count - 1 - n : n;
+        QPointF advance;
+        if (font.advancesForGlyphIndexes(&glyphs[i], &advance, 1) && advance.x() != 0.0)
+            return positions[i].x();
+    }
+    return std::nullopt;
+}
+
+// Moves a run's glyphs left by shift.
+void MoveLeft(QGlyphRun& run, double shift)
+{
+    QList<QPointF> positions = run.positions();
+    for (QPointF& p : positions)
+        p.rx() -= shift;
+    run.setPositions(positions);
+}
+
+// How far Qt's shaping advances the never-drawn characters among those, in
+// that font: a soft hyphen as the font's hyphen, a form feed as its glyph.
+double NeverDrawnAdvance(const QRawFont& font, const QString& characters)
+{
+    double advance = 0.0;
+    for (const QChar c : characters) {
+        if (!PieceRecorder::NeverDrawn(c))
+            continue;
+        quint32 glyph = 0;
+        if (c == u'\xAD') {
+            for (const char16_t hyphen : { u'-', u'\x2010', u'\xAD' }) {
+                const QList<quint32> found = font.glyphIndexesForString(QString(QChar(hyphen)));
+                glyph = found.isEmpty() ? 0 : found.front();
+                if (glyph != 0)
+                    break;
+            }
+        } else {
+            const QList<quint32> found = font.glyphIndexesForString(QString(c));
+            glyph = found.isEmpty() ? 0 : found.front();
+        }
+        QPointF step;
+        if (font.advancesForGlyphIndexes(&glyph, &step, 1))
+            advance += step.x();
+    }
+    return advance;
+}
+
+} // namespace
+
+PieceOrder::PieceOrder(QtUnderlines::Drawing drawing, const QString& text, const QFont& font, const QTextLine& shaped,
+    const QList<QGlyphRun>& runs)
+    : mDrawing(drawing)
+    , mText(text)
+    , mFont(font)
+    , mShaped(shaped)
+{
+    // QTextLayout shows the last of the soft hyphens that end the text, which
+    // drawText does not: its runs are those of the characters before them.
+    // At the end of the line they take the line's own direction: in a line
+    // that reads left to right they show last, and the runs before them keep
+    // their places (one that reads right to left is placed below).
+    qsizetype shown = text.size();
+    if (drawing == QtUnderlines::Drawing::Text)
+        while (shown > 0 && text[shown - 1] == QChar::SoftHyphen)
+            --shown;
+    mTrimmed = shown < text.size();
+    mRuns = !mTrimmed ? runs : shown > 0 ? shaped.glyphRuns(0, int(shown)) : QList<QGlyphRun>();
+    mNeverDrawn = std::any_of(text.begin(), text.end(), PieceRecorder::NeverDrawn);
+}
+
+std::optional<std::vector<QtUnderlines::Piece>> PieceOrder::Pieces()
+{
+    if (!GroupItems() || !ReadDrawing())
+        return std::nullopt;
+    PlaceBeforeTrimmedRightToLeft();
+    if (mNeverDrawn && !PlaceAfterNeverDrawn())
+        return std::nullopt;
+    if (!TrimmedPlacesHold())
+        return std::nullopt;
+    return WithUnderlines();
+}
+
+bool PieceOrder::GroupItems()
+{
+    // Both drawings draw the shaped items in the order they show, and the
+    // pieces of one font within an item in the text's order. The runs come
+    // in the order they show; an item's runs share the item's box.
+    mParts.reserve(size_t(mRuns.size()));
+    size_t items = 0;
+    for (qsizetype i = 0; i < mRuns.size(); ++items) {
+        const QRectF box = mRuns[i].boundingRect();
+        const bool rightToLeft = mRuns[i].isRightToLeft();
+        qsizetype end = i + 1;
+        // Runs of one item are of fonts in turn; two of one font in a row
+        // are of items that show nothing and share their box.
+        while (end < mRuns.size() && mRuns[end].isRightToLeft() == rightToLeft
+            && mRuns[end].boundingRect().x() == box.x() && mRuns[end].boundingRect().width() == box.width()
+            && mRuns[end].rawFont() != mRuns[end - 1].rawFont())
+            ++end;
+        mFontsWithinItems = mFontsWithinItems || end - i > 1;
+        // Right-to-left items that show nothing, of fonts in turn, cannot be
+        // told apart from one item, whose runs come in the other order: the
+        // order matters where their glyphs' ink meets.
+        if (rightToLeft && end - i > 1 && box.width() == 0.0) {
+            std::vector<QRectF> inks;
+            for (qsizetype k = i; k < end; ++k) {
+                QGlyphRun run = mRuns[k];
+                run.setBoundingRect(QRectF());
+                const QRectF ink = run.boundingRect();
+                if (ink.isEmpty())
+                    continue;
+                for (const QRectF& other : inks)
+                    if (other.intersects(ink))
+                        return false;
+                inks.push_back(ink);
+            }
+        }
+        const size_t first = mParts.size();
+        for (qsizetype k = i; k < end; ++k)
+            mParts.push_back({ mRuns[k], items, box.x(), box.width(), QString() });
+        if (rightToLeft)
+            std::reverse(mParts.begin() + ptrdiff_t(first), mParts.end());
+        i = end;
+    }
+    return true;
+}
+
+bool PieceOrder::ReadDrawing()
+{
+    if (!mFontsWithinItems && !mNeverDrawn && !mTrimmed && !mRuns.isEmpty()) {
+        // Each item is one piece, as wide as the item.
+        for (size_t i = 0; i < mParts.size(); ++i)
+            mOrder.push_back({ i, std::nullopt });
+        return true;
+    }
+    if (mDrawing == QtUnderlines::Drawing::Layout) {
+        // Read from the layout's own drawing, which draws the pieces'
+        // underlines in their order after all of them; drawn with its
+        // baseline at 0, as drawText's.
+        PieceRecorder recorder(PieceRecorder::Lines::Kept, PieceRecorder::Texts::Kept);
+        {
+            QPainter g(&recorder);
+            mShaped.draw(&g, QPointF(0.0, -mShaped.ascent()));
+        }
+        return Match(recorder) && UnderlinesOf(recorder, DrawnAfter::AllPieces);
+    }
+    const PieceRecorder::Texts texts = mNeverDrawn ? PieceRecorder::Texts::Kept : PieceRecorder::Texts::Dropped;
+    // The layout's own drawing places the pieces as drawText does, where
+    // neither leaves anything out.
+    PieceRecorder recorder(PieceRecorder::Lines::Dropped, texts);
+    {
+        QPainter g(&recorder);
+        mShaped.draw(&g, QPointF(0.0, 0.0));
+    }
+    if (!Match(recorder) && !mTrimmed)
+        return false;
+    if (!mTrimmed && !LeavesOut())
+        return true;
+    // Which font underlines a piece the runs leave out depends on the text
+    // around it, and the soft hyphens that end the text make pieces of their
+    // own or none: drawText's own drawing tells, once. At the recorder's
+    // resolution only a size in pixels is the same.
+    if (mFont.pixelSize() <= 0)
+        return false;
+    PieceRecorder drawnText(PieceRecorder::Lines::Kept, texts);
+    {
+        QPainter g(&drawnText);
+        g.setFont(mFont);
+        g.drawText(QPointF(0.0, 0.0), mText);
+    }
+    return Match(drawnText) && UnderlinesOf(drawnText, DrawnAfter::EachPiece);
+}
+
+bool PieceOrder::Match(const PieceRecorder& recorder)
+{
+    // The pieces of a drawing matched to the runs in order: where each piece
+    // of an item starts, and which pieces of never-drawn characters the runs
+    // leave out.
+    mOrder.clear();
+    mOrder.reserve(recorder.Pieces().size());
+    size_t next = 0;
+    for (size_t i = 0; i < recorder.Pieces().size(); ++i) {
+        const PieceRecorder::Piece& d = recorder.Pieces()[i];
+        const bool empty = next < mParts.size() && mParts[next].run.positions().isEmpty();
+        if (d.neverDrawn && !empty) {
+            mOrder.push_back({ kLeftOut, std::nullopt });
+            continue;
+        }
+        if (next == mParts.size() || empty != d.neverDrawn || mParts[next].run.isRightToLeft() != d.rightToLeft)
+            return false;
+        mParts[next].x = d.x;
+        mParts[next].width = d.width;
+        mParts[next].neverDrawn = recorder.TextOf(i);
+        mOrder.push_back({ next++, std::nullopt });
+    }
+    return next == mParts.size();
+}
+
+bool PieceOrder::LeavesOut() const
+{
+    return std::any_of(mOrder.begin(), mOrder.end(), [](const Drawn& d) { return d.part == kLeftOut; });
+}
+
+bool PieceOrder::UnderlinesOf(const PieceRecorder& recorder, DrawnAfter after)
+{
+    // The underlines a drawing drew, one for each of its pieces in order,
+    // right after each piece's glyphs (drawText) or after all of them
+    // (QTextLayout).
+    const std::vector<PieceRecorder::Line>& lines = recorder.DrawnLines();
+    if (lines.size() != mOrder.size())
+        return false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].piece != (after == DrawnAfter::EachPiece ? i : mOrder.size() - 1))
+            return false;
+        // Drawn from whole pixels, as Draw draws them from the line's left.
+        const QLineF& line = lines[i].line;
+        mOrder[i].underline = QtUnderlines::Underline { line.x1(), line.x2() - line.x1(), line.y1(), lines[i].width };
+    }
+    return true;
+}
+
+void PieceOrder::PlaceBeforeTrimmedRightToLeft()
+{
+    // A line that reads right to left shows the soft hyphens that end the
+    // text first, left of every run, which QTextLine::glyphRuns places as if
+    // the last one showed: all are moved back by as much as puts the first
+    // letter of an item where drawText starts its piece. Marks alone, placed
+    // by whatever they follow, cannot be confirmed there.
+    if (!mTrimmed || !mText.isRightToLeft())
+        return;
+    for (size_t first = 0; first < mParts.size();) {
+        size_t end = first;
+        while (end < mParts.size() && mParts[end].item == mParts[first].item)
+            ++end;
+        const Part& shown = mParts[mParts[first].run.isRightToLeft() ? end - 1 : first];
+        const std::optional<double> pen = LeftPen(shown.run);
+        if (pen) {
+            const double shift = *pen - shown.x;
+            for (Part& part : mParts)
+                if (!part.run.positions().isEmpty())
+                    MoveLeft(part.run, shift);
+            return;
+        }
+        first = end;
+    }
+}
+
+bool PieceOrder::PlaceAfterNeverDrawn()
+{
+    // QTextLine::glyphRuns places the runs of an item after never-drawn
+    // glyphs of another run as if those advanced as their glyphs do, where
+    // the drawing advances them by nothing: such runs are moved back by
+    // those advances (as Qt's shaping advances the characters), which their
+    // leftmost letter (or mark, of marks alone) must then confirm. A run
+    // whose letter is already where the drawing starts its piece starts an
+    // item of its own, which shares the box of the one before it where items
+    // show nothing.
+    for (size_t first = 0; first < mParts.size();) {
+        size_t end = first;
+        while (end < mParts.size() && mParts[end].item == mParts[first].item)
+            ++end;
+        const bool rightToLeft = mParts[first].run.isRightToLeft();
+        double shift = 0.0;
+        for (size_t n = 0; n < end - first; ++n) { // as they show, left to right
+            Part& part = mParts[rightToLeft ? end - 1 - n : first + n];
+            if (shift != 0.0 && !part.run.positions().isEmpty()) {
+                const std::optional<double> pen = LeftPen(part.run);
+                if (!pen) {
+                    // Marks alone: the first must confirm the advances.
+                    MoveLeft(part.run, shift);
+                    const QList<QPointF> positions = part.run.positions();
+                    if (positions[rightToLeft ? positions.size() - 1 : 0].x() != part.x)
+                        return false;
+                } else if (*pen == part.x) {
+                    shift = 0.0;
+                } else if (*pen - shift == part.x) {
+                    MoveLeft(part.run, shift);
+                } else {
+                    return false;
+                }
+            }
+            if (!part.neverDrawn.isEmpty())
+                shift += NeverDrawnAdvance(part.run.rawFont(), part.neverDrawn);
+        }
+        first = end;
+    }
+    return true;
+}
+
+bool PieceOrder::TrimmedPlacesHold() const
+{
+    // Where the soft hyphens that end the text join an item that shows right
+    // to left, the runs of the characters before them, and those right of
+    // them, are placed as if the last one showed: the letters must start
+    // where drawText starts their pieces.
+    if (!mTrimmed)
+        return true;
+    const bool rightToLeft = mText.isRightToLeft();
+    return std::all_of(mParts.begin(), mParts.end(), [rightToLeft](const Part& part) {
+        const std::optional<double> pen = LeftPen(part.run);
+        return pen ? *pen == part.x : !(rightToLeft && !part.run.positions().isEmpty());
+    });
+}
+
+std::optional<std::vector<QtUnderlines::Piece>> PieceOrder::WithUnderlines() const
+{
+    std::vector<QtUnderlines::Piece> drawn;
+    drawn.reserve(mOrder.size());
+    for (const Drawn& d : mOrder) {
+        std::optional<QtUnderlines::Underline> underline = d.underline;
+        if (!underline && d.part != kLeftOut) {
+            underline = QtUnderlines::Of(mParts[d.part].run.rawFont());
+            if (underline) {
+                underline->x = mParts[d.part].x;
+                underline->width = mParts[d.part].width;
+            }
+        }
+        if (!underline)
+            return std::nullopt;
+        drawn.push_back({ d.part == kLeftOut ? QGlyphRun() : mParts[d.part].run, *underline });
+    }
+    return drawn;
+}
+
+} // namespace vy

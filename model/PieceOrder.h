@@ -1,0 +1,81 @@
+#pragma once
+
+#include "model/QtUnderlines.h"
+
+#include <QFont>
+#include <QGlyphRun>
+#include <QList>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class QTextLine;
+
+namespace vy {
+
+class PieceRecorder;
+
+// The glyph runs of a shaped line put in the order a drawing (drawText's or
+// QTextLayout's) draws its pieces, each with the underline the drawing draws
+// for it (QtUnderlines::InDrawingOrder). The steps: the runs grouped into the
+// shaped items they come from, the drawing read where an item's pieces or
+// never-drawn characters cannot be told from the runs, the runs placed where
+// the drawing draws them, and the underlines.
+class PieceOrder
+{
+public:
+    PieceOrder(QtUnderlines::Drawing drawing, const QString& text, const QFont& font, const QTextLine& shaped,
+        const QList<QGlyphRun>& runs);
+    PieceOrder(const PieceOrder&) = delete;
+    PieceOrder& operator=(const PieceOrder&) = delete;
+
+    // Nothing where the drawing's pieces cannot be told apart.
+    std::optional<std::vector<QtUnderlines::Piece>> Pieces();
+
+private:
+    // A run and the piece of the drawing it is: its item (a shaped item's
+    // runs share its box), where the piece starts and how wide it is, and
+    // its characters where some are never drawn.
+    struct Part
+    {
+        QGlyphRun run;
+        size_t item;
+        double x;
+        double width;
+        QString neverDrawn;
+    };
+    // A piece in drawing order: the index of its part (or kLeftOut for a
+    // piece the runs leave out), and its underline where the drawing tells it.
+    struct Drawn
+    {
+        size_t part;
+        std::optional<QtUnderlines::Underline> underline;
+    };
+    static constexpr size_t kLeftOut = size_t(-1);
+    enum class DrawnAfter { EachPiece, AllPieces };
+
+    bool GroupItems();
+    bool ReadDrawing();
+    bool Match(const PieceRecorder& recorder);
+    bool LeavesOut() const;
+    bool UnderlinesOf(const PieceRecorder& recorder, DrawnAfter after);
+    void PlaceBeforeTrimmedRightToLeft();
+    bool PlaceAfterNeverDrawn();
+    bool TrimmedPlacesHold() const;
+    std::optional<std::vector<QtUnderlines::Piece>> WithUnderlines() const;
+
+    const QtUnderlines::Drawing mDrawing;
+    const QString& mText;
+    const QFont& mFont;
+    const QTextLine& mShaped;
+    // The soft hyphens that end the text, which drawText does not show, are
+    // left out of the runs.
+    bool mTrimmed = false;
+    QList<QGlyphRun> mRuns;
+    bool mNeverDrawn = false;
+    bool mFontsWithinItems = false;
+    std::vector<Part> mParts;
+    std::vector<Drawn> mOrder;
+};
+
+} // namespace vy
