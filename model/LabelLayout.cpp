@@ -69,10 +69,10 @@ LabelLayout::LabelLayout(const QString& text, const QFont& font)
     };
     QHash<QString, Measure> measured;
     // The fonts the glyphs come from, each once.
-    const auto noteFonts = [this](const QList<QGlyphRun>& runs) {
-        for (const QGlyphRun& run : runs)
-            if (std::find(mFonts.begin(), mFonts.end(), run.rawFont()) == mFonts.end())
-                mFonts.push_back(run.rawFont());
+    const auto noteFonts = [this](const std::vector<QRawFont>& fonts) {
+        for (const QRawFont& font : fonts)
+            if (std::find(mFonts.begin(), mFonts.end(), font) == mFonts.end())
+                mFonts.push_back(font);
     };
 
     int offset = 0;
@@ -84,10 +84,10 @@ LabelLayout::LabelLayout(const QString& text, const QFont& font)
         const int length = end - offset;
         Measure m;
         if (length > kLongLine) {
-            QList<QGlyphRun> runs;
+            std::vector<QRawFont> fonts;
             auto line
-                = std::make_shared<const LabelLine>(mText.mid(offset, length), mFont, LabelLine::Length::Long, &runs);
-            noteFonts(runs);
+                = std::make_shared<const LabelLine>(mText.mid(offset, length), mFont, LabelLine::Length::Long, &fonts);
+            noteFonts(fonts);
             m = { line->Advance(), line->Ascent(), line->Ink() };
             mLongLines.push_back({ index, offset, length, next, std::move(line) });
         } else if (length > 0) {
@@ -96,9 +96,9 @@ LabelLayout::LabelLayout(const QString& text, const QFont& font)
             if (found != measured.constEnd()) {
                 m = *found;
             } else {
-                QList<QGlyphRun> runs;
-                auto line = std::make_shared<const LabelLine>(part, mFont, LabelLine::Length::Short, &runs);
-                noteFonts(runs);
+                std::vector<QRawFont> fonts;
+                auto line = std::make_shared<const LabelLine>(part, mFont, LabelLine::Length::Short, &fonts);
+                noteFonts(fonts);
                 m = { line->Advance(), line->Ascent(), line->Ink() };
                 if (length <= kMeasuredLength) {
                     if (measured.size() >= kMeasuredLines)

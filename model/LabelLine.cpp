@@ -3,6 +3,7 @@
 #include "platform/RealToInt.h"
 
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
 
@@ -42,7 +43,7 @@ struct LabelLine::Chunk
     mutable std::optional<QRectF> ink;
 };
 
-LabelLine::LabelLine(const QString& text, const QFont& font, Length length, QList<QGlyphRun>* glyphRuns)
+LabelLine::LabelLine(const QString& text, const QFont& font, Length length, std::vector<QRawFont>* fonts)
 {
     const bool isLong = length == Length::Long;
     mLayout = std::make_unique<QTextLayout>(text, font);
@@ -63,9 +64,36 @@ LabelLine::LabelLine(const QString& text, const QFont& font, Length length, QLis
         return;
     mAscent = shaped.ascent();
     mAdvance = RealToInt(shaped.horizontalAdvance());
-    const QList<QGlyphRun> runs = shaped.glyphRuns();
-    if (glyphRuns)
-        *glyphRuns = runs;
+    // drawText does not show the soft hyphens that end a line, which
+    // QTextLayout does (the last one): a line of several fonts is drawn from
+    // the runs of the characters before them. Listing runs takes seconds for
+    // a line of millions of characters, so they are listed once where they
+    // can be: where the label's font lacks the soft hyphen, the one shown
+    // comes from another font, and the line is of several fonts unless all
+    // its glyphs come from that one.
+    qsizetype shown = text.size();
+    if (isLong && font.underline())
+        while (shown > 0 && text[shown - 1] == QChar::SoftHyphen)
+            --shown;
+    const bool trimmed = shown < text.size();
+    const auto runsBefore
+        = [&shaped, shown] { return shown > 0 ? shaped.glyphRuns(0, int(shown)) : QList<QGlyphRun>(); };
+    QList<QGlyphRun> runs; // of the line, in the order they show where of one font
+    QList<QGlyphRun> shownRuns; // of the characters before those soft hyphens
+    if (trimmed && !QRawFont::fromFont(font).supportsCharacter(QChar::SoftHyphen)) {
+        shownRuns = runsBefore();
+        runs = shownRuns + shaped.glyphRuns(int(shown), int(text.size() - shown));
+        if (runs.isEmpty() || OneFont(runs))
+            runs = shaped.glyphRuns();
+    } else {
+        runs = shaped.glyphRuns();
+        if (trimmed && !runs.isEmpty() && !OneFont(runs))
+            shownRuns = runsBefore();
+    }
+    if (fonts)
+        for (const QGlyphRun& run : runs)
+            if (std::find(fonts->begin(), fonts->end(), run.rawFont()) == fonts->end())
+                fonts->push_back(run.rawFont());
     if (!mChunked) {
         mAsText = font.underline() && QtUnderlines::Apart(runs);
         // A long underlined line drawn whole would be shaped again, or drawn
@@ -79,7 +107,8 @@ LabelLine::LabelLine(const QString& text, const QFont& font, Length length, QLis
                 pieces = QtUnderlines::InDrawingOrder(QtUnderlines::Drawing::Layout, text, font, shaped, runs);
                 mUnderlinesLast = pieces.has_value();
             } else {
-                pieces = QtUnderlines::InDrawingOrder(QtUnderlines::Drawing::Text, text, font, shaped, runs);
+                pieces = QtUnderlines::InDrawingOrder(
+                    QtUnderlines::Drawing::Text, text, font, shaped, trimmed ? shownRuns : runs);
                 if (!pieces)
                     mAsText = true;
             }
@@ -97,13 +126,18 @@ LabelLine::LabelLine(const QString& text, const QFont& font, Length length, QLis
         mAsText = false;
         mChunked = true;
         mLayout.reset();
+        // The pieces hold the only copies of the runs, which each chunk
+        // takes over: a run changed (its underline taken off) is then not
+        // copied.
+        runs.clear();
+        shownRuns.clear();
         mChunks.reserve(pieces->size());
         mUnderlines.reserve(pieces->size());
         for (QtUnderlines::Piece& piece : *pieces) {
-            Chunk chunk = ChunkOf(piece.run);
+            Chunk chunk = ChunkOf(std::move(piece.run));
             chunk.run.setUnderline(false); // drawn here, where drawText draws it
             const QtUnderlines::Underline& underline = piece.underline;
-            if (piece.run.positions().isEmpty())
+            if (chunk.run.positions().isEmpty())
                 chunk.minX = chunk.maxX = underline.x;
             chunk.minX = std::min(chunk.minX, underline.x);
             chunk.maxX = std::max(chunk.maxX, underline.x + underline.width);
@@ -134,11 +168,11 @@ LabelLine::LabelLine(const QString& text, const QFont& font, Length length, QLis
 
 LabelLine::~LabelLine() = default;
 
-LabelLine::Chunk LabelLine::ChunkOf(const QGlyphRun& run)
+LabelLine::Chunk LabelLine::ChunkOf(QGlyphRun run)
 {
     Chunk chunk;
-    chunk.run = run;
-    const QList<QPointF> positions = run.positions();
+    chunk.run = std::move(run);
+    const QList<QPointF> positions = chunk.run.positions();
     if (positions.isEmpty())
         return chunk;
     chunk.minX = chunk.maxX = positions.front().x();

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QGlyphRun>
 #include <QList>
+#include <QRawFont>
 #include <QRectF>
 #include <QStringView>
 #include <memory>
@@ -26,8 +27,8 @@ class LabelLine
 {
 public:
     enum class Length { Short, Long };
-    // Shapes the line; the glyph runs go to glyphRuns when given.
-    LabelLine(const QString& text, const QFont& font, Length length, QList<QGlyphRun>* glyphRuns = nullptr);
+    // Shapes the line; the fonts its glyphs come from go to fonts when given.
+    LabelLine(const QString& text, const QFont& font, Length length, std::vector<QRawFont>* fonts = nullptr);
     ~LabelLine();
     LabelLine(const LabelLine&) = delete;
     LabelLine& operator=(const LabelLine&) = delete;
@@ -64,7 +65,7 @@ public:
 
 private:
     struct Chunk;
-    static Chunk ChunkOf(const QGlyphRun& run);
+    static Chunk ChunkOf(QGlyphRun run);
     // The ink of a chunk, relative to the line's top left, worked out once.
     QRectF InkOf(const Chunk& chunk) const;
 

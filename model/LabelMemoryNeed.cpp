@@ -354,17 +354,27 @@ LabelMemoryNeed LabelMemoryNeed::Of(const QString& text, const std::function<QFo
                 kept = std::max(kept + kUnderlineBytes * runs, kWholeGlyphBytes * length + kWholeRunBytes * runs);
                 making += kOrderingRunBytes * runs;
                 // Where the pieces of a shaped item are of several fonts or of
-                // never-drawn characters, the layout's drawing is read; where
-                // such pieces meet glyphs of fallback fonts, drawText's too,
-                // which shapes the line again.
-                const bool neverDrawn = std::any_of(line, line + length, PieceRecorder::NeverDrawn);
-                if (fontsWithin || neverDrawn)
+                // never-drawn characters, a drawing of the line is read:
+                // drawText's, which shapes the line again, where soft
+                // hyphens end it or never-drawn characters of fallback fonts
+                // may make pieces of their own; else the layout's, and
+                // drawText's too where glyphs of fallback fonts leave out
+                // such pieces.
+                bool neverDrawn = false;
+                bool neverDrawnLacking = false;
+                for (const QChar* c = line; c != line + length; ++c)
+                    if (PieceRecorder::NeverDrawn(*c)) {
+                        neverDrawn = true;
+                        neverDrawnLacking = neverDrawnLacking || !(kinds->Of(c->unicode()) & CharacterKinds::kInFont);
+                    }
+                const bool endsInSoftHyphen = line[length - 1] == QChar::SoftHyphen;
+                if ((fontsWithin || neverDrawn) && !endsInSoftHyphen && !neverDrawnLacking)
                     making += kRecordingRunBytes * runs;
-                if (lacking && neverDrawn)
+                if (endsInSoftHyphen || (lacking && neverDrawn))
                     making += kDrawingGlyphBytes * length + kDrawingRunBytes * runs;
-                // Soft hyphens that end it, which drawText does not show:
-                // the runs of the characters before them are listed again.
-                if (line[length - 1] == QChar::SoftHyphen)
+                // Where the font has the soft hyphens that end it, the runs
+                // of the characters before them are listed again.
+                if (endsInSoftHyphen && (kinds->Of(QChar::SoftHyphen) & CharacterKinds::kInFont))
                     making += kRunBytes * runs;
             }
             need.kept += kLongLineBytes + kept;

@@ -77,7 +77,8 @@ PieceOrder::PieceOrder(QtUnderlines::Drawing drawing, const QString& text, const
     , mShaped(shaped)
 {
     // QTextLayout shows the last of the soft hyphens that end the text, which
-    // drawText does not: its runs are those of the characters before them.
+    // drawText does not: its runs are those of the characters before them
+    // (the caller's).
     // At the end of the line they take the line's own direction: in a line
     // that reads left to right they show last, and the runs before them keep
     // their places (one that reads right to left is placed below).
@@ -86,7 +87,7 @@ PieceOrder::PieceOrder(QtUnderlines::Drawing drawing, const QString& text, const
         while (shown > 0 && text[shown - 1] == QChar::SoftHyphen)
             --shown;
     mTrimmed = shown < text.size();
-    mRuns = !mTrimmed ? runs : shown > 0 ? shaped.glyphRuns(0, int(shown)) : QList<QGlyphRun>();
+    mRuns = runs;
     mNeverDrawn = std::any_of(text.begin(), text.end(), PieceRecorder::NeverDrawn);
 }
 
@@ -167,21 +168,25 @@ bool PieceOrder::ReadDrawing()
         return Match(recorder) && UnderlinesOf(recorder, DrawnAfter::AllPieces);
     }
     const PieceRecorder::Texts texts = mNeverDrawn ? PieceRecorder::Texts::Kept : PieceRecorder::Texts::Dropped;
-    // The layout's own drawing places the pieces as drawText does, where
-    // neither leaves anything out.
-    PieceRecorder recorder(PieceRecorder::Lines::Dropped, texts);
-    {
-        QPainter g(&recorder);
-        mShaped.draw(&g, QPointF(0.0, 0.0));
-    }
-    if (!Match(recorder) && !mTrimmed)
-        return false;
-    if (!mTrimmed && !LeavesOut())
-        return true;
     // Which font underlines a piece the runs leave out depends on the text
     // around it, and the soft hyphens that end the text make pieces of their
-    // own or none: drawText's own drawing tells, once. At the recorder's
-    // resolution only a size in pixels is the same.
+    // own or none: drawText's own drawing tells, once. A never-drawn
+    // character of a fallback font makes such a piece, unless the characters
+    // beside it come from that font too: then drawText's drawing is read
+    // alone. Else the layout's own drawing, which places the pieces as
+    // drawText does where neither leaves anything out, is read first.
+    if (!mTrimmed && !NeverDrawnOfFallback()) {
+        PieceRecorder recorder(PieceRecorder::Lines::Dropped, texts);
+        {
+            QPainter g(&recorder);
+            mShaped.draw(&g, QPointF(0.0, 0.0));
+        }
+        if (!Match(recorder))
+            return false;
+        if (!LeavesOut())
+            return true;
+    }
+    // At the recorder's resolution only a size in pixels is the same.
     if (mFont.pixelSize() <= 0)
         return false;
     PieceRecorder drawnText(PieceRecorder::Lines::Kept, texts);
@@ -191,6 +196,20 @@ bool PieceOrder::ReadDrawing()
         g.drawText(QPointF(0.0, 0.0), mText);
     }
     return Match(drawnText) && UnderlinesOf(drawnText, DrawnAfter::EachPiece);
+}
+
+bool PieceOrder::NeverDrawnOfFallback() const
+{
+    const QRawFont own = QRawFont::fromFont(mFont);
+    QString asked; // each never-drawn character once
+    for (const QChar c : mText) {
+        if (!PieceRecorder::NeverDrawn(c) || asked.contains(c))
+            continue;
+        if (!own.supportsCharacter(c))
+            return true;
+        asked += c;
+    }
+    return false;
 }
 
 bool PieceOrder::Match(const PieceRecorder& recorder)

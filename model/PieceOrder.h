@@ -56,6 +56,8 @@ private:
 
     bool GroupItems();
     bool ReadDrawing();
+    // A never-drawn character of the text comes from a fallback font.
+    bool NeverDrawnOfFallback() const;
     bool Match(const PieceRecorder& recorder);
     bool LeavesOut() const;
     bool UnderlinesOf(const PieceRecorder& recorder, DrawnAfter after);

@@ -56,7 +56,9 @@ public:
     // The runs of the shaped line of text (in font, underlined) in the order
     // the drawing draws its pieces, each with the underline the drawing
     // draws for its piece; nothing where the drawing's pieces cannot be told
-    // apart. runs are the shaped line's.
+    // apart. runs are the shaped line's; for drawText's drawing, of the
+    // characters before the soft hyphens that end the text, which it does
+    // not show (QTextLine::glyphRuns(0, their start)).
     static std::optional<std::vector<Piece>> InDrawingOrder(
         Drawing drawing, const QString& text, const QFont& font, const QTextLine& shaped, const QList<QGlyphRun>& runs);
     // QPainter smooths the text drawText draws, underlines with it, under
