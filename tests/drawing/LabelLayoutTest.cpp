@@ -468,53 +468,6 @@ TEST(LabelLayout, DejaVuSerifAndMonoUnderlineAtTheirFallbacksPlace)
         }
 }
 
-// Such lines are drawn as drawText draws them, where their start, their
-// middle or their end shows, through a painter that moves, scales, turns or
-// projects them (a projection draws every glyph), clipped or not, smoothed or
-// not.
-TEST(LabelLayout, LongUnderlinedLinesOfFallbackGlyphsAreDrawTextsLines)
-{
-    struct Paint
-    {
-        const char* what;
-        QTransform transform;
-        QRect clip;
-    };
-    const Paint paints[] = {
-        { "straight", QTransform(), QRect() },
-        { "halved", QTransform::fromScale(0.5, 0.5), QRect() },
-        { "doubled", QTransform::fromTranslate(0, -60).scale(2, 2), QRect() },
-        { "turned", QTransform::fromTranslate(300, -20).rotate(80), QRect() },
-        { "in perspective", QTransform(1, 0, 0.0004, 0, 1, 0.0002, 0, 0, 1), QRect() },
-        { "clipped", QTransform::fromTranslate(-7, 3), QRect(60, 20, 230, 90) },
-    };
-    std::vector<TextCase> cases = LongFallbackUnderlineCases(3000);
-    for (const TextCase& c : LongFallbackUnderlinePitfalls(3000))
-        cases.push_back(c);
-    for (const TextCase& c : cases) {
-        SCOPED_TRACE(Describe(c));
-        const LabelLayout layout(c.text, FontOf(c));
-        for (const QPoint origin : { QPoint(13, 70), QPoint(-2000, 61), QPoint(300 - layout.WidestLine(), 55) })
-            for (const Paint& paint : paints)
-                for (const bool antialiased : { false, true }) {
-                    SCOPED_TRACE(std::string(paint.what) + (antialiased ? ", smoothed, at " : " at ")
-                        + std::to_string(origin.x()));
-                    const QImage base = Patterned(420, 140);
-                    QImage expected = Reference(c, origin, base, paint.transform, antialiased);
-                    ASSERT_FALSE(SameImage(expected, base)) << "some of the line shows";
-                    if (!paint.clip.isNull()) {
-                        const QRect onImage = paint.transform.mapRect(paint.clip);
-                        QImage clipped = base;
-                        QPainter(&clipped).drawImage(onImage.topLeft(), expected.copy(onImage));
-                        expected = clipped;
-                    }
-                    EXPECT_TRUE(SameImage(
-                        ThroughLayout(layout, origin, base, paint.clip, paint.transform, antialiased), expected));
-                }
-        EXPECT_TRUE(InkInsideItsBounds(layout, QPoint(-1000, 70), QSize(420, 140)));
-    }
-}
-
 // A paint device that draws nothing and counts the pieces of text and the
 // lines a painter hands it.
 class CountingDevice : public QPaintDevice, public QPaintEngine
@@ -565,24 +518,114 @@ private:
     int mHeight;
 };
 
-// A long underlined line of fallback glyphs, drawn onto a small picture,
-// hands the painter only the glyphs and underlines near the picture, as a
-// line not underlined does: a few hundred pieces of its tens of thousands.
-TEST(LabelLayout, ALongUnderlinedLineOfFallbackGlyphsDrawsOnlyWhatShows)
+// The ways the long-line tests paint: moved, scaled, turned (by any angle
+// or a quarter turn) or projected (a projection draws every glyph), clipped
+// or not, with a pen or without one.
+struct Paint
 {
-    for (const TextCase& c : LongFallbackUnderlineCases(100'000)) {
+    const char* what;
+    QTransform transform;
+    QRect clip;
+    bool pen = true;
+};
+const Paint kPaints[] = {
+    { "straight", QTransform(), QRect() },
+    { "halved", QTransform::fromScale(0.5, 0.5), QRect() },
+    { "doubled", QTransform::fromTranslate(0, -60).scale(2, 2), QRect() },
+    { "turned", QTransform::fromTranslate(300, -20).rotate(80), QRect() },
+    { "a quarter turned", QTransform::fromTranslate(250, -200).rotate(90), QRect() },
+    { "in perspective", QTransform(1, 0, 0.0004, 0, 1, 0.0002, 0, 0, 1), QRect() },
+    { "clipped", QTransform::fromTranslate(-7, 3), QRect(60, 20, 230, 90) },
+    { "without a pen", QTransform(), QRect(), false },
+};
+
+// The layout of a long line draws what `reference` draws with the same
+// painter, where the line's start, its middle or its end shows, through
+// every paint, smoothed or not; and its ink stays inside its bounds.
+void ExpectDrawnAs(const LabelLayout& layout, const std::function<void(QPainter&, QPoint origin)>& reference)
+{
+    for (const QPoint origin : { QPoint(13, 70), QPoint(-2000, 61), QPoint(300 - layout.WidestLine(), 55) })
+        for (const Paint& paint : kPaints)
+            for (const bool antialiased : { false, true }) {
+                SCOPED_TRACE(
+                    std::string(paint.what) + (antialiased ? ", smoothed, at " : " at ") + std::to_string(origin.x()));
+                const QImage base = Patterned(420, 140);
+                const auto painted = [&](const std::function<void(QPainter&)>& draw) {
+                    QImage image = base;
+                    QPainter g(&image);
+                    g.setRenderHint(QPainter::Antialiasing, antialiased);
+                    g.setTransform(paint.transform);
+                    g.setPen(paint.pen ? QPen(QColor(250, 240, 10)) : QPen(Qt::NoPen));
+                    if (!paint.clip.isNull())
+                        g.setClipRect(paint.clip);
+                    draw(g);
+                    return image;
+                };
+                const QImage expected = painted([&](QPainter& g) { reference(g, origin); });
+                if (paint.pen) {
+                    ASSERT_FALSE(SameImage(expected, base)) << "some of the line shows";
+                }
+                EXPECT_TRUE(SameImage(painted([&](QPainter& g) { layout.Draw(g, origin); }), expected));
+            }
+    EXPECT_TRUE(InkInsideItsBounds(layout, QPoint(-1000, 70), QSize(420, 140)));
+}
+
+// A painter that counts what it is handed, and the characters of its texts.
+class CountingCharacters : public CountingDevice
+{
+public:
+    using CountingDevice::CountingDevice;
+    int64_t chars = 0;
+    void drawTextItem(const QPointF& p, const QTextItem& item) override
+    {
+        CountingDevice::drawTextItem(p, item);
+        chars += item.text().size();
+    }
+};
+
+// Each long underlined line, drawn onto a small picture, hands the painter
+// only the glyphs and underlines near the picture, as a line not underlined
+// does: a few hundred pieces of its tens of thousands (of at most three of
+// the items of 4096 characters Qt shapes a line in), with an underline each.
+void ExpectOnlyWhatShowsDrawn(const std::vector<TextCase>& cases)
+{
+    for (const TextCase& c : cases) {
         SCOPED_TRACE(Describe(c));
         const LabelLayout layout(c.text, FontOf(c));
-        CountingDevice device(300, 100);
+        CountingCharacters device(300, 100);
         {
             QPainter g(&device);
+            g.setPen(Qt::white);
             layout.Draw(g, QPoint(-layout.WidestLine() / 2, 60));
         }
         EXPECT_GT(device.texts, 0);
         EXPECT_GT(device.lines, 0);
         EXPECT_LE(device.texts, 400);
         EXPECT_LE(device.lines, 3 * 400);
+        EXPECT_LE(device.chars, 3 * 4096);
     }
+}
+
+// Long underlined lines of fallback glyphs, and those whose runs are easily
+// placed wrong, are drawn as drawText draws them.
+TEST(LabelLayout, LongUnderlinedLinesOfFallbackGlyphsAreDrawTextsLines)
+{
+    std::vector<TextCase> cases = LongFallbackUnderlineCases(3000);
+    for (const TextCase& c : LongFallbackUnderlinePitfalls(3000))
+        cases.push_back(c);
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(Describe(c));
+        const LabelLayout layout(c.text, FontOf(c));
+        ExpectDrawnAs(layout, [&c](QPainter& g, QPoint origin) {
+            g.setFont(FontOf(c));
+            g.drawText(origin, c.text);
+        });
+    }
+}
+
+TEST(LabelLayout, ALongUnderlinedLineOfFallbackGlyphsDrawsOnlyWhatShows)
+{
+    ExpectOnlyWhatShowsDrawn(LongFallbackUnderlineCases(100'000));
 }
 
 // Long underlined lines whose glyphs all come from the label's font: Latin
@@ -632,29 +675,10 @@ void DrawWholeLine(QPainter& g, const TextCase& c, QPoint origin)
     layout.draw(&g, QPointF(origin.x(), origin.y() - line.ascent()));
 }
 
-// Such lines are drawn as QTextLayout draws them whole, where their start,
-// their middle or their end shows, through a painter that moves, scales,
-// turns or projects them, clipped or not, smoothed or not, with a pen or
-// without one.
+// Long underlined lines of one font are drawn as QTextLayout draws them
+// whole.
 TEST(LabelLayout, LongUnderlinedLinesOfOneFontAreQTextLayoutsLines)
 {
-    struct Paint
-    {
-        const char* what;
-        QTransform transform;
-        QRect clip;
-        bool pen = true;
-    };
-    const Paint paints[] = {
-        { "straight", QTransform(), QRect() },
-        { "halved", QTransform::fromScale(0.5, 0.5), QRect() },
-        { "doubled", QTransform::fromTranslate(0, -60).scale(2, 2), QRect() },
-        { "turned", QTransform::fromTranslate(300, -20).rotate(80), QRect() },
-        { "a quarter turned", QTransform::fromTranslate(250, -200).rotate(90), QRect() },
-        { "in perspective", QTransform(1, 0, 0.0004, 0, 1, 0.0002, 0, 0, 1), QRect() },
-        { "clipped", QTransform::fromTranslate(-7, 3), QRect(60, 20, 230, 90) },
-        { "without a pen", QTransform(), QRect(), false },
-    };
     std::vector<TextCase> cases = LongOneFontUnderlinedCases(3000);
     // Marks on tabs and within direction isolates: items that show nothing,
     // right to left, of one font.
@@ -663,66 +687,13 @@ TEST(LabelLayout, LongUnderlinedLinesOfOneFontAreQTextLayoutsLines)
     for (const TextCase& c : cases) {
         SCOPED_TRACE(Describe(c));
         const LabelLayout layout(c.text, FontOf(c));
-        for (const QPoint origin : { QPoint(13, 70), QPoint(-2000, 61), QPoint(300 - layout.WidestLine(), 55) })
-            for (const Paint& paint : paints)
-                for (const bool antialiased : { false, true }) {
-                    SCOPED_TRACE(std::string(paint.what) + (antialiased ? ", smoothed, at " : " at ")
-                        + std::to_string(origin.x()));
-                    const QImage base = Patterned(420, 140);
-                    const auto painted = [&](const std::function<void(QPainter&)>& draw) {
-                        QImage image = base;
-                        QPainter g(&image);
-                        g.setRenderHint(QPainter::Antialiasing, antialiased);
-                        g.setTransform(paint.transform);
-                        g.setPen(paint.pen ? QPen(QColor(250, 240, 10)) : QPen(Qt::NoPen));
-                        if (!paint.clip.isNull())
-                            g.setClipRect(paint.clip);
-                        draw(g);
-                        return image;
-                    };
-                    const QImage expected = painted([&](QPainter& g) { DrawWholeLine(g, c, origin); });
-                    if (paint.pen) {
-                        ASSERT_FALSE(SameImage(expected, base)) << "some of the line shows";
-                    }
-                    EXPECT_TRUE(SameImage(painted([&](QPainter& g) { layout.Draw(g, origin); }), expected));
-                }
-        EXPECT_TRUE(InkInsideItsBounds(layout, QPoint(-1000, 70), QSize(420, 140)));
+        ExpectDrawnAs(layout, [&c](QPainter& g, QPoint origin) { DrawWholeLine(g, c, origin); });
     }
 }
 
-// A long underlined line of one font, drawn onto a small picture, hands the
-// painter only the glyphs and lines near the picture, as a line not
-// underlined does: the shaped items that show, of the dozens the line has.
 TEST(LabelLayout, ALongUnderlinedLineOfOneFontDrawsOnlyWhatShows)
 {
-    constexpr int kLength = 100'000;
-    for (const TextCase& c : LongOneFontUnderlinedCases(kLength)) {
-        SCOPED_TRACE(Describe(c));
-        const LabelLayout layout(c.text, FontOf(c));
-        // A painter that counts what it is handed.
-        class Counting : public CountingDevice
-        {
-        public:
-            using CountingDevice::CountingDevice;
-            int64_t chars = 0;
-            void drawTextItem(const QPointF& p, const QTextItem& item) override
-            {
-                CountingDevice::drawTextItem(p, item);
-                chars += item.text().size();
-            }
-        };
-        Counting device(300, 100);
-        {
-            QPainter g(&device);
-            g.setPen(Qt::white);
-            layout.Draw(g, QPoint(-layout.WidestLine() / 2, 60));
-        }
-        EXPECT_GT(device.texts, 0);
-        EXPECT_GT(device.lines, 0);
-        // Qt shapes a line in items of at most 4096 characters.
-        EXPECT_LE(device.chars, 3 * 4096);
-        EXPECT_LE(device.lines, 3 * device.texts);
-    }
+    ExpectOnlyWhatShowsDrawn(LongOneFontUnderlinedCases(100'000));
 }
 
 // A long underlined line that lies wholly beside, above or below the
