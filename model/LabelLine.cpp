@@ -126,16 +126,16 @@ LabelLine::LabelLine(const QString& text, const QFont& font, Length length, std:
         mAsText = false;
         mChunked = true;
         mLayout.reset();
-        // The pieces hold the only copies of the runs, which each chunk
-        // takes over: a run changed (its underline taken off) is then not
-        // copied.
+        // The pieces hold the only copies of the runs: a run changed (its
+        // underline taken off) is then not copied.
         runs.clear();
         shownRuns.clear();
         mChunks.reserve(pieces->size());
         mUnderlines.reserve(pieces->size());
         for (QtUnderlines::Piece& piece : *pieces) {
-            Chunk chunk = ChunkOf(std::move(piece.run));
-            chunk.run.setUnderline(false); // drawn here, where drawText draws it
+            // Changed while the piece holds its only copy.
+            piece.run.setUnderline(false); // drawn here, where drawText draws it
+            Chunk chunk = ChunkOf(piece.run);
             const QtUnderlines::Underline& underline = piece.underline;
             if (chunk.run.positions().isEmpty())
                 chunk.minX = chunk.maxX = underline.x;
@@ -168,11 +168,11 @@ LabelLine::LabelLine(const QString& text, const QFont& font, Length length, std:
 
 LabelLine::~LabelLine() = default;
 
-LabelLine::Chunk LabelLine::ChunkOf(QGlyphRun run)
+LabelLine::Chunk LabelLine::ChunkOf(const QGlyphRun& run)
 {
     Chunk chunk;
-    chunk.run = std::move(run);
-    const QList<QPointF> positions = chunk.run.positions();
+    chunk.run = run;
+    const QList<QPointF> positions = run.positions();
     if (positions.isEmpty())
         return chunk;
     chunk.minX = chunk.maxX = positions.front().x();

@@ -65,7 +65,7 @@ public:
 
 private:
     struct Chunk;
-    static Chunk ChunkOf(QGlyphRun run);
+    static Chunk ChunkOf(const QGlyphRun& run);
     // The ink of a chunk, relative to the line's top left, worked out once.
     QRectF InkOf(const Chunk& chunk) const;
 

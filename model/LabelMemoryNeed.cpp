@@ -26,15 +26,15 @@ namespace {
 constexpr int64_t kLongLineBytes = 1024;
 constexpr int64_t kGlyphBytes = 32;
 constexpr int64_t kRunBytes = 384;
-constexpr int64_t kUnderlineBytes = 64;
+constexpr int64_t kUnderlineBytes = 32;
 constexpr int64_t kWholeGlyphBytes = 48;
 constexpr int64_t kWholeRunBytes = 128;
 constexpr int64_t kShapingGlyphBytes = 48;
 constexpr int64_t kShapingRunBytes = 128;
-constexpr int64_t kOrderingRunBytes = 64;
-constexpr int64_t kRecordingRunBytes = 192;
+constexpr int64_t kOrderingRunBytes = 32;
+constexpr int64_t kRecordingRunBytes = 128;
 constexpr int64_t kDrawingGlyphBytes = 48;
-constexpr int64_t kDrawingRunBytes = 192;
+constexpr int64_t kDrawingRunBytes = 96;
 constexpr int64_t kShortLineBytes = 2048;
 constexpr int64_t kShortCharBytes = 112;
 // The lines measured alike, and one short line shaped, while a layout is made.

@@ -140,7 +140,7 @@ bool PieceOrder::GroupItems()
         }
         const size_t first = mParts.size();
         for (qsizetype k = i; k < end; ++k)
-            mParts.push_back({ mRuns[k], items, box.x(), box.width(), QString() });
+            mParts.push_back({ mRuns[k], items, box.x(), box.width() });
         if (rightToLeft)
             std::reverse(mParts.begin() + ptrdiff_t(first), mParts.end());
         i = end;
@@ -152,8 +152,9 @@ bool PieceOrder::ReadDrawing()
 {
     if (!mFontsWithinItems && !mNeverDrawn && !mTrimmed && !mRuns.isEmpty()) {
         // Each item is one piece, as wide as the item.
+        mOrder.resize(mParts.size());
         for (size_t i = 0; i < mParts.size(); ++i)
-            mOrder.push_back({ i, std::nullopt });
+            mOrder[i] = i;
         return true;
     }
     if (mDrawing == QtUnderlines::Drawing::Layout) {
@@ -219,27 +220,32 @@ bool PieceOrder::Match(const PieceRecorder& recorder)
     // leave out.
     mOrder.clear();
     mOrder.reserve(recorder.Pieces().size());
+    mDrawnUnderlines.clear();
     size_t next = 0;
     for (size_t i = 0; i < recorder.Pieces().size(); ++i) {
         const PieceRecorder::Piece& d = recorder.Pieces()[i];
         const bool empty = next < mParts.size() && mParts[next].run.positions().isEmpty();
         if (d.neverDrawn && !empty) {
-            mOrder.push_back({ kLeftOut, std::nullopt });
+            mOrder.push_back(kLeftOut);
             continue;
         }
         if (next == mParts.size() || empty != d.neverDrawn || mParts[next].run.isRightToLeft() != d.rightToLeft)
             return false;
         mParts[next].x = d.x;
         mParts[next].width = d.width;
-        mParts[next].neverDrawn = recorder.TextOf(i);
-        mOrder.push_back({ next++, std::nullopt });
+        const QString text = recorder.TextOf(i);
+        if (!text.isEmpty())
+            mNeverDrawnTexts.insert(next, text);
+        else
+            mNeverDrawnTexts.remove(next);
+        mOrder.push_back(next++);
     }
     return next == mParts.size();
 }
 
 bool PieceOrder::LeavesOut() const
 {
-    return std::any_of(mOrder.begin(), mOrder.end(), [](const Drawn& d) { return d.part == kLeftOut; });
+    return std::find(mOrder.begin(), mOrder.end(), kLeftOut) != mOrder.end();
 }
 
 bool PieceOrder::UnderlinesOf(const PieceRecorder& recorder, DrawnAfter after)
@@ -250,12 +256,13 @@ bool PieceOrder::UnderlinesOf(const PieceRecorder& recorder, DrawnAfter after)
     const std::vector<PieceRecorder::Line>& lines = recorder.DrawnLines();
     if (lines.size() != mOrder.size())
         return false;
+    mDrawnUnderlines.resize(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].piece != (after == DrawnAfter::EachPiece ? i : mOrder.size() - 1))
             return false;
         // Drawn from whole pixels, as Draw draws them from the line's left.
         const QLineF& line = lines[i].line;
-        mOrder[i].underline = QtUnderlines::Underline { line.x1(), line.x2() - line.x1(), line.y1(), lines[i].width };
+        mDrawnUnderlines[i] = QtUnderlines::Underline { line.x1(), line.x2() - line.x1(), line.y1(), lines[i].width };
     }
     return true;
 }
@@ -320,8 +327,9 @@ bool PieceOrder::PlaceAfterNeverDrawn()
                     return false;
                 }
             }
-            if (!part.neverDrawn.isEmpty())
-                shift += NeverDrawnAdvance(part.run.rawFont(), part.neverDrawn);
+            if (const auto text = mNeverDrawnTexts.constFind(rightToLeft ? end - 1 - n : first + n);
+                text != mNeverDrawnTexts.constEnd())
+                shift += NeverDrawnAdvance(part.run.rawFont(), *text);
         }
         first = end;
     }
@@ -343,22 +351,25 @@ bool PieceOrder::TrimmedPlacesHold() const
     });
 }
 
-std::optional<std::vector<QtUnderlines::Piece>> PieceOrder::WithUnderlines() const
+std::optional<std::vector<QtUnderlines::Piece>> PieceOrder::WithUnderlines()
 {
     std::vector<QtUnderlines::Piece> drawn;
     drawn.reserve(mOrder.size());
-    for (const Drawn& d : mOrder) {
-        std::optional<QtUnderlines::Underline> underline = d.underline;
-        if (!underline && d.part != kLeftOut) {
-            underline = QtUnderlines::Of(mParts[d.part].run.rawFont());
+    for (size_t i = 0; i < mOrder.size(); ++i) {
+        const size_t part = mOrder[i];
+        std::optional<QtUnderlines::Underline> underline;
+        if (!mDrawnUnderlines.empty()) {
+            underline = mDrawnUnderlines[i];
+        } else if (part != kLeftOut) {
+            underline = QtUnderlines::Of(mParts[part].run.rawFont());
             if (underline) {
-                underline->x = mParts[d.part].x;
-                underline->width = mParts[d.part].width;
+                underline->x = mParts[part].x;
+                underline->width = mParts[part].width;
             }
         }
         if (!underline)
             return std::nullopt;
-        drawn.push_back({ d.part == kLeftOut ? QGlyphRun() : mParts[d.part].run, *underline });
+        drawn.push_back({ part == kLeftOut ? QGlyphRun() : mParts[part].run, *underline });
     }
     return drawn;
 }

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QGlyphRun>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -34,23 +35,16 @@ public:
 
 private:
     // A run and the piece of the drawing it is: its item (a shaped item's
-    // runs share its box), where the piece starts and how wide it is, and
-    // its characters where some are never drawn.
+    // runs share its box), where the piece starts and how wide it is.
     struct Part
     {
         QGlyphRun run;
         size_t item;
         double x;
         double width;
-        QString neverDrawn;
     };
-    // A piece in drawing order: the index of its part (or kLeftOut for a
-    // piece the runs leave out), and its underline where the drawing tells it.
-    struct Drawn
-    {
-        size_t part;
-        std::optional<QtUnderlines::Underline> underline;
-    };
+    // The pieces in drawing order: the index of each one's part, or kLeftOut
+    // for a piece the runs leave out.
     static constexpr size_t kLeftOut = size_t(-1);
     enum class DrawnAfter { EachPiece, AllPieces };
 
@@ -64,7 +58,7 @@ private:
     void PlaceBeforeTrimmedRightToLeft();
     bool PlaceAfterNeverDrawn();
     bool TrimmedPlacesHold() const;
-    std::optional<std::vector<QtUnderlines::Piece>> WithUnderlines() const;
+    std::optional<std::vector<QtUnderlines::Piece>> WithUnderlines();
 
     const QtUnderlines::Drawing mDrawing;
     const QString& mText;
@@ -77,7 +71,12 @@ private:
     bool mNeverDrawn = false;
     bool mFontsWithinItems = false;
     std::vector<Part> mParts;
-    std::vector<Drawn> mOrder;
+    // The characters of the parts that hold never-drawn ones, by part.
+    QHash<size_t, QString> mNeverDrawnTexts;
+    std::vector<size_t> mOrder;
+    // The underline of each piece in drawing order, where the drawing tells
+    // them; else each part's font's, along the part.
+    std::vector<QtUnderlines::Underline> mDrawnUnderlines;
 };
 
 } // namespace vy

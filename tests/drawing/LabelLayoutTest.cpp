@@ -835,9 +835,11 @@ bool ResetPeak()
 // every kind that costs: a glyph run for each character (scripts or
 // directions in turn, tabs, direction controls, fallback fonts), underlined
 // lines, which keep their runs' underlines or Qt's whole layout, and short
-// lines, of which a bounded number stay shaped. Every text is counted within
-// about twice what it takes (two and a half times: a bound of its glyph runs
-// read from its characters alone), so a long label that fits is not refused.
+// lines, of which a bounded number stay shaped. Every long line is counted
+// within about twice what it takes (three times at most: its glyph runs are
+// bounded from its characters alone, which do not tell where a fallback font
+// takes the spaces after its letters), so a long label that fits is not
+// refused.
 TEST(LabelLayout, WhatALayoutTakesStaysWithinWhatItsTextIsCountedToNeed)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -920,7 +922,7 @@ TEST(LabelLayout, WhatALayoutTakesStaysWithinWhatItsTextIsCountedToNeed)
         // most the layout keeps of them, a few megabytes.)
         const int64_t taken = std::max(kept, making);
         if (!c.text.contains(QLatin1Char('\r'))) {
-            EXPECT_LE(need.kept + need.making, 5 * taken / 2)
+            EXPECT_LE(need.kept + need.making, 3 * taken)
                 << "counted " << need.kept + need.making << ", takes " << taken;
         }
         if (peakKnown && resident > 0) {
