@@ -6,6 +6,7 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace vy {
 
@@ -32,15 +33,33 @@ bool OneFont(const QList<QGlyphRun>& runs)
         runs.begin(), runs.end(), [&runs](const QGlyphRun& run) { return run.rawFont() == runs.front().rawFont(); });
 }
 
+// QPainter draws glyphs of a font at that size through that transform from
+// its cache of glyph pictures, at positions moved by the transform, rather
+// than as outlines (as the raster engine chooses: glyphs of at most 64 pixels,
+// or as many as QT_MAX_CACHED_GLYPH_SIZE says, through a transform FreeType
+// turns and scales glyphs by).
+bool FromGlyphCache(const QTransform& transform, double pixelSize)
+{
+    static const double cached = [] {
+        const int limit = qEnvironmentVariableIntValue("QT_MAX_CACHED_GLYPH_SIZE");
+        return limit > 0 ? limit : 64;
+    }();
+    return transform.type() <= QTransform::TxRotate
+        && pixelSize * pixelSize * std::abs(transform.determinant()) <= cached * cached;
+}
+
 } // namespace
 
 // A run of glyphs of a long line, as the shaping placed them.
+// A run of glyphs of a long line, placed from where Qt's drawing starts its
+// piece: that piece's start, relative to the line's left, and the baseline.
 struct LabelLine::Chunk
 {
     QGlyphRun run;
+    double x = 0.0;
     double minX = 0.0; // of the glyph positions, relative to the line's left
     double maxX = 0.0;
-    mutable std::optional<QRectF> ink;
+    mutable std::optional<QRectF> ink; // relative to the piece's start on the baseline
 };
 
 LabelLine::LabelLine(const QString& text, const QFont& font, Length length, std::vector<QRawFont>* fonts)
@@ -135,7 +154,7 @@ LabelLine::LabelLine(const QString& text, const QFont& font, Length length, std:
         for (QtUnderlines::Piece& piece : *pieces) {
             // Changed while the piece holds its only copy.
             piece.run.setUnderline(false); // drawn here, where drawText draws it
-            Chunk chunk = ChunkOf(piece.run);
+            Chunk chunk = ChunkOf(piece.run, piece.x);
             const QtUnderlines::Underline& underline = piece.underline;
             if (chunk.run.positions().isEmpty())
                 chunk.minX = chunk.maxX = underline.x;
@@ -145,10 +164,11 @@ LabelLine::LabelLine(const QString& text, const QFont& font, Length length, std:
             mUnderlines.push_back(underline);
         }
     } else {
-        for (const QGlyphRun& run : runs) {
+        // Each run is of an item, which Qt draws from its start.
+        for (QGlyphRun& run : runs) {
             if (run.positions().isEmpty())
                 continue;
-            mChunks.push_back(ChunkOf(run));
+            mChunks.push_back(ChunkOf(run, run.boundingRect().x()));
         }
         mLayout.reset();
     }
@@ -168,18 +188,22 @@ LabelLine::LabelLine(const QString& text, const QFont& font, Length length, std:
 
 LabelLine::~LabelLine() = default;
 
-LabelLine::Chunk LabelLine::ChunkOf(const QGlyphRun& run)
+LabelLine::Chunk LabelLine::ChunkOf(QGlyphRun& run, double x) const
 {
     Chunk chunk;
-    chunk.run = run;
-    const QList<QPointF> positions = run.positions();
-    if (positions.isEmpty())
-        return chunk;
-    chunk.minX = chunk.maxX = positions.front().x();
-    for (const QPointF& p : positions) {
-        chunk.minX = std::min(chunk.minX, p.x());
-        chunk.maxX = std::max(chunk.maxX, p.x());
+    chunk.x = x;
+    QList<QPointF> positions = run.positions();
+    if (!positions.isEmpty()) {
+        chunk.minX = chunk.maxX = positions.front().x();
+        for (QPointF& p : positions) {
+            chunk.minX = std::min(chunk.minX, p.x());
+            chunk.maxX = std::max(chunk.maxX, p.x());
+            // Both whole 64ths of a pixel: the difference is exact.
+            p -= QPointF(x, mAscent);
+        }
+        run.setPositions(positions);
     }
+    chunk.run = run;
     return chunk;
 }
 
@@ -188,7 +212,7 @@ QRectF LabelLine::InkOf(const Chunk& chunk) const
     std::lock_guard lock(mInkMutex);
     if (!chunk.ink)
         chunk.ink = GlyphInk({ chunk.run });
-    return *chunk.ink;
+    return chunk.ink->translated(chunk.x, mAscent);
 }
 
 void LabelLine::Draw(QPainter& g, QPointF start, QStringView text, const QFont& font, const Shown* shown) const
@@ -235,6 +259,8 @@ void LabelLine::Draw(QPainter& g, QPointF start, QStringView text, const QFont& 
     if (smoothed)
         g.setRenderHint(QPainter::Antialiasing, true);
     std::vector<size_t> drawn; // the chunks whose lines come last
+    const QTransform transform = g.transform();
+    const QTransform combined = g.combinedTransform();
     const auto across = [&](double minX, double maxX) {
         return topLeft.x() + maxX + shown->reach >= shown->visible.left()
             && topLeft.x() + minX - shown->reach <= shown->visible.right();
@@ -247,8 +273,20 @@ void LabelLine::Draw(QPainter& g, QPointF start, QStringView text, const QFont& 
             const Chunk& chunk = mChunks[k];
             if (shown && (!across(chunk.minX, chunk.maxX) || outside(InkOf(chunk).translated(topLeft))))
                 continue;
-            if (!chunk.run.glyphIndexes().isEmpty())
-                g.drawGlyphRun(topLeft, chunk.run);
+            if (!chunk.run.glyphIndexes().isEmpty()) {
+                // Placed as Qt places the glyphs of a piece it draws, so that
+                // they land on the same fractions of a pixel: glyphs from its
+                // cache are placed by a transform moved to where the piece
+                // starts, others as outlines at their places.
+                const QPointF piece(start.x() + chunk.x, baseline);
+                if (FromGlyphCache(combined, chunk.run.rawFont().pixelSize())) {
+                    g.translate(piece);
+                    g.drawGlyphRun(QPointF(), chunk.run);
+                    g.setTransform(transform);
+                } else {
+                    g.drawGlyphRun(piece, chunk.run);
+                }
+            }
             if (underlined && mUnderlinesLast)
                 drawn.push_back(k);
             else if (underlined)

@@ -65,7 +65,9 @@ public:
 
 private:
     struct Chunk;
-    static Chunk ChunkOf(const QGlyphRun& run);
+    // The chunk of a run whose piece starts at x (relative to the line's
+    // left); the run's glyphs are placed from there.
+    Chunk ChunkOf(QGlyphRun& run, double x) const;
     // The ink of a chunk, relative to the line's top left, worked out once.
     QRectF InkOf(const Chunk& chunk) const;
 

@@ -369,7 +369,10 @@ std::optional<std::vector<QtUnderlines::Piece>> PieceOrder::WithUnderlines()
         }
         if (!underline)
             return std::nullopt;
-        drawn.push_back({ part == kLeftOut ? QGlyphRun() : mParts[part].run, *underline });
+        if (part == kLeftOut)
+            drawn.push_back({ QGlyphRun(), *underline, underline->x });
+        else
+            drawn.push_back({ mParts[part].run, *underline, mParts[part].x });
     }
     return drawn;
 }

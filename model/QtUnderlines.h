@@ -40,6 +40,7 @@ public:
     {
         QGlyphRun run; // empty for a piece of never-drawn characters the runs leave out
         Underline underline;
+        double x = 0.0; // where the drawing starts the piece, relative to the line's left
     };
 
     // The underline drawText draws for a piece of text of that font, but for

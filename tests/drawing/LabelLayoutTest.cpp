@@ -221,6 +221,8 @@ TEST(LabelLayout, ATransformedPainterShowsTheLinesDrawTextShows)
         { "moved up", QTransform::fromTranslate(0, -1000), QRect() },
         { "moved up and left", QTransform::fromTranslate(-5000, -2300), QRect() },
         { "halved", QTransform::fromScale(0.5, 0.5), QRect() },
+        { "moved by a fraction of a pixel", QTransform::fromTranslate(0.3, 0.7), QRect() },
+        { "scaled by 0.6 and moved by a fraction", QTransform::fromTranslate(0.75, 0.5).scale(0.6, 0.6), QRect() },
         { "doubled and moved up", QTransform::fromTranslate(0, -4000).scale(2, 2), QRect() },
         { "turned", QTransform::fromTranslate(420, -20).rotate(90), QRect() },
         { "in perspective", QTransform(1, 0, 0.0004, 0, 1, 0.0002, 0, -300, 1), QRect() },
@@ -518,9 +520,9 @@ private:
     int mHeight;
 };
 
-// The ways the long-line tests paint: moved, scaled, turned (by any angle
-// or a quarter turn) or projected (a projection draws every glyph), clipped
-// or not, with a pen or without one.
+// The ways the long-line tests paint: moved (by a fraction of a pixel too),
+// scaled, turned (by any angle or a quarter turn) or projected (a projection
+// draws every glyph), clipped or not, with a pen or without one.
 struct Paint
 {
     const char* what;
