@@ -198,7 +198,7 @@ TEST_F(HostileInput, ATextTooLongToDrawPastedIntoTheLabelEditorIsRefusedAndTheLa
     ASSERT_TRUE(editor);
     window->SetDirtyFlag(false);
 
-    QGuiApplication::clipboard()->setText(QString::fromUtf8("a\u05D1").repeated(1'000'000));
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("a\u05D1").repeated(1'500'000));
     editor->LabelEdit()->paste();
     ASSERT_EQ(mMessages.size(), 1);
     EXPECT_TRUE(mMessages.first().startsWith(
@@ -231,7 +231,7 @@ TEST_F(HostileInput, ALabelChangeThatMakesDrawingNeedTooMuchIsRefusedButShorteni
     hidden->SetEnabled(false);
     const std::shared_ptr<TripSegment> trip = TripSegment::Create(hidden);
     trip->mPoints = { Point::Create(trip, 10, 10), Point::Create(trip, 50, 50) };
-    trip->mPoints.front()->mLabel->mText = QString::fromUtf8("a\u05D1").repeated(1'000'000);
+    trip->mPoints.front()->mLabel->mText = QString::fromUtf8("a\u05D1").repeated(1'500'000);
     Movie(window)->AddLayer(hidden);
     label->Edit();
     LabelEditor* editor = LabelEditor::Current();

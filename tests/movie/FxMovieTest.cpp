@@ -386,7 +386,7 @@ TEST(FxMovie, DrawingMemoryCountsWhatTheLabelsShapedTextTakes)
     const int64_t fits = w.mMovie->DrawingBytesPerFrame();
     setLabels(words(8'000'000), 4);
     EXPECT_GT(w.mMovie->DrawingBytesPerFrame(), FxMovie::kDrawingBudgetBytes);
-    setLabels(QString::fromUtf8("a\u05D1").repeated(1'000'000), 1);
+    setLabels(QString::fromUtf8("a\u05D1").repeated(1'500'000), 1);
     EXPECT_GT(w.mMovie->DrawingBytesPerFrame(), FxMovie::kDrawingBudgetBytes);
     setLabels(words(30'000'000), 1);
     const QString refusal = w.mMovie->DrawingBudgetRefusal();
