@@ -91,13 +91,16 @@ PieceOrder::PieceOrder(QtUnderlines::Drawing drawing, const QString& text, const
     mNeverDrawn = std::any_of(text.begin(), text.end(), PieceRecorder::NeverDrawn);
 }
 
+PieceOrder::~PieceOrder() = default;
+
 std::optional<std::vector<QtUnderlines::Piece>> PieceOrder::Pieces()
 {
     if (!GroupItems() || !ReadDrawing())
         return std::nullopt;
     PlaceBeforeTrimmedRightToLeft();
-    if (mNeverDrawn && !PlaceAfterNeverDrawn())
+    if (mNeverDrawn && !PlaceAfterNeverDrawn(true))
         return std::nullopt;
+    mRecorder.reset();
     if (!TrimmedPlacesHold())
         return std::nullopt;
     return WithUnderlines();
@@ -161,12 +164,12 @@ bool PieceOrder::ReadDrawing()
         // Read from the layout's own drawing, which draws the pieces'
         // underlines in their order after all of them; drawn with its
         // baseline at 0, as drawText's.
-        PieceRecorder recorder(PieceRecorder::Lines::Kept, PieceRecorder::Texts::Kept);
+        auto recorder = std::make_unique<PieceRecorder>(PieceRecorder::Lines::Kept, PieceRecorder::Texts::Kept);
         {
-            QPainter g(&recorder);
+            QPainter g(recorder.get());
             mShaped.draw(&g, QPointF(0.0, -mShaped.ascent()));
         }
-        return Match(recorder) && UnderlinesOf(recorder, DrawnAfter::AllPieces);
+        return Match(std::move(recorder)) && UnderlinesOf(DrawnAfter::AllPieces);
     }
     const PieceRecorder::Texts texts = mNeverDrawn ? PieceRecorder::Texts::Kept : PieceRecorder::Texts::Dropped;
     // Which font underlines a piece the runs leave out depends on the text
@@ -177,26 +180,34 @@ bool PieceOrder::ReadDrawing()
     // alone. Else the layout's own drawing, which places the pieces as
     // drawText does where neither leaves anything out, is read first.
     if (!mTrimmed && !NeverDrawnOfFallback()) {
-        PieceRecorder recorder(PieceRecorder::Lines::Dropped, texts);
+        auto recorder = std::make_unique<PieceRecorder>(PieceRecorder::Lines::Dropped, texts);
         {
-            QPainter g(&recorder);
+            QPainter g(recorder.get());
             mShaped.draw(&g, QPointF(0.0, 0.0));
         }
-        if (!Match(recorder))
+        if (!Match(std::move(recorder)))
             return false;
         if (!LeavesOut())
             return true;
+        // drawText's drawing places its pieces as the layout's does (only
+        // the font of those the runs leave out differs): where the runs
+        // cannot be placed at the layout's pieces, the line is not shaped
+        // again to find out.
+        if (mNeverDrawn && !PlaceAfterNeverDrawn(false))
+            return false;
     }
     // At the recorder's resolution only a size in pixels is the same.
     if (mFont.pixelSize() <= 0)
         return false;
-    PieceRecorder drawnText(PieceRecorder::Lines::Kept, texts);
+    // The layout's drawing is let go first: the line is shaped again.
+    mRecorder.reset();
+    auto drawnText = std::make_unique<PieceRecorder>(PieceRecorder::Lines::Kept, texts);
     {
-        QPainter g(&drawnText);
+        QPainter g(drawnText.get());
         g.setFont(mFont);
         g.drawText(QPointF(0.0, 0.0), mText);
     }
-    return Match(drawnText) && UnderlinesOf(drawnText, DrawnAfter::EachPiece);
+    return Match(std::move(drawnText)) && UnderlinesOf(DrawnAfter::EachPiece);
 }
 
 bool PieceOrder::NeverDrawnOfFallback() const
@@ -213,11 +224,13 @@ bool PieceOrder::NeverDrawnOfFallback() const
     return false;
 }
 
-bool PieceOrder::Match(const PieceRecorder& recorder)
+bool PieceOrder::Match(std::unique_ptr<PieceRecorder> drawing)
 {
     // The pieces of a drawing matched to the runs in order: where each piece
     // of an item starts, and which pieces of never-drawn characters the runs
     // leave out.
+    mRecorder = std::move(drawing);
+    const PieceRecorder& recorder = *mRecorder;
     mOrder.clear();
     mOrder.reserve(recorder.Pieces().size());
     mDrawnUnderlines.clear();
@@ -233,11 +246,7 @@ bool PieceOrder::Match(const PieceRecorder& recorder)
             return false;
         mParts[next].x = d.x;
         mParts[next].width = d.width;
-        const QString text = recorder.TextOf(i);
-        if (!text.isEmpty())
-            mNeverDrawnTexts.insert(next, text);
-        else
-            mNeverDrawnTexts.remove(next);
+        mParts[next].recorded = int(i);
         mOrder.push_back(next++);
     }
     return next == mParts.size();
@@ -248,12 +257,12 @@ bool PieceOrder::LeavesOut() const
     return std::find(mOrder.begin(), mOrder.end(), kLeftOut) != mOrder.end();
 }
 
-bool PieceOrder::UnderlinesOf(const PieceRecorder& recorder, DrawnAfter after)
+bool PieceOrder::UnderlinesOf(DrawnAfter after)
 {
     // The underlines a drawing drew, one for each of its pieces in order,
     // right after each piece's glyphs (drawText) or after all of them
     // (QTextLayout).
-    const std::vector<PieceRecorder::Line>& lines = recorder.DrawnLines();
+    const std::vector<PieceRecorder::Line>& lines = mRecorder->DrawnLines();
     if (lines.size() != mOrder.size())
         return false;
     mDrawnUnderlines.resize(lines.size());
@@ -293,7 +302,7 @@ void PieceOrder::PlaceBeforeTrimmedRightToLeft()
     }
 }
 
-bool PieceOrder::PlaceAfterNeverDrawn()
+bool PieceOrder::PlaceAfterNeverDrawn(bool move)
 {
     // QTextLine::glyphRuns places the runs of an item after never-drawn
     // glyphs of another run as if those advanced as their glyphs do, where
@@ -315,21 +324,22 @@ bool PieceOrder::PlaceAfterNeverDrawn()
                 const std::optional<double> pen = LeftPen(part.run);
                 if (!pen) {
                     // Marks alone: the first must confirm the advances.
-                    MoveLeft(part.run, shift);
                     const QList<QPointF> positions = part.run.positions();
-                    if (positions[rightToLeft ? positions.size() - 1 : 0].x() != part.x)
+                    if (positions[rightToLeft ? positions.size() - 1 : 0].x() - shift != part.x)
                         return false;
+                    if (move)
+                        MoveLeft(part.run, shift);
                 } else if (*pen == part.x) {
                     shift = 0.0;
                 } else if (*pen - shift == part.x) {
-                    MoveLeft(part.run, shift);
+                    if (move)
+                        MoveLeft(part.run, shift);
                 } else {
                     return false;
                 }
             }
-            if (const auto text = mNeverDrawnTexts.constFind(rightToLeft ? end - 1 - n : first + n);
-                text != mNeverDrawnTexts.constEnd())
-                shift += NeverDrawnAdvance(part.run.rawFont(), *text);
+            if (part.recorded >= 0 && mRecorder->HoldsText(size_t(part.recorded)))
+                shift += NeverDrawnAdvance(part.run.rawFont(), mRecorder->TextOf(size_t(part.recorded)));
         }
         first = end;
     }

@@ -4,9 +4,9 @@
 
 #include <QFont>
 #include <QGlyphRun>
-#include <QHash>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -27,6 +27,7 @@ class PieceOrder
 public:
     PieceOrder(QtUnderlines::Drawing drawing, const QString& text, const QFont& font, const QTextLine& shaped,
         const QList<QGlyphRun>& runs);
+    ~PieceOrder();
     PieceOrder(const PieceOrder&) = delete;
     PieceOrder& operator=(const PieceOrder&) = delete;
 
@@ -42,6 +43,7 @@ private:
         size_t item;
         double x;
         double width;
+        int recorded = -1; // its piece in the drawing read, if one was
     };
     // The pieces in drawing order: the index of each one's part, or kLeftOut
     // for a piece the runs leave out.
@@ -52,11 +54,14 @@ private:
     bool ReadDrawing();
     // A never-drawn character of the text comes from a fallback font.
     bool NeverDrawnOfFallback() const;
-    bool Match(const PieceRecorder& recorder);
+    bool Match(std::unique_ptr<PieceRecorder> recorder);
     bool LeavesOut() const;
-    bool UnderlinesOf(const PieceRecorder& recorder, DrawnAfter after);
+    // Of the drawing matched.
+    bool UnderlinesOf(DrawnAfter after);
     void PlaceBeforeTrimmedRightToLeft();
-    bool PlaceAfterNeverDrawn();
+    // Where the runs after never-drawn glyphs can be placed at their pieces;
+    // placed there when move is set.
+    bool PlaceAfterNeverDrawn(bool move);
     bool TrimmedPlacesHold() const;
     std::optional<std::vector<QtUnderlines::Piece>> WithUnderlines();
 
@@ -71,8 +76,8 @@ private:
     bool mNeverDrawn = false;
     bool mFontsWithinItems = false;
     std::vector<Part> mParts;
-    // The characters of the parts that hold never-drawn ones, by part.
-    QHash<size_t, QString> mNeverDrawnTexts;
+    // The drawing the parts were matched to.
+    std::unique_ptr<PieceRecorder> mRecorder;
     std::vector<size_t> mOrder;
     // The underline of each piece in drawing order, where the drawing tells
     // them; else each part's font's, along the part.
