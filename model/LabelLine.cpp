@@ -48,9 +48,41 @@ bool FromGlyphCache(const QTransform& transform, double pixelSize)
         && pixelSize * pixelSize * std::abs(transform.determinant()) <= cached * cached;
 }
 
+// How much of a long underlined line's start is put in the drawing's order
+// before the whole line is.
+constexpr qsizetype kTriedStart = 1024;
+
+// Whether the runs of the start of a long underlined line can be put in the
+// order the drawing draws its pieces. Where they cannot, neither can the
+// whole line's: trying its start first spares the reading of a drawing of
+// the whole line (a second of a line of a million characters) where that
+// would come to nothing.
+bool StartTakesDrawingOrder(QtUnderlines::Drawing drawing, const QString& text, const QFont& font)
+{
+    qsizetype cut = kTriedStart;
+    // Not within a character or before its marks; not after a soft hyphen,
+    // which drawText draws otherwise where it ends a line.
+    while (
+        cut < text.size() && (text[cut].isLowSurrogate() || text[cut].isMark() || text[cut - 1] == QChar::SoftHyphen))
+        ++cut;
+    if (cut * 2 > text.size())
+        return true; // little is spared: the whole line is tried
+    const QString start = text.left(cut);
+    QTextLayout layout(start, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine shaped = layout.createLine();
+    if (shaped.isValid())
+        shaped.setLineWidth(1e6);
+    layout.endLayout();
+    return shaped.isValid()
+        && QtUnderlines::InDrawingOrder(drawing, start, font, shaped, shaped.glyphRuns()).has_value();
+}
+
 } // namespace
 
-// A run of glyphs of a long line, as the shaping placed them.
 // A run of glyphs of a long line, placed from where Qt's drawing starts its
 // piece: that piece's start, relative to the line's left, and the baseline.
 struct LabelLine::Chunk
@@ -123,11 +155,13 @@ LabelLine::LabelLine(const QString& text, const QFont& font, Length length, std:
             // A line that draws no glyphs (never-drawn characters alone)
             // was drawn as QTextLayout draws it, like a line of one font.
             if (runs.isEmpty() || OneFont(runs)) {
-                pieces = QtUnderlines::InDrawingOrder(QtUnderlines::Drawing::Layout, text, font, shaped, runs);
+                if (StartTakesDrawingOrder(QtUnderlines::Drawing::Layout, text, font))
+                    pieces = QtUnderlines::InDrawingOrder(QtUnderlines::Drawing::Layout, text, font, shaped, runs);
                 mUnderlinesLast = pieces.has_value();
             } else {
-                pieces = QtUnderlines::InDrawingOrder(
-                    QtUnderlines::Drawing::Text, text, font, shaped, trimmed ? shownRuns : runs);
+                if (StartTakesDrawingOrder(QtUnderlines::Drawing::Text, text, font))
+                    pieces = QtUnderlines::InDrawingOrder(
+                        QtUnderlines::Drawing::Text, text, font, shaped, trimmed ? shownRuns : runs);
                 if (!pieces)
                     mAsText = true;
             }
