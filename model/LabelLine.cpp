@@ -48,6 +48,21 @@ bool FromGlyphCache(const QTransform& transform, double pixelSize)
         && pixelSize * pixelSize * std::abs(transform.determinant()) <= cached * cached;
 }
 
+// Lays the layout's text out as one line that never wraps, as a label's
+// lines are laid out.
+QTextLine ShapeOneLine(QTextLayout& layout)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setLineWidth(1e6); // no wrapping: only the alignment, left, reads it
+    layout.endLayout();
+    return line;
+}
+
 // How much of a long underlined line's start is put in the drawing's order
 // before the whole line is.
 constexpr qsizetype kTriedStart = 1024;
@@ -69,14 +84,7 @@ bool StartTakesDrawingOrder(QtUnderlines::Drawing drawing, const QString& text, 
         return true; // little is spared: the whole line is tried
     const QString start = text.left(cut);
     QTextLayout layout(start, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine shaped = layout.createLine();
-    if (shaped.isValid())
-        shaped.setLineWidth(1e6);
-    layout.endLayout();
+    const QTextLine shaped = ShapeOneLine(layout);
     return shaped.isValid()
         && QtUnderlines::InDrawingOrder(drawing, start, font, shaped, shaped.glyphRuns()).has_value();
 }
@@ -101,16 +109,8 @@ LabelLine::LabelLine(const QString& text, const QFont& font, Length length, std:
     // Underlines are drawn per piece of text of one font, as drawText draws
     // them: an underlined line is chunked only where its pieces are known.
     mChunked = isLong && !font.underline();
-    QTextLayout& layout = *mLayout;
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-    layout.beginLayout();
-    QTextLine shaped = layout.createLine();
-    if (shaped.isValid())
-        shaped.setLineWidth(1e6); // no wrapping: only the alignment, left, reads it
-    layout.endLayout();
+    mLayout->setCacheEnabled(true);
+    const QTextLine shaped = ShapeOneLine(*mLayout);
     if (!shaped.isValid())
         return;
     mAscent = shaped.ascent();
@@ -146,7 +146,8 @@ LabelLine::LabelLine(const QString& text, const QFont& font, Length length, std:
             if (std::find(fonts->begin(), fonts->end(), run.rawFont()) == fonts->end())
                 fonts->push_back(run.rawFont());
     if (!mChunked) {
-        mAsText = font.underline() && QtUnderlines::Apart(runs);
+        const bool apart = font.underline() && QtUnderlines::Apart(runs);
+        mAsText = apart;
         // A long underlined line drawn whole would be shaped again, or drawn
         // glyph by glyph, at every frame: it is drawn from its runs where
         // they show, as drawText draws it, or of one font as QTextLayout did.
@@ -173,7 +174,7 @@ LabelLine::LabelLine(const QString& text, const QFont& font, Length length, std:
             // shows, and for its underlines, which it smooths only where the
             // painter smooths lines: it is drawn from its kept layout where
             // both draw alike, without shaping it again.
-            mLayoutAlike = mAsText && !QtUnderlines::Apart(runs) && !text.endsWith(QChar::SoftHyphen);
+            mLayoutAlike = mAsText && !apart && !text.endsWith(QChar::SoftHyphen);
             return;
         }
         mAsText = false;

@@ -315,14 +315,6 @@ int64_t RunsBound(const QChar* data, int length, CharacterKinds& kinds, bool* la
 
 } // namespace
 
-int64_t LabelMemoryNeed::GlyphRunsBound(const QString& line, const QFont& font)
-{
-    CharacterKinds kinds(QRawFont::fromFont(font));
-    bool lacking = false;
-    bool fontsWithin = false;
-    return RunsBound(line.constData(), int(line.size()), kinds, &lacking, &fontsWithin);
-}
-
 LabelMemoryNeed LabelMemoryNeed::Of(const QString& text, const std::function<QFont()>& font)
 {
     LabelMemoryNeed need;

@@ -20,9 +20,6 @@ struct LabelMemoryNeed
     // font is asked for only when a line is long enough for the font's
     // characters to matter.
     static LabelMemoryNeed Of(const QString& text, const std::function<QFont()>& font);
-    // The most glyph runs Qt's shaping of that line (without line breaks) in
-    // that font can give, as Of counts them.
-    static int64_t GlyphRunsBound(const QString& line, const QFont& font);
 };
 
 } // namespace vy

@@ -52,7 +52,7 @@ public:
     const std::vector<Line>& DrawnLines() const { return mLines; }
     // The characters of a piece that holds never-drawn ones, by its index.
     QString TextOf(size_t piece) const { return mTexts.value(piece); }
-    bool HoldsText(size_t piece) const { return !mTexts.isEmpty() && mTexts.contains(piece); }
+    bool HoldsText(size_t piece) const { return mTexts.contains(piece); }
 
     QPaintEngine* paintEngine() const override { return const_cast<PieceRecorder*>(this); }
     bool begin(QPaintDevice*) override { return true; }
