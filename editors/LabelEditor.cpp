@@ -462,8 +462,10 @@ void LabelEditor::UpdateLabel()
         });
         return;
     }
+    // Counted before the change: the rest of the project once, and the label
+    // as it is; then the label as it is changed, in its new style.
     const std::shared_ptr<MovieHost> movie = MovieOf(*label);
-    const int64_t before = movie ? movie->DrawingBytesPerFrame() : 0;
+    const MovieHost::LabelTextRefusal refusalOf = movie ? movie->LabelTextRefusals(*label) : nullptr;
     const VYLabel& was = *label;
     const auto restore
         = [label, text = was.mText, font = was.mFont, size = was.GetFontSize(false), color = was.mFontColor,
@@ -486,7 +488,7 @@ void LabelEditor::UpdateLabel()
     label->mItalic = mItalicButton->isChecked();
     label->mUnderline = mUnderlineButton->isChecked();
     label->mShowPoint = mShowPointButton->isChecked();
-    if (const QString refusal = movie ? movie->LabelChangeRefusal(before) : QString(); !refusal.isEmpty()) {
+    if (const QString refusal = refusalOf ? refusalOf(label->mText) : QString(); !refusal.isEmpty()) {
         // Too much to draw: the label stays as it was, and so do the controls
         // once this change is handled.
         restore();

@@ -40,17 +40,16 @@ public:
     virtual std::shared_ptr<BackgroundSegment> GetBackgroundSegment() const = 0;
     virtual std::shared_ptr<MapKeySegment> GetMapKeySegment() const = 0;
 
-    // Most memory drawing one frame may take, and the message refusing a
-    // change just made to a label when drawing now needs more than allowed
-    // and more than the bytes it needed before (empty when the change may
-    // stay). A document that counts nothing refuses nothing.
+    // Most memory drawing one frame may take. A document that counts nothing
+    // refuses nothing.
     virtual int64_t DrawingBytesPerFrame() const { return 0; }
-    virtual QString LabelChangeRefusal(int64_t bytesBefore) const { return QString(); }
     // For the texts one label may take in turn (a drag over its editor, at
-    // each place it moves to): the refusal LabelChangeRefusal would give with
-    // the label holding each, after the label as it is now. The rest of the
-    // document is counted once, here, and each text by itself. The label
-    // must outlive what is returned, and the rest of the document stay as it is.
+    // each place it moves to; a key or a change of style): the message
+    // refusing the label holding each, in the style the label has when it is
+    // asked, where drawing would then need more than allowed and more than
+    // with the label as it is now; empty where it may. The rest of the
+    // document is counted once, here, and each text by itself. The label must
+    // outlive what is returned, and the rest of the document stay as it is.
     using LabelTextRefusal = std::function<QString(const QString& text)>;
     virtual LabelTextRefusal LabelTextRefusals(const VYLabel& label) const
     {

@@ -79,8 +79,9 @@ public:
     QString DrawingBudgetRefusal() const;
     // The message refusing a change just made to a label, when drawing now
     // needs more than the budget and more than the bytes it needed before;
-    // empty when the change may stay.
-    QString LabelChangeRefusal(int64_t bytesBefore) const override;
+    // empty when the change may stay. Counted whole: LabelTextRefusals gives
+    // the same answers counting the rest of the project once.
+    QString LabelChangeRefusal(int64_t bytesBefore) const;
     LabelTextRefusal LabelTextRefusals(const VYLabel& label) const override;
 
     // Frame counts.
