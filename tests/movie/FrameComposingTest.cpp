@@ -535,6 +535,14 @@ std::vector<LabelMovie> LabelMovies()
                     -2500, 20 },
                 { 4, QStringLiteral("\u05e9\u05dc\u05d5\u05dd a\u00ad").repeated(400) + QChar::SoftHyphen, serif, 13,
                     kUnderlined, -1500, -20 } } },
+        // Long underlined lines drawn whole: soft hyphens and marks of a
+        // fallback that underlines alike, drawn from the kept layout (its
+        // start tried alone cannot be ordered), and the same ending in a soft
+        // hyphen, drawn with drawText.
+        { "long underlined lines drawn whole", 360, 240, MapWraps::None, { { 20, 40 }, { 330, 200 }, { 60, 120 } }, 60,
+            { { 0, QStringLiteral("\u00ad \u05b4\u064e").repeated(800), mono, 18, kUnderlined, -900, 30 },
+                { 1, QStringLiteral("\u00ad \u05b4\u064e").repeated(700) + QChar::SoftHyphen, mono, 14, kUnderlined,
+                    -700, -20 } } },
         // A trail from above the frame and a point left of it, on a map that
         // wraps both ways: the trail, the vehicle and the labels fold in.
         { "points above and left of a map that wraps", 360, 240, MapWraps::Both,
