@@ -83,11 +83,7 @@ TEST_F(UserGuide, ADragFromTheGuideEndsWhenItsButtonIsLetGo)
             { "mouseup", "1" }, [&] { return drags.mEnded == 1; }, "end of the drag");
     ASSERT_EQ(gesture.Run(20000).toStdString(), "");
 
-    const bool held = HoldsPress(field);
-    EXPECT_FALSE(held) << "the guide's press goes on: its auto-scroll timer would start another drag";
-    if (held)
-        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, viewport->mapFromGlobal(up));
-    EXPECT_TRUE(PointerFree()) << "a drag holds the pointer";
+    ExpectPressEndedWithTheDrag(field, up);
     EXPECT_EQ(drags.mStarted, 1);
     EXPECT_EQ(field->toPlainText(), text);
     EXPECT_EQ(field->textCursor().selectionStart(), 0);

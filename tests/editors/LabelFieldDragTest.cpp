@@ -148,11 +148,7 @@ TEST_F(LabelFieldDrags, ADragFromTheFieldEndsWhenItsButtonIsLetGo)
             { "mouseup", "1" }, [&] { return drags.mEnded == 1; }, "end of the drag");
         ASSERT_EQ(gesture.Run(kWaitMs).toStdString(), "");
 
-        const bool held = HoldsPress(field);
-        EXPECT_FALSE(held) << "the field's press goes on: its auto-scroll timer would start another drag";
-        if (held)
-            QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, viewport->mapFromGlobal(up));
-        EXPECT_TRUE(PointerFree()) << "a drag holds the pointer";
+        ExpectPressEndedWithTheDrag(field, up);
         EXPECT_EQ(drags.mStarted, 1);
         const QString expected = c.expected.isEmpty() ? text : c.expected;
         EXPECT_EQ(field->toPlainText().toStdString(), expected.toStdString());

@@ -5,6 +5,7 @@
 // server (the tests' Xvfb entries).
 
 #include <QAbstractEventDispatcher>
+#include <QAbstractScrollArea>
 #include <QChildEvent>
 #include <QDeadlineTimer>
 #include <QDrag>
@@ -17,6 +18,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <utility>
 
 namespace vy::test {
@@ -60,6 +62,19 @@ inline bool PointerFree()
 inline bool HoldsPress(QObject* field)
 {
     return !QAbstractEventDispatcher::instance()->registeredTimers(field).isEmpty();
+}
+
+// After a drag that started in the field has ended, let go at up (global):
+// the field's press has ended too (else it is released here, for the test
+// to go on) and nothing holds the pointer.
+inline void ExpectPressEndedWithTheDrag(QAbstractScrollArea* field, QPoint up)
+{
+    const bool held = HoldsPress(field);
+    EXPECT_FALSE(held) << field->objectName().toStdString()
+                       << ": the press goes on: its auto-scroll timer would start another drag";
+    if (held)
+        QTest::mouseRelease(field->viewport(), Qt::LeftButton, Qt::NoModifier, field->viewport()->mapFromGlobal(up));
+    EXPECT_TRUE(PointerFree()) << "a drag holds the pointer";
 }
 
 // Notes what a drag did over widgets: where it was answered (in the first
