@@ -4,9 +4,17 @@
 #include "model/PieceRecorder.h"
 
 #include <QChar>
+#include <QGlyphRun>
+#include <QGuiApplication>
 #include <QRawFont>
+#include <QTextLayout>
 #include <algorithm>
+#include <atomic>
+#include <list>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace vy {
@@ -48,7 +56,7 @@ constexpr int kShapedItemLength = 4096;
 class CharacterKinds
 {
 public:
-    enum : uint16_t {
+    enum : uint32_t {
         kScript = 0xFF,
         kKnown = 0x100,
         kInFont = 0x200,
@@ -56,6 +64,11 @@ public:
         kMark = 0x2000, // combining: takes the script of what it combines with
         kOwnItem = 0x4000, // tab, object
         kFormat = 0x8000, // control and format characters
+        // Not in the font, or may shape into more glyphs than it has code
+        // units (a mark may gain a dotted circle, a character with a
+        // decomposition may be drawn as its parts): its font and glyphs are
+        // found by shaping it (CharacterShapes).
+        kShaped = 0x10000,
     };
     // Direction classes, as the bidirectional algorithm sorts them for levels.
     enum : uint16_t {
@@ -74,22 +87,26 @@ public:
         : mFont(font)
         , mKinds(0x10000, 0)
     { }
-    uint16_t Of(char32_t c)
+    uint32_t Of(char32_t c)
     {
         if (c >= mKinds.size())
             return Work(c);
-        uint16_t& kind = mKinds[c];
+        uint32_t& kind = mKinds[c];
         if (!kind)
             kind = Work(c);
         return kind;
     }
 
 private:
-    uint16_t Work(char32_t c) const
+    uint32_t Work(char32_t c) const
     {
-        uint16_t kind = kKnown | uint16_t(QChar::script(c));
+        uint32_t kind = kKnown | uint32_t(QChar::script(c));
         if (mFont.supportsCharacter(c))
             kind |= kInFont;
+        else
+            kind |= kShaped;
+        if (QChar::decompositionTag(c) != QChar::NoDecomposition)
+            kind |= kShaped;
         switch (QChar::direction(c)) {
         case QChar::DirL:
             kind |= kLeft;
@@ -127,7 +144,7 @@ private:
         case QChar::Mark_NonSpacing:
         case QChar::Mark_SpacingCombining:
         case QChar::Mark_Enclosing:
-            kind |= kMark;
+            kind |= kMark | kShaped;
             break;
         case QChar::Other_Control:
         case QChar::Other_Format:
@@ -142,7 +159,7 @@ private:
     }
 
     QRawFont mFont;
-    std::vector<uint16_t> mKinds;
+    std::vector<uint32_t> mKinds;
 };
 
 // Where the direction of the text may change level, following the
@@ -251,30 +268,239 @@ private:
     int64_t mBetweenStarts = 0;
 };
 
+// The script whose fallback fonts Qt takes for an item of that script: Latin
+// text takes those of text of no script.
+int FontScript(int script)
+{
+    return script <= QChar::Script_Latin ? QChar::Script_Common : script;
+}
+
+// The script of the item a character shaped alone lies in.
+int AloneScript(char32_t c)
+{
+    return FontScript(std::max<int>(QChar::script(c), QChar::Script_Common));
+}
+
+bool IsVariationSelector(char32_t c)
+{
+    return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
+}
+
+// The character at i, which moves past a surrogate pair.
+char32_t CharacterAt(const QChar* data, int length, int& i)
+{
+    char32_t c = data[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < length && data[i + 1].isLowSurrogate())
+        c = QChar::surrogateToUcs4(char16_t(c), data[++i].unicode());
+    return c;
+}
+
+std::atomic<uint64_t> gFontsGeneration { 0 };
+
+// The font Qt takes for a character of a line and the most glyphs it shapes
+// into, found by shaping it. Qt takes the label's font where it has the
+// character, else the first of the fallback fonts of the item's script that
+// has it: neighbours of one script and block may come from different fonts.
+// A character is shaped once for a font and a script and kept while the
+// fonts installed stay as they are.
+class CharacterShapes
+{
+public:
+    static constexpr uint16_t kOwnFont = 0; // the label's font
+    static constexpr uint16_t kUnknownFont = 0xFFFF; // a run of its own
+    struct Shape
+    {
+        uint16_t font = kUnknownFont;
+        int glyphs = 1;
+    };
+
+    static std::shared_ptr<CharacterShapes> For(const QFont& font)
+    {
+        // Decorations change no glyph.
+        QFont plain = font;
+        plain.setUnderline(false);
+        plain.setOverline(false);
+        plain.setStrikeOut(false);
+        static std::mutex mutex;
+        static std::list<std::shared_ptr<CharacterShapes>> kept; // the latest first
+        static uint64_t keptGeneration = 0;
+        static bool watching = false;
+        const std::lock_guard lock(mutex);
+        if (!watching && qGuiApp) {
+            watching = true;
+            // Fonts added to or removed from the application change what Qt takes.
+            QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] { ++gFontsGeneration; });
+        }
+        if (keptGeneration != gFontsGeneration) {
+            kept.clear();
+            keptGeneration = gFontsGeneration;
+        }
+        for (auto it = kept.begin(); it != kept.end(); ++it)
+            if ((*it)->mFont == plain) {
+                kept.splice(kept.begin(), kept, it);
+                return kept.front();
+            }
+        kept.push_front(std::shared_ptr<CharacterShapes>(new CharacterShapes(plain)));
+        constexpr size_t kKeptFonts = 8;
+        if (kept.size() > kKeptFonts)
+            kept.pop_back();
+        return kept.front();
+    }
+
+    // c in an item of that script (a FontScript) whose first character
+    // (of a script) is start.
+    Shape Of(char32_t c, int script, char32_t start)
+    {
+        const uint64_t key = uint64_t(script) << 32 | c;
+        {
+            const std::lock_guard lock(mMutex);
+            if (const auto found = mShapes.find(key); found != mShapes.end())
+                return found->second;
+        }
+        const Shape shape = Work(c, script, start);
+        const std::lock_guard lock(mMutex);
+        mShapes.emplace(key, shape);
+        return shape;
+    }
+
+private:
+    explicit CharacterShapes(const QFont& font)
+        : mFont(font)
+        , mOwn(QRawFont::fromFont(font))
+    { }
+
+    Shape Work(char32_t c, int script, char32_t start)
+    {
+        const QString alone = QString::fromUcs4(&c, 1);
+        Shape shape = Shaped(alone, 0, int(alone.size()));
+        const bool own = mOwn.supportsCharacter(c);
+        if (own)
+            shape.font = kOwnFont;
+        if (own || script == AloneScript(c))
+            return shape;
+        // A character of no script, or a mark, in an item of another script:
+        // it comes from that script's fallback fonts.
+        const QString after = QString::fromUcs4(&start, 1) + alone;
+        const Shape there = Shaped(after, int(after.size() - alone.size()), int(alone.size()));
+        return { there.font, std::max(shape.glyphs, there.glyphs) };
+    }
+
+    Shape Shaped(const QString& text, int from, int length)
+    {
+        QTextLayout layout(text, mFont);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid())
+            line.setLineWidth(1e6);
+        layout.endLayout();
+        if (!line.isValid())
+            return {};
+        int glyphs = 0;
+        std::optional<QRawFont> font;
+        bool fonts = false;
+        for (const QGlyphRun& run : line.glyphRuns(from, length)) {
+            glyphs += int(run.glyphIndexes().size());
+            if (!font)
+                font = run.rawFont();
+            else if (!(run.rawFont() == *font))
+                fonts = true;
+        }
+        // A character that draws nothing still takes a glyph's place; its
+        // font is not known.
+        return { font && !fonts ? FontId(*font) : kUnknownFont, std::max(glyphs, 1) };
+    }
+
+    uint16_t FontId(const QRawFont& raw)
+    {
+        const std::lock_guard lock(mMutex);
+        if (raw == mOwn)
+            return kOwnFont;
+        for (size_t i = 0; i < mFallbacks.size(); ++i)
+            if (mFallbacks[i] == raw)
+                return uint16_t(i + 1);
+        if (mFallbacks.size() + 1 >= kUnknownFont)
+            return kUnknownFont;
+        mFallbacks.push_back(raw);
+        return uint16_t(mFallbacks.size());
+    }
+
+    const QFont mFont;
+    const QRawFont mOwn;
+    std::mutex mMutex;
+    std::vector<QRawFont> mFallbacks; // font i + 1
+    std::unordered_map<uint64_t, Shape> mShapes;
+};
+
+// CharacterShapes for one count, looked up without a lock.
+class LineShapes
+{
+public:
+    explicit LineShapes(std::shared_ptr<CharacterShapes> shapes)
+        : mShapes(std::move(shapes))
+    { }
+    CharacterShapes::Shape Of(char32_t c, int script, char32_t start)
+    {
+        uint64_t& kept = c < 0x10000 ? Plane(c) : mOther[uint64_t(script) << 32 | c];
+        // script (never 0) in bits 48 to 63, the font in 32 to 47, the glyphs below.
+        if (kept >> 48 == uint64_t(script))
+            return { uint16_t(kept >> 32), int(uint32_t(kept)) };
+        const CharacterShapes::Shape shape = mShapes->Of(c, script, start);
+        kept = uint64_t(script) << 48 | uint64_t(shape.font) << 32 | uint32_t(shape.glyphs);
+        return shape;
+    }
+
+private:
+    uint64_t& Plane(char32_t c)
+    {
+        if (mPlane.empty())
+            mPlane.resize(0x10000, 0);
+        return mPlane[c];
+    }
+    std::shared_ptr<CharacterShapes> mShapes;
+    std::vector<uint64_t> mPlane;
+    std::unordered_map<uint64_t, uint64_t> mOther;
+};
+
 // The most glyph runs shaping the line can give. Qt shapes a line in items of
 // one level, one script and at most kShapedItemLength characters (a tab or an
-// object is an item of its own), and a run ends also where the font changes
-// (a character the font lacks comes from a fallback font, and the characters
-// after it from another where the fallback lacks them). Each run starts at
-// one of the characters counted here. lacking tells whether any character is
-// missing from the font, fontsWithin whether the font may change within an
-// item.
-int64_t RunsBound(const QChar* data, int length, CharacterKinds& kinds, bool* lacking, bool* fontsWithin)
+// object is an item of its own), and a run ends also where the font changes:
+// each character's font is the one Qt takes for it (LineShapes). Each run
+// starts at one of the characters counted here. lacking tells whether any
+// character is missing from the font, fontsWithin whether the font changes
+// within an item, moreGlyphs how many more glyphs than code units the line
+// may shape into.
+int64_t RunsBound(const QChar* data, int length, CharacterKinds& kinds, LineShapes& shapes, bool* lacking,
+    bool* fontsWithin, int64_t* moreGlyphs)
 {
     *lacking = false;
     *fontsWithin = false;
+    *moreGlyphs = 0;
     int64_t starts = 0;
     LevelChanges levels(QStringView(data, length).isRightToLeft());
+    // The script of the item Qt puts a character in, as it itemizes: the
+    // characters before the first of a script take that one's; marks, and
+    // characters of no script, that of the characters before them.
+    int itemScript = QChar::Script_Common;
+    char32_t itemStart = 0;
+    for (int i = 0; i < length; ++i) {
+        const char32_t c = CharacterAt(data, length, i);
+        if (const int script = kinds.Of(c) & CharacterKinds::kScript; script > QChar::Script_Common) {
+            itemScript = script;
+            itemStart = c;
+            break;
+        }
+    }
     int lineScript = QChar::Script_Unknown;
     bool first = true;
     bool ownBefore = false;
-    bool inFontBefore = true;
-    uint32_t fallbackBefore = 0;
+    uint16_t fontBefore = CharacterShapes::kOwnFont;
     for (int i = 0; i < length; ++i) {
-        char32_t c = data[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < length && data[i + 1].isLowSurrogate())
-            c = QChar::surrogateToUcs4(char16_t(c), data[++i].unicode());
-        const uint16_t kind = kinds.Of(c);
+        const int at = i;
+        const char32_t c = CharacterAt(data, length, i);
+        const uint32_t kind = kinds.Of(c);
         // A tab or an object is an item of its own, which gives no run.
         const bool own = kind & CharacterKinds::kOwnItem;
         bool start = ownBefore && !own;
@@ -282,30 +508,40 @@ int64_t RunsBound(const QChar* data, int length, CharacterKinds& kinds, bool* la
         // Marks and common characters (spaces, digits, punctuation) take the
         // script of what they follow.
         const int script = kind & CharacterKinds::kScript;
-        if (script > QChar::Script_Common && !(kind & CharacterKinds::kMark)) {
+        const bool mark = kind & CharacterKinds::kMark;
+        if (script > QChar::Script_Common && !mark) {
             // (the characters before the first of a script may be an item apart)
             if (script != lineScript)
                 start = true;
             lineScript = script;
+            if (script != itemScript) {
+                itemScript = script;
+                itemStart = c;
+            }
         }
-        // Fallback fonts are chosen by script; for other characters one font
-        // has a block of them or none, and control and format characters
-        // take one each.
-        const bool inFont = kind & CharacterKinds::kInFont;
-        const uint32_t fallback = inFont       ? 0
-            : script > QChar::Script_Common    ? uint32_t(script)
-            : (kind & CharacterKinds::kFormat) ? 0x200000 + c
-                                               : 0x100 + (c >> 8);
-        const bool itemStart = start;
-        const bool fontChange = !first && (inFont != inFontBefore || fallback != fallbackBefore);
+        uint16_t font = CharacterShapes::kOwnFont;
+        if (kind & CharacterKinds::kShaped) {
+            const CharacterShapes::Shape shape = shapes.Of(c, FontScript(itemScript), itemStart);
+            font = shape.font;
+            *moreGlyphs += std::max(0, shape.glyphs - (i - at + 1));
+        }
+        // Qt gives a joiner the fallback font of the character before it, and
+        // a variation selector's font may pass to the character it follows.
+        int next = i + 1;
+        if (c == 0x200C || c == 0x200D || IsVariationSelector(c)
+            || (next < length && IsVariationSelector(CharacterAt(data, length, next))))
+            font = CharacterShapes::kUnknownFont;
+        const bool itemStartHere = start;
+        const bool fontChange = !first
+            && (font != fontBefore || font == CharacterShapes::kUnknownFont
+                || fontBefore == CharacterShapes::kUnknownFont);
         start = start || fontChange;
-        inFontBefore = inFont;
-        fallbackBefore = fallback;
-        if (!inFont)
+        fontBefore = font;
+        if (!(kind & CharacterKinds::kInFont))
             *lacking = true;
         const bool levelStart = levels.At(kind & CharacterKinds::kDirection, start) && !first;
         start = start || levelStart;
-        if (fontChange && !itemStart && !levelStart)
+        if (fontChange && !itemStartHere && !levelStart)
             *fontsWithin = true;
         starts += start && !first ? 1 : 0;
         first = false;
@@ -322,6 +558,7 @@ LabelMemoryNeed LabelMemoryNeed::Of(const QString& text, const std::function<QFo
         return need;
     std::optional<QFont> shown;
     std::optional<CharacterKinds> kinds;
+    std::optional<LineShapes> shapes;
     int64_t lines = 0;
     int64_t shortLines = 0;
     int64_t shortChars = 0;
@@ -333,17 +570,20 @@ LabelMemoryNeed LabelMemoryNeed::Of(const QString& text, const std::function<QFo
             if (!shown) {
                 shown = font();
                 kinds.emplace(QRawFont::fromFont(*shown));
+                shapes.emplace(CharacterShapes::For(*shown));
             }
             bool lacking = false;
             bool fontsWithin = false;
+            int64_t moreGlyphs = 0;
             const QChar* line = text.constData() + offset;
-            const int64_t runs = RunsBound(line, length, *kinds, &lacking, &fontsWithin);
-            int64_t kept = kGlyphBytes * length + kRunBytes * runs;
-            int64_t making = kShapingGlyphBytes * length + kShapingRunBytes * runs;
+            const int64_t runs = RunsBound(line, length, *kinds, *shapes, &lacking, &fontsWithin, &moreGlyphs);
+            const int64_t glyphs = length + moreGlyphs;
+            int64_t kept = kGlyphBytes * glyphs + kRunBytes * runs;
+            int64_t making = kShapingGlyphBytes * glyphs + kShapingRunBytes * runs;
             if (shown->underline()) {
                 // Drawn from its runs or, where they cannot be told apart,
                 // whole, whichever takes more.
-                kept = std::max(kept + kUnderlineBytes * runs, kWholeGlyphBytes * length + kWholeRunBytes * runs);
+                kept = std::max(kept + kUnderlineBytes * runs, kWholeGlyphBytes * glyphs + kWholeRunBytes * runs);
                 making += kOrderingRunBytes * runs;
                 // Where the pieces of a shaped item are of several fonts or of
                 // never-drawn characters, a drawing of the line is read:
@@ -363,7 +603,7 @@ LabelMemoryNeed LabelMemoryNeed::Of(const QString& text, const std::function<QFo
                 if ((fontsWithin || neverDrawn) && !endsInSoftHyphen && !neverDrawnLacking)
                     making += kRecordingRunBytes * runs;
                 if (endsInSoftHyphen || (lacking && neverDrawn))
-                    making += kDrawingGlyphBytes * length + kDrawingRunBytes * runs;
+                    making += kDrawingGlyphBytes * glyphs + kDrawingRunBytes * runs;
                 // Where the font has the soft hyphens that end it, the runs
                 // of the characters before them are listed again.
                 if (endsInSoftHyphen && (kinds->Of(QChar::SoftHyphen) & CharacterKinds::kInFont))
@@ -386,6 +626,11 @@ LabelMemoryNeed LabelMemoryNeed::Of(const QString& text, const std::function<QFo
     need.kept += (lines / LabelLayout::kMarkLines + text.size() / LabelLayout::kMarkChars + 1)
         * int64_t(2 * sizeof(LabelLayout::Mark));
     return need;
+}
+
+uint64_t LabelMemoryNeed::FontsGeneration()
+{
+    return gFontsGeneration;
 }
 
 } // namespace vy

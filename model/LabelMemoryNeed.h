@@ -20,6 +20,9 @@ struct LabelMemoryNeed
     // font is asked for only when a line is long enough for the font's
     // characters to matter.
     static LabelMemoryNeed Of(const QString& text, const std::function<QFont()>& font);
+    // Changes when the fonts Qt may take change (fonts added to or removed
+    // from the application): a count made before may differ now.
+    static uint64_t FontsGeneration();
 };
 
 } // namespace vy

@@ -1,0 +1,140 @@
+// What counting a label's memory costs, and what a long line's layout takes
+// against its count.
+
+#include "bench/BenchMain.h"
+#include "model/LabelLayout.h"
+#include "model/LabelMemoryNeed.h"
+
+#include <QGuiApplication>
+#include <fstream>
+#include <malloc.h>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace vy {
+namespace {
+
+enum Kind { kAlternatingFallbacks, kManyBlocks };
+
+// kAlternatingFallbacks: U+2980 U+2900 in turn, neighbours that come from
+// different fallback fonts. kManyBlocks: words of 1 to 8 characters, each
+// from one of many Unicode blocks, drawn with a fixed seed.
+QString LongText(int kind, int chars)
+{
+    if (kind == kAlternatingFallbacks)
+        return QString::fromUtf16(u"\u2980\u2900").repeated(chars / 2);
+    static const char32_t blocks[] = { 0x0041, 0x00C0, 0x0100, 0x0250, 0x0370, 0x0400, 0x0530, 0x05D0, 0x0620, 0x0900,
+        0x0980, 0x0A00, 0x0B80, 0x0C00, 0x0D00, 0x0E01, 0x0E81, 0x0F40, 0x10A0, 0x1100, 0x1200, 0x13A0, 0x1780, 0x1E00,
+        0x2000, 0x2100, 0x2190, 0x2200, 0x2300, 0x2500, 0x2600, 0x2700, 0x2980, 0x2900, 0x3040, 0x30A0, 0x3400, 0x4E00,
+        0xA000, 0xAC00, 0xF900, 0xFB50, 0x1F300, 0x1F600, 0x20000 };
+    std::mt19937 random(40);
+    QString text;
+    text.reserve(chars + 16);
+    while (text.size() < chars) {
+        const char32_t block = blocks[random() % std::size(blocks)];
+        const int word = 1 + int(random() % 8);
+        for (int i = 0; i < word; ++i) {
+            const char32_t c = block + char32_t(random() % 128);
+            text += QString::fromUcs4(&c, 1);
+        }
+        text += QLatin1Char(' ');
+    }
+    text.truncate(chars);
+    return text;
+}
+
+QFont LabelFont(int pixelSize)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+// range(0) the kind of text, range(1) its characters on one line. Each count
+// is of another size of the font, so that no character's font is known yet,
+// as when a project is opened.
+void BM_CountLabel(benchmark::State& state)
+{
+    const QString text = LongText(int(state.range(0)), int(state.range(1)));
+    int size = 10;
+    int64_t counted = 0;
+    for (auto _ : state) {
+        const QFont font = LabelFont(size);
+        size = size == 200 ? 10 : size + 1;
+        const LabelMemoryNeed need = LabelMemoryNeed::Of(text, [&font] { return font; });
+        counted = need.kept + need.making;
+        benchmark::DoNotOptimize(counted);
+    }
+    state.counters["counted_MiB"] = double(counted) / (1024 * 1024);
+}
+
+int64_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return int64_t(info.uordblks) + int64_t(info.hblkhd);
+}
+
+int64_t PeakResident()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stoll(line.substr(6)) * 1024;
+    return -1;
+}
+
+void ResetPeak()
+{
+    malloc_trim(0);
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+// range(0) the characters of a line of U+2980 U+2900 in turn, DejaVu Sans
+// 18 px, not underlined: its count against what making its layout takes
+// (the most the process held above what it held before) and what the
+// layout keeps.
+void BM_LongLineMemoryAgainstItsCount(benchmark::State& state)
+{
+    const QString text = LongText(kAlternatingFallbacks, int(state.range(0)));
+    const QFont font = LabelFont(18);
+    LabelLayout(text.left(64), font); // the fonts belong to the process
+    const LabelMemoryNeed need = LabelMemoryNeed::Of(text, [&font] { return font; });
+    constexpr double mib = 1024 * 1024;
+    for (auto _ : state) {
+        ResetPeak();
+        const int64_t heap = HeapInUse();
+        const int64_t resident = PeakResident();
+        auto layout = std::make_unique<LabelLayout>(text, font);
+        state.counters["kept_MiB"] = double(HeapInUse() - heap) / mib;
+        state.counters["making_MiB"] = double(PeakResident() - resident) / mib;
+        layout.reset();
+    }
+    state.counters["counted_kept_MiB"] = double(need.kept) / mib;
+    state.counters["counted_MiB"] = double(need.kept + need.making) / mib;
+}
+
+BENCHMARK(BM_CountLabel)
+    ->ArgNames({ "kind", "chars" })
+    ->ArgsProduct({ { kAlternatingFallbacks, kManyBlocks }, { 1'000'000, 19'000'000 } })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_LongLineMemoryAgainstItsCount)
+    ->ArgNames({ "chars" })
+    ->Arg(1'000'000)
+    ->Arg(3'000'000)
+    ->Arg(6'000'000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
+} // namespace vy
+
+int main(int argc, char** argv)
+{
+    vy::bench::UseOffscreenUnlessChosen();
+    QGuiApplication app(argc, argv);
+    return vy::bench::RunBenchmarks(argc, argv);
+}

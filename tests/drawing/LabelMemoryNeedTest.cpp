@@ -1,0 +1,206 @@
+#include "model/LabelMemoryNeed.h"
+#include "model/LabelLayout.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QString>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <malloc.h>
+#include <memory>
+#include <random>
+#include <string>
+
+// A label's memory count against what its layout really takes, for texts
+// whose neighbours come from different fonts and whose characters shape into
+// several glyphs. The tests hold with whichever fonts the process sees: run
+// them with a desktop's fonts too (docs/testing.md).
+
+namespace vy::test {
+namespace {
+
+// Bytes the heap holds now (small blocks and mapped ones).
+int64_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return int64_t(info.uordblks) + int64_t(info.hblkhd);
+}
+
+// The most memory the process has held since the last ResetPeak; -1 when
+// the system cannot tell.
+int64_t PeakResident()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stoll(line.substr(6)) * 1024;
+    return -1;
+}
+
+bool ResetPeak()
+{
+    malloc_trim(0);
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return bool(clear);
+}
+
+struct Taken
+{
+    int64_t kept = 0; // what the layout keeps
+    int64_t making = -1; // the most the process held more while it was made; -1 not known
+};
+
+// What making text's layout takes, the fonts it needs loaded first (they
+// belong to the process, not to the layout).
+Taken Measure(const QString& text, const QFont& font)
+{
+    LabelLayout(text, font);
+    Taken taken;
+    const bool peakKnown = ResetPeak();
+    const int64_t heap = HeapInUse();
+    const int64_t resident = PeakResident();
+    auto layout = std::make_unique<LabelLayout>(text, font);
+    taken.kept = HeapInUse() - heap;
+    if (peakKnown && resident > 0)
+        taken.making = PeakResident() - resident;
+    return taken;
+}
+
+QFont Font(const char* family, bool underline, int pixelSize = 18)
+{
+    QFont font(QString::fromLatin1(family));
+    font.setPixelSize(pixelSize);
+    font.setUnderline(underline);
+    return font;
+}
+
+// The count holds what the layout keeps, and what making it takes.
+::testing::AssertionResult CountHolds(const QString& text, const QFont& font, double* ratio = nullptr)
+{
+    const LabelMemoryNeed need = LabelMemoryNeed::Of(text, [&font] { return font; });
+    const Taken taken = Measure(text, font);
+    if (ratio)
+        *ratio = double(need.kept + need.making) / double(std::max(taken.kept, taken.making));
+    if (taken.kept <= need.kept && taken.making <= need.kept + need.making)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "counted " << need.kept << " kept and " << need.making
+                                         << " making; the layout keeps " << taken.kept << ", making it took "
+                                         << taken.making;
+}
+
+// Neighbours that share a script and a block but come from different
+// fallback fonts (Qt takes for each character the first font that has it),
+// and characters that shape into two or three glyphs (a dotted circle, a
+// vowel's two parts), each repeated on one line, underlined and not.
+TEST(LabelMemoryNeed, ACountHoldsNeighboursOfOtherFontsAndCharactersOfSeveralGlyphs)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer pads every block: the figures measure it, not the layout";
+#endif
+    constexpr int kChars = 60'000;
+    const auto line = [](const char16_t* unit) { return QString::fromUtf16(unit).repeated(kChars).left(kChars); };
+    const struct
+    {
+        const char* family;
+        const char16_t* unit;
+    } cases[] = {
+        { "DejaVu Sans", u"\u2980\u2900" },
+        { "DejaVu Serif", u"\u2980\u2900" },
+        { "DejaVu Sans", u"\u3041\u3095" },
+        { "DejaVu Sans", u"\u20B6\u20C0" },
+        { "DejaVu Sans", u"\u2A00\u2A0C\u2AFF\u2B4D" },
+        { "DejaVu Sans", u"\U0001D400\U0001F600" },
+        { "DejaVu Sans", u"\u0E33" },
+        { "DejaVu Sans", u"\u0EB3" },
+        { "DejaVu Sans", u"\u094D" },
+        { "DejaVu Sans", u"\u09CB" },
+        { "DejaVu Sans", u"\u0E33\u0EB3\u094D\u09CB" },
+        { "DejaVu Math TeX Gyre", u"a\u0E33b\u09CB" },
+    };
+    for (const auto& c : cases)
+        for (const bool underline : { false, true }) {
+            SCOPED_TRACE(QString::fromUtf16(c.unit).toStdString() + " " + c.family + (underline ? " underlined" : ""));
+            EXPECT_TRUE(CountHolds(line(c.unit), Font(c.family, underline)));
+        }
+}
+
+// Lines drawn at random from many blocks (scripts, symbols, marks, format
+// characters, emoji, ideographs), in words or alone, in the project's
+// families and styles, underlined or not: the count holds each line's layout.
+TEST(LabelMemoryNeed, ACountHoldsRandomLinesOfManyBlocks)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer pads every block: the figures measure it, not the layout";
+#endif
+    static const char32_t blocks[] = { 0x0020, 0x00A0, 0x0100, 0x0250, 0x0300, 0x0370, 0x0400, 0x0530, 0x0590, 0x0600,
+        0x0700, 0x0780, 0x0900, 0x0980, 0x0A00, 0x0A80, 0x0B00, 0x0B80, 0x0C00, 0x0C80, 0x0D00, 0x0D80, 0x0E00, 0x0E80,
+        0x0F00, 0x1000, 0x10A0, 0x1100, 0x1200, 0x13A0, 0x1400, 0x1680, 0x1780, 0x1800, 0x1A00, 0x1B00, 0x1D00, 0x1DC0,
+        0x1E00, 0x1F00, 0x2000, 0x2070, 0x20A0, 0x20D0, 0x2100, 0x2190, 0x2200, 0x2300, 0x2400, 0x2500, 0x25A0, 0x2600,
+        0x2700, 0x27C0, 0x2800, 0x2900, 0x2980, 0x2A00, 0x2B00, 0x2C00, 0x2E00, 0x3000, 0x3040, 0x30A0, 0x3100, 0x3200,
+        0x4E00, 0xA000, 0xA500, 0xA640, 0xA700, 0xA800, 0xAC00, 0xE000, 0xF900, 0xFB00, 0xFB50, 0xFE00, 0xFE70, 0xFF00,
+        0x10300, 0x1D400, 0x1F100, 0x1F300, 0x1F600, 0x1F900, 0x20000 };
+    static const char* const families[] = { "DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono", "DejaVu Math TeX Gyre" };
+    std::mt19937 random(4040);
+    const auto below = [&random](int n) { return int(random() % uint32_t(n)); };
+    for (int i = 0; i < 30; ++i) {
+        const int length = 20'000 + below(40'000);
+        const int used = 1 + below(6);
+        char32_t from[6];
+        for (char32_t& block : from)
+            block = blocks[below(int(std::size(blocks)))];
+        QString text;
+        while (text.size() < length) {
+            const char32_t block = from[below(used)];
+            const int word = below(3) == 0 ? 1 : 1 + below(8);
+            for (int k = 0; k < word; ++k) {
+                const char32_t c = block + char32_t(below(256));
+                // Not the surrogates, nor characters the text cannot hold.
+                if ((c >= 0xD800 && c < 0xE000) || c == 0xFFFE || c == 0xFFFF || c == u'\r' || c == u'\n' || c == 0x2028
+                    || c == 0x2029 || c < 0x20)
+                    continue;
+                text += QString::fromUcs4(&c, 1);
+            }
+            if (below(2) == 0)
+                text += QLatin1Char(' ');
+        }
+        const QFont font = Font(families[below(4)], below(2) == 0, 12 + below(30));
+        SCOPED_TRACE(testing::Message() << "line " << i << ", " << font.family().toStdString() << " "
+                                        << font.pixelSize() << (font.underline() ? " underlined" : "") << ": "
+                                        << text.left(24).toStdString());
+        EXPECT_TRUE(CountHolds(text, font));
+    }
+}
+
+// The labels a project may hold, counted finely enough that they open: at
+// most about twice what their layouts take.
+TEST(LabelMemoryNeed, LabelsAProjectMayHoldAreCountedWithinTwiceWhatTheyTake)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer pads every block: the figures measure it, not the layout";
+#endif
+    constexpr int kChars = 60'000;
+    const auto line = [](const char16_t* unit) { return QString::fromUtf16(unit).repeated(kChars).left(kChars); };
+    const struct
+    {
+        const char* family;
+        const char16_t* unit;
+    } cases[] = {
+        { "DejaVu Sans", u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD " },
+        { "DejaVu Serif", u"Harbour \u05E9\u05DC\u05D5\u05DD " },
+        { "DejaVu Sans", u"\u05E9\u05DC\u05D5\u05DD\u00AD\u05E2\u05D5\u05DC\u05DD " },
+        { "DejaVu Sans", u"\u6F22\u5B57 \u0645\u0631\u062D\u0628\u0627 \U0001F600 \u0915\u094D\u0937 " },
+        { "DejaVu Math TeX Gyre", u"\u0310\u0301\u0302\u0303" },
+        { "DejaVu Sans", u"\u2980\u2900" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.unit).toStdString() + " " + c.family);
+        double ratio = 0.0;
+        EXPECT_TRUE(CountHolds(line(c.unit), Font(c.family, true), &ratio));
+        EXPECT_LE(ratio, 2.2);
+    }
+}
+
+} // namespace
+} // namespace vy::test
