@@ -9,6 +9,8 @@
 //   - the size of a text at every bound changed to the largest and back;
 //   - a paste from a clipboard that offers Markdown or rich text first
 //     (Markdown is read as the text it shows, and measured so);
+//   - a key typed (and taken back) into a short label's field while ten
+//     other labels of the project hold a megabyte each or a few words;
 //   - a step of a drag from another program over the field of a label in a
 //     project whose other labels hold ten megabytes (each step to a new place
 //     is measured as a drop there would be, against the project's drawing
@@ -224,6 +226,34 @@ void BM_DragStepOverTheField(benchmark::State& state)
     QCoreApplication::sendEvent(viewport, &leave);
 }
 
+enum Others { kTenShortLabels, kTenLabelsOfOneMegabyte };
+
+// range(0) what the project's ten other labels hold: a key typed at the end
+// of a short label's field and taken back with Backspace, each measured
+// against the project's drawing memory and written to the label.
+void BM_KeyWithLabelsElsewhere(benchmark::State& state)
+{
+    test::FakeProjectWindow window(1920, 1080);
+    auto trip = TripSegment::Create(test::NewLayer(window, QStringLiteral("Labels")));
+    for (int i = 0; i <= 10; ++i) {
+        trip->mPoints.push_back(Point::Create(trip, 100 + 10 * i, 100));
+        trip->mPoints.back()->mLabel->mText = i == 0 || state.range(0) == kTenShortLabels
+            ? QStringLiteral("Port Alba harbour")
+            : QStringLiteral("Lighthouse ").repeated(1'000'000 / 11);
+    }
+    LabelEditor editor(trip->mPoints.front()->mLabel);
+    editor.show();
+    QPlainTextEdit* field = editor.LabelEdit();
+    field->moveCursor(QTextCursor::End);
+    Answer(field);
+    for (auto _ : state) {
+        QTest::keyClick(field, Qt::Key_Y);
+        Answer(field);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        Answer(field);
+    }
+}
+
 void Timed(benchmark::internal::Benchmark* bench)
 {
     bench->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
@@ -262,6 +292,11 @@ BENCHMARK(BM_PasteOffered)
     ->ArgsProduct({ { kMarkdown, kRichText }, { kTenMillionOnOneLine, kHundredThousandParagraphs, kAtTheBounds } })
     ->Apply(Timed)
     ->MinWarmUpTime(0.5);
+BENCHMARK(BM_KeyWithLabelsElsewhere)
+    ->ArgNames({ "long" })
+    ->DenseRange(kTenShortLabels, kTenLabelsOfOneMegabyte)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_DragStepOverTheField)
     ->ArgNames({ "oneline" })
     ->DenseRange(kTenLabelsOfAMegabyte, kOneLineOfTenMegabytes)

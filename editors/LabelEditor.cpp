@@ -196,7 +196,7 @@ void LabelEditor::CreateControls()
     mLabelEdit = new LabelTextEdit(this);
     mLabelEdit->setObjectName(QStringLiteral("LabelEdit"));
     mLabelEdit->SetInsertCheck([this](const QString& text) { return TextRefusal(text); });
-    mLabelEdit->SetDragCheck([this] { return DragTextCheck(); });
+    mLabelEdit->SetDragCheck([this] { return FieldTextCheck(); });
     mLabelEdit->SetBoundsMessage([](const QString& past) {
         return QStringLiteral("This change to the label cannot be made: its text would then have %1. %2")
             .arg(past, FieldBounds());
@@ -423,17 +423,17 @@ QString LabelEditor::FieldText() const
 
 QString LabelEditor::TextRefusal(const QString& fieldText)
 {
-    return DragTextCheck()(fieldText);
+    return FieldTextCheck()(fieldText);
 }
 
-std::function<QString(const QString& fieldText)> LabelEditor::DragTextCheck()
+std::function<QString(const QString& fieldText)> LabelEditor::FieldTextCheck()
 {
     const std::shared_ptr<VYLabel> label = Label();
     const std::shared_ptr<MovieHost> movie = label && mInitialized ? MovieOf(*label) : nullptr;
     if (!movie || AnimationRuns(*label))
         return [](const QString&) { return QString(); };
     // The label is held while it is measured.
-    return [label, refusal = movie->LabelTextRefusals(*label)](
+    return [label, refusal = movie->MakeLabelTextCheck(*label)](
                const QString& fieldText) { return refusal(ToLabelText(fieldText)); };
 }
 
@@ -465,7 +465,7 @@ void LabelEditor::UpdateLabel()
     // Counted before the change: the rest of the project once, and the label
     // as it is; then the label as it is changed, in its new style.
     const std::shared_ptr<MovieHost> movie = MovieOf(*label);
-    const MovieHost::LabelTextRefusal refusalOf = movie ? movie->LabelTextRefusals(*label) : nullptr;
+    const MovieHost::LabelTextCheck refusalOf = movie ? movie->MakeLabelTextCheck(*label) : nullptr;
     const VYLabel& was = *label;
     const auto restore
         = [label, text = was.mText, font = was.mFont, size = was.GetFontSize(false), color = was.mFontColor,

@@ -130,9 +130,10 @@ private:
     // the style the controls show: its frames would then need more memory
     // than allowed. Empty when it may.
     QString TextRefusal(const QString& fieldText);
-    // TextRefusal for the texts one drag offers at each place it moves to:
-    // the rest of the project is counted once, as it is made.
-    std::function<QString(const QString& fieldText)> DragTextCheck();
+    // TextRefusal for the texts the field may take in turn (a key, a paste,
+    // a drag at each place it moves to): the rest of the project is counted
+    // once, as it is made.
+    std::function<QString(const QString& fieldText)> FieldTextCheck();
     // Shows the message without hiding the editor for the loss of focus.
     void ShowRefusal(const QString& message);
     bool IsOwnWidget(const QWidget* widget) const;

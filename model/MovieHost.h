@@ -50,8 +50,8 @@ public:
     // with the label as it is now; empty where it may. The rest of the
     // document is counted once, here, and each text by itself. The label must
     // outlive what is returned, and the rest of the document stay as it is.
-    using LabelTextRefusal = std::function<QString(const QString& text)>;
-    virtual LabelTextRefusal LabelTextRefusals(const VYLabel& label) const
+    using LabelTextCheck = std::function<QString(const QString& text)>;
+    virtual LabelTextCheck MakeLabelTextCheck(const VYLabel& label) const
     {
         return [](const QString&) { return QString(); };
     }

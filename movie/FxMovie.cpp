@@ -377,13 +377,35 @@ FxMovie::DrawingShares FxMovie::Shares(const VYLabel* leftOut) const
     for (const auto& trip : GetAllTripSegments(0, false))
         largestTrip = std::max(largestTrip, trip->LargestLegDrawingBytes());
     shares.rest = frame * 4 + frame * 5 + largestTrip;
+    std::unordered_map<const VYLabel*, KeptCount> counted;
     for (const auto& point : GetAllTripSegmentPoints(0, false)) {
         const VYLabel* label = point->mLabel.get();
-        if (!label || label == leftOut)
+        if (!label)
             continue;
-        shares.Add(LabelMemoryNeed::Of(label->mText, [label] { return label->MakeFont(0); }));
+        const LabelMemoryNeed need = CountOf(*label);
+        counted.insert(mKeptCounts.extract(label));
+        if (label != leftOut)
+            shares.Add(need);
     }
+    // The labels no longer in the project are let go, with their texts.
+    mKeptCounts.swap(counted);
     return shares;
+}
+
+LabelMemoryNeed FxMovie::CountOf(const VYLabel& label) const
+{
+    const QFont font = label.MakeFont(0);
+    KeptCount& kept = mKeptCounts[&label];
+    // While the kept copy shares the label's text, the text is the one
+    // counted: a change in place would have given the label a copy of its own.
+    if (kept.text.constData() != label.mText.constData() || kept.text.size() != label.mText.size()
+        || !(kept.font == font) || kept.fonts != LabelMemoryNeed::FontsGeneration()) {
+        kept.fonts = LabelMemoryNeed::FontsGeneration();
+        kept.need = LabelMemoryNeed::Of(label.mText, [&font] { return font; });
+        kept.text = label.mText;
+        kept.font = font;
+    }
+    return kept.need;
 }
 
 void FxMovie::DrawingShares::Add(const LabelMemoryNeed& need)
@@ -416,23 +438,19 @@ QString FxMovie::DrawingBudgetRefusal() const
                                  : QStringLiteral("Its trails are too long and wide."));
 }
 
-QString FxMovie::LabelChangeRefusal(int64_t bytesBefore) const
-{
-    return ChangeRefusal(DrawingBytesPerFrame(), bytesBefore);
-}
-
-MovieHost::LabelTextRefusal FxMovie::LabelTextRefusals(const VYLabel& label) const
+MovieHost::LabelTextCheck FxMovie::MakeLabelTextCheck(const VYLabel& label) const
 {
     const DrawingShares rest = Shares(&label);
     if (!rest.counted)
-        return MovieHost::LabelTextRefusals(label);
-    const auto needed = [rest, &label](const QString& text) {
+        return MovieHost::MakeLabelTextCheck(label);
+    DrawingShares now = rest;
+    now.Add(CountOf(label));
+    const int64_t before = now.Total();
+    return [rest, before, &label](const QString& text) {
         DrawingShares shares = rest;
         shares.Add(LabelMemoryNeed::Of(text, [&label] { return label.MakeFont(0); }));
-        return shares.Total();
+        return ChangeRefusal(shares.Total(), before);
     };
-    const int64_t before = needed(label.mText);
-    return [needed, before](const QString& text) { return ChangeRefusal(needed(text), before); };
 }
 
 QString FxMovie::ChangeRefusal(int64_t needed, int64_t bytesBefore)

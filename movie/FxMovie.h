@@ -1,18 +1,20 @@
 #pragma once
 
 #include "model/FrameComposer.h"
+#include "model/LabelMemoryNeed.h"
 #include "model/MovieHost.h"
 #include "movie/MovieExport.h"
 #include "platform/Dictionary.h"
 #include "platform/Picture.h"
 
+#include <QFont>
 #include <QString>
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace vy {
-
-struct LabelMemoryNeed;
 
 class BackgroundSegment;
 class Layer;
@@ -77,12 +79,9 @@ public:
     static constexpr int64_t kDrawingBudgetBytes = int64_t(2) * 1024 * 1024 * 1024;
     // The message refusing such a project; empty when it fits.
     QString DrawingBudgetRefusal() const;
-    // The message refusing a change just made to a label, when drawing now
-    // needs more than the budget and more than the bytes it needed before;
-    // empty when the change may stay. Counted whole: LabelTextRefusals gives
-    // the same answers counting the rest of the project once.
-    QString LabelChangeRefusal(int64_t bytesBefore) const;
-    LabelTextRefusal LabelTextRefusals(const VYLabel& label) const override;
+    // A label's text is refused where drawing would then need more than the
+    // budget and more than with the label as it is.
+    LabelTextCheck MakeLabelTextCheck(const VYLabel& label) const override;
 
     // Frame counts.
     int CalculateMovieFrameCount();
@@ -184,6 +183,20 @@ private:
     };
     // The shares with every label but the one left out (none: all).
     DrawingShares Shares(const VYLabel* leftOut) const;
+    // A label's count, kept until its text or its font changes: a key in
+    // the label editor, which counts the rest of the project, then costs
+    // what it costs in a small project.
+    LabelMemoryNeed CountOf(const VYLabel& label) const;
+    struct KeptCount
+    {
+        // Shares the label's text: a text changed in place no longer does.
+        QString text;
+        QFont font;
+        uint64_t fonts = 0; // LabelMemoryNeed::FontsGeneration
+        LabelMemoryNeed need;
+    };
+    // Of the labels the last count found in the project.
+    mutable std::unordered_map<const VYLabel*, KeptCount> mKeptCounts;
     // The refusal of a label change after which drawing needs that many bytes.
     static QString ChangeRefusal(int64_t needed, int64_t bytesBefore);
 

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cmath>
+#include <functional>
 
 using namespace vy;
 using namespace vy::test;
@@ -394,22 +395,29 @@ TEST(FxMovie, DrawingMemoryCountsWhatTheLabelsShapedTextTakes)
         << refusal.toStdString();
     EXPECT_TRUE(refusal.endsWith(" MB allowed. Its labels are too long.")) << refusal.toStdString();
 
-    // A change to a label is refused only when it makes drawing need more than
-    // the budget and more than before.
-    EXPECT_TRUE(w.mMovie->LabelChangeRefusal(fits).startsWith(
-        "This change to the label cannot be made: drawing the frames would then take about "));
-    EXPECT_TRUE(w.mMovie->LabelChangeRefusal(4 * FxMovie::kDrawingBudgetBytes).isEmpty());
+    // A label's text is refused only where drawing would then need more than
+    // the budget and more than with the label as it is.
+    const VYLabel& label = *trip->mPoints[0]->mLabel;
+    const MovieHost::LabelTextCheck past = w.mMovie->MakeLabelTextCheck(label);
+    EXPECT_TRUE(past(words(30'000'000)).isEmpty());
+    EXPECT_TRUE(past(words(20'000'000)).isEmpty());
+    EXPECT_TRUE(past(words(31'000'000))
+                    .startsWith("This change to the label cannot be made: drawing the frames would then take about "));
     setLabels(words(2'000'000), 1);
-    EXPECT_TRUE(w.mMovie->LabelChangeRefusal(shortLabels).isEmpty());
+    EXPECT_LT(w.mMovie->DrawingBytesPerFrame(), fits);
+    const MovieHost::LabelTextCheck fitting = w.mMovie->MakeLabelTextCheck(label);
+    EXPECT_TRUE(fitting(words(10'000'000)).isEmpty());
+    EXPECT_FALSE(fitting(words(30'000'000)).isEmpty());
 }
 
 // The texts one label may take in turn (a drag over its editor) are measured
 // against the rest of the project counted once, as each would be by itself:
-// LabelTextRefusals gives what LabelChangeRefusal gives with the label
-// holding the text, after the label as it was. A frame large enough to leave
-// 256 MB of the budget and another label of 100,000 characters: a short
-// text and 100,000 characters fit, 5,000,000 do not; a label of 5,000,000
-// characters may keep as many but not take 6,000,000.
+// a text is refused where the project with the label holding it would need
+// more than the budget and more than with the label as it was, and the
+// message names what it would need. A frame large enough to leave 256 MB of
+// the budget and another label of 100,000 characters: a short text and
+// 100,000 characters fit, 5,000,000 do not; a label of 5,000,000 characters
+// may keep as many but not take 6,000,000.
 TEST(FxMovie, ALabelsTextsAreMeasuredAsEachChangeWouldBe)
 {
     FakeProjectWindow w;
@@ -440,16 +448,97 @@ TEST(FxMovie, ALabelsTextsAreMeasuredAsEachChangeWouldBe)
         { 5'000'000, 5'000'000, false },
         { 5'000'000, 6'000'000, true },
     };
+    constexpr int64_t mb = 1024 * 1024;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.start << " to " << c.size);
         label.mText = words(c.start);
         const int64_t before = w.mMovie->DrawingBytesPerFrame();
-        const MovieHost::LabelTextRefusal refusal = w.mMovie->LabelTextRefusals(label);
+        const MovieHost::LabelTextCheck check = w.mMovie->MakeLabelTextCheck(label);
         const QString text = words(c.size);
         label.mText = text;
-        const QString expected = w.mMovie->LabelChangeRefusal(before);
+        const int64_t after = w.mMovie->DrawingBytesPerFrame();
         label.mText = words(c.start);
-        EXPECT_EQ(refusal(text), expected);
-        EXPECT_EQ(expected.isEmpty(), !c.refused) << expected.toStdString();
+        const QString refusal = check(text);
+        EXPECT_EQ(!refusal.isEmpty(), after > FxMovie::kDrawingBudgetBytes && after > before);
+        EXPECT_EQ(!refusal.isEmpty(), c.refused) << refusal.toStdString();
+        if (c.refused)
+            EXPECT_TRUE(refusal.contains(QStringLiteral(" about %1 MB ").arg((after + mb - 1) / mb)))
+                << refusal.toStdString();
+    }
+}
+
+// The rest of the project is counted once and kept while it stays as it is:
+// after any change to it, a label's texts are measured, and the project
+// counted, as in the same project never counted before: other labels' texts
+// (put in place, changed in place at the same length, grown), their styles,
+// labels added and removed, and the format.
+TEST(FxMovie, TheRestOfTheProjectIsCountedAgainAfterItChanges)
+{
+    const QString latin = QString(60'000, QLatin1Char('a'));
+    QString mixed = latin;
+    for (qsizetype i = 1; i < mixed.size(); i += 2)
+        mixed[i] = QChar(0x05D1);
+    struct Project
+    {
+        FakeProjectWindow window { 1920, 1080 };
+        std::shared_ptr<TripSegment> trip;
+        VYLabel& Label(size_t i) { return *trip->mPoints[i]->mLabel; }
+    };
+    const auto make = [&latin] {
+        auto project = std::make_unique<Project>();
+        project->trip = TripSegment::Create(NewLayer(project->window, "Labels"));
+        project->trip->mIcon = nullptr;
+        for (int i = 0; i < 3; ++i)
+            project->trip->mPoints.push_back(Point::Create(project->trip, 100 * i, 100));
+        project->Label(0).mText = QStringLiteral("Port Alba");
+        project->Label(1).mText = latin;
+        project->Label(2).mText = latin;
+        return project;
+    };
+    const struct
+    {
+        const char* what;
+        bool counts; // the change changes the count of these texts
+        std::function<void(Project&)> change;
+    } cases[] = {
+        { "text put in place", true, [&mixed](Project& p) { p.Label(1).mText = mixed; } },
+        { "text changed in place", true,
+            [](Project& p) {
+                for (qsizetype i = 1; i < p.Label(1).mText.size(); i += 2)
+                    p.Label(1).mText[i] = QChar(0x05D1);
+            } },
+        { "text grown in place", true, [&mixed](Project& p) { p.Label(2).mText += mixed; } },
+        { "bold", false, [](Project& p) { p.Label(1).mBold = true; } },
+        { "underlined", true, [](Project& p) { p.Label(1).mUnderline = true; } },
+        { "font", false, [](Project& p) { p.Label(2).mFont = QStringLiteral("DejaVu Math TeX Gyre"); } },
+        { "size", false, [](Project& p) { p.Label(2).SetFontSize(90); } },
+        { "label added", true,
+            [&mixed](Project& p) {
+                p.trip->mPoints.push_back(Point::Create(p.trip, 400, 100));
+                p.Label(3).mText = mixed;
+            } },
+        { "label removed", true, [](Project& p) { p.trip->mPoints.pop_back(); } },
+        { "format", true,
+            [](Project& p) {
+                p.window.mCanvas.mTargetWidth = 720;
+                p.window.mCanvas.mTargetHeight = 480;
+            } },
+    };
+    const QString typed = mixed.left(30'000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto counted = make();
+        const int64_t before = counted->window.mMovie->DrawingBytesPerFrame();
+        EXPECT_EQ(counted->window.mMovie->MakeLabelTextCheck(counted->Label(0))(typed), QString());
+        c.change(*counted);
+        const auto fresh = make();
+        c.change(*fresh);
+        const int64_t now = fresh->window.mMovie->DrawingBytesPerFrame();
+        if (c.counts)
+            ASSERT_NE(now, before);
+        EXPECT_EQ(counted->window.mMovie->DrawingBytesPerFrame(), now);
+        const auto check = counted->window.mMovie->MakeLabelTextCheck(counted->Label(0));
+        const auto freshCheck = fresh->window.mMovie->MakeLabelTextCheck(fresh->Label(0));
+        EXPECT_EQ(check(typed), freshCheck(typed));
     }
 }
