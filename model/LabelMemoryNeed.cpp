@@ -21,7 +21,7 @@ namespace vy {
 
 namespace {
 
-// What layouts take, for each character and each glyph run (RunsBound). A
+// What layouts take, for each glyph and each glyph run (RunsBound). A
 // long line keeps its glyph runs: a glyph's index and place, and for every
 // run Qt's run object, its lists and its place in the line; an underlined one
 // keeps each run's underline. An underlined long line drawn whole keeps Qt's

@@ -9,9 +9,10 @@ namespace vy {
 
 // Memory a label's layout (LabelLayout) takes at most, counted from its text
 // alone: what it keeps while it lives, and how much more it takes while it is
-// made. Counted before any shaping, so a text too large to shape is refused
-// instead of ending the program. The figures per character and per glyph run
-// were measured with Qt 6.4 on x86-64 and rounded up.
+// made. Counted before the text is shaped (only its distinct characters are,
+// each alone, to find the font Qt takes for it), so a text too large to shape
+// is refused instead of ending the program. The figures per glyph and per
+// glyph run were measured with Qt 6.4 on x86-64 and rounded up.
 struct LabelMemoryNeed
 {
     int64_t kept = 0;
