@@ -9,7 +9,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libyuv-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils ffmpeg
-  dbus at-spi2-core python3-gi gir1.2-atspi-2.0 python3-xlib xdotool
+  dbus at-spi2-core python3-gi gir1.2-atspi-2.0 python3-xlib xdotool openbox
   fonts-dejavu-core fonts-dejavu-extra
   clang libclang-rt-14-dev
 )

@@ -47,9 +47,11 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QWindow>
 
 namespace vy {
 
@@ -162,11 +164,12 @@ void MainWindow::CreateControls()
     mRenderProgress->hide();
 
     mMovieLengthText = new QLabel(QStringLiteral("total duration"), mContent);
-    mMovieLengthText->setGeometry(9, 631, 978, 20);
     mMovieLengthText->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QFont small = mMovieLengthText->font();
     small.setPointSize(10);
     mMovieLengthText->setFont(small);
+    // As high as a line of its font, whichever font the desktop gives.
+    mMovieLengthText->setGeometry(9, 631, 978, mMovieLengthText->fontMetrics().height());
     mMovieLengthText->hide();
 }
 
@@ -481,12 +484,17 @@ bool MainWindow::onFileCloseWindow()
 
 void MainWindow::FitToBestScreen(int width, int height)
 {
+    const QScopedValueRollback fitting(mFitting, true);
     const QList<QScreen*> screens = QGuiApplication::screens();
     const int index = FindScreen();
     const QRect available = index < screens.size() ? screens[index]->availableGeometry() : QRect(0, 0, 4096, 4096);
     // The layout's sizes are the content area's: the whole window, with its
     // menu bar and the window manager's frame, has to fit the usable area.
+    // Until the window manager has framed the window its frame counts as
+    // nothing; RefitForNewFrame fits again once it is known.
     const QSize frame = frameGeometry().size() - geometry().size();
+    mFittedFormatSize = QSize(width, height);
+    mFittedDecoration = frame;
     const int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
     const QRect usable = available.adjusted(0, 0, -frame.width(), -(frame.height() + menuHeight));
     const auto fit
@@ -516,6 +524,7 @@ void MainWindow::AdjustToNewSize()
     l.preview = mMovieView->size();
     l.playButton = mPlayMovieButton->size();
     l.minEffectHeight = mMinEffectHeight;
+    l.lengthTextHeight = mMovieLengthText->fontMetrics().height();
     WindowGeometry::AdjustToNewSize(l, 9);
     mMovieView->move(l.previewPos);
     mLoadBackdropButton->move(mLoadBackdropButton->x(), l.buttonRowTop);
@@ -525,13 +534,46 @@ void MainWindow::AdjustToNewSize()
     mEffectGroup->resize(mEffectGroup->width(), l.effectGroupHeight);
     mEffectPanel->resize(mEffectPanel->width(), l.effectGroupHeight - 8);
     mEffectViewer->setGeometry(l.timeline);
-    mMovieLengthText->setGeometry(l.timeline.x(), l.lengthTextTop, l.timeline.width(), 20);
+    mMovieLengthText->setGeometry(l.lengthText);
+}
+
+void MainWindow::RefitForNewFrame()
+{
+    // Not while a fit is placing the window or a job draws into the preview;
+    // the next move or exposure brings it.
+    if (mFitting || mJobRunning || mFittedFormatSize.isEmpty() || !isVisible())
+        return;
+    if (frameGeometry().size() - geometry().size() != mFittedDecoration)
+        FitToBestScreen(mFittedFormatSize.width(), mFittedFormatSize.height());
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
     UberWindow::resizeEvent(event);
     AdjustToNewSize();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    UberWindow::moveEvent(event);
+    // A window manager that frames the window mostly moves its content into the frame.
+    RefitForNewFrame();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    UberWindow::showEvent(event);
+    // One that keeps the content in place and puts the frame around it has
+    // framed the window by the time it is exposed.
+    if (QWindow* handle = windowHandle())
+        handle->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle())
+        RefitForNewFrame();
+    return UberWindow::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------

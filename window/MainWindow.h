@@ -6,6 +6,7 @@
 #include "window/UberWindow.h"
 
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <memory>
 
@@ -112,6 +113,9 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
@@ -122,6 +126,10 @@ private:
     void Event_Close();
     void AdjustToNewSize();
     void FitToBestScreen(int width, int height);
+    // Fits again to the last fit's video format once the window manager's
+    // frame differs from the one that fit counted (a window manager adds its
+    // frame only after the window is shown).
+    void RefitForNewFrame();
 
     // Bookkeeping of a format the canvas has taken: the window's size, the
     // format's name and preference, the length text.
@@ -139,6 +147,10 @@ private:
     int mInitialExtraWindowWidth = 0;
     int mInitialExtraWindowHeight = 0;
     int mMinEffectHeight = 0;
+    // The video frame size of the last fit and the window manager's frame it counted.
+    QSize mFittedFormatSize;
+    QSize mFittedDecoration;
+    bool mFitting = false;
     bool mDirtyFlag = false;
     QString mProjectFolder;
     // When a running job lets events run, repaints the preview and shows a

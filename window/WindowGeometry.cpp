@@ -80,10 +80,11 @@ void AdjustToNewSize(Layout& l, int timelineLeft)
     l.effectGroupHeight = std::max(l.preview.height(), l.minEffectHeight);
     l.playButtonLeft = RealToInt(eg.x() / 2.0 - l.playButton.width() / 2.0);
     const int timelineTop = y + l.playButton.height() + 13;
-    const int timelineHeight = l.windowHeight - timelineTop - 15;
+    const int belowTimeline = std::max(15, 2 + l.lengthTextHeight);
+    const int timelineHeight = l.windowHeight - timelineTop - belowTimeline;
     const int timelineWidth = timelineTop < eg.y() + l.effectGroupHeight ? eg.x() - 18 : l.windowWidth - 18;
     l.timeline = QRect(timelineLeft, timelineTop, std::max(timelineWidth, 0), std::max(timelineHeight, 0));
-    l.lengthTextTop = timelineTop + l.timeline.height() + 2;
+    l.lengthText = QRect(timelineLeft, timelineTop + l.timeline.height() + 2, l.timeline.width(), l.lengthTextHeight);
 }
 
 QString MovieLengthText(int totalFrames, double fps)

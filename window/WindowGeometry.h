@@ -44,6 +44,10 @@ struct Layout
     QSize preview;
     QSize playButton;
     int minEffectHeight = 0;
+    // The length line's height in its font. The 15 pixels the timeline keeps
+    // free below it hold 2 pixels of gap and a line of up to 13 pixels; a
+    // taller line takes its room from the timeline, so it is never cut.
+    int lengthTextHeight = 13;
     // Out.
     QPoint previewPos;
     int buttonRowTop = 0;
@@ -51,11 +55,12 @@ struct Layout
     int effectGroupHeight = 0;
     int playButtonLeft = 0;
     QRect timeline;
-    int lengthTextTop = 0;
+    QRect lengthText;
 };
 
 // Places the preview, button row, progress bar, timeline and length line for
-// the window's current size. The timeline keeps its left edge (timelineLeft).
+// the window's current size. The timeline and the length line keep their
+// left edge (timelineLeft).
 void AdjustToNewSize(Layout& layout, int timelineLeft);
 
 // "m:ss:ff total duration (min:sec:frames)" for a total frame count at a rate.

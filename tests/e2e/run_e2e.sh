@@ -39,7 +39,8 @@ screen="${E2E_SCREEN:-${declared:-1280x1024x24}}"
 # chosen by lock files alone could be served by an X server of another test
 # run that shares the machine's abstract socket namespace.
 xvfb=""
-trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; wait 2>/dev/null' EXIT
+wm=""
+trap '[ -n "$wm" ] && kill "$wm" 2>/dev/null; [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; wait 2>/dev/null' EXIT
 for _ in $(seq 1 10); do
   n=$((RANDOM % 20000 + 1000))
   [ -e "/tmp/.X$n-lock" ] && continue
@@ -62,6 +63,29 @@ if [ -z "$xvfb" ]; then
   echo "e2e: Xvfb did not start" >&2
   cat "$out/xvfb.txt" >&2
   exit 1
+fi
+
+# A scenario may ask for a window manager, which frames the program's windows
+# as a desktop does, with a line WINDOW_MANAGER = "openbox".
+manager="$(sed -n 's/^WINDOW_MANAGER = "\(.*\)"$/\1/p' "$here/scenarios/$scenario.py" 2>/dev/null)"
+if [ -n "$manager" ]; then
+  if [ "$manager" != openbox ] || ! command -v openbox >/dev/null; then
+    echo "e2e: the window manager $manager is needed (scripts/deps.sh installs openbox)" >&2
+    exit 1
+  fi
+  # Openbox's own default settings, whatever the user running the tests has set.
+  XDG_CONFIG_HOME="$work/openbox-config" openbox --sm-disable >"$out/openbox.txt" 2>&1 &
+  wm=$!
+  for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    kill -0 "$wm" 2>/dev/null || break
+    sleep 0.1
+  done
+  if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+    echo "e2e: openbox did not start" >&2
+    cat "$out/openbox.txt" >&2
+    exit 1
+  fi
 fi
 
 dbus-run-session -- /usr/bin/python3 "$here/e2e.py" "$bin" "$scenario" "$out" \

@@ -239,11 +239,25 @@ def no_maximise_button(p, title):
 
 
 def fits_screen(p, title):
+    """The whole window, with the frame a window manager puts around it, lies
+    on the screen (once the program has fitted it to that frame, which it
+    learns of only after the window is shown)."""
     geometry = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True).stdout.split()
     sw, sh = int(geometry[0]), int(geometry[1])
-    x, y, w, h = driver.extents(p.window(title))
-    check(x >= 0 and y >= 0 and x + w <= sw and y + h <= sh,
-          "window %s at %d,%d %dx%d is not inside the %dx%d screen" % (title, x, y, w, h, sw, sh))
+    place = []
+
+    def inside():
+        x, y, w, h = driver.extents(p.window(title))
+        left, right, top, bottom = x_property(p, title, "_NET_FRAME_EXTENTS") or (0, 0, 0, 0)
+        place[:] = [x - left, y - top, w + left + right, h + top + bottom]
+        return place[0] >= 0 and place[1] >= 0 and place[0] + place[2] <= sw and place[1] + place[3] <= sh
+
+    try:
+        wait_for("the window to lie on the screen", inside, 5)
+    except driver.StepFailed:
+        pass
+    check(inside(), "window %s, frame included, at %d,%d %dx%d is not inside the %dx%d screen"
+          % ((title,) + tuple(place) + (sw, sh)))
 
 
 # ---- The trip panel and the project window -----------------------------------

@@ -28,10 +28,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -139,6 +141,59 @@ TEST_F(MainWindowTest, ANewWindowIsCleanUntitledAndSizedToItsFormat)
     EXPECT_TRUE(w.GetProjectFolder().isEmpty());
     EXPECT_EQ(w.GetVideoFormatName(), "NTSC");
     EXPECT_TRUE(w.EffectViewer()->isVisibleTo(&w));
+}
+
+namespace {
+// The rows of a picture that hold anything but the colour of its top-left pixel.
+std::pair<int, int> InkRows(const QImage& image)
+{
+    const QRgb ground = image.pixel(0, 0);
+    int first = -1, last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != ground) {
+                if (first < 0)
+                    first = y;
+                last = y;
+                break;
+            }
+    return { first, last };
+}
+} // namespace
+
+// The duration line under the timeline shows its letters whole in whichever
+// interface font the desktop gives (Noto Sans stands taller than DejaVu Sans).
+TEST_F(MainWindowTest, TheLengthLineShowsItsLettersWholeInTheInterfaceFont)
+{
+    const QFont interfaceFont = QApplication::font();
+    QStringList families { interfaceFont.family() };
+    for (const char* family : { "DejaVu Sans", "DejaVu Serif", "Noto Sans", "Liberation Sans", "FreeSans" })
+        if (QFontDatabase::hasFamily(QString::fromUtf8(family)))
+            families << QString::fromUtf8(family);
+    for (const QString& family : families) {
+        QFont font = interfaceFont;
+        font.setFamilies({ family });
+        QApplication::setFont(font);
+        auto w = NewWindow();
+        const QLabel* line = w->MovieLengthText();
+        const QWidget* content = w->centralWidget();
+        EXPECT_TRUE(content->rect().contains(line->geometry()))
+            << family.toStdString() << ": the line at " << line->y() << ", " << line->height() << " high, in a window "
+            << content->height() << " high";
+        // The same line drawn with all the room it could want.
+        QLabel whole(line->text());
+        whole.setFont(line->font());
+        whole.setAlignment(line->alignment());
+        whole.resize(line->width(), 3 * line->fontMetrics().height());
+        const auto expected = InkRows(whole.grab().toImage());
+        // What the window shows of it: the window ends where its content does.
+        const QImage window = w->centralWidget()->grab().toImage();
+        const auto shown = InkRows(window.copy(line->geometry() & window.rect()));
+        ASSERT_GE(expected.first, 0) << family.toStdString();
+        EXPECT_EQ(shown, expected) << family.toStdString() << ": rows " << shown.first << "-" << shown.second << " of "
+                                   << expected.first << "-" << expected.second << " show";
+    }
+    QApplication::setFont(interfaceFont);
 }
 
 TEST_F(MainWindowTest, SavesAPackageAndReopensItIntoAnotherWindow)

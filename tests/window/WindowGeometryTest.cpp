@@ -41,7 +41,9 @@ TEST(WindowGeometry, ScreenSearchAndKeepingOnScreen)
     EXPECT_EQ(KeepOnScreen({ 700, 30, 500, 400 }, avail), QPoint(0, 45));
 }
 
-TEST(WindowGeometry, PalLayoutSettlesAsExpected)
+namespace {
+// "PAL" in its 1000 x 741 window, laid out twice as its resize events do.
+Layout SettledPal(int lengthTextHeight)
 {
     Layout l;
     l.windowWidth = 1000;
@@ -50,16 +52,42 @@ TEST(WindowGeometry, PalLayoutSettlesAsExpected)
     l.preview = QSize(720, 576);
     l.playButton = QSize(122, 20);
     l.minEffectHeight = 480;
+    l.lengthTextHeight = lengthTextHeight;
     AdjustToNewSize(l, 9);
     l.effectGroup.setHeight(l.effectGroupHeight); // the group as the first pass left it
     AdjustToNewSize(l, 9);
+    return l;
+}
+} // namespace
+
+TEST(WindowGeometry, PalLayoutSettlesAsExpected)
+{
+    const Layout l = SettledPal(13);
     EXPECT_EQ(l.previewPos, QPoint(9, 8));
     EXPECT_EQ(l.effectGroupHeight, 576);
     EXPECT_EQ(l.buttonRowTop, 597);
     EXPECT_EQ(l.playButtonLeft, 308);
     EXPECT_EQ(l.progressTop, 601);
     EXPECT_EQ(l.timeline, QRect(9, 630, 982, 96));
-    EXPECT_EQ(l.lengthTextTop, 728);
+    EXPECT_EQ(l.lengthText, QRect(9, 728, 982, 13));
+}
+
+TEST(WindowGeometry, TheLengthLineKeepsTheHeightOfItsFontInsideTheWindow)
+{
+    struct Case
+    {
+        int lineHeight;
+        int timelineHeight;
+    };
+    // Up to 13 pixels the line fits the 15 below the timeline; a taller one
+    // (DejaVu Sans and Noto Sans at 10 pt are 15 and 18) shortens the timeline.
+    const Case cases[] = { { 10, 96 }, { 13, 96 }, { 15, 94 }, { 18, 91 }, { 40, 69 } };
+    for (const auto& c : cases) {
+        const Layout l = SettledPal(c.lineHeight);
+        EXPECT_EQ(l.timeline, QRect(9, 630, 982, c.timelineHeight)) << c.lineHeight;
+        EXPECT_EQ(l.lengthText, QRect(9, 630 + c.timelineHeight + 2, 982, c.lineHeight)) << c.lineHeight;
+        EXPECT_LE(l.lengthText.y() + l.lengthText.height(), l.windowHeight) << c.lineHeight;
+    }
 }
 
 TEST(WindowGeometry, MovieLengthText)

@@ -1,5 +1,5 @@
-"""A small screen: the whole project window, menu bar included, fits it in
-every format, and the timeline and duration line stay on the screen. A
+"""A small screen under a window manager: the whole project window, its
+title bar and menu bar included, fits it in every format. A
 package of a 240-character name is listed in Open Recent beside the File menu,
 shortened, and opens from there; the question about replacing it copies, by
 selection and by Ctrl+C, the name as it is."""
@@ -14,6 +14,8 @@ from steps import (UNTITLED, fits_screen, front, launcher_menu, launcher_title, 
                    quit_program, start, titled)
 
 SCREEN = "1024x600x24"
+# Framed by a window manager, as on a desktop: the title bar must fit too.
+WINDOW_MANAGER = "openbox"
 # 240 characters, with an "&" that must not turn into a mnemonic.
 LONG = "Coast & Hills " + "x" * 110 + "1" + "y" * 109 + " & end"
 SHORTENED = re.compile(r"^Coast & Hills x+\u2026y+ & end$")
