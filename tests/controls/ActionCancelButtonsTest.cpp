@@ -39,9 +39,15 @@ TEST(ActionCancelButtons, DocksIntoItsParentsCornerAndFollowsIt)
     EXPECT_EQ(inGroup->geometry(), QRect(100, 80, 300, 40));
     EXPECT_EQ(inWindow->ActionButton()->text(), "Open");
     EXPECT_EQ(inWindow->ActionButton()->geometry(), QRect(212, 0, 68, 20));
-    window.resize(500, 300);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return inWindow->geometry() == QRect(200, 260, 300, 40); }, 5000));
-    EXPECT_EQ(inWindow->geometry(), QRect(200, 260, 300, 40));
+    // Made larger and smaller, the window keeps the strip in its corner from
+    // the moment it has its new size (the window system hands it back later).
+    for (const QSize size : { QSize(500, 300), QSize(350, 200) }) {
+        window.resize(size);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() == size; }, 5000)) << size.width();
+        EXPECT_EQ(inWindow->geometry(), QRect(size.width() - 300, size.height() - 40, 300, 40)) << size.width();
+    }
+    group.resize(420, 150);
+    EXPECT_EQ(inGroup->geometry(), QRect(120, 110, 300, 40));
 }
 
 TEST(ActionCancelButtons, ReturnAndEscapePressTheButtons)

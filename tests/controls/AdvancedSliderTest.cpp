@@ -182,21 +182,26 @@ TEST(AdvancedSlider, TypedTextIsAppliedOnceAfterTheLastKeystroke)
     }
 }
 
-TEST(AdvancedSlider, KeystrokesCloseTogetherGiveOneChange)
+TEST(AdvancedSlider, EachKeystrokeStartsTheCountAgain)
 {
     auto s = MakeSlider(0, 100);
     QSignalSpy spy(s.get(), &AdvancedSlider::ValueChanged);
+    QTimer* count = s->EditChangedTimer();
+    const int interval = count->interval();
     s->EditPart()->clear();
-    // Each keystroke starts the count again: nothing is applied in between.
-    for (const char* key : { "4", "2" }) {
-        QTest::keyClicks(s->EditPart(), key);
-        EXPECT_TRUE(s->EditChangedTimer()->isActive());
-        EXPECT_EQ(spy.count(), 0);
-    }
-    EXPECT_TRUE(spy.wait(1000));
+    QTest::keyClicks(s->EditPart(), "4");
+    ASSERT_TRUE(count->isActive());
+    // The second key comes when more than half the count has run.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count->remainingTime() < interval / 2; }, 5000));
+    ASSERT_EQ(spy.count(), 0) << "the count ran out before the second key could be typed";
+    QTest::keyClicks(s->EditPart(), "2");
+    // The whole count lies ahead again, and nothing was applied in between.
+    EXPECT_GT(count->remainingTime(), interval / 2);
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_TRUE(spy.wait(5000));
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(s->Value(), 42);
-    EXPECT_FALSE(s->EditChangedTimer()->isActive());
+    EXPECT_FALSE(count->isActive());
 }
 
 TEST(AdvancedSlider, SliderMovedWhileTypingStillAppliesThePendingText)
