@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils ffmpeg
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0 python3-xlib xdotool openbox
-  fonts-dejavu-core fonts-dejavu-extra
+  fonts-dejavu-core fonts-dejavu-extra fontconfig
   clang libclang-rt-14-dev
 )
 
