@@ -35,31 +35,11 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 PYTHONDONTWRITEBYTE
 declared="$(sed -n 's/^SCREEN = "\(.*\)"$/\1/p' "$here/scenarios/$scenario.py" 2>/dev/null)"
 screen="${E2E_SCREEN:-${declared:-1280x1024x24}}"
 
-# A display number of its own, picked at random from a high range: a number
-# chosen by lock files alone could be served by an X server of another test
-# run that shares the machine's abstract socket namespace.
+. "$here/../wm/xserver.sh"
 xvfb=""
 wm=""
 trap '[ -n "$wm" ] && kill "$wm" 2>/dev/null; [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; wait 2>/dev/null' EXIT
-for _ in $(seq 1 10); do
-  n=$((RANDOM % 20000 + 1000))
-  [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 "$screen" -nolisten tcp >"$out/xvfb.txt" 2>&1 &
-  xvfb=$!
-  for _ in $(seq 1 50); do
-    kill -0 "$xvfb" 2>/dev/null || break
-    xdpyinfo -display ":$n" >/dev/null 2>&1 && break
-    sleep 0.1
-  done
-  if kill -0 "$xvfb" 2>/dev/null && xdpyinfo -display ":$n" >/dev/null 2>&1; then
-    export DISPLAY=":$n"
-    break
-  fi
-  kill "$xvfb" 2>/dev/null
-  wait "$xvfb" 2>/dev/null
-  xvfb=""
-done
-if [ -z "$xvfb" ]; then
+if ! start_xvfb "$screen" "$out/xvfb.txt"; then
   echo "e2e: Xvfb did not start" >&2
   cat "$out/xvfb.txt" >&2
   exit 1
@@ -73,15 +53,7 @@ if [ -n "$manager" ]; then
     echo "e2e: the window manager $manager is needed (scripts/deps.sh installs openbox)" >&2
     exit 1
   fi
-  # Openbox's own default settings, whatever the user running the tests has set.
-  XDG_CONFIG_HOME="$work/openbox-config" openbox --sm-disable >"$out/openbox.txt" 2>&1 &
-  wm=$!
-  for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    kill -0 "$wm" 2>/dev/null || break
-    sleep 0.1
-  done
-  if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+  if ! start_openbox "$work/openbox-config" "$out/openbox.txt"; then
     echo "e2e: openbox did not start" >&2
     cat "$out/openbox.txt" >&2
     exit 1
