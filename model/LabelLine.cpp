@@ -1,7 +1,10 @@
 #include "model/LabelLine.h"
 
+#include "model/PieceRecorder.h"
+
 #include "platform/RealToInt.h"
 
+#include <QFontInfo>
 #include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
@@ -63,6 +66,25 @@ QTextLine ShapeOneLine(QTextLayout& layout)
     return line;
 }
 
+// How far left of where its runs place them the glyphs of a line drawn whole
+// may be drawn. QTextLine::glyphRuns places the runs of an item after
+// never-drawn characters (soft hyphens, form feeds) of a run of another font
+// as if those advanced, and, for drawText, the runs of a line that reads
+// right to left as if the last soft hyphen that ends it showed; the drawings
+// advance them by nothing. Each advances by less than an em of the fonts.
+double NeverDrawnReach(const QString& text, const QList<QGlyphRun>& runs, const QFont& font)
+{
+    if (OneFont(runs))
+        return 0.0;
+    const auto neverDrawn = std::count_if(text.begin(), text.end(), PieceRecorder::NeverDrawn);
+    if (neverDrawn == 0)
+        return 0.0;
+    double em = QFontInfo(font).pixelSize();
+    for (const QGlyphRun& run : runs)
+        em = std::max(em, run.rawFont().pixelSize());
+    return double(neverDrawn) * em;
+}
+
 // How much of a long underlined line's start is put in the drawing's order
 // before the whole line is.
 constexpr qsizetype kTriedStart = 1024;
@@ -72,7 +94,7 @@ constexpr qsizetype kTriedStart = 1024;
 // whole line's: trying its start first spares the reading of a drawing of
 // the whole line (a second of a line of a million characters) where that
 // would come to nothing.
-bool StartTakesDrawingOrder(QtUnderlines::Drawing drawing, const QString& text, const QFont& font)
+bool StartTakesDrawingOrder(PieceOrder::Drawing drawing, const QString& text, const QFont& font)
 {
     qsizetype cut = kTriedStart;
     // Not within a character or before its marks; not after a soft hyphen,
@@ -85,8 +107,7 @@ bool StartTakesDrawingOrder(QtUnderlines::Drawing drawing, const QString& text, 
     const QString start = text.left(cut);
     QTextLayout layout(start, font);
     const QTextLine shaped = ShapeOneLine(layout);
-    return shaped.isValid()
-        && QtUnderlines::InDrawingOrder(drawing, start, font, shaped, shaped.glyphRuns()).has_value();
+    return shaped.isValid() && PieceOrder::InDrawingOrder(drawing, start, font, shaped, shaped.glyphRuns()).has_value();
 }
 
 } // namespace
@@ -105,10 +126,8 @@ struct LabelLine::Chunk
 LabelLine::LabelLine(const QString& text, const QFont& font, Length length, std::vector<QRawFont>* fonts)
 {
     const bool isLong = length == Length::Long;
+    const bool underlined = font.underline();
     mLayout = std::make_unique<QTextLayout>(text, font);
-    // Underlines are drawn per piece of text of one font, as drawText draws
-    // them: an underlined line is chunked only where its pieces are known.
-    mChunked = isLong && !font.underline();
     mLayout->setCacheEnabled(true);
     const QTextLine shaped = ShapeOneLine(*mLayout);
     if (!shaped.isValid())
@@ -123,7 +142,7 @@ LabelLine::LabelLine(const QString& text, const QFont& font, Length length, std:
     // comes from another font, and the line is of several fonts unless all
     // its glyphs come from that one.
     qsizetype shown = text.size();
-    if (isLong && font.underline())
+    if (isLong && underlined)
         while (shown > 0 && text[shown - 1] == QChar::SoftHyphen)
             --shown;
     const bool trimmed = shown < text.size();
@@ -145,67 +164,74 @@ LabelLine::LabelLine(const QString& text, const QFont& font, Length length, std:
         for (const QGlyphRun& run : runs)
             if (std::find(fonts->begin(), fonts->end(), run.rawFont()) == fonts->end())
                 fonts->push_back(run.rawFont());
-    if (!mChunked) {
-        const bool apart = font.underline() && QtUnderlines::Apart(runs);
-        mAsText = apart;
-        // A long underlined line drawn whole would be shaped again, or drawn
-        // glyph by glyph, at every frame: it is drawn from its runs where
-        // they show, as drawText draws it, or of one font as QTextLayout did.
-        std::optional<std::vector<QtUnderlines::Piece>> pieces;
-        if (isLong && font.underline()) {
-            // A line that draws no glyphs (never-drawn characters alone)
-            // was drawn as QTextLayout draws it, like a line of one font.
-            if (runs.isEmpty() || OneFont(runs)) {
-                if (StartTakesDrawingOrder(QtUnderlines::Drawing::Layout, text, font))
-                    pieces = QtUnderlines::InDrawingOrder(QtUnderlines::Drawing::Layout, text, font, shaped, runs);
-                mUnderlinesLast = pieces.has_value();
-            } else {
-                if (StartTakesDrawingOrder(QtUnderlines::Drawing::Text, text, font))
-                    pieces = QtUnderlines::InDrawingOrder(
-                        QtUnderlines::Drawing::Text, text, font, shaped, trimmed ? shownRuns : runs);
-                if (!pieces)
-                    mAsText = true;
-            }
-        }
-        if (!pieces) {
-            mInk = GlyphInk(runs);
-            // Where the fonts underline alike, QTextLayout draws such a line
-            // as drawText does, but for a soft hyphen that ends it, which it
-            // shows, and for its underlines, which it smooths only where the
-            // painter smooths lines: it is drawn from its kept layout where
-            // both draw alike, without shaping it again.
-            mLayoutAlike = mAsText && !apart && !text.endsWith(QChar::SoftHyphen);
-            return;
-        }
-        mAsText = false;
-        mChunked = true;
-        mLayout.reset();
-        // The pieces hold the only copies of the runs: a run changed (its
-        // underline taken off) is then not copied.
-        runs.clear();
-        shownRuns.clear();
-        mChunks.reserve(pieces->size());
-        mUnderlines.reserve(pieces->size());
-        for (QtUnderlines::Piece& piece : *pieces) {
-            // Changed while the piece holds its only copy.
-            piece.run.setUnderline(false); // drawn here, where drawText draws it
-            Chunk chunk = ChunkOf(piece.run, piece.x);
-            const QtUnderlines::Underline& underline = piece.underline;
-            if (chunk.run.positions().isEmpty())
-                chunk.minX = chunk.maxX = underline.x;
-            chunk.minX = std::min(chunk.minX, underline.x);
-            chunk.maxX = std::max(chunk.maxX, underline.x + underline.width);
-            mChunks.push_back(std::move(chunk));
-            mUnderlines.push_back(underline);
-        }
+    // A long line drawn whole would be shaped again, or drawn glyph by glyph,
+    // at every frame: it is drawn from its runs where they show, placed where
+    // the whole line's drawing draws them (underlined as drawText draws it,
+    // or of one font as QTextLayout does).
+    const bool apart = underlined && QtUnderlines::Apart(runs);
+    std::optional<std::vector<PieceOrder::Piece>> pieces;
+    if (!isLong) {
+        mDrawn = apart ? Drawn::Text : Drawn::Layout;
+    } else if (!underlined) {
+        pieces = PieceOrder::InDrawingOrder(PieceOrder::Drawing::Layout, text, font, shaped, runs);
+        if (pieces)
+            mDrawn = Drawn::Chunks;
+    } else if (runs.isEmpty() || OneFont(runs)) {
+        // A line that draws no glyphs (never-drawn characters alone) was
+        // drawn as QTextLayout draws it, like a line of one font.
+        if (StartTakesDrawingOrder(PieceOrder::Drawing::Layout, text, font))
+            pieces = PieceOrder::InDrawingOrder(PieceOrder::Drawing::Layout, text, font, shaped, runs);
+        if (pieces)
+            mDrawn = Drawn::ChunksUnderlinedLast;
     } else {
-        // Each run is of an item, which Qt draws from its start.
-        for (QGlyphRun& run : runs) {
-            if (run.positions().isEmpty())
-                continue;
-            mChunks.push_back(ChunkOf(run, run.boundingRect().x()));
+        if (StartTakesDrawingOrder(PieceOrder::Drawing::Text, text, font))
+            pieces
+                = PieceOrder::InDrawingOrder(PieceOrder::Drawing::Text, text, font, shaped, trimmed ? shownRuns : runs);
+        // Where the fonts underline alike, QTextLayout draws such a line as
+        // drawText does, but for a soft hyphen that ends it, which it shows,
+        // and for its underlines, which it smooths only where the painter
+        // smooths lines: it is drawn from its kept layout where both draw
+        // alike, without shaping it again.
+        if (pieces)
+            mDrawn = Drawn::ChunksUnderlinedEach;
+        else
+            mDrawn = apart || text.endsWith(QChar::SoftHyphen) ? Drawn::Text : Drawn::TextOrLayout;
+    }
+    if (!pieces) {
+        mInk = GlyphInk(runs);
+        if (!mInk.isNull())
+            mInk.setLeft(mInk.left() - NeverDrawnReach(text, runs, font));
+        return;
+    }
+    mLayout.reset();
+    // The pieces hold the only copies of the runs: a run changed (its
+    // underline taken off) is then not copied.
+    runs.clear();
+    shownRuns.clear();
+    KeepChunks(*pieces, underlined);
+}
+
+void LabelLine::KeepChunks(std::vector<PieceOrder::Piece>& pieces, bool underlined)
+{
+    mChunks.reserve(pieces.size());
+    if (underlined)
+        mUnderlines.reserve(pieces.size());
+    for (PieceOrder::Piece& piece : pieces) {
+        if (!underlined) {
+            if (!piece.run.positions().isEmpty())
+                mChunks.push_back(ChunkOf(piece.run, piece.x));
+            continue;
         }
-        mLayout.reset();
+        // Changed while the piece holds its only copy.
+        piece.run.setUnderline(false); // drawn here, where drawText draws it
+        Chunk chunk = ChunkOf(piece.run, piece.x);
+        const QtUnderlines::Underline& underline = piece.underline;
+        if (chunk.run.positions().isEmpty())
+            chunk.minX = chunk.maxX = underline.x;
+        chunk.minX = std::min(chunk.minX, underline.x);
+        chunk.maxX = std::max(chunk.maxX, underline.x + underline.width);
+        mChunks.push_back(std::move(chunk));
+        mUnderlines.push_back(underline);
     }
     // Blocks of chunks in order, each as wide as its chunks reach: a frame
     // passes over the blocks it does not show and reads only the chunks of
@@ -270,11 +296,11 @@ void LabelLine::Draw(QPainter& g, QPointF start, QStringView text, const QFont& 
         const double right = topLeft.x() + mAdvance + 1 + shown->reach + shown->grow;
         return right < shown->visible.left() || left > shown->visible.right();
     };
-    if (!mChunked) {
+    if (!Chunked()) {
         if (!mLayout || (shown && (outside(mInk.translated(topLeft)) || beside())))
             return;
-        const bool alike = mLayoutAlike && g.pen().style() != Qt::NoPen && !QtUnderlines::SmoothedByDrawText(g);
-        if (mAsText && !alike) {
+        const bool alike = g.pen().style() != Qt::NoPen && !QtUnderlines::SmoothedByDrawText(g);
+        if (mDrawn == Drawn::Text || (mDrawn == Drawn::TextOrLayout && !alike)) {
             const QFont before = g.font();
             g.setFont(font);
             g.drawText(start, text.toString());
@@ -285,12 +311,13 @@ void LabelLine::Draw(QPainter& g, QPointF start, QStringView text, const QFont& 
         return;
     }
     // drawText draws nothing with no pen, underlines neither.
-    const bool underlined = !mUnderlines.empty();
+    const bool underlined = mDrawn != Drawn::Chunks;
     if (underlined && g.pen().style() == Qt::NoPen)
         return;
     // QTextLayout draws its lines after all the glyphs, smoothed only where
     // the painter smooths any line.
-    const bool smoothed = underlined && !mUnderlinesLast && QtUnderlines::SmoothedByDrawText(g);
+    const bool last = mDrawn == Drawn::ChunksUnderlinedLast;
+    const bool smoothed = underlined && !last && QtUnderlines::SmoothedByDrawText(g);
     if (smoothed)
         g.setRenderHint(QPainter::Antialiasing, true);
     std::vector<size_t> drawn; // the chunks whose lines come last
@@ -322,7 +349,7 @@ void LabelLine::Draw(QPainter& g, QPointF start, QStringView text, const QFont& 
                     g.drawGlyphRun(piece, chunk.run);
                 }
             }
-            if (underlined && mUnderlinesLast)
+            if (last)
                 drawn.push_back(k);
             else if (underlined)
                 QtUnderlines::Draw(g, mUnderlines[k], start.x(), baseline);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/PieceOrder.h"
 #include "model/QtUnderlines.h"
 
 #include <QFont>
@@ -40,7 +41,7 @@ public:
     // The glyphs' ink of a line drawn whole, relative to its layout's top
     // left; null for a line drawn from its chunks, whose ink ChunkInk tells.
     const QRectF& Ink() const { return mInk; }
-    bool Chunked() const { return mChunked; }
+    bool Chunked() const { return mDrawn >= Drawn::Chunks; }
 
     // What can show of a line: the visible area in the lines' coordinates;
     // the ascent and descent of the line's own box, how far its underline
@@ -68,31 +69,44 @@ private:
     // The chunk of a run whose piece starts at x (relative to the line's
     // left); the run's glyphs are placed from there.
     Chunk ChunkOf(QGlyphRun& run, double x) const;
+    // Keeps the pieces as the line's chunks, with their underlines where
+    // underlined, and the blocks of chunks.
+    void KeepChunks(std::vector<PieceOrder::Piece>& pieces, bool underlined);
     // The ink of a chunk, relative to the line's top left, worked out once.
     QRectF InkOf(const Chunk& chunk) const;
 
+    // How the line is drawn. A long line is drawn from its glyph runs, chunk
+    // by chunk, where its chunks can be drawn with the pixels of the whole
+    // line; an underlined one where they can be drawn as drawText (or, of
+    // one font, QTextLayout) draws the line.
+    enum class Drawn {
+        // Whole, with its kept QTextLayout: a short line not underlined or
+        // of fonts that underline alike; a long one whose runs cannot be
+        // placed, not underlined or of one font.
+        Layout,
+        // Whole, with drawText, which draws each font's underline where the
+        // font has it: underlined, short with glyphs of fonts whose
+        // underlines differ or long with glyphs of several fonts.
+        Text,
+        // As Text, but of fonts that underline alike and not ending in a
+        // soft hyphen: with the kept layout where the painter does not smooth
+        // what drawText smooths, where both draw alike.
+        TextOrLayout,
+        // From its chunks, not underlined.
+        Chunks,
+        // From its chunks, each underlined after its glyphs, as drawText draws.
+        ChunksUnderlinedEach,
+        // From its chunks of one font, every underline after all the glyphs,
+        // as QTextLayout draws.
+        ChunksUnderlinedLast,
+    };
+
     // The shaped line drawn whole; null for a chunked one.
     std::unique_ptr<QTextLayout> mLayout;
+    Drawn mDrawn = Drawn::Layout;
     double mAscent = 0.0;
     int mAdvance = 0;
     QRectF mInk;
-    // Long: drawn from its glyph runs, chunk by chunk. An underlined one is
-    // chunked when its chunks can be drawn as drawText (or, of one font,
-    // QTextLayout) draws the line.
-    bool mChunked = false;
-    // Underlined, not chunked, and short with glyphs from fonts whose
-    // underlines differ or long with glyphs of several fonts: drawn with
-    // drawText, which draws each font's underline where the font has it.
-    // Other lines not chunked are drawn with QTextLayout.
-    bool mAsText = false;
-    // Drawn with drawText, of fonts that underline alike and not ending in a
-    // soft hyphen: drawn from its layout where the painter does not smooth
-    // what drawText smooths.
-    bool mLayoutAlike = false;
-    // Chunked, underlined and of one font: drawn as QTextLayout draws it,
-    // which draws every piece's underline after all the glyphs, where
-    // drawText draws each piece's underline after its glyphs.
-    bool mUnderlinesLast = false;
     std::vector<Chunk> mChunks;
     // The reach of each kBlockChunks chunks in turn: the least and most of
     // their minX and maxX.

@@ -67,14 +67,79 @@ double NeverDrawnAdvance(const QRawFont& font, const QString& characters)
     return advance;
 }
 
+// The steps of PieceOrder::InDrawingOrder for one line, made and run once by it.
+class Ordering
+{
+public:
+    using Drawing = PieceOrder::Drawing;
+    using Piece = PieceOrder::Piece;
+
+    Ordering(
+        Drawing drawing, const QString& text, const QFont& font, const QTextLine& shaped, const QList<QGlyphRun>& runs);
+
+    std::optional<std::vector<Piece>> Pieces();
+
+private:
+    // A run and the piece of the drawing it is: its item (a shaped item's
+    // runs share its box), where the piece starts and how wide it is.
+    struct Part
+    {
+        QGlyphRun run;
+        size_t item;
+        double x;
+        double width;
+        int recorded = -1; // its piece in the drawing read, if one was
+    };
+    // The pieces in drawing order: the index of each one's part, or kLeftOut
+    // for a piece the runs leave out.
+    static constexpr size_t kLeftOut = size_t(-1);
+    enum class DrawnAfter { EachPiece, AllPieces };
+
+    bool GroupItems();
+    bool ReadDrawing();
+    // A never-drawn character of the text comes from a fallback font.
+    bool NeverDrawnOfFallback() const;
+    bool Match(std::unique_ptr<PieceRecorder> recorder);
+    bool LeavesOut() const;
+    // Of the drawing matched.
+    bool UnderlinesOf(DrawnAfter after);
+    void PlaceBeforeTrimmedRightToLeft();
+    // Where the runs after never-drawn glyphs can be placed at their pieces;
+    // placed there when move is set.
+    bool PlaceAfterNeverDrawn(bool move);
+    bool TrimmedPlacesHold() const;
+    std::optional<std::vector<Piece>> WithUnderlines();
+
+    // The call's arguments, which outlive the ordering.
+    const Drawing mDrawing;
+    const QString& mText;
+    const QFont& mFont;
+    const QTextLine& mShaped;
+    const bool mUnderlined;
+    // The soft hyphens that end the text, which drawText does not show, are
+    // left out of the runs.
+    bool mTrimmed = false;
+    QList<QGlyphRun> mRuns;
+    bool mNeverDrawn = false;
+    bool mFontsWithinItems = false;
+    std::vector<Part> mParts;
+    // The drawing the parts were matched to.
+    std::unique_ptr<PieceRecorder> mRecorder;
+    std::vector<size_t> mOrder;
+    // The underline of each piece in drawing order, where the drawing tells
+    // them; else each part's font's, along the part.
+    std::vector<QtUnderlines::Underline> mDrawnUnderlines;
+};
+
 } // namespace
 
-PieceOrder::PieceOrder(QtUnderlines::Drawing drawing, const QString& text, const QFont& font, const QTextLine& shaped,
-    const QList<QGlyphRun>& runs)
+Ordering::Ordering(
+    Drawing drawing, const QString& text, const QFont& font, const QTextLine& shaped, const QList<QGlyphRun>& runs)
     : mDrawing(drawing)
     , mText(text)
     , mFont(font)
     , mShaped(shaped)
+    , mUnderlined(font.underline())
 {
     // QTextLayout shows the last of the soft hyphens that end the text, which
     // drawText does not: its runs are those of the characters before them
@@ -83,7 +148,7 @@ PieceOrder::PieceOrder(QtUnderlines::Drawing drawing, const QString& text, const
     // that reads left to right they show last, and the runs before them keep
     // their places (one that reads right to left is placed below).
     qsizetype shown = text.size();
-    if (drawing == QtUnderlines::Drawing::Text)
+    if (drawing == Drawing::Text)
         while (shown > 0 && text[shown - 1] == QChar::SoftHyphen)
             --shown;
     mTrimmed = shown < text.size();
@@ -91,9 +156,7 @@ PieceOrder::PieceOrder(QtUnderlines::Drawing drawing, const QString& text, const
     mNeverDrawn = std::any_of(text.begin(), text.end(), PieceRecorder::NeverDrawn);
 }
 
-PieceOrder::~PieceOrder() = default;
-
-std::optional<std::vector<QtUnderlines::Piece>> PieceOrder::Pieces()
+std::optional<std::vector<PieceOrder::Piece>> Ordering::Pieces()
 {
     if (!GroupItems() || !ReadDrawing())
         return std::nullopt;
@@ -106,7 +169,7 @@ std::optional<std::vector<QtUnderlines::Piece>> PieceOrder::Pieces()
     return WithUnderlines();
 }
 
-bool PieceOrder::GroupItems()
+bool Ordering::GroupItems()
 {
     // Both drawings draw the shaped items in the order they show, and the
     // pieces of one font within an item in the text's order. The runs come
@@ -151,25 +214,32 @@ bool PieceOrder::GroupItems()
     return true;
 }
 
-bool PieceOrder::ReadDrawing()
+bool Ordering::ReadDrawing()
 {
-    if (!mFontsWithinItems && !mNeverDrawn && !mTrimmed && !mRuns.isEmpty()) {
+    // The runs stand where the drawing draws their glyphs but after
+    // never-drawn characters within an item of runs of several fonts; an
+    // underlined line also needs where each piece of such an item starts and
+    // how wide it is, and the pieces the runs leave out.
+    const bool placed = !mTrimmed
+        && (mUnderlined ? !mFontsWithinItems && !mNeverDrawn && !mRuns.isEmpty() : !(mFontsWithinItems && mNeverDrawn));
+    if (placed) {
         // Each item is one piece, as wide as the item.
         mOrder.resize(mParts.size());
         for (size_t i = 0; i < mParts.size(); ++i)
             mOrder[i] = i;
         return true;
     }
-    if (mDrawing == QtUnderlines::Drawing::Layout) {
+    const PieceRecorder::Lines lines = mUnderlined ? PieceRecorder::Lines::Kept : PieceRecorder::Lines::Dropped;
+    if (mDrawing == Drawing::Layout) {
         // Read from the layout's own drawing, which draws the pieces'
         // underlines in their order after all of them; drawn with its
         // baseline at 0, as drawText's.
-        auto recorder = std::make_unique<PieceRecorder>(PieceRecorder::Lines::Kept, PieceRecorder::Texts::Kept);
+        auto recorder = std::make_unique<PieceRecorder>(lines, PieceRecorder::Texts::Kept);
         {
             QPainter g(recorder.get());
             mShaped.draw(&g, QPointF(0.0, -mShaped.ascent()));
         }
-        return Match(std::move(recorder)) && UnderlinesOf(DrawnAfter::AllPieces);
+        return Match(std::move(recorder)) && (!mUnderlined || UnderlinesOf(DrawnAfter::AllPieces));
     }
     const PieceRecorder::Texts texts = mNeverDrawn ? PieceRecorder::Texts::Kept : PieceRecorder::Texts::Dropped;
     // Which font underlines a piece the runs leave out depends on the text
@@ -179,7 +249,7 @@ bool PieceOrder::ReadDrawing()
     // beside it come from that font too: then drawText's drawing is read
     // alone. Else the layout's own drawing, which places the pieces as
     // drawText does where neither leaves anything out, is read first.
-    if (!mTrimmed && !NeverDrawnOfFallback()) {
+    if (!mTrimmed && (!mUnderlined || !NeverDrawnOfFallback())) {
         auto recorder = std::make_unique<PieceRecorder>(PieceRecorder::Lines::Dropped, texts);
         {
             QPainter g(recorder.get());
@@ -187,7 +257,7 @@ bool PieceOrder::ReadDrawing()
         }
         if (!Match(std::move(recorder)))
             return false;
-        if (!LeavesOut())
+        if (!mUnderlined || !LeavesOut())
             return true;
         // drawText's drawing places its pieces as the layout's does (only
         // the font of those the runs leave out differs): where the runs
@@ -201,16 +271,16 @@ bool PieceOrder::ReadDrawing()
         return false;
     // The layout's drawing is let go first: the line is shaped again.
     mRecorder.reset();
-    auto drawnText = std::make_unique<PieceRecorder>(PieceRecorder::Lines::Kept, texts);
+    auto drawnText = std::make_unique<PieceRecorder>(lines, texts);
     {
         QPainter g(drawnText.get());
         g.setFont(mFont);
         g.drawText(QPointF(0.0, 0.0), mText);
     }
-    return Match(std::move(drawnText)) && UnderlinesOf(DrawnAfter::EachPiece);
+    return Match(std::move(drawnText)) && (!mUnderlined || UnderlinesOf(DrawnAfter::EachPiece));
 }
 
-bool PieceOrder::NeverDrawnOfFallback() const
+bool Ordering::NeverDrawnOfFallback() const
 {
     const QRawFont own = QRawFont::fromFont(mFont);
     QString asked; // each never-drawn character once
@@ -224,7 +294,7 @@ bool PieceOrder::NeverDrawnOfFallback() const
     return false;
 }
 
-bool PieceOrder::Match(std::unique_ptr<PieceRecorder> drawing)
+bool Ordering::Match(std::unique_ptr<PieceRecorder> drawing)
 {
     // The pieces of a drawing matched to the runs in order: where each piece
     // of an item starts, and which pieces of never-drawn characters the runs
@@ -252,12 +322,12 @@ bool PieceOrder::Match(std::unique_ptr<PieceRecorder> drawing)
     return next == mParts.size();
 }
 
-bool PieceOrder::LeavesOut() const
+bool Ordering::LeavesOut() const
 {
     return std::find(mOrder.begin(), mOrder.end(), kLeftOut) != mOrder.end();
 }
 
-bool PieceOrder::UnderlinesOf(DrawnAfter after)
+bool Ordering::UnderlinesOf(DrawnAfter after)
 {
     // The underlines a drawing drew, one for each of its pieces in order,
     // right after each piece's glyphs (drawText) or after all of them
@@ -276,7 +346,7 @@ bool PieceOrder::UnderlinesOf(DrawnAfter after)
     return true;
 }
 
-void PieceOrder::PlaceBeforeTrimmedRightToLeft()
+void Ordering::PlaceBeforeTrimmedRightToLeft()
 {
     // A line that reads right to left shows the soft hyphens that end the
     // text first, left of every run, which QTextLine::glyphRuns places as if
@@ -302,7 +372,7 @@ void PieceOrder::PlaceBeforeTrimmedRightToLeft()
     }
 }
 
-bool PieceOrder::PlaceAfterNeverDrawn(bool move)
+bool Ordering::PlaceAfterNeverDrawn(bool move)
 {
     // QTextLine::glyphRuns places the runs of an item after never-drawn
     // glyphs of another run as if those advanced as their glyphs do, where
@@ -346,7 +416,7 @@ bool PieceOrder::PlaceAfterNeverDrawn(bool move)
     return true;
 }
 
-bool PieceOrder::TrimmedPlacesHold() const
+bool Ordering::TrimmedPlacesHold() const
 {
     // Where the soft hyphens that end the text join an item that shows right
     // to left, the runs of the characters before them, and those right of
@@ -361,12 +431,18 @@ bool PieceOrder::TrimmedPlacesHold() const
     });
 }
 
-std::optional<std::vector<QtUnderlines::Piece>> PieceOrder::WithUnderlines()
+std::optional<std::vector<PieceOrder::Piece>> Ordering::WithUnderlines()
 {
-    std::vector<QtUnderlines::Piece> drawn;
+    std::vector<Piece> drawn;
     drawn.reserve(mOrder.size());
     for (size_t i = 0; i < mOrder.size(); ++i) {
         const size_t part = mOrder[i];
+        if (!mUnderlined) {
+            // A piece the runs leave out draws nothing.
+            if (part != kLeftOut)
+                drawn.push_back({ mParts[part].run, QtUnderlines::Underline(), mParts[part].x });
+            continue;
+        }
         std::optional<QtUnderlines::Underline> underline;
         if (!mDrawnUnderlines.empty()) {
             underline = mDrawnUnderlines[i];
@@ -385,6 +461,12 @@ std::optional<std::vector<QtUnderlines::Piece>> PieceOrder::WithUnderlines()
             drawn.push_back({ mParts[part].run, *underline, mParts[part].x });
     }
     return drawn;
+}
+
+std::optional<std::vector<PieceOrder::Piece>> PieceOrder::InDrawingOrder(
+    Drawing drawing, const QString& text, const QFont& font, const QTextLine& shaped, const QList<QGlyphRun>& runs)
+{
+    return Ordering(drawing, text, font, shaped, runs).Pieces();
 }
 
 } // namespace vy

@@ -2,86 +2,55 @@
 
 #include "model/QtUnderlines.h"
 
-#include <QFont>
 #include <QGlyphRun>
 #include <QList>
-#include <QString>
-#include <memory>
 #include <optional>
 #include <vector>
 
+class QFont;
+class QString;
 class QTextLine;
 
 namespace vy {
 
-class PieceRecorder;
-
 // The glyph runs of a shaped line put in the order a drawing (drawText's or
-// QTextLayout's) draws its pieces, each with the underline the drawing draws
-// for it (QtUnderlines::InDrawingOrder). The steps: the runs grouped into the
-// shaped items they come from, the drawing read where an item's pieces or
-// never-drawn characters cannot be told from the runs, the runs placed where
-// the drawing draws them, and the underlines.
+// QTextLayout's) draws its pieces, each placed where the drawing starts it
+// and, for an underlined font, with the underline the drawing draws for it.
+// QTextLine::glyphRuns places the runs of an item after never-drawn glyphs
+// of another run (soft hyphens, form feeds) as if those advanced, where
+// both drawings advance them by nothing: such runs are moved back. The
+// steps: the runs grouped into the shaped items they come from, the drawing
+// read where an item's pieces or never-drawn characters cannot be told from
+// the runs, the runs placed where the drawing draws them, and the
+// underlines. One call runs them all; nothing is kept between calls.
 class PieceOrder
 {
 public:
-    PieceOrder(QtUnderlines::Drawing drawing, const QString& text, const QFont& font, const QTextLine& shaped,
-        const QList<QGlyphRun>& runs);
-    ~PieceOrder();
-    PieceOrder(const PieceOrder&) = delete;
-    PieceOrder& operator=(const PieceOrder&) = delete;
-
-    // Nothing where the drawing's pieces cannot be told apart.
-    std::optional<std::vector<QtUnderlines::Piece>> Pieces();
-
-private:
-    // A run and the piece of the drawing it is: its item (a shaped item's
-    // runs share its box), where the piece starts and how wide it is.
-    struct Part
-    {
-        QGlyphRun run;
-        size_t item;
-        double x;
-        double width;
-        int recorded = -1; // its piece in the drawing read, if one was
+    // The drawings whose pieces a line's runs can be drawn as.
+    enum class Drawing {
+        Text, // QPainter::drawText: each piece underlined after its glyphs
+        Layout, // QTextLayout: every underline after all the glyphs
     };
-    // The pieces in drawing order: the index of each one's part, or kLeftOut
-    // for a piece the runs leave out.
-    static constexpr size_t kLeftOut = size_t(-1);
-    enum class DrawnAfter { EachPiece, AllPieces };
+    // A glyph run of the line and the underline of its piece.
+    struct Piece
+    {
+        QGlyphRun run; // empty for a piece of never-drawn characters the runs leave out
+        QtUnderlines::Underline underline; // none (all zero) where the font does not underline
+        double x = 0.0; // where the drawing starts the piece, relative to the line's left
+    };
 
-    bool GroupItems();
-    bool ReadDrawing();
-    // A never-drawn character of the text comes from a fallback font.
-    bool NeverDrawnOfFallback() const;
-    bool Match(std::unique_ptr<PieceRecorder> recorder);
-    bool LeavesOut() const;
-    // Of the drawing matched.
-    bool UnderlinesOf(DrawnAfter after);
-    void PlaceBeforeTrimmedRightToLeft();
-    // Where the runs after never-drawn glyphs can be placed at their pieces;
-    // placed there when move is set.
-    bool PlaceAfterNeverDrawn(bool move);
-    bool TrimmedPlacesHold() const;
-    std::optional<std::vector<QtUnderlines::Piece>> WithUnderlines();
+    // The runs of the shaped line of text (in font) in the order the drawing
+    // draws its pieces; nothing where the drawing's pieces cannot be told
+    // apart. runs are the shaped line's; for drawText's drawing, of the
+    // characters before the soft hyphens that end the text, which it does
+    // not show (QTextLine::glyphRuns(0, their start)). For a font that does
+    // not underline, the pieces the runs leave out, which draw nothing, are
+    // left out too, and the drawing is read only where never-drawn
+    // characters share an item with runs of several fonts.
+    static std::optional<std::vector<Piece>> InDrawingOrder(
+        Drawing drawing, const QString& text, const QFont& font, const QTextLine& shaped, const QList<QGlyphRun>& runs);
 
-    const QtUnderlines::Drawing mDrawing;
-    const QString& mText;
-    const QFont& mFont;
-    const QTextLine& mShaped;
-    // The soft hyphens that end the text, which drawText does not show, are
-    // left out of the runs.
-    bool mTrimmed = false;
-    QList<QGlyphRun> mRuns;
-    bool mNeverDrawn = false;
-    bool mFontsWithinItems = false;
-    std::vector<Part> mParts;
-    // The drawing the parts were matched to.
-    std::unique_ptr<PieceRecorder> mRecorder;
-    std::vector<size_t> mOrder;
-    // The underline of each piece in drawing order, where the drawing tells
-    // them; else each part's font's, along the part.
-    std::vector<QtUnderlines::Underline> mDrawnUnderlines;
+    PieceOrder() = delete;
 };
 
 } // namespace vy

@@ -1,11 +1,7 @@
 #include "model/QtUnderlines.h"
 
-#include "model/PieceOrder.h"
-
-#include <QFont>
 #include <QPainter>
 #include <QRawFont>
-#include <QTextLine>
 #include <algorithm>
 #include <cmath>
 
@@ -60,12 +56,6 @@ bool QtUnderlines::SmoothedByDrawText(const QPainter& g)
         || (qFuzzyIsNull(m.m11()) && qFuzzyIsNull(m.m12() + 1.0) && qFuzzyIsNull(m.m21() - 1.0)
             && qFuzzyIsNull(m.m22()));
     return !quarterTurns;
-}
-
-std::optional<std::vector<QtUnderlines::Piece>> QtUnderlines::InDrawingOrder(
-    Drawing drawing, const QString& text, const QFont& font, const QTextLine& shaped, const QList<QGlyphRun>& runs)
-{
-    return PieceOrder(drawing, text, font, shaped, runs).Pieces();
 }
 
 void QtUnderlines::Draw(QPainter& g, const Underline& underline, double left, double baseline)

@@ -2,14 +2,10 @@
 
 #include <QGlyphRun>
 #include <QList>
-#include <QString>
 #include <optional>
-#include <vector>
 
-class QFont;
 class QPainter;
 class QRawFont;
-class QTextLine;
 
 namespace vy {
 
@@ -21,7 +17,7 @@ namespace vy {
 // glyphs at its own font's depth and thickness. QTextLayout draws every
 // underline after all the glyphs, the touching ones at the deepest and
 // thickest of them. A long label line kept as its glyph runs is underlined
-// here as Qt would have underlined it drawn whole.
+// here as Qt would have underlined it drawn whole (PieceOrder finds where).
 class QtUnderlines
 {
 public:
@@ -35,33 +31,12 @@ public:
         double offset = 0.0;
         double thickness = 0.0;
     };
-    // A glyph run of the line and the underline of its piece.
-    struct Piece
-    {
-        QGlyphRun run; // empty for a piece of never-drawn characters the runs leave out
-        Underline underline;
-        double x = 0.0; // where the drawing starts the piece, relative to the line's left
-    };
-
     // The underline drawText draws for a piece of text of that font, but for
     // its place along the line.
     static std::optional<Underline> Of(const QRawFont& font);
     // The runs' glyphs come from fonts whose underlines lie at other heights
     // or have other thicknesses.
     static bool Apart(const QList<QGlyphRun>& runs);
-    // The drawings whose pieces a line's runs can be drawn as.
-    enum class Drawing {
-        Text, // QPainter::drawText: each piece underlined after its glyphs
-        Layout, // QTextLayout: every underline after all the glyphs
-    };
-    // The runs of the shaped line of text (in font, underlined) in the order
-    // the drawing draws its pieces, each with the underline the drawing
-    // draws for its piece; nothing where the drawing's pieces cannot be told
-    // apart. runs are the shaped line's; for drawText's drawing, of the
-    // characters before the soft hyphens that end the text, which it does
-    // not show (QTextLine::glyphRuns(0, their start)).
-    static std::optional<std::vector<Piece>> InDrawingOrder(
-        Drawing drawing, const QString& text, const QFont& font, const QTextLine& shaped, const QList<QGlyphRun>& runs);
     // QPainter smooths the text drawText draws, underlines with it, under
     // that painter, where the painter itself does not smooth.
     static bool SmoothedByDrawText(const QPainter& g);

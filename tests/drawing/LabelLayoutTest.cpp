@@ -625,6 +625,48 @@ TEST(LabelLayout, LongUnderlinedLinesOfFallbackGlyphsAreDrawTextsLines)
     }
 }
 
+// Long lines whose items hold glyphs of several fonts and never-drawn
+// characters (soft hyphens, form feeds), italic or not, with tabs, not
+// underlined or underlined, are drawn as drawText draws them, also far along
+// the line: QTextLine::glyphRuns places the runs after each never-drawn
+// character a little further right than the drawing does, which adds up to
+// words.
+TEST(LabelLayout, LongLinesOfSeveralFontsAroundSoftHyphensAreDrawTextsLines)
+{
+    struct Unit
+    {
+        const char* family;
+        int pixelSize;
+        int style;
+        const char16_t* unit; // repeated to the length
+        bool tab; // a tab halfway
+    };
+    // The airplane, Hebrew and Arabic marks come from DejaVu Sans, the soft
+    // hyphen of DejaVu Math TeX Gyre too.
+    const Unit units[] = {
+        { "DejaVu Serif", 41, 2, u"a\u2708\u00adb ", true },
+        { "DejaVu Serif", 41, 2, u"Harbour road\u2708\u00ad\u2708 \tx ", false },
+        { "DejaVu Math TeX Gyre", 18, 0, u"abc\u00ad", true },
+        { "DejaVu Sans Mono", 18, 0, u"\u00ad \u05b4\u064e", false },
+        { "DejaVu Serif", 13, 2, u"Pier\u000c\u2708 fi\u00ad\u0301 ", true },
+        { "DejaVu Serif", 24, 6, u"a\u2708\u00adb\tc ", false },
+        { "DejaVu Math TeX Gyre", 18, 4 | 2, u"abc\u00ad", true },
+    };
+    for (const Unit& u : units) {
+        QString text = QString::fromUtf16(u.unit).repeated(3000 / int(std::char_traits<char16_t>::length(u.unit)));
+        if (u.tab)
+            text.insert(text.size() / 2, QChar::Tabulation);
+        // Not ending in a soft hyphen, which QTextLayout shows and drawText does not.
+        const TextCase c { u.family, u.pixelSize, u.style, text + QStringLiteral("end") };
+        SCOPED_TRACE(Describe(c));
+        const LabelLayout layout(c.text, FontOf(c));
+        ExpectDrawnAs(layout, [&c](QPainter& g, QPoint origin) {
+            g.setFont(FontOf(c));
+            g.drawText(origin, c.text);
+        });
+    }
+}
+
 TEST(LabelLayout, ALongUnderlinedLineOfFallbackGlyphsDrawsOnlyWhatShows)
 {
     ExpectOnlyWhatShowsDrawn(LongFallbackUnderlineCases(100'000));
@@ -752,6 +794,19 @@ std::vector<TextCase> InkCases()
     }
     cases.push_back({ "DejaVu Sans", 200, 3, QStringLiteral("Wg\u0303") });
     cases.push_back({ "DejaVu Serif", 400, 2, QStringLiteral("j\u0192") });
+    // Marks after soft hyphens among glyphs of two fonts, which reach left
+    // of the line's start, short and long, drawn whole (underlined: with
+    // drawText).
+    for (const int length : { 15, 300, 2595 }) {
+        const QString text
+            = (QStringLiteral("\u202c\ufe21\u05a7\u065b\u0659\u200b\u0369\u061a\u00ad\u0315\u00ad\u030e\u0345"
+                              "\u0329\u0334")
+                  + QStringLiteral("Harbour ").repeated(length / 8))
+                  .left(length - 1)
+            + QChar::SoftHyphen;
+        cases.push_back({ "DejaVu Serif", 12, 0, text });
+        cases.push_back({ "DejaVu Serif", 12, 4, text });
+    }
     return cases;
 }
 

@@ -449,6 +449,10 @@ struct LabelMovie
 };
 
 const QString kMarks = QStringLiteral("\u00e9\u0301\u0302\u0303\u0304\u0308");
+// A direction control, marks and soft hyphens: marks of a fallback font
+// (DejaVu Sans) among DejaVu Serif's.
+const QString kMarksBeforeAWord
+    = QStringLiteral("\u202c\ufe21\u05a7\u065b\u0659\u200b\u0369\u061a\u00ad\u0315\u00ad\u030e\u0345\u0329\u0334");
 
 std::vector<LabelMovie> LabelMovies()
 {
@@ -543,6 +547,14 @@ std::vector<LabelMovie> LabelMovies()
             { { 0, QStringLiteral("\u00ad \u05b4\u064e").repeated(800), mono, 18, kUnderlined, -900, 30 },
                 { 1, QStringLiteral("\u00ad \u05b4\u064e").repeated(700) + QChar::SoftHyphen, mono, 14, kUnderlined,
                     -700, -20 } } },
+        // A long underlined line drawn whole with drawText, whose marks
+        // after soft hyphens, among glyphs of two fonts, reach about ten
+        // pixels left of its start: beside the frame's right edge and inside.
+        { "marks left of a long line", 320, 240, MapWraps::None, { { 20, 120 }, { 200, 100 }, { 100, 200 } }, 60,
+            { { 1, kMarksBeforeAWord + QStringLiteral("Harbour ").repeated(322) + QChar::SoftHyphen, serif, 12,
+                  kUnderlined, 123, -85 },
+                { 2, kMarksBeforeAWord + QStringLiteral("Harbour ").repeated(322) + QChar::SoftHyphen, serif, 12,
+                    kUnderlined, 0, -50 } } },
         // A trail from above the frame and a point left of it, on a map that
         // wraps both ways: the trail, the vehicle and the labels fold in.
         { "points above and left of a map that wraps", 360, 240, MapWraps::Both,
