@@ -116,11 +116,12 @@ bool StartTakesDrawingOrder(PieceOrder::Drawing drawing, const QString& text, co
 // piece: that piece's start, relative to the line's left, and the baseline.
 struct LabelLine::Chunk
 {
-    QGlyphRun run;
     double x = 0.0;
     double minX = 0.0; // of the glyph positions, relative to the line's left
     double maxX = 0.0;
-    mutable std::optional<QRectF> ink; // relative to the piece's start on the baseline
+    uint32_t first = 0; // its first glyph in mGlyphs and mPlaces
+    uint32_t count = 0;
+    uint32_t font = 0; // in mFonts
 };
 
 LabelLine::LabelLine(const QString& text, const QFont& font, Length length, std::vector<QRawFont>* fonts)
@@ -132,33 +133,34 @@ LabelLine::LabelLine(const QString& text, const QFont& font, Length length, std:
     const QTextLine shaped = ShapeOneLine(*mLayout);
     if (!shaped.isValid())
         return;
+    mValid = true;
     mAscent = shaped.ascent();
     mAdvance = RealToInt(shaped.horizontalAdvance());
     // drawText does not show the soft hyphens that end a line, which
     // QTextLayout does (the last one): a line of several fonts is drawn from
     // the runs of the characters before them. Listing runs takes seconds for
-    // a line of millions of characters, so they are listed once where they
-    // can be: where the label's font lacks the soft hyphen, the one shown
-    // comes from another font, and the line is of several fonts unless all
-    // its glyphs come from that one.
+    // a line of millions of characters, and as much memory as its shaping,
+    // so a line's runs are listed once: those of the characters before the
+    // soft hyphens, then those of the soft hyphens. A line of one font is
+    // drawn from all its runs at once, as QTextLayout lists them, which are
+    // few.
     qsizetype shown = text.size();
     if (isLong && underlined)
         while (shown > 0 && text[shown - 1] == QChar::SoftHyphen)
             --shown;
     const bool trimmed = shown < text.size();
-    const auto runsBefore
-        = [&shaped, shown] { return shown > 0 ? shaped.glyphRuns(0, int(shown)) : QList<QGlyphRun>(); };
     QList<QGlyphRun> runs; // of the line, in the order they show where of one font
     QList<QGlyphRun> shownRuns; // of the characters before those soft hyphens
-    if (trimmed && !QRawFont::fromFont(font).supportsCharacter(QChar::SoftHyphen)) {
-        shownRuns = runsBefore();
+    if (trimmed) {
+        if (shown > 0)
+            shownRuns = shaped.glyphRuns(0, int(shown));
         runs = shownRuns + shaped.glyphRuns(int(shown), int(text.size() - shown));
-        if (runs.isEmpty() || OneFont(runs))
+        if (runs.isEmpty() || OneFont(runs)) {
+            shownRuns.clear();
             runs = shaped.glyphRuns();
+        }
     } else {
         runs = shaped.glyphRuns();
-        if (trimmed && !runs.isEmpty() && !OneFont(runs))
-            shownRuns = runsBefore();
     }
     if (fonts)
         for (const QGlyphRun& run : runs)
@@ -169,43 +171,57 @@ LabelLine::LabelLine(const QString& text, const QFont& font, Length length, std:
     // the whole line's drawing draws them (underlined as drawText draws it,
     // or of one font as QTextLayout does).
     const bool apart = underlined && QtUnderlines::Apart(runs);
+    // The layout takes as much memory as the runs: it is let go as soon as
+    // the ordering reads it no more, and made again only where the line is
+    // drawn whole with it after all.
+    const auto letLayoutGo = [this] { mLayout.reset(); };
     std::optional<std::vector<PieceOrder::Piece>> pieces;
     if (!isLong) {
         mDrawn = apart ? Drawn::Text : Drawn::Layout;
     } else if (!underlined) {
-        pieces = PieceOrder::InDrawingOrder(PieceOrder::Drawing::Layout, text, font, shaped, runs);
+        pieces = PieceOrder::InDrawingOrder(PieceOrder::Drawing::Layout, text, font, shaped, runs, letLayoutGo);
         if (pieces)
             mDrawn = Drawn::Chunks;
     } else if (runs.isEmpty() || OneFont(runs)) {
         // A line that draws no glyphs (never-drawn characters alone) was
         // drawn as QTextLayout draws it, like a line of one font.
         if (StartTakesDrawingOrder(PieceOrder::Drawing::Layout, text, font))
-            pieces = PieceOrder::InDrawingOrder(PieceOrder::Drawing::Layout, text, font, shaped, runs);
+            pieces = PieceOrder::InDrawingOrder(PieceOrder::Drawing::Layout, text, font, shaped, runs, letLayoutGo);
         if (pieces)
             mDrawn = Drawn::ChunksUnderlinedLast;
     } else {
         if (StartTakesDrawingOrder(PieceOrder::Drawing::Text, text, font))
-            pieces
-                = PieceOrder::InDrawingOrder(PieceOrder::Drawing::Text, text, font, shaped, trimmed ? shownRuns : runs);
+            pieces = PieceOrder::InDrawingOrder(
+                PieceOrder::Drawing::Text, text, font, shaped, trimmed ? shownRuns : runs, letLayoutGo);
         // Where the fonts underline alike, QTextLayout draws such a line as
         // drawText does, but for a soft hyphen that ends it, which it shows,
         // and for its underlines, which it smooths only where the painter
         // smooths lines: it is drawn from its kept layout where both draw
-        // alike, without shaping it again.
+        // alike, without shaping it again (unless it was let go: drawText
+        // then draws it).
         if (pieces)
             mDrawn = Drawn::ChunksUnderlinedEach;
+        else if (apart || text.endsWith(QChar::SoftHyphen) || !mLayout)
+            mDrawn = Drawn::Text;
         else
-            mDrawn = apart || text.endsWith(QChar::SoftHyphen) ? Drawn::Text : Drawn::TextOrLayout;
+            mDrawn = Drawn::TextOrLayout;
     }
     if (!pieces) {
+        if (mDrawn == Drawn::Text) {
+            mLayout.reset(); // drawText shapes it
+        } else if (!mLayout) {
+            mLayout = std::make_unique<QTextLayout>(text, font);
+            mLayout->setCacheEnabled(true);
+            ShapeOneLine(*mLayout);
+        }
         mInk = GlyphInk(runs);
         if (!mInk.isNull())
             mInk.setLeft(mInk.left() - NeverDrawnReach(text, runs, font));
         return;
     }
     mLayout.reset();
-    // The pieces hold the only copies of the runs: a run changed (its
-    // underline taken off) is then not copied.
+    // The pieces hold the only copies of the runs besides these: let go, the
+    // runs are let go as they are kept.
     runs.clear();
     shownRuns.clear();
     KeepChunks(*pieces, underlined);
@@ -213,25 +229,55 @@ LabelLine::LabelLine(const QString& text, const QFont& font, Length length, std:
 
 void LabelLine::KeepChunks(std::vector<PieceOrder::Piece>& pieces, bool underlined)
 {
+    size_t glyphs = 0;
+    for (const PieceOrder::Piece& piece : pieces)
+        glyphs += size_t(piece.run.glyphIndexes().size());
+    mGlyphs.reserve(glyphs);
+    mPlaces.reserve(glyphs);
     mChunks.reserve(pieces.size());
     if (underlined)
         mUnderlines.reserve(pieces.size());
+    uint32_t font = 0;
     for (PieceOrder::Piece& piece : pieces) {
-        if (!underlined) {
-            if (!piece.run.positions().isEmpty())
-                mChunks.push_back(ChunkOf(piece.run, piece.x));
+        const QList<quint32> indexes = piece.run.glyphIndexes();
+        const QList<QPointF> positions = piece.run.positions();
+        const qsizetype count = std::min(indexes.size(), positions.size());
+        // A piece without glyphs draws only its underline.
+        if (count == 0 && !underlined)
             continue;
+        Chunk chunk;
+        chunk.x = piece.x;
+        chunk.first = uint32_t(mGlyphs.size());
+        chunk.count = uint32_t(count);
+        if (count > 0) {
+            const QRawFont raw = piece.run.rawFont();
+            if (font >= mFonts.size() || !(mFonts[font] == raw)) {
+                font = uint32_t(std::find(mFonts.begin(), mFonts.end(), raw) - mFonts.begin());
+                if (font == mFonts.size())
+                    mFonts.push_back(raw);
+            }
+            chunk.font = font;
+            chunk.minX = chunk.maxX = positions.front().x() - piece.shift;
         }
-        // Changed while the piece holds its only copy.
-        piece.run.setUnderline(false); // drawn here, where drawText draws it
-        Chunk chunk = ChunkOf(piece.run, piece.x);
-        const QtUnderlines::Underline& underline = piece.underline;
-        if (chunk.run.positions().isEmpty())
-            chunk.minX = chunk.maxX = underline.x;
-        chunk.minX = std::min(chunk.minX, underline.x);
-        chunk.maxX = std::max(chunk.maxX, underline.x + underline.width);
-        mChunks.push_back(std::move(chunk));
-        mUnderlines.push_back(underline);
+        for (qsizetype i = 0; i < count; ++i) {
+            // Where the drawing draws the glyph; both whole 64ths of a
+            // pixel, as is the piece's start: the differences are exact.
+            const QPointF p(positions[i].x() - piece.shift, positions[i].y());
+            chunk.minX = std::min(chunk.minX, p.x());
+            chunk.maxX = std::max(chunk.maxX, p.x());
+            mGlyphs.push_back(indexes[i]);
+            mPlaces.push_back(p - QPointF(piece.x, mAscent));
+        }
+        piece.run = QGlyphRun(); // let go as soon as it is kept
+        if (underlined) {
+            const QtUnderlines::Underline& underline = piece.underline;
+            if (count == 0)
+                chunk.minX = chunk.maxX = underline.x;
+            chunk.minX = std::min(chunk.minX, underline.x);
+            chunk.maxX = std::max(chunk.maxX, underline.x + underline.width);
+            mUnderlines.push_back(underline);
+        }
+        mChunks.push_back(chunk);
     }
     // Blocks of chunks in order, each as wide as its chunks reach: a frame
     // passes over the blocks it does not show and reads only the chunks of
@@ -249,31 +295,19 @@ void LabelLine::KeepChunks(std::vector<PieceOrder::Piece>& pieces, bool underlin
 
 LabelLine::~LabelLine() = default;
 
-LabelLine::Chunk LabelLine::ChunkOf(QGlyphRun& run, double x) const
+QGlyphRun LabelLine::RunOf(const Chunk& chunk) const
 {
-    Chunk chunk;
-    chunk.x = x;
-    QList<QPointF> positions = run.positions();
-    if (!positions.isEmpty()) {
-        chunk.minX = chunk.maxX = positions.front().x();
-        for (QPointF& p : positions) {
-            chunk.minX = std::min(chunk.minX, p.x());
-            chunk.maxX = std::max(chunk.maxX, p.x());
-            // Both whole 64ths of a pixel: the difference is exact.
-            p -= QPointF(x, mAscent);
-        }
-        run.setPositions(positions);
-    }
-    chunk.run = run;
-    return chunk;
+    QGlyphRun run;
+    if (chunk.count == 0)
+        return run;
+    run.setRawFont(mFonts[chunk.font]);
+    run.setRawData(mGlyphs.data() + chunk.first, mPlaces.data() + chunk.first, int(chunk.count));
+    return run;
 }
 
 QRectF LabelLine::InkOf(const Chunk& chunk) const
 {
-    std::lock_guard lock(mInkMutex);
-    if (!chunk.ink)
-        chunk.ink = GlyphInk({ chunk.run });
-    return chunk.ink->translated(chunk.x, mAscent);
+    return GlyphInk({ RunOf(chunk) }).translated(chunk.x, mAscent);
 }
 
 void LabelLine::Draw(QPainter& g, QPointF start, QStringView text, const QFont& font, const Shown* shown) const
@@ -297,7 +331,7 @@ void LabelLine::Draw(QPainter& g, QPointF start, QStringView text, const QFont& 
         return right < shown->visible.left() || left > shown->visible.right();
     };
     if (!Chunked()) {
-        if (!mLayout || (shown && (outside(mInk.translated(topLeft)) || beside())))
+        if (!mValid || (shown && (outside(mInk.translated(topLeft)) || beside())))
             return;
         const bool alike = g.pen().style() != Qt::NoPen && !QtUnderlines::SmoothedByDrawText(g);
         if (mDrawn == Drawn::Text || (mDrawn == Drawn::TextOrLayout && !alike)) {
@@ -335,18 +369,19 @@ void LabelLine::Draw(QPainter& g, QPointF start, QStringView text, const QFont& 
             const Chunk& chunk = mChunks[k];
             if (shown && (!across(chunk.minX, chunk.maxX) || outside(InkOf(chunk).translated(topLeft))))
                 continue;
-            if (!chunk.run.glyphIndexes().isEmpty()) {
+            if (chunk.count > 0) {
                 // Placed as Qt places the glyphs of a piece it draws, so that
                 // they land on the same fractions of a pixel: glyphs from its
                 // cache are placed by a transform moved to where the piece
                 // starts, others as outlines at their places.
                 const QPointF piece(start.x() + chunk.x, baseline);
-                if (FromGlyphCache(combined, chunk.run.rawFont().pixelSize())) {
+                const QGlyphRun run = RunOf(chunk);
+                if (FromGlyphCache(combined, mFonts[chunk.font].pixelSize())) {
                     g.translate(piece);
-                    g.drawGlyphRun(QPointF(), chunk.run);
+                    g.drawGlyphRun(QPointF(), run);
                     g.setTransform(transform);
                 } else {
-                    g.drawGlyphRun(piece, chunk.run);
+                    g.drawGlyphRun(piece, run);
                 }
             }
             if (last)

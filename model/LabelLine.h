@@ -10,7 +10,6 @@
 #include <QRectF>
 #include <QStringView>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -66,13 +65,13 @@ public:
 
 private:
     struct Chunk;
-    // The chunk of a run whose piece starts at x (relative to the line's
-    // left); the run's glyphs are placed from there.
-    Chunk ChunkOf(QGlyphRun& run, double x) const;
     // Keeps the pieces as the line's chunks, with their underlines where
-    // underlined, and the blocks of chunks.
+    // underlined, and the blocks of chunks; the pieces' runs are let go.
     void KeepChunks(std::vector<PieceOrder::Piece>& pieces, bool underlined);
-    // The ink of a chunk, relative to the line's top left, worked out once.
+    // A chunk's glyphs as a run, placed from its piece's start on the
+    // baseline; valid while the line is.
+    QGlyphRun RunOf(const Chunk& chunk) const;
+    // The ink of a chunk, relative to the line's top left.
     QRectF InkOf(const Chunk& chunk) const;
 
     // How the line is drawn. A long line is drawn from its glyph runs, chunk
@@ -101,13 +100,23 @@ private:
         ChunksUnderlinedLast,
     };
 
-    // The shaped line drawn whole; null for a chunked one.
+    // The shaped line drawn whole with QTextLayout; null for one drawn
+    // otherwise.
     std::unique_ptr<QTextLayout> mLayout;
     Drawn mDrawn = Drawn::Layout;
+    // The text was laid out as a line (not so for a text of nothing).
+    bool mValid = false;
     double mAscent = 0.0;
     int mAdvance = 0;
     QRectF mInk;
     std::vector<Chunk> mChunks;
+    // The chunks' glyphs and their places, each relative to its piece's
+    // start on the baseline, one chunk after another; and their fonts. Kept
+    // in a few arrays rather than as Qt's runs, which take several times as
+    // much for runs of a few glyphs.
+    std::vector<quint32> mGlyphs;
+    std::vector<QPointF> mPlaces;
+    std::vector<QRawFont> mFonts;
     // The reach of each kBlockChunks chunks in turn: the least and most of
     // their minX and maxX.
     struct Block
@@ -119,7 +128,6 @@ private:
     std::vector<Block> mBlocks;
     // Of each chunk of an underlined chunked line, in the drawing's order.
     std::vector<QtUnderlines::Underline> mUnderlines;
-    mutable std::mutex mInkMutex;
 };
 
 } // namespace vy

@@ -6,6 +6,7 @@
 #include <QRawFont>
 #include <QTextLine>
 #include <algorithm>
+#include <utility>
 
 namespace vy {
 
@@ -31,40 +32,27 @@ std::optional<double> LeftPen(const QGlyphRun& run)
     return std::nullopt;
 }
 
-// Moves a run's glyphs left by shift.
-void MoveLeft(QGlyphRun& run, double shift)
+// How far Qt's shaping advances so many soft hyphens and form feeds in that
+// font: a soft hyphen as the font's hyphen, a form feed as its glyph.
+double NeverDrawnAdvance(const QRawFont& font, uint32_t softHyphens, uint32_t formFeeds)
 {
-    QList<QPointF> positions = run.positions();
-    for (QPointF& p : positions)
-        p.rx() -= shift;
-    run.setPositions(positions);
-}
-
-// How far Qt's shaping advances the never-drawn characters among those, in
-// that font: a soft hyphen as the font's hyphen, a form feed as its glyph.
-double NeverDrawnAdvance(const QRawFont& font, const QString& characters)
-{
-    double advance = 0.0;
-    for (const QChar c : characters) {
-        if (!PieceRecorder::NeverDrawn(c))
-            continue;
+    const auto advance = [&font](std::initializer_list<char16_t> candidates) {
         quint32 glyph = 0;
-        if (c == u'\xAD') {
-            for (const char16_t hyphen : { u'-', u'\x2010', u'\xAD' }) {
-                const QList<quint32> found = font.glyphIndexesForString(QString(QChar(hyphen)));
-                glyph = found.isEmpty() ? 0 : found.front();
-                if (glyph != 0)
-                    break;
-            }
-        } else {
-            const QList<quint32> found = font.glyphIndexesForString(QString(c));
+        for (const char16_t c : candidates) {
+            const QList<quint32> found = font.glyphIndexesForString(QString(QChar(c)));
             glyph = found.isEmpty() ? 0 : found.front();
+            if (glyph != 0)
+                break;
         }
         QPointF step;
-        if (font.advancesForGlyphIndexes(&glyph, &step, 1))
-            advance += step.x();
-    }
-    return advance;
+        return font.advancesForGlyphIndexes(&glyph, &step, 1) ? step.x() : 0.0;
+    };
+    double total = 0.0;
+    if (softHyphens > 0)
+        total += softHyphens * advance({ u'-', u'\x2010', u'\xAD' });
+    if (formFeeds > 0)
+        total += formFeeds * advance({ u'\x0C' });
+    return total;
 }
 
 // The steps of PieceOrder::InDrawingOrder for one line, made and run once by it.
@@ -74,8 +62,8 @@ public:
     using Drawing = PieceOrder::Drawing;
     using Piece = PieceOrder::Piece;
 
-    Ordering(
-        Drawing drawing, const QString& text, const QFont& font, const QTextLine& shaped, const QList<QGlyphRun>& runs);
+    Ordering(Drawing drawing, const QString& text, const QFont& font, const QTextLine& shaped,
+        const QList<QGlyphRun>& runs, const std::function<void()>& shapedDone);
 
     std::optional<std::vector<Piece>> Pieces();
 
@@ -89,14 +77,27 @@ private:
         double x;
         double width;
         int recorded = -1; // its piece in the drawing read, if one was
+        // How far left of where the run places its glyphs the drawing draws
+        // them: the run itself is not changed, so it is not copied.
+        double shift = 0.0;
     };
+    // Where a part's glyphs start on the left, as the drawing draws them.
+    static std::optional<double> Pen(const Part& part);
     // The pieces in drawing order: the index of each one's part, or kLeftOut
     // for a piece the runs leave out.
     static constexpr size_t kLeftOut = size_t(-1);
     enum class DrawnAfter { EachPiece, AllPieces };
 
+    // Runs of several fonts share an item.
+    bool FontsWithinItems() const;
+    // The runs stand where the drawing draws them, each item one piece.
+    bool Placed() const;
+    // ReadDrawing reads the shaped line's own drawing.
+    bool ReadsShapedDrawing() const;
     bool GroupItems();
     bool ReadDrawing();
+    // The shaped line is read no more: the caller may let it go.
+    void ShapedDone();
     // A never-drawn character of the text comes from a fallback font.
     bool NeverDrawnOfFallback() const;
     bool Match(std::unique_ptr<PieceRecorder> recorder);
@@ -115,6 +116,7 @@ private:
     const QString& mText;
     const QFont& mFont;
     const QTextLine& mShaped;
+    std::function<void()> mShapedDone;
     const bool mUnderlined;
     // The soft hyphens that end the text, which drawText does not show, are
     // left out of the runs.
@@ -133,12 +135,13 @@ private:
 
 } // namespace
 
-Ordering::Ordering(
-    Drawing drawing, const QString& text, const QFont& font, const QTextLine& shaped, const QList<QGlyphRun>& runs)
+Ordering::Ordering(Drawing drawing, const QString& text, const QFont& font, const QTextLine& shaped,
+    const QList<QGlyphRun>& runs, const std::function<void()>& shapedDone)
     : mDrawing(drawing)
     , mText(text)
     , mFont(font)
     , mShaped(shaped)
+    , mShapedDone(shapedDone)
     , mUnderlined(font.underline())
 {
     // QTextLayout shows the last of the soft hyphens that end the text, which
@@ -158,6 +161,11 @@ Ordering::Ordering(
 
 std::optional<std::vector<PieceOrder::Piece>> Ordering::Pieces()
 {
+    mFontsWithinItems = FontsWithinItems();
+    // The line's layout takes as much memory as its runs, the parts more
+    // again: it goes first where its drawing is not read.
+    if (!ReadsShapedDrawing())
+        ShapedDone();
     if (!GroupItems() || !ReadDrawing())
         return std::nullopt;
     PlaceBeforeTrimmedRightToLeft();
@@ -167,6 +175,12 @@ std::optional<std::vector<PieceOrder::Piece>> Ordering::Pieces()
     if (!TrimmedPlacesHold())
         return std::nullopt;
     return WithUnderlines();
+}
+
+std::optional<double> Ordering::Pen(const Part& part)
+{
+    const std::optional<double> pen = LeftPen(part.run);
+    return pen ? std::optional<double>(*pen - part.shift) : std::nullopt;
 }
 
 bool Ordering::GroupItems()
@@ -186,7 +200,6 @@ bool Ordering::GroupItems()
             && mRuns[end].boundingRect().x() == box.x() && mRuns[end].boundingRect().width() == box.width()
             && mRuns[end].rawFont() != mRuns[end - 1].rawFont())
             ++end;
-        mFontsWithinItems = mFontsWithinItems || end - i > 1;
         // Right-to-left items that show nothing, of fonts in turn, cannot be
         // told apart from one item, whose runs come in the other order: the
         // order matters where their glyphs' ink meets.
@@ -214,15 +227,41 @@ bool Ordering::GroupItems()
     return true;
 }
 
-bool Ordering::ReadDrawing()
+bool Ordering::FontsWithinItems() const
+{
+    // As GroupItems groups them.
+    for (qsizetype i = 1; i < mRuns.size(); ++i)
+        if (mRuns[i].isRightToLeft() == mRuns[i - 1].isRightToLeft()
+            && mRuns[i].boundingRect().x() == mRuns[i - 1].boundingRect().x()
+            && mRuns[i].boundingRect().width() == mRuns[i - 1].boundingRect().width()
+            && mRuns[i].rawFont() != mRuns[i - 1].rawFont())
+            return true;
+    return false;
+}
+
+bool Ordering::Placed() const
 {
     // The runs stand where the drawing draws their glyphs but after
     // never-drawn characters within an item of runs of several fonts; an
     // underlined line also needs where each piece of such an item starts and
     // how wide it is, and the pieces the runs leave out.
-    const bool placed = !mTrimmed
+    return !mTrimmed
         && (mUnderlined ? !mFontsWithinItems && !mNeverDrawn && !mRuns.isEmpty() : !(mFontsWithinItems && mNeverDrawn));
-    if (placed) {
+}
+
+bool Ordering::ReadsShapedDrawing() const
+{
+    if (Placed())
+        return false;
+    if (mDrawing == Drawing::Layout)
+        return true;
+    return !mTrimmed && (!mUnderlined || !NeverDrawnOfFallback());
+}
+
+bool Ordering::ReadDrawing()
+{
+    if (Placed()) {
+        ShapedDone();
         // Each item is one piece, as wide as the item.
         mOrder.resize(mParts.size());
         for (size_t i = 0; i < mParts.size(); ++i)
@@ -239,6 +278,7 @@ bool Ordering::ReadDrawing()
             QPainter g(recorder.get());
             mShaped.draw(&g, QPointF(0.0, -mShaped.ascent()));
         }
+        ShapedDone();
         return Match(std::move(recorder)) && (!mUnderlined || UnderlinesOf(DrawnAfter::AllPieces));
     }
     const PieceRecorder::Texts texts = mNeverDrawn ? PieceRecorder::Texts::Kept : PieceRecorder::Texts::Dropped;
@@ -255,6 +295,7 @@ bool Ordering::ReadDrawing()
             QPainter g(recorder.get());
             mShaped.draw(&g, QPointF(0.0, 0.0));
         }
+        ShapedDone();
         if (!Match(std::move(recorder)))
             return false;
         if (!mUnderlined || !LeavesOut())
@@ -269,7 +310,8 @@ bool Ordering::ReadDrawing()
     // At the recorder's resolution only a size in pixels is the same.
     if (mFont.pixelSize() <= 0)
         return false;
-    // The layout's drawing is let go first: the line is shaped again.
+    // The layout and its drawing are let go first: the line is shaped again.
+    ShapedDone();
     mRecorder.reset();
     auto drawnText = std::make_unique<PieceRecorder>(lines, texts);
     {
@@ -278,6 +320,12 @@ bool Ordering::ReadDrawing()
         g.drawText(QPointF(0.0, 0.0), mText);
     }
     return Match(std::move(drawnText)) && (!mUnderlined || UnderlinesOf(DrawnAfter::EachPiece));
+}
+
+void Ordering::ShapedDone()
+{
+    if (mShapedDone)
+        std::exchange(mShapedDone, {})();
 }
 
 bool Ordering::NeverDrawnOfFallback() const
@@ -360,12 +408,11 @@ void Ordering::PlaceBeforeTrimmedRightToLeft()
         while (end < mParts.size() && mParts[end].item == mParts[first].item)
             ++end;
         const Part& shown = mParts[mParts[first].run.isRightToLeft() ? end - 1 : first];
-        const std::optional<double> pen = LeftPen(shown.run);
+        const std::optional<double> pen = Pen(shown);
         if (pen) {
             const double shift = *pen - shown.x;
             for (Part& part : mParts)
-                if (!part.run.positions().isEmpty())
-                    MoveLeft(part.run, shift);
+                part.shift += shift;
             return;
         }
         first = end;
@@ -391,25 +438,28 @@ bool Ordering::PlaceAfterNeverDrawn(bool move)
         for (size_t n = 0; n < end - first; ++n) { // as they show, left to right
             Part& part = mParts[rightToLeft ? end - 1 - n : first + n];
             if (shift != 0.0 && !part.run.positions().isEmpty()) {
-                const std::optional<double> pen = LeftPen(part.run);
+                const std::optional<double> pen = Pen(part);
                 if (!pen) {
                     // Marks alone: the first must confirm the advances.
                     const QList<QPointF> positions = part.run.positions();
-                    if (positions[rightToLeft ? positions.size() - 1 : 0].x() - shift != part.x)
+                    if (positions[rightToLeft ? positions.size() - 1 : 0].x() - part.shift - shift != part.x)
                         return false;
                     if (move)
-                        MoveLeft(part.run, shift);
+                        part.shift += shift;
                 } else if (*pen == part.x) {
                     shift = 0.0;
                 } else if (*pen - shift == part.x) {
                     if (move)
-                        MoveLeft(part.run, shift);
+                        part.shift += shift;
                 } else {
                     return false;
                 }
             }
-            if (part.recorded >= 0 && mRecorder->HoldsText(size_t(part.recorded)))
-                shift += NeverDrawnAdvance(part.run.rawFont(), mRecorder->TextOf(size_t(part.recorded)));
+            if (part.recorded >= 0) {
+                const PieceRecorder::Piece& drawn = mRecorder->Pieces()[size_t(part.recorded)];
+                if (drawn.softHyphens > 0 || drawn.formFeeds > 0)
+                    shift += NeverDrawnAdvance(part.run.rawFont(), drawn.softHyphens, drawn.formFeeds);
+            }
         }
         first = end;
     }
@@ -426,7 +476,7 @@ bool Ordering::TrimmedPlacesHold() const
         return true;
     const bool rightToLeft = mText.isRightToLeft();
     return std::all_of(mParts.begin(), mParts.end(), [rightToLeft](const Part& part) {
-        const std::optional<double> pen = LeftPen(part.run);
+        const std::optional<double> pen = Pen(part);
         return pen ? *pen == part.x : !(rightToLeft && !part.run.positions().isEmpty());
     });
 }
@@ -440,7 +490,7 @@ std::optional<std::vector<PieceOrder::Piece>> Ordering::WithUnderlines()
         if (!mUnderlined) {
             // A piece the runs leave out draws nothing.
             if (part != kLeftOut)
-                drawn.push_back({ mParts[part].run, QtUnderlines::Underline(), mParts[part].x });
+                drawn.push_back({ mParts[part].run, QtUnderlines::Underline(), mParts[part].x, mParts[part].shift });
             continue;
         }
         std::optional<QtUnderlines::Underline> underline;
@@ -456,17 +506,17 @@ std::optional<std::vector<PieceOrder::Piece>> Ordering::WithUnderlines()
         if (!underline)
             return std::nullopt;
         if (part == kLeftOut)
-            drawn.push_back({ QGlyphRun(), *underline, underline->x });
+            drawn.push_back({ QGlyphRun(), *underline, underline->x, 0.0 });
         else
-            drawn.push_back({ mParts[part].run, *underline, mParts[part].x });
+            drawn.push_back({ mParts[part].run, *underline, mParts[part].x, mParts[part].shift });
     }
     return drawn;
 }
 
-std::optional<std::vector<PieceOrder::Piece>> PieceOrder::InDrawingOrder(
-    Drawing drawing, const QString& text, const QFont& font, const QTextLine& shaped, const QList<QGlyphRun>& runs)
+std::optional<std::vector<PieceOrder::Piece>> PieceOrder::InDrawingOrder(Drawing drawing, const QString& text,
+    const QFont& font, const QTextLine& shaped, const QList<QGlyphRun>& runs, const std::function<void()>& shapedDone)
 {
-    return Ordering(drawing, text, font, shaped, runs).Pieces();
+    return Ordering(drawing, text, font, shaped, runs, shapedDone).Pieces();
 }
 
 } // namespace vy

@@ -4,6 +4,7 @@
 
 #include <QGlyphRun>
 #include <QList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,7 +19,7 @@ namespace vy {
 // and, for an underlined font, with the underline the drawing draws for it.
 // QTextLine::glyphRuns places the runs of an item after never-drawn glyphs
 // of another run (soft hyphens, form feeds) as if those advanced, where
-// both drawings advance them by nothing: such runs are moved back. The
+// both drawings advance them by nothing: such pieces say how far back. The
 // steps: the runs grouped into the shaped items they come from, the drawing
 // read where an item's pieces or never-drawn characters cannot be told from
 // the runs, the runs placed where the drawing draws them, and the
@@ -37,6 +38,9 @@ public:
         QGlyphRun run; // empty for a piece of never-drawn characters the runs leave out
         QtUnderlines::Underline underline; // none (all zero) where the font does not underline
         double x = 0.0; // where the drawing starts the piece, relative to the line's left
+        // How far left of where the run places its glyphs the drawing draws
+        // them (the run is left as Qt made it, so it is not copied).
+        double shift = 0.0;
     };
 
     // The runs of the shaped line of text (in font) in the order the drawing
@@ -46,9 +50,12 @@ public:
     // not show (QTextLine::glyphRuns(0, their start)). For a font that does
     // not underline, the pieces the runs leave out, which draw nothing, are
     // left out too, and the drawing is read only where never-drawn
-    // characters share an item with runs of several fonts.
-    static std::optional<std::vector<Piece>> InDrawingOrder(
-        Drawing drawing, const QString& text, const QFont& font, const QTextLine& shaped, const QList<QGlyphRun>& runs);
+    // characters share an item with runs of several fonts. shapedDone,
+    // where given, is called once shaped is read no more, before anything
+    // large is made: the caller may let the line's layout go (the runs do
+    // not need it).
+    static std::optional<std::vector<Piece>> InDrawingOrder(Drawing drawing, const QString& text, const QFont& font,
+        const QTextLine& shaped, const QList<QGlyphRun>& runs, const std::function<void()>& shapedDone = {});
 
     PieceOrder() = delete;
 };

@@ -1,7 +1,6 @@
 #include "model/PieceRecorder.h"
 
 #include <QPen>
-#include <algorithm>
 
 namespace vy {
 
@@ -18,16 +17,18 @@ void PieceRecorder::updateState(const QPaintEngineState& state)
 
 void PieceRecorder::drawTextItem(const QPointF& p, const QTextItem& item)
 {
-    bool neverDrawn = false;
+    Piece piece { p.x(), item.width(), bool(item.renderFlags() & QTextItem::RightToLeft), false };
     if (mKeepTexts) {
         const QString text = item.text();
-        if (std::any_of(text.begin(), text.end(), NeverDrawn)) {
-            mTexts.insert(mPieces.size(), text);
-            // QTextLayout shows a soft hyphen that ends its line.
-            neverDrawn = std::all_of(text.begin(), text.end(), NeverDrawn) && item.width() == 0.0;
+        for (const QChar c : text) {
+            piece.softHyphens += c == u'\xAD';
+            piece.formFeeds += c == u'\x0C';
         }
+        // QTextLayout shows a soft hyphen that ends its line.
+        piece.neverDrawn
+            = !text.isEmpty() && piece.softHyphens + piece.formFeeds == uint32_t(text.size()) && item.width() == 0.0;
     }
-    mPieces.push_back({ p.x(), item.width(), bool(item.renderFlags() & QTextItem::RightToLeft), neverDrawn });
+    mPieces.push_back(piece);
 }
 
 void PieceRecorder::drawLines(const QLineF* lines, int count)

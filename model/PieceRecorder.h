@@ -1,17 +1,18 @@
 #pragma once
 
-#include <QHash>
 #include <QLineF>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QString>
+#include <cstdint>
 #include <vector>
 
 namespace vy {
 
 // A paint device that draws nothing and notes what a painter hands it: each
 // piece of text of one font (where it starts, how wide it is, its direction,
-// whether it draws nothing, only never-drawn characters making it) and, when
+// whether it draws nothing, only never-drawn characters making it, and, when
+// asked, how many never-drawn characters of each kind it holds) and, when
 // asked, each line with its pen's width. A text layout drawn through it tells
 // where drawText draws each font's pieces, without shaping anything again.
 class PieceRecorder : public QPaintDevice, public QPaintEngine
@@ -28,6 +29,9 @@ public:
         double width;
         bool rightToLeft;
         bool neverDrawn;
+        // Never-drawn characters among its own, counted where asked.
+        uint32_t softHyphens = 0;
+        uint32_t formFeeds = 0;
     };
     struct Line
     {
@@ -37,8 +41,8 @@ public:
     };
     static constexpr size_t kNoPiece = size_t(-1);
 
-    // Whether the lines drawn are kept, and the characters of the pieces
-    // that hold never-drawn ones.
+    // Whether the lines drawn are kept, and the never-drawn characters of
+    // the pieces counted.
     enum class Lines { Dropped, Kept };
     enum class Texts { Dropped, Kept };
     PieceRecorder(Lines lines, Texts texts)
@@ -50,9 +54,6 @@ public:
 
     const std::vector<Piece>& Pieces() const { return mPieces; }
     const std::vector<Line>& DrawnLines() const { return mLines; }
-    // The characters of a piece that holds never-drawn ones, by its index.
-    QString TextOf(size_t piece) const { return mTexts.value(piece); }
-    bool HoldsText(size_t piece) const { return mTexts.contains(piece); }
 
     QPaintEngine* paintEngine() const override { return const_cast<PieceRecorder*>(this); }
     bool begin(QPaintDevice*) override { return true; }
@@ -76,7 +77,6 @@ private:
     double mPenWidth = 1.0;
     std::vector<Piece> mPieces;
     std::vector<Line> mLines;
-    QHash<size_t, QString> mTexts;
 };
 
 } // namespace vy
