@@ -13,7 +13,9 @@
 //     elsewhere or at the same place), Latin letters of one font, soft
 //     hyphens within the line or ending it, one font whose direction changes
 //     every two letters, soft hyphens and marks of a fallback font that
-//     underlines alike; and the first frame of each, underlined;
+//     underlines alike, Hebrew letters of a fallback font with soft hyphens;
+//     and the first frame of each, underlined, of 100,000 to 1,000,000
+//     characters;
 //   - an NTSC trip whose fading trail runs to a point far off the frame, its
 //     fade shorter or longer than its legs, on a map that wraps or not.
 
@@ -315,7 +317,8 @@ void BM_TenMillionCharacterLabelFirstFrame(benchmark::State& state)
 // font whose underline lies elsewhere) or in DejaVu Serif 18 px (whose
 // fallback for Hebrew underlines at the same place), or in DejaVu Sans (which
 // has Hebrew, so a line of Latin and Hebrew in turn is of one font whose
-// direction changes every two letters).
+// direction changes every two letters), or in DejaVu Sans Mono (whose
+// fallback for Hebrew and Arabic marks underlines at the same place).
 struct LongLine
 {
     const char* name;
@@ -333,6 +336,9 @@ constexpr LongLine kLongLines[] = {
     { "SoftHyphens", "DejaVu Math TeX Gyre", u"abc\u00ad" },
     { "DirectionEveryTwoLetters", "DejaVu Sans", u"ab\u05e9\u05dc" },
     { "SoftHyphenAndFallbackMarksInMono", "DejaVu Sans Mono", u"\u00ad \u05b4\u064e" },
+    { "SoftHyphenAndFallbackMarksInSerif", "DejaVu Serif", u"\u00ad \u05b4\u064e" },
+    { "HebrewSoftHyphensInSerif", "DejaVu Serif", u"\u05d0\u05d1\u05d2\u00ad" },
+    { "HebrewSoftHyphensInMono", "DejaVu Sans Mono", u"\u05d0\u05d1\u05d2\u00ad" },
 };
 
 // Such a label of `chars` characters on the trip's first point. Its text is
@@ -464,6 +470,8 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(
             (std::string("BM_LongLineLabelFirstFrame/") + line.name).c_str(), BM_LongLineLabelFirstFrame, line)
             ->ArgNames({ "chars" })
+            ->Arg(100'000)
+            ->Arg(300'000)
             ->Arg(1'000'000)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
