@@ -119,10 +119,18 @@ struct LabelLine::Chunk
     double x = 0.0;
     double minX = 0.0; // of the glyph positions, relative to the line's left
     double maxX = 0.0;
-    uint32_t first = 0; // its first glyph in mGlyphs and mPlaces
+    // Of a run kept as Qt made it: how far left of its places its glyphs
+    // are drawn.
+    double shift = 0.0;
+    uint32_t first = 0; // its first glyph in mGlyphs and mPlaces, or its run in mRuns
     uint32_t count = 0;
     uint32_t font = 0; // in mFonts
+    bool kept = false; // a run of mRuns
 };
+
+// Runs of at least this many glyphs are kept as Qt made them: they take
+// little more than their glyphs, and copying them would take time.
+constexpr qsizetype kKeptRunGlyphs = 64;
 
 LabelLine::LabelLine(const QString& text, const QFont& font, Length length, std::vector<QRawFont>* fonts)
 {
@@ -230,8 +238,11 @@ LabelLine::LabelLine(const QString& text, const QFont& font, Length length, std:
 void LabelLine::KeepChunks(std::vector<PieceOrder::Piece>& pieces, bool underlined)
 {
     size_t glyphs = 0;
-    for (const PieceOrder::Piece& piece : pieces)
-        glyphs += size_t(piece.run.glyphIndexes().size());
+    for (const PieceOrder::Piece& piece : pieces) {
+        const qsizetype count = piece.run.glyphIndexes().size();
+        if (count < kKeptRunGlyphs)
+            glyphs += size_t(count);
+    }
     mGlyphs.reserve(glyphs);
     mPlaces.reserve(glyphs);
     mChunks.reserve(pieces.size());
@@ -247,7 +258,6 @@ void LabelLine::KeepChunks(std::vector<PieceOrder::Piece>& pieces, bool underlin
             continue;
         Chunk chunk;
         chunk.x = piece.x;
-        chunk.first = uint32_t(mGlyphs.size());
         chunk.count = uint32_t(count);
         if (count > 0) {
             const QRawFont raw = piece.run.rawFont();
@@ -258,17 +268,26 @@ void LabelLine::KeepChunks(std::vector<PieceOrder::Piece>& pieces, bool underlin
             }
             chunk.font = font;
             chunk.minX = chunk.maxX = positions.front().x() - piece.shift;
+            for (const QPointF& p : positions) {
+                chunk.minX = std::min(chunk.minX, p.x() - piece.shift);
+                chunk.maxX = std::max(chunk.maxX, p.x() - piece.shift);
+            }
         }
-        for (qsizetype i = 0; i < count; ++i) {
-            // Where the drawing draws the glyph; both whole 64ths of a
-            // pixel, as is the piece's start: the differences are exact.
-            const QPointF p(positions[i].x() - piece.shift, positions[i].y());
-            chunk.minX = std::min(chunk.minX, p.x());
-            chunk.maxX = std::max(chunk.maxX, p.x());
-            mGlyphs.push_back(indexes[i]);
-            mPlaces.push_back(p - QPointF(piece.x, mAscent));
+        if (count >= kKeptRunGlyphs) {
+            chunk.kept = true;
+            chunk.shift = piece.shift;
+            chunk.first = uint32_t(mRuns.size());
+            mRuns.push_back(std::move(piece.run));
+        } else {
+            chunk.first = uint32_t(mGlyphs.size());
+            for (qsizetype i = 0; i < count; ++i) {
+                // Where the drawing draws the glyph, from its piece's start
+                // on the baseline: all whole 64ths of a pixel, so exact.
+                mGlyphs.push_back(indexes[i]);
+                mPlaces.push_back(QPointF(positions[i].x() - piece.shift - piece.x, positions[i].y() - mAscent));
+            }
+            piece.run = QGlyphRun(); // let go as soon as it is kept
         }
-        piece.run = QGlyphRun(); // let go as soon as it is kept
         if (underlined) {
             const QtUnderlines::Underline& underline = piece.underline;
             if (count == 0)
@@ -301,13 +320,29 @@ QGlyphRun LabelLine::RunOf(const Chunk& chunk) const
     if (chunk.count == 0)
         return run;
     run.setRawFont(mFonts[chunk.font]);
-    run.setRawData(mGlyphs.data() + chunk.first, mPlaces.data() + chunk.first, int(chunk.count));
+    if (!chunk.kept) {
+        run.setRawData(mGlyphs.data() + chunk.first, mPlaces.data() + chunk.first, int(chunk.count));
+        return run;
+    }
+    const QGlyphRun& kept = mRuns[chunk.first];
+    QList<QPointF> places = kept.positions();
+    for (QPointF& p : places)
+        p -= QPointF(chunk.shift + chunk.x, mAscent);
+    run.setGlyphIndexes(kept.glyphIndexes());
+    run.setPositions(places);
     return run;
 }
 
 QRectF LabelLine::InkOf(const Chunk& chunk) const
 {
-    return GlyphInk({ RunOf(chunk) }).translated(chunk.x, mAscent);
+    if (chunk.kept) {
+        // Its glyphs' own boxes, where Qt placed them, then where drawn.
+        QGlyphRun run = mRuns[chunk.first];
+        run.setBoundingRect(QRectF());
+        return run.boundingRect().translated(-chunk.shift, 0.0);
+    }
+    // Made without a box, the run unites its glyphs' own boxes.
+    return RunOf(chunk).boundingRect().translated(chunk.x, mAscent);
 }
 
 void LabelLine::Draw(QPainter& g, QPointF start, QStringView text, const QFont& font, const Shown* shown) const

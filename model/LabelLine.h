@@ -38,7 +38,8 @@ public:
     // Its advance, made an integer by truncation.
     int Advance() const { return mAdvance; }
     // The glyphs' ink of a line drawn whole, relative to its layout's top
-    // left; null for a line drawn from its chunks, whose ink ChunkInk tells.
+    // left, reaching as far left as its drawing may place glyphs left of its
+    // runs; null for a line drawn from its chunks, whose ink ChunkInk tells.
     const QRectF& Ink() const { return mInk; }
     bool Chunked() const { return mDrawn >= Drawn::Chunks; }
 
@@ -110,12 +111,14 @@ private:
     int mAdvance = 0;
     QRectF mInk;
     std::vector<Chunk> mChunks;
-    // The chunks' glyphs and their places, each relative to its piece's
-    // start on the baseline, one chunk after another; and their fonts. Kept
-    // in a few arrays rather than as Qt's runs, which take several times as
-    // much for runs of a few glyphs.
+    // The glyphs and their places, each relative to its piece's start on
+    // the baseline, of the chunks of few glyphs, one chunk after another:
+    // kept in a few arrays rather than as Qt's runs, which take several
+    // times as much for runs of a few glyphs. Longer runs as Qt made them.
+    // The chunks' fonts.
     std::vector<quint32> mGlyphs;
     std::vector<QPointF> mPlaces;
+    std::vector<QGlyphRun> mRuns;
     std::vector<QRawFont> mFonts;
     // The reach of each kBlockChunks chunks in turn: the least and most of
     // their minX and maxX.
