@@ -228,8 +228,8 @@ LabelLine::LabelLine(const QString& text, const QFont& font, Length length, std:
         return;
     }
     mLayout.reset();
-    // The pieces hold the only copies of the runs besides these: let go, the
-    // runs are let go as they are kept.
+    // The runs are let go here and each piece's as it is kept: the pieces
+    // hold their only copies.
     runs.clear();
     shownRuns.clear();
     KeepChunks(*pieces, underlined);
