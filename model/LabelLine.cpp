@@ -89,6 +89,15 @@ double NeverDrawnReach(const QString& text, const QList<QGlyphRun>& runs, const 
 // before the whole line is.
 constexpr qsizetype kTriedStart = 1024;
 
+// The glyphs of the start of a line all come from one font: then most likely
+// the whole line's do, and its runs are few.
+bool StartOfOneFont(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text.left(kTriedStart), font);
+    const QTextLine shaped = ShapeOneLine(layout);
+    return shaped.isValid() && OneFont(shaped.glyphRuns());
+}
+
 // Whether the runs of the start of a long underlined line can be put in the
 // order the drawing draws its pieces. Where they cannot, neither can the
 // whole line's: trying its start first spares the reading of a drawing of
@@ -148,10 +157,10 @@ LabelLine::LabelLine(const QString& text, const QFont& font, Length length, std:
     // QTextLayout does (the last one): a line of several fonts is drawn from
     // the runs of the characters before them. Listing runs takes seconds for
     // a line of millions of characters, and as much memory as its shaping,
-    // so a line's runs are listed once: those of the characters before the
-    // soft hyphens, then those of the soft hyphens. A line of one font is
-    // drawn from all its runs at once, as QTextLayout lists them, which are
-    // few.
+    // so a line's runs are listed once: where its start is of several fonts,
+    // those of the characters before the soft hyphens, then those of the soft
+    // hyphens. A line of one font is drawn from all its runs at once, as
+    // QTextLayout lists them, which are few.
     qsizetype shown = text.size();
     if (isLong && underlined)
         while (shown > 0 && text[shown - 1] == QChar::SoftHyphen)
@@ -159,16 +168,17 @@ LabelLine::LabelLine(const QString& text, const QFont& font, Length length, std:
     const bool trimmed = shown < text.size();
     QList<QGlyphRun> runs; // of the line, in the order they show where of one font
     QList<QGlyphRun> shownRuns; // of the characters before those soft hyphens
-    if (trimmed) {
+    if (trimmed && !StartOfOneFont(text, font)) {
         if (shown > 0)
             shownRuns = shaped.glyphRuns(0, int(shown));
         runs = shownRuns + shaped.glyphRuns(int(shown), int(text.size() - shown));
-        if (runs.isEmpty() || OneFont(runs)) {
-            shownRuns.clear();
-            runs = shaped.glyphRuns();
-        }
-    } else {
+    }
+    if (runs.isEmpty() || OneFont(runs)) {
+        shownRuns.clear();
+        runs.clear(); // let go before they are listed again
         runs = shaped.glyphRuns();
+        if (trimmed && !runs.isEmpty() && !OneFont(runs) && shown > 0)
+            shownRuns = shaped.glyphRuns(0, int(shown));
     }
     if (fonts)
         for (const QGlyphRun& run : runs)
