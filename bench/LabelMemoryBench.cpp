@@ -4,10 +4,9 @@
 #include "bench/BenchMain.h"
 #include "model/LabelLayout.h"
 #include "model/LabelMemoryNeed.h"
+#include "tests/support/MemoryUse.h"
 
 #include <QGuiApplication>
-#include <fstream>
-#include <malloc.h>
 #include <memory>
 #include <random>
 #include <string>
@@ -69,28 +68,6 @@ void BM_CountLabel(benchmark::State& state)
     state.counters["counted_MiB"] = double(counted) / (1024 * 1024);
 }
 
-int64_t HeapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return int64_t(info.uordblks) + int64_t(info.hblkhd);
-}
-
-int64_t PeakResident()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stoll(line.substr(6)) * 1024;
-    return -1;
-}
-
-void ResetPeak()
-{
-    malloc_trim(0);
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
-
 // range(0) the characters of a line of U+2980 U+2900 in turn, DejaVu Sans
 // 18 px, not underlined: its count against what making its layout takes
 // (the most the process held above what it held before) and what the
@@ -103,12 +80,12 @@ void BM_LongLineMemoryAgainstItsCount(benchmark::State& state)
     const LabelMemoryNeed need = LabelMemoryNeed::Of(text, [&font] { return font; });
     constexpr double mib = 1024 * 1024;
     for (auto _ : state) {
-        ResetPeak();
-        const int64_t heap = HeapInUse();
-        const int64_t resident = PeakResident();
+        test::ResetPeak();
+        const int64_t heap = test::HeapInUse();
+        const int64_t resident = test::PeakResident();
         auto layout = std::make_unique<LabelLayout>(text, font);
-        state.counters["kept_MiB"] = double(HeapInUse() - heap) / mib;
-        state.counters["making_MiB"] = double(PeakResident() - resident) / mib;
+        state.counters["kept_MiB"] = double(test::HeapInUse() - heap) / mib;
+        state.counters["making_MiB"] = double(test::PeakResident() - resident) / mib;
         layout.reset();
     }
     state.counters["counted_kept_MiB"] = double(need.kept) / mib;

@@ -5,6 +5,7 @@
 #include "model/VYLabel.h"
 #include "platform/RealToInt.h"
 #include "tests/drawing/DrawingScene.h"
+#include "tests/support/MemoryUse.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -16,10 +17,8 @@
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QTextLayout>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <malloc.h>
 #include <optional>
 #include <string>
 
@@ -855,37 +854,6 @@ TEST(LabelLayout, LargeTextDrawsAlikeAfterSmallTextOfItsFont)
         }
     }
 }
-
-namespace {
-
-// Bytes the heap holds now (small blocks and mapped ones).
-int64_t HeapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return int64_t(info.uordblks) + int64_t(info.hblkhd);
-}
-
-// The most memory the process has held since the last ResetPeak; -1 when
-// the system cannot tell.
-int64_t PeakResident()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stoll(line.substr(6)) * 1024;
-    return -1;
-}
-
-bool ResetPeak()
-{
-    malloc_trim(0);
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return bool(clear);
-}
-
-} // namespace
 
 // What a layout takes is counted from its text before any shaping; the count
 // must hold what the layout keeps, and what making it takes, for texts of

@@ -1,12 +1,11 @@
 #include "model/LabelMemoryNeed.h"
 #include "model/LabelLayout.h"
+#include "tests/support/MemoryUse.h"
 
 #include <QFont>
 #include <QGuiApplication>
 #include <QString>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <malloc.h>
 #include <memory>
 #include <random>
 #include <string>
@@ -18,33 +17,6 @@
 
 namespace vy::test {
 namespace {
-
-// Bytes the heap holds now (small blocks and mapped ones).
-int64_t HeapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return int64_t(info.uordblks) + int64_t(info.hblkhd);
-}
-
-// The most memory the process has held since the last ResetPeak; -1 when
-// the system cannot tell.
-int64_t PeakResident()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stoll(line.substr(6)) * 1024;
-    return -1;
-}
-
-bool ResetPeak()
-{
-    malloc_trim(0);
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return bool(clear);
-}
 
 struct Taken
 {
@@ -76,6 +48,19 @@ QFont Font(const char* family, bool underline, int pixelSize = 18)
     return font;
 }
 
+// A text repeated on one line in a font, cut to a line long enough for its
+// layout's figures to stand clear of the heap's own.
+struct RepeatedUnit
+{
+    const char* family;
+    const char16_t* unit;
+    QString Line() const
+    {
+        constexpr int kChars = 60'000;
+        return QString::fromUtf16(unit).repeated(kChars).left(kChars);
+    }
+};
+
 // The count holds what the layout keeps, and what making it takes.
 ::testing::AssertionResult CountHolds(const QString& text, const QFont& font, double* ratio = nullptr)
 {
@@ -99,13 +84,7 @@ TEST(LabelMemoryNeed, ACountHoldsNeighboursOfOtherFontsAndCharactersOfSeveralGly
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer pads every block: the figures measure it, not the layout";
 #endif
-    constexpr int kChars = 60'000;
-    const auto line = [](const char16_t* unit) { return QString::fromUtf16(unit).repeated(kChars).left(kChars); };
-    const struct
-    {
-        const char* family;
-        const char16_t* unit;
-    } cases[] = {
+    const RepeatedUnit cases[] = {
         { "DejaVu Sans", u"\u2980\u2900" },
         { "DejaVu Serif", u"\u2980\u2900" },
         { "DejaVu Sans", u"\u3041\u3095" },
@@ -122,7 +101,7 @@ TEST(LabelMemoryNeed, ACountHoldsNeighboursOfOtherFontsAndCharactersOfSeveralGly
     for (const auto& c : cases)
         for (const bool underline : { false, true }) {
             SCOPED_TRACE(QString::fromUtf16(c.unit).toStdString() + " " + c.family + (underline ? " underlined" : ""));
-            EXPECT_TRUE(CountHolds(line(c.unit), Font(c.family, underline)));
+            EXPECT_TRUE(CountHolds(c.Line(), Font(c.family, underline)));
         }
 }
 
@@ -180,13 +159,7 @@ TEST(LabelMemoryNeed, LabelsAProjectMayHoldAreCountedWithinTwiceWhatTheyTake)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer pads every block: the figures measure it, not the layout";
 #endif
-    constexpr int kChars = 60'000;
-    const auto line = [](const char16_t* unit) { return QString::fromUtf16(unit).repeated(kChars).left(kChars); };
-    const struct
-    {
-        const char* family;
-        const char16_t* unit;
-    } cases[] = {
+    const RepeatedUnit cases[] = {
         { "DejaVu Sans", u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD " },
         { "DejaVu Serif", u"Harbour \u05E9\u05DC\u05D5\u05DD " },
         { "DejaVu Sans", u"\u05E9\u05DC\u05D5\u05DD\u00AD\u05E2\u05D5\u05DC\u05DD " },
@@ -197,7 +170,7 @@ TEST(LabelMemoryNeed, LabelsAProjectMayHoldAreCountedWithinTwiceWhatTheyTake)
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.unit).toStdString() + " " + c.family);
         double ratio = 0.0;
-        EXPECT_TRUE(CountHolds(line(c.unit), Font(c.family, true), &ratio));
+        EXPECT_TRUE(CountHolds(c.Line(), Font(c.family, true), &ratio));
         EXPECT_LE(ratio, 2.2);
     }
 }
