@@ -14,15 +14,22 @@
 namespace vy {
 namespace {
 
-enum Kind { kAlternatingFallbacks, kManyBlocks };
+enum Kind { kAlternatingFallbacks, kManyBlocks, kLatinHebrew, kWords };
 
 // kAlternatingFallbacks: U+2980 U+2900 in turn, neighbours that come from
-// different fallback fonts. kManyBlocks: words of 1 to 8 characters, each
+// different fallback fonts. kLatinHebrew: "a" and U+05D1 in turn, a run and
+// a level for each character. kWords: Latin words of one font. kManyBlocks: words of 1 to 8 characters, each
 // from one of many Unicode blocks, drawn with a fixed seed.
 QString LongText(int kind, int chars)
 {
     if (kind == kAlternatingFallbacks)
         return QString::fromUtf16(u"\u2980\u2900").repeated(chars / 2);
+    if (kind == kLatinHebrew)
+        return QString::fromUtf16(u"a\u05D1").repeated(chars / 2);
+    if (kind == kWords)
+        return QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit. ")
+            .repeated(chars / 57 + 1)
+            .left(chars);
     static const char32_t blocks[] = { 0x0041, 0x00C0, 0x0100, 0x0250, 0x0370, 0x0400, 0x0530, 0x05D0, 0x0620, 0x0900,
         0x0980, 0x0A00, 0x0B80, 0x0C00, 0x0D00, 0x0E01, 0x0E81, 0x0F40, 0x10A0, 0x1100, 0x1200, 0x13A0, 0x1780, 0x1E00,
         0x2000, 0x2100, 0x2190, 0x2200, 0x2300, 0x2500, 0x2600, 0x2700, 0x2980, 0x2900, 0x3040, 0x30A0, 0x3400, 0x4E00,
@@ -68,13 +75,13 @@ void BM_CountLabel(benchmark::State& state)
     state.counters["counted_MiB"] = double(counted) / (1024 * 1024);
 }
 
-// range(0) the characters of a line of U+2980 U+2900 in turn, DejaVu Sans
-// 18 px, not underlined: its count against what making its layout takes
+// range(0) the kind of line, range(1) its characters, DejaVu Sans 18 px,
+// not underlined: its count against what making its layout takes
 // (the most the process held above what it held before) and what the
 // layout keeps.
 void BM_LongLineMemoryAgainstItsCount(benchmark::State& state)
 {
-    const QString text = LongText(kAlternatingFallbacks, int(state.range(0)));
+    const QString text = LongText(int(state.range(0)), int(state.range(1)));
     const QFont font = LabelFont(18);
     LabelLayout(text.left(64), font); // the fonts belong to the process
     const LabelMemoryNeed need = LabelMemoryNeed::Of(text, [&font] { return font; });
@@ -98,10 +105,8 @@ BENCHMARK(BM_CountLabel)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_LongLineMemoryAgainstItsCount)
-    ->ArgNames({ "chars" })
-    ->Arg(1'000'000)
-    ->Arg(3'000'000)
-    ->Arg(6'000'000)
+    ->ArgNames({ "kind", "chars" })
+    ->ArgsProduct({ { kAlternatingFallbacks, kLatinHebrew, kWords }, { 1'000'000, 3'000'000, 6'000'000 } })
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -137,10 +137,6 @@ struct LabelLine::Chunk
     bool kept = false; // a run of mRuns
 };
 
-// Runs of at least this many glyphs are kept as Qt made them: they take
-// little more than their glyphs, and copying them would take time.
-constexpr qsizetype kKeptRunGlyphs = 64;
-
 LabelLine::LabelLine(const QString& text, const QFont& font, Length length, std::vector<QRawFont>* fonts)
 {
     const bool isLong = length == Length::Long;

@@ -27,6 +27,10 @@ class LabelLine
 {
 public:
     enum class Length { Short, Long };
+    // A long line keeps runs of at least this many glyphs as Qt made them:
+    // they take little more than their glyphs, and copying them would take
+    // time. Shorter ones are copied into a few arrays.
+    static constexpr qsizetype kKeptRunGlyphs = 64;
     // Shapes the line; the fonts its glyphs come from go to fonts when given.
     LabelLine(const QString& text, const QFont& font, Length length, std::vector<QRawFont>* fonts = nullptr);
     ~LabelLine();

@@ -1,6 +1,7 @@
 #include "model/LabelMemoryNeed.h"
 
 #include "model/LabelLayout.h"
+#include "model/LabelLine.h"
 #include "model/PieceRecorder.h"
 
 #include <QChar>
@@ -22,21 +23,21 @@ namespace vy {
 namespace {
 
 // What layouts take, for each glyph and each glyph run (RunsBound). A
-// long line keeps its glyph runs: a glyph's index and place, and for every
-// run Qt's run object, its lists and its place in the line; an underlined one
-// keeps each run's underline. An underlined long line drawn whole keeps Qt's
-// whole layout instead. Shaping a line takes Qt's item and glyph arrays and
-// its list of runs besides; an underlined one lists its runs in drawing order
+// long line drawn from its runs keeps each run's glyphs (an index and a
+// place) and a few numbers; an underlined one keeps each run's underline. A
+// long line drawn whole keeps Qt's whole layout instead. Shaping a line takes
+// Qt's item and glyph arrays, and Qt's list of its runs, which goes once the
+// runs are kept, besides; an underlined one lists its runs in drawing order
 // too, and where never-drawn characters or glyphs of fallback fonts make
 // pieces of their own, it reads a drawing of the line. Short lines keep Qt's
 // layouts of at most LabelLayout::kKeptLines lines or LabelLayout::kKeptChars
 // characters.
 constexpr int64_t kLongLineBytes = 1024;
-constexpr int64_t kGlyphBytes = 32;
-constexpr int64_t kRunBytes = 384;
+constexpr int64_t kGlyphBytes = 28;
+constexpr int64_t kRunBytes = 56;
+constexpr int64_t kListedGlyphBytes = 20;
+constexpr int64_t kListedRunBytes = 200;
 constexpr int64_t kUnderlineBytes = 32;
-constexpr int64_t kWholeGlyphBytes = 48;
-constexpr int64_t kWholeRunBytes = 128;
 constexpr int64_t kShapingGlyphBytes = 48;
 constexpr int64_t kShapingRunBytes = 128;
 constexpr int64_t kOrderingRunBytes = 32;
@@ -578,12 +579,29 @@ LabelMemoryNeed LabelMemoryNeed::Of(const QString& text, const std::function<QFo
             const QChar* line = text.constData() + offset;
             const int64_t runs = RunsBound(line, length, *kinds, *shapes, &lacking, &fontsWithin, &moreGlyphs);
             const int64_t glyphs = length + moreGlyphs;
-            int64_t kept = kGlyphBytes * glyphs + kRunBytes * runs;
-            int64_t making = kShapingGlyphBytes * glyphs + kShapingRunBytes * runs;
+            const int64_t chunks
+                = kGlyphBytes * glyphs + kRunBytes * runs + (shown->underline() ? kUnderlineBytes * runs : 0);
+            const int64_t shaping = kShapingGlyphBytes * glyphs + kShapingRunBytes * runs;
+            // Qt's list of the runs; the glyphs of its long runs are the
+            // ones the line keeps, those of shorter runs are copied.
+            const int64_t copied = std::min<int64_t>(glyphs, LabelLine::kKeptRunGlyphs * runs);
+            const int64_t listed = kListedGlyphBytes * copied + kListedRunBytes * runs;
+            bool neverDrawn = false;
+            bool neverDrawnLacking = false;
+            for (const QChar* c = line; c != line + length; ++c)
+                if (PieceRecorder::NeverDrawn(*c)) {
+                    neverDrawn = true;
+                    neverDrawnLacking = neverDrawnLacking || !(kinds->Of(c->unicode()) & CharacterKinds::kInFont);
+                }
+            // Drawn from its runs or, where they cannot be placed where the
+            // line's drawing draws them, whole with its shaped layout,
+            // whichever takes more: an underlined line, or one whose
+            // never-drawn characters share items with several fonts.
+            const bool mayBeWhole = shown->underline() || (fontsWithin && neverDrawn);
+            const int64_t kept = mayBeWhole ? std::max(chunks, shaping) : chunks;
+            // The runs are listed while the shaped layout is read.
+            int64_t making = shaping + listed;
             if (shown->underline()) {
-                // Drawn from its runs or, where they cannot be told apart,
-                // whole, whichever takes more.
-                kept = std::max(kept + kUnderlineBytes * runs, kWholeGlyphBytes * glyphs + kWholeRunBytes * runs);
                 making += kOrderingRunBytes * runs;
                 // Where the pieces of a shaped item are of several fonts or of
                 // never-drawn characters, a drawing of the line is read:
@@ -592,13 +610,6 @@ LabelMemoryNeed LabelMemoryNeed::Of(const QString& text, const std::function<QFo
                 // may make pieces of their own; else the layout's, and
                 // drawText's too where glyphs of fallback fonts leave out
                 // such pieces.
-                bool neverDrawn = false;
-                bool neverDrawnLacking = false;
-                for (const QChar* c = line; c != line + length; ++c)
-                    if (PieceRecorder::NeverDrawn(*c)) {
-                        neverDrawn = true;
-                        neverDrawnLacking = neverDrawnLacking || !(kinds->Of(c->unicode()) & CharacterKinds::kInFont);
-                    }
                 const bool endsInSoftHyphen = line[length - 1] == QChar::SoftHyphen;
                 if ((fontsWithin || neverDrawn) && !endsInSoftHyphen && !neverDrawnLacking)
                     making += kRecordingRunBytes * runs;
@@ -607,7 +618,10 @@ LabelMemoryNeed LabelMemoryNeed::Of(const QString& text, const std::function<QFo
                 // Where the font has the soft hyphens that end it, the runs
                 // of the characters before them are listed again.
                 if (endsInSoftHyphen && (kinds->Of(QChar::SoftHyphen) & CharacterKinds::kInFont))
-                    making += kRunBytes * runs;
+                    making += listed;
+            } else if (fontsWithin && neverDrawn) {
+                // Its runs are placed from a drawing of the layout.
+                making += kRecordingRunBytes * runs;
             }
             need.kept += kLongLineBytes + kept;
             need.making = std::max(need.making, making);

@@ -155,7 +155,7 @@ TEST_F(HostileInput, AProjectWhoseLabelIsTooLongToShapeIsRefusedAndTheWindowKeep
     const QString title = window->windowTitle();
     const auto trips = Movie(window)->GetAllTripSegments(0, false);
 
-    QByteArray line = QString::fromUtf8("a\u05D1").repeated(1'500'000).toUtf8();
+    QByteArray line = QString::fromUtf8("a\u05D1").repeated(3'000'000).toUtf8();
     const QString package = Package("Long Label.vyop");
     ASSERT_TRUE(test::WriteFile(package + "/xml_data.vyo",
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VoyentEffectDoc version=\"2.9.1\">\n"
@@ -198,7 +198,7 @@ TEST_F(HostileInput, ATextTooLongToDrawPastedIntoTheLabelEditorIsRefusedAndTheLa
     ASSERT_TRUE(editor);
     window->SetDirtyFlag(false);
 
-    QGuiApplication::clipboard()->setText(QString::fromUtf8("a\u05D1").repeated(1'500'000));
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("a\u05D1").repeated(3'000'000));
     editor->LabelEdit()->paste();
     ASSERT_EQ(mMessages.size(), 1);
     EXPECT_TRUE(mMessages.first().startsWith(
@@ -231,7 +231,7 @@ TEST_F(HostileInput, ALabelChangeThatMakesDrawingNeedTooMuchIsRefusedButShorteni
     hidden->SetEnabled(false);
     const std::shared_ptr<TripSegment> trip = TripSegment::Create(hidden);
     trip->mPoints = { Point::Create(trip, 10, 10), Point::Create(trip, 50, 50) };
-    trip->mPoints.front()->mLabel->mText = QString::fromUtf8("a\u05D1").repeated(1'500'000);
+    trip->mPoints.front()->mLabel->mText = QString::fromUtf8("a\u05D1").repeated(3'000'000);
     Movie(window)->AddLayer(hidden);
     label->Edit();
     LabelEditor* editor = LabelEditor::Current();

@@ -356,7 +356,7 @@ TEST(FxMovie, DrawingMemoryCountsTheFrameItsOverlayRoomAndTheLargestTrailAndVehi
 // The labels' shaped text counts too, before anything is shaped: each label
 // keeps it at frame and at preview scale, and one label is shaped at a time.
 // A line of ten million characters fits the budget; a line of thirty million
-// does not, nor do four labels of eight million each, nor a line of two
+// does not, nor do four labels of eight million each, nor a line of six
 // million that takes a run of glyphs for each character.
 TEST(FxMovie, DrawingMemoryCountsWhatTheLabelsShapedTextTakes)
 {
@@ -387,7 +387,7 @@ TEST(FxMovie, DrawingMemoryCountsWhatTheLabelsShapedTextTakes)
     const int64_t fits = w.mMovie->DrawingBytesPerFrame();
     setLabels(words(8'000'000), 4);
     EXPECT_GT(w.mMovie->DrawingBytesPerFrame(), FxMovie::kDrawingBudgetBytes);
-    setLabels(QString::fromUtf8("a\u05D1").repeated(1'500'000), 1);
+    setLabels(QString::fromUtf8("a\u05D1").repeated(3'000'000), 1);
     EXPECT_GT(w.mMovie->DrawingBytesPerFrame(), FxMovie::kDrawingBudgetBytes);
     setLabels(words(30'000'000), 1);
     const QString refusal = w.mMovie->DrawingBudgetRefusal();
