@@ -184,15 +184,13 @@ QMimeData* LabelTextEdit::createMimeDataFromSelection() const
 
 void LabelTextEdit::insertFromMimeData(const QMimeData* source)
 {
-    // The field puts the text in itself, so that what was measured is what
-    // it holds: in place of the selection (a drop has moved the cursor to
-    // where it lands, and a move within the field has taken the dragged text
-    // out).
+    // A paste: the field puts the text in itself, so that what was measured
+    // is what it holds, in place of the selection. Drops never come here
+    // (see dropEvent), so no edit of Qt's is open while the cursor is shown.
     if (!source || isReadOnly())
         return;
     const QString text = TextOf(*source);
-    // A drop was measured with all it does before Qt did any of it.
-    if (text.isEmpty() || (!mDropping && !MayInsert(text, Origin::Offered)))
+    if (text.isEmpty() || !MayInsert(text, Origin::Offered))
         return;
     insertPlainText(AsParagraphs(text));
     ensureCursorVisible();
@@ -241,36 +239,26 @@ const LabelTextEdit::DropAnswer& LabelTextEdit::AnswerAt(const QDropEvent& event
     return mAnswer;
 }
 
-void LabelTextEdit::Forward(QDropEvent* event, const QMimeData* data)
+void LabelTextEdit::Forward(QDragMoveEvent* event, const QMimeData* data)
 {
     // As Qt hands a drag's events on to a widget.
     const QPoint at = event->position().toPoint();
     const Qt::DropActions actions = event->possibleActions();
-    const auto handled = [&](QDropEvent& forwarded) {
+    const auto handled = [&](QDragMoveEvent& forwarded) {
         forwarded.setDropAction(event->dropAction());
         forwarded.setAccepted(event->isAccepted());
-        switch (event->type()) {
-        case QEvent::DragEnter:
+        if (event->type() == QEvent::DragEnter)
             PlainTextField::dragEnterEvent(static_cast<QDragEnterEvent*>(&forwarded));
-            break;
-        case QEvent::DragMove:
-            PlainTextField::dragMoveEvent(static_cast<QDragMoveEvent*>(&forwarded));
-            break;
-        default:
-            PlainTextField::dropEvent(&forwarded);
-            break;
-        }
+        else
+            PlainTextField::dragMoveEvent(&forwarded);
         event->setAccepted(forwarded.isAccepted());
         event->setDropAction(forwarded.dropAction());
     };
     if (event->type() == QEvent::DragEnter) {
         QDragEnterEvent forwarded(at, actions, data, event->buttons(), event->modifiers());
         handled(forwarded);
-    } else if (event->type() == QEvent::DragMove) {
-        QDragMoveEvent forwarded(at, actions, data, event->buttons(), event->modifiers());
-        handled(forwarded);
     } else {
-        QDropEvent forwarded(event->position(), actions, data, event->buttons(), event->modifiers());
+        QDragMoveEvent forwarded(at, actions, data, event->buttons(), event->modifiers());
         handled(forwarded);
     }
 }
@@ -367,7 +355,7 @@ void LabelTextEdit::dragLeaveEvent(QDragLeaveEvent* event)
 
 void LabelTextEdit::dropEvent(QDropEvent* event)
 {
-    // A drop is measured with all it does before Qt does any of it (a drop
+    // A drop is measured with all it does before any of it is done (a drop
     // left out afterwards would still count as a change of the text), also
     // where the drag was refused: a program may drop all the same.
     if (isReadOnly() || !event->mimeData()) {
@@ -381,23 +369,45 @@ void LabelTextEdit::dropEvent(QDropEvent* event)
         mDragged.setText(mDragText);
     }
     const DropAnswer answer = AnswerAt(*event);
+    // Qt's leave takes away the place it showed and stops the drag's auto-scroll.
+    QDragLeaveEvent leave;
+    PlainTextField::dragLeaveEvent(&leave);
     if (!answer.taken || answer.changesNothing) {
         ForgetDrag();
         if (!answer.refusal.isEmpty())
             RefuseLater(answer.refusal);
-        QDragLeaveEvent leave;
-        PlainTextField::dragLeaveEvent(&leave);
         event->setDropAction(Qt::IgnoreAction);
         event->ignore();
         return;
     }
-    // The text the answers measured is the one put in, whatever the drag
-    // would hand over now (a drag Qt starts in the program it comes from
-    // right after this one ends takes its place there).
-    mDropping = true;
-    Forward(event, &mDragged);
-    mDropping = false;
+    // The field puts the text in itself: the text the answers measured, at
+    // the place they measured (a drag Qt starts in the program it comes
+    // from right after this one ends may hand over another). Qt 6.4's own
+    // drop shows the cursor from inside the edit that puts the text in,
+    // before the field's layout has been told of it: the layout still holds
+    // the lines of the text before, none of which holds the cursor, and
+    // QPlainTextEdit then reads a line that is not there (it crashes where
+    // the field shows a later line of a paragraph that wraps).
+    PutDropped(mAnsweredAt, mAnsweredKind);
+    event->setDropAction(event->dropAction());
+    event->accept();
     ForgetDrag();
+}
+
+void LabelTextEdit::PutDropped(int place, DropKind kind)
+{
+    // The field's own text moved within it is taken out first; a place
+    // inside it closes up to its start, as measured. One edit, one undo step.
+    QTextCursor dragged = textCursor();
+    QTextCursor at(document());
+    at.setPosition(place);
+    at.beginEditBlock();
+    if (kind == DropKind::OwnMove)
+        dragged.removeSelectedText();
+    at.insertText(AsParagraphs(mDragText));
+    at.endEditBlock();
+    setTextCursor(at);
+    ensureCursorVisible();
 }
 
 void LabelTextEdit::keyPressEvent(QKeyEvent* event)

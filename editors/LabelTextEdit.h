@@ -131,9 +131,11 @@ private:
     // Hands the drag over to Qt's handling where a drop is taken, with the
     // text the drag entered with, and refuses it where it is not.
     void AnswerDrag(QDragMoveEvent* event);
-    // Qt's handling of the drag event with the data given in place of the
-    // drag's; its answer is the event's.
-    void Forward(QDropEvent* event, const QMimeData* data);
+    // Qt's handling of the drag's entry or move with the data given in
+    // place of the drag's; its answer is the event's.
+    void Forward(QDragMoveEvent* event, const QMimeData* data);
+    // Puts the dragged text in where a drop measured at the place lands.
+    void PutDropped(int place, DropKind kind);
     void ForgetDrag();
     // Refuse once the drag has ended.
     void RefuseLater(const QString& message);
@@ -161,8 +163,6 @@ private:
     DropAnswer mAnswer;
     // Qt shows where a drop would land.
     bool mShowsDropPlace = false;
-    // A drop, measured whole, puts its text in.
-    bool mDropping = false;
 };
 
 } // namespace vy

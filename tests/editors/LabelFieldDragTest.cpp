@@ -357,3 +357,103 @@ TEST_F(LabelFieldDrags, ARefusedDragSaysWhyOnlyWhenLetGoOverTheField)
     EXPECT_EQ(mLabel->mText, line);
     EXPECT_EQ(mWorld.mWindow.mDirtyMarks, marks);
 }
+
+// A word of another program dropped on a label that wraps, shown at its last
+// line as typing leaves it, lands where it is let go, and so it does in a
+// label of two paragraphs whose second wraps: once let go there at the end
+// of a plain drag, and once as the drag Qt started itself in that program
+// after its first one was let go over the map, ended by a click in the field.
+// The field asks for the place of its cursor only once its text has been
+// laid out again.
+TEST_F(LabelFieldDrags, AWordDroppedOnALabelThatWrapsLandsWhereItIsLetGo)
+{
+    const QString source = QStringLiteral("xy ABCDEFGHIJKLMNOPQRSTUVWXYZ more words");
+    const QString word = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    const QString typed = QStringLiteral("alpha  ABCDEFGHIJKLMNOPQRSTUVWXYZcharlie deltabravo");
+    struct Case
+    {
+        const char* name;
+        QString before; // the label's text before the typed one
+        bool lingering;
+    };
+    const Case cases[] = {
+        { "a label that wraps, a plain drop", {}, false },
+        { "a label that wraps, the lingering drag ended by a click", {}, true },
+        { "two paragraphs, the second wrapping, a plain drop", QStringLiteral("alpha beta\n"), false },
+        { "two paragraphs, the second wrapping, the lingering drag ended by a click", QStringLiteral("alpha beta\n"),
+            true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPlainTextEdit* field = EditLabel(c.before);
+        ASSERT_TRUE(field);
+        QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(field, typed);
+        const QString text = c.before + typed;
+        ASSERT_EQ(LabelText().toStdString(), text.toStdString());
+        ASSERT_GT(field->document()->lastBlock().layout()->lineCount(), 1) << "the label does not wrap";
+        ASSERT_GT(field->verticalScrollBar()->value(), 0) << "the field shows its first line";
+        QWidget* viewport = field->viewport();
+        const QPoint to(60, viewport->height() / 2);
+        const int place = field->cursorForPosition(to).position();
+        const QString expected = QString(text).insert(place, word);
+        const DragPlaces places(viewport);
+        const MessageRecorder messages;
+        // The pointer goes onto the place until the drag there has been
+        // answered: a drag that grabs the pointer after it has come to rest
+        // learns where it is only from its next move.
+        const auto reach = [&] {
+            for (int i = 0; i < 10; ++i) {
+                const QPoint at = to + QPoint(i % 2, 0);
+                if (!Xdotool(MoveTo(Global(field, at))))
+                    return false;
+                if (QTest::qWaitFor([&] { return places.mPlaces.contains(at); }, kWaitMs / 10) && at == to)
+                    return true;
+            }
+            return false;
+        };
+
+        DragSourceProgram other(source, word, QPoint(1000, 300));
+        const QStringList ready = other.Said(QStringLiteral("ready")).split(' ');
+        ASSERT_EQ(ready.size(), 4) << "the other program did not start";
+        const QPoint from(ready[0].toInt(), ready[1].toInt());
+        if (c.lingering) {
+            // Its first drag leaves its viewport with its first step, onto
+            // the map, and is let go there; Qt starts another from its field.
+            const QPoint map = mWorld.mWindow.mCanvas->mapToGlobal(QPoint(600, 450));
+            ASSERT_EQ(QApplication::widgetAt(map), mWorld.mWindow.mCanvas);
+            const DragPlaces overMap(mWorld.mWindow.windowHandle());
+            ASSERT_TRUE(Xdotool(MoveTo(from) << "mousedown"
+                                             << "1" << MoveTo(map)));
+            ASSERT_TRUE(other.Heard(QStringLiteral("drag")));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return overMap.mEnters == 1; }, kWaitMs))
+                << "the drag did not reach the map";
+            ASSERT_TRUE(Xdotool({ "mouseup", "1" }));
+            ASSERT_EQ(other.TextAfterDrag().toStdString(), source.toStdString());
+            ASSERT_TRUE(other.Heard(QStringLiteral("drag"))) << "Qt started no drag of its own in the other program";
+            // The pointer leaves the map once that drag is there: one that
+            // moves on while it starts can tell Qt 6.4 of the field before
+            // it enters it, and is not heard of there.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return overMap.mEnters == 2; }, kWaitMs))
+                << "Qt's drag in the other program did not reach the map";
+            ASSERT_TRUE(reach()) << "the drag did not reach the field";
+            ASSERT_TRUE(Xdotool({ "click", "1" }));
+        } else {
+            ASSERT_TRUE(
+                Xdotool(MoveTo(from) << "mousedown"
+                                     << "1" << MoveTo(from + QPoint(2 * QApplication::startDragDistance(), 0))));
+            ASSERT_TRUE(other.Heard(QStringLiteral("drag")));
+            ASSERT_TRUE(reach()) << "the drag did not reach the field";
+            ASSERT_TRUE(Xdotool({ "mouseup", "1" }));
+        }
+        EXPECT_EQ(other.TextAfterDrag().toStdString(), "xy  more words");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return LabelText() == expected; }, kWaitMs)) << LabelText().toStdString();
+        EXPECT_EQ(field->toPlainText().toStdString(), expected.toStdString());
+        EXPECT_EQ(field->textCursor().position(), place + word.size());
+        EXPECT_EQ(messages.Messages(), QStringList());
+        if (c.lingering) {
+            EXPECT_TRUE(other.Stop());
+        }
+        EXPECT_TRUE(PointerFree());
+    }
+}

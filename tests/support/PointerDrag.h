@@ -64,9 +64,9 @@ inline bool HoldsPress(QObject* field)
     return !QAbstractEventDispatcher::instance()->registeredTimers(field).isEmpty();
 }
 
-// After a drag that started in the field has ended, let go at up (global):
-// the field's press has ended too (else it is released here, for the test
-// to go on) and nothing holds the pointer.
+// After a gesture that pressed in the field has ended, let go at up
+// (global): the field's press has ended too (else it is released here, for
+// the test to go on) and nothing holds the pointer.
 inline void ExpectPressEndedWithTheDrag(QAbstractScrollArea* field, QPoint up)
 {
     const bool held = HoldsPress(field);
@@ -77,56 +77,47 @@ inline void ExpectPressEndedWithTheDrag(QAbstractScrollArea* field, QPoint up)
     EXPECT_TRUE(PointerFree()) << "a drag holds the pointer";
 }
 
-// Notes what a drag did over widgets: where it was answered (in the first
-// widget's coordinates), and how often it left one or was dropped on one.
+// Notes what drags did over a widget or a window (where no widget takes
+// drops, the window still hears of them): where they were, and how often one
+// entered and left.
 class DragPlaces : public QObject
 {
 public:
-    explicit DragPlaces(QWidget* widget, QWidget* alsoOver = nullptr)
-        : mWidget(widget)
-    {
-        widget->installEventFilter(this);
-        if (alsoOver)
-            alsoOver->installEventFilter(this);
-    }
+    explicit DragPlaces(QObject* over) { over->installEventFilter(this); }
     QList<QPoint> mPlaces;
+    int mEnters = 0;
     int mLeaves = 0;
-    int mDrops = 0;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
-            const QPoint at = static_cast<QDropEvent*>(event)->position().toPoint();
-            mPlaces << mWidget->mapFromGlobal(static_cast<QWidget*>(watched)->mapToGlobal(at));
+            mPlaces << static_cast<QDropEvent*>(event)->position().toPoint();
+            mEnters += event->type() == QEvent::DragEnter;
         } else if (event->type() == QEvent::DragLeave)
             ++mLeaves;
-        else if (event->type() == QEvent::Drop)
-            ++mDrops;
         return false;
     }
-
-private:
-    QWidget* mWidget;
 };
 
-// Counts the drags a Qt text field starts: each is made a child of its
-// viewport as it starts, and deleted once it has ended.
+// Counts the drags a text field starts: each is made a child of its
+// viewport as it starts (one that is no widget, unlike the field's menu),
+// and deleted once it has ended.
 class FieldDrags : public QObject
 {
 public:
     explicit FieldDrags(QWidget* viewport) { viewport->installEventFilter(this); }
     int mStarted = 0;
     int mEnded = 0;
-    bool Running() const { return mEnded < mStarted; }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::ChildAdded)
-            ++mStarted;
-        else if (event->type() == QEvent::ChildRemoved)
-            ++mEnded;
+        if (event->type() != QEvent::ChildAdded && event->type() != QEvent::ChildRemoved)
+            return false;
+        if (static_cast<QChildEvent*>(event)->child()->isWidgetType())
+            return false;
+        ++(event->type() == QEvent::ChildAdded ? mStarted : mEnded);
         return false;
     }
 };
