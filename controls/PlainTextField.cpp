@@ -1,62 +1,110 @@
 #include "controls/PlainTextField.h"
 
-#include <QChildEvent>
-#include <QCursor>
+#include <QApplication>
 #include <QDrag>
-#include <QGuiApplication>
+#include <QDragLeaveEvent>
+#include <QMimeData>
 #include <QMouseEvent>
-#include <QScrollBar>
-
-#include <utility>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
 
 namespace vy {
 
+bool PlainTextField::OnSelection(QPoint place) const
+{
+    // Qt's test: the place's cursor position lies within the selection, its ends included.
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return false;
+    const int position = cursorForPosition(place).position();
+    return position >= cursor.selectionStart() && position <= cursor.selectionEnd();
+}
+
+void PlainTextField::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        const QPoint at = event->position().toPoint();
+        const bool thirdClick = mSinceDoubleClick.isValid()
+            && mSinceDoubleClick.elapsed() < QApplication::doubleClickInterval()
+            && (at - mDoubleClickAt).manhattanLength() < QApplication::startDragDistance();
+        // Text an input method is composing is the input method's to click in.
+        const bool composing = !textCursor().block().layout()->preeditAreaText().isEmpty();
+        if (!thirdClick && !composing && event->modifiers() != Qt::ShiftModifier
+            && (textInteractionFlags() & Qt::TextSelectableByMouse) && OnSelection(at)) {
+            mPress = Press::Own;
+            mPressAt = at;
+            event->accept();
+            return;
+        }
+        mPress = Press::Qt;
+    }
+    QPlainTextEdit::mousePressEvent(event);
+}
+
 void PlainTextField::mouseMoveEvent(QMouseEvent* event)
 {
-    // A drag runs within the move that starts it, and has ended when it returns.
-    const bool moving = std::exchange(mMoving, true);
-    mMadeInMove = nullptr;
-    QPlainTextEdit::mouseMoveEvent(event);
-    mMoving = moving;
-    if (!qobject_cast<QDrag*>(mMadeInMove.data()))
+    if (mPress == Press::Own && (event->buttons() & Qt::LeftButton)) {
+        event->accept();
+        if ((event->position().toPoint() - mPressAt).manhattanLength() > QApplication::startDragDistance())
+            StartDrag();
         return;
-    mMadeInMove = nullptr;
-    mDragEnded = true;
-    EndPress();
+    }
+    // A press whose release went elsewhere (a window that took the pointer) has ended.
+    if (mPress == Press::Own)
+        mPress = Press::None;
+    QPlainTextEdit::mouseMoveEvent(event);
 }
 
-void PlainTextField::timerEvent(QTimerEvent* event)
+void PlainTextField::mouseReleaseEvent(QMouseEvent* event)
 {
-    // The auto-scroll timer sends its moves from here and starts itself again
-    // once they return: a press that ended in one ends once more after it.
-    mDragEnded = false;
-    QPlainTextEdit::timerEvent(event);
-    if (std::exchange(mDragEnded, false))
-        EndPress();
+    if (event->button() == Qt::LeftButton) {
+        // A press on the selection let go where it started puts the cursor
+        // there, as Qt does.
+        if (mPress == Press::Own)
+            setTextCursor(cursorForPosition(event->position().toPoint()));
+        mPress = Press::None;
+    }
+    QPlainTextEdit::mouseReleaseEvent(event);
 }
 
-bool PlainTextField::viewportEvent(QEvent* event)
+void PlainTextField::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->type() == QEvent::ChildAdded && mMoving)
-        mMadeInMove = static_cast<QChildEvent*>(event)->child();
-    return QPlainTextEdit::viewportEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        // The double click selects a word; its press, even one on the
+        // selection, drags nothing then.
+        mDoubleClickAt = event->position().toPoint();
+        mSinceDoubleClick.start();
+        if (mPress == Press::Own)
+            mPress = Press::Qt;
+    }
+    QPlainTextEdit::mouseDoubleClickEvent(event);
 }
 
-void PlainTextField::EndPress()
+void PlainTextField::StartDrag()
 {
-    // The release ends the press and its auto-scroll; it would also put the
-    // cursor where the pointer is, so the cursor and the view are kept.
-    const QTextCursor kept = textCursor();
-    const int top = verticalScrollBar()->value();
-    const int left = horizontalScrollBar()->value();
-    const QPointF pointer = QCursor::pos();
-    QMouseEvent release(QEvent::MouseButtonRelease, viewport()->mapFromGlobal(pointer), pointer, Qt::LeftButton,
-        Qt::NoButton, QGuiApplication::keyboardModifiers());
-    QPlainTextEdit::mouseReleaseEvent(&release);
-    if (textCursor() != kept)
-        setTextCursor(kept);
-    verticalScrollBar()->setValue(top);
-    horizontalScrollBar()->setValue(left);
+    // The drag ends the press: the release that ends it is the drag's.
+    mPress = Press::None;
+    const QString dragged = textCursor().selectedText();
+    // Qt's drags of a field's text come from its viewport: a drop in the
+    // field knows its own text by that.
+    const QPointer<QDrag> drag = new QDrag(viewport());
+    drag->setMimeData(createMimeDataFromSelection());
+    const Qt::DropAction action = isReadOnly() ? drag->exec(Qt::CopyAction, Qt::CopyAction)
+                                               : drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    // However the drag ended, what it showed over the field (the place of a
+    // drop, the scrolling at the field's edges) ends with it.
+    QDragLeaveEvent leave;
+    QPlainTextEdit::dragLeaveEvent(&leave);
+    // Moved to another target, the text leaves the field; a drop in the
+    // field has moved it already.
+    const bool movedOut = action == Qt::MoveAction && drag && drag->target() != viewport();
+    QTextCursor cursor = textCursor();
+    if (movedOut && !isReadOnly() && cursor.selectedText() == dragged) {
+        cursor.removeSelectedText();
+        setTextCursor(cursor);
+    }
 }
 
 } // namespace vy

@@ -1,36 +1,52 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
-#include <QPointer>
+#include <QPoint>
 
 namespace vy {
 
-// A plain text field whose drags end when their button is let go. Qt 6.4's
-// text fields keep their press on after a drag started by a move that
-// already lies outside the viewport (Qt keeps the release that ends the drag
-// for itself), and the auto-scroll timer that move started, still running
-// for the press, starts another drag about 100 ms later, which holds the
-// pointer until the next click and drops the text wherever that lands. This
-// field ends its press, as a release would but keeping its selection, once a
-// drag it started has ended.
+// A plain text field that owns the drag of its selection, so that a drag
+// from it ends when its button is let go, whatever the pace of its start.
+// A left press on the selection is never handed to Qt's text control: once
+// the pointer has moved the start-drag distance the field starts a drag of
+// createMimeDataFromSelection() (moved out of an editable field, copied out
+// of a read-only one) and, after a move to another target, takes the text
+// out, as Qt does; let go without such a move, it puts the cursor where it
+// is let go. Every other press (off the selection, another button, with
+// Shift, the third click of a triple click) is Qt's.
+//
+// Qt 6.4's text control starts a drag from any move of a press on the
+// selection, also from the moves its auto-scroll timer sends while the
+// pointer is outside the viewport, and that timer runs on inside a drag's
+// own event loop and after it: a drag whose first steps left the viewport
+// was followed by further drags that held the pointer after the release.
+// A press the field owns never reaches that timer.
 class PlainTextField : public QPlainTextEdit
 {
 public:
     using QPlainTextEdit::QPlainTextEdit;
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
-    bool viewportEvent(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void EndPress();
+    // Whether a left press at the place (in the viewport) lies on the
+    // selection, as Qt's text control would take it to start a drag there.
+    bool OnSelection(QPoint place) const;
+    void StartDrag();
 
-    // What was made a child of the viewport during the move handled now: a
-    // drag is, as it starts.
-    QPointer<QObject> mMadeInMove;
-    bool mMoving = false;
-    bool mDragEnded = false;
+    enum class Press { None, Qt, Own };
+    // Who holds the left press: a drag ends it without a release.
+    Press mPress = Press::None;
+    QPoint mPressAt;
+    // Where and when the last double click was: a press close to it within
+    // the double-click interval is the third click, which selects the line.
+    QPoint mDoubleClickAt;
+    QElapsedTimer mSinceDoubleClick;
 };
 
 } // namespace vy
