@@ -82,6 +82,37 @@ QString LabelTextEdit::AsParagraphs(QString text)
     return text;
 }
 
+QString LabelTextEdit::Keepable(const QString& text)
+{
+    const auto kept = [&](qsizetype i) {
+        const char16_t u = text.at(i).unicode();
+        if (u == 0 || u == 0xFDD0 || u == 0xFDD1)
+            return false;
+        if (QChar::isHighSurrogate(u))
+            return i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        if (QChar::isLowSurrogate(u))
+            return i > 0 && text.at(i - 1).isHighSurrogate();
+        return true;
+    };
+    // Nearly every text keeps all it has: it is not copied.
+    qsizetype i = 0;
+    while (i < text.size() && kept(i))
+        ++i;
+    if (i == text.size())
+        return text;
+    QString out = text.left(i);
+    for (; i < text.size(); ++i) {
+        if (kept(i))
+            out += text.at(i);
+    }
+    return out;
+}
+
+QString LabelTextEdit::LeftOutMessage()
+{
+    return QStringLiteral("Some characters were left out of the text: a label cannot keep them.");
+}
+
 QString LabelTextEdit::TextOf(const QMimeData& source)
 {
     const QStringList formats = source.formats();
@@ -167,9 +198,15 @@ bool LabelTextEdit::MayInsert(const QString& text, Origin origin)
 
 bool LabelTextEdit::InsertChecked(const QString& text)
 {
-    if (!MayInsert(text, Origin::Typed))
+    const QString kept = Keepable(text);
+    if (kept.size() < text.size()) {
+        Refuse(LeftOutMessage());
+        if (kept.isEmpty())
+            return false;
+    }
+    if (!MayInsert(kept, Origin::Typed))
         return false;
-    insertPlainText(AsParagraphs(text));
+    insertPlainText(AsParagraphs(kept));
     return true;
 }
 
@@ -189,18 +226,28 @@ void LabelTextEdit::insertFromMimeData(const QMimeData* source)
     // (see dropEvent), so no edit of Qt's is open while the cursor is shown.
     if (!source || isReadOnly())
         return;
-    const QString text = TextOf(*source);
-    if (text.isEmpty() || !MayInsert(text, Origin::Offered))
+    const QString offered = TextOf(*source);
+    const QString text = Keepable(offered);
+    if (text.isEmpty() || !MayInsert(text, Origin::Offered)) {
+        if (!offered.isEmpty() && text.isEmpty())
+            Refuse(LeftOutMessage());
         return;
+    }
     insertPlainText(AsParagraphs(text));
     ensureCursorVisible();
+    if (text.size() < offered.size())
+        Refuse(LeftOutMessage());
 }
 
 LabelTextEdit::DropAnswer LabelTextEdit::MeasureDrop(const QString& text, int place, DropKind kind) const
 {
     DropAnswer answer;
-    if (text.isEmpty())
+    if (text.isEmpty()) {
+        // All it offered was left out.
+        if (mDragLeftOut)
+            answer.refusal = LeftOutMessage();
         return answer;
+    }
     const QString before = Text();
     QString whole = before;
     // Qt takes it as a move when the field's own drag ends in it with the
@@ -297,11 +344,20 @@ void LabelTextEdit::ForgetDrag()
 {
     mDragging = false;
     mDragText.clear();
+    mDragLeftOut = false;
     mDragged.clear();
     mDragCheck = nullptr;
     mAnswered = false;
     mAnswer = DropAnswer();
     mShowsDropPlace = false;
+}
+
+void LabelTextEdit::ReadDrag(const QMimeData& source)
+{
+    const QString offered = TextOf(source);
+    mDragText = Keepable(offered);
+    mDragLeftOut = mDragText.size() < offered.size();
+    mDragged.setText(mDragText);
 }
 
 void LabelTextEdit::RefuseLater(const QString& message)
@@ -327,8 +383,7 @@ void LabelTextEdit::dragEnterEvent(QDragEnterEvent* event)
     ForgetDrag();
     mDragging = true;
     if (event->mimeData() && !isReadOnly()) {
-        mDragText = TextOf(*event->mimeData());
-        mDragged.setText(mDragText);
+        ReadDrag(*event->mimeData());
         if (mDragCheckMaker && !mDragText.isEmpty())
             mDragCheck = mDragCheckMaker();
     }
@@ -365,8 +420,7 @@ void LabelTextEdit::dropEvent(QDropEvent* event)
     }
     if (!mDragging) {
         ForgetDrag();
-        mDragText = TextOf(*event->mimeData());
-        mDragged.setText(mDragText);
+        ReadDrag(*event->mimeData());
     }
     const DropAnswer answer = AnswerAt(*event);
     // Qt's leave takes away the place it showed and stops the drag's auto-scroll.
@@ -391,6 +445,8 @@ void LabelTextEdit::dropEvent(QDropEvent* event)
     PutDropped(mAnsweredAt, mAnsweredKind);
     event->setDropAction(event->dropAction());
     event->accept();
+    if (mDragLeftOut)
+        RefuseLater(LeftOutMessage());
     ForgetDrag();
 }
 
@@ -413,7 +469,9 @@ void LabelTextEdit::PutDropped(int place, DropKind kind)
 void LabelTextEdit::keyPressEvent(QKeyEvent* event)
 {
     if (TypesText(*event)) {
-        const QString text = AsParagraphs(event->text());
+        const QString kept = Keepable(event->text());
+        const bool leftOut = kept.size() < event->text().size();
+        const QString text = AsParagraphs(kept);
         if (!MayInsert(text, Origin::Typed)) {
             event->accept();
             return;
@@ -421,6 +479,8 @@ void LabelTextEdit::keyPressEvent(QKeyEvent* event)
         if (text != event->text()) {
             insertPlainText(text);
             event->accept();
+            if (leftOut)
+                Refuse(LeftOutMessage());
             return;
         }
     }
@@ -429,16 +489,25 @@ void LabelTextEdit::keyPressEvent(QKeyEvent* event)
 
 void LabelTextEdit::inputMethodEvent(QInputMethodEvent* event)
 {
-    const QString commit = AsParagraphs(event->commitString());
+    const QString kept = Keepable(event->commitString());
+    const bool leftOut = kept.size() < event->commitString().size();
+    const QString commit = AsParagraphs(kept);
     if (!commit.isEmpty() && !MayInsert(commit, Origin::Typed)) {
         event->accept();
         return;
     }
     if (commit != event->commitString()) {
-        QInputMethodEvent taken(event->preeditString(), event->attributes());
-        taken.setCommitString(commit, event->replacementStart(), event->replacementLength());
-        PlainTextField::inputMethodEvent(&taken);
-        event->setAccepted(taken.isAccepted());
+        if (commit.isEmpty() && event->preeditString().isEmpty() && event->attributes().isEmpty()) {
+            // Nothing is left to take: the text stays as it is.
+            event->accept();
+        } else {
+            QInputMethodEvent taken(event->preeditString(), event->attributes());
+            taken.setCommitString(commit, event->replacementStart(), event->replacementLength());
+            PlainTextField::inputMethodEvent(&taken);
+            event->setAccepted(taken.isAccepted());
+        }
+        if (leftOut)
+            Refuse(LeftOutMessage());
         return;
     }
     PlainTextField::inputMethodEvent(event);

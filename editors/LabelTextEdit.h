@@ -14,7 +14,9 @@ namespace vy {
 // longer than a key may wait. A paste or drop is first offered to a check
 // too, since a text of many megabytes takes as much memory to lay out as to
 // draw. The field holds plain text whose lines are its paragraphs: a line
-// separator that comes in becomes a paragraph break.
+// separator that comes in becomes a paragraph break. Characters a label
+// cannot keep as themselves are left out of every text it takes, with a word
+// saying so (Keepable).
 //
 // A drag is measured where it moves over the field, and refused there where
 // a drop would be: the program a dragged text comes from learns from these
@@ -52,6 +54,15 @@ public:
     // cost of one line as long as all of them.
     static QString AsParagraphs(QString text);
 
+    // The text without the characters a label cannot keep as themselves:
+    // NUL (no project file brings it back), U+FDD0 and U+FDD1 (the field's
+    // document takes them for paragraph breaks) and a surrogate without its
+    // other half (no UTF-8 holds it). The field leaves them out of every
+    // text it takes, and says so.
+    static QString Keepable(const QString& text);
+    // What the field says when it left characters out.
+    static QString LeftOutMessage();
+
     // The field's text, its lines ending at LF, every other character as the
     // field holds it (toPlainText makes no-break spaces plain ones).
     QString Text() const;
@@ -76,7 +87,8 @@ public:
     void SetRefusalNotice(RefusalNotice notice) { mRefusalNotice = std::move(notice); }
 
     // Puts the text in place of the selection, as typing it would, when the
-    // result is within the bounds; true when it was put.
+    // result is within the bounds; true when it was put (all that the field
+    // can keep of it).
     bool InsertChecked(const QString& text);
 
 protected:
@@ -139,6 +151,8 @@ private:
     void ForgetDrag();
     // Refuse once the drag has ended.
     void RefuseLater(const QString& message);
+    // Reads the drag's text, as the field would take it.
+    void ReadDrag(const QMimeData& source);
     // Whether the pointer lies over the field, not over another window.
     bool PointerOver() const;
     // Whether all the text fits the field's height, so that it need not scroll.
@@ -154,6 +168,8 @@ private:
     // was last measured at. mNoText stands for the drag where it is refused.
     bool mDragging = false;
     QString mDragText;
+    // Characters the field cannot keep were left out of mDragText.
+    bool mDragLeftOut = false;
     QMimeData mDragged;
     QMimeData mNoText;
     InsertCheck mDragCheck;

@@ -392,8 +392,23 @@ QString XMLEncode(const QString& text, bool lineBreaks)
         return {};
     QString out;
     out.reserve(text.size() + text.size() / 8);
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
         const char16_t u = c.unicode();
+        // What XMLDecode cannot bring back is left out: NUL (no reference
+        // gives it) and a surrogate without its other half (UTF-8 holds none:
+        // it would be written as "?").
+        if (u == 0)
+            continue;
+        if (c.isHighSurrogate()) {
+            if (i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+                out += c;
+                out += text.at(++i);
+            }
+            continue;
+        }
+        if (c.isLowSurrogate())
+            continue;
         if (u == 13)
             out += lineBreaks ? QStringLiteral("<br />") : QStringLiteral("\r");
         else if (u < 32)

@@ -100,7 +100,9 @@ QString MakeXMLEndTag(const QString& name);
 
 // Escapes text for attribute values and element content: the double quote,
 // "&", "<", ">" and characters below 32 ("&#" + code + ";"). CR stays raw,
-// or becomes "<br />" when lineBreaks is set. Everything else passes.
+// or becomes "<br />" when lineBreaks is set. NUL and a surrogate without
+// its other half are left out: XMLDecode could not bring them back (nor could
+// UTF-8 hold such a surrogate). Everything else passes.
 QString XMLEncode(const QString& text, bool lineBreaks = false);
 
 // Reverses XMLEncode and also decodes the program's table of named entities

@@ -3,6 +3,8 @@
 #include "EditorFakes.h"
 #include "editors/LabelEditorPlacement.h"
 #include "editors/LabelTextEdit.h"
+#include "platform/MacRoman.h"
+#include "tests/model/TextWriter.h"
 #include "tests/support/AssertRecorder.h"
 #include "tests/support/ColorDialogAnswer.h"
 #include "tests/support/FieldDrag.h"
@@ -811,8 +813,6 @@ TEST_F(LabelEditorTest, EveryLineBreakStartsALineOfTheFieldAndCountsAsOne)
         { "CR LF", QStringLiteral("\r\n") },
         { "a line separator", QString(QChar::LineSeparator) },
         { "a paragraph separator", QString(QChar::ParagraphSeparator) },
-        { "a frame's start mark", QString(QChar(0xFDD0)) },
-        { "a frame's end mark", QString(QChar(0xFDD1)) },
     };
     for (const Break& lineBreak : breaks) {
         SCOPED_TRACE(lineBreak.name);
@@ -1246,4 +1246,135 @@ TEST_F(LabelEditorTest, ALabelPastTheFieldsBoundsIsNotLoaded)
     EXPECT_EQ(atTheBounds->GetFontSize(false), 999);
     EXPECT_EQ(atTheBounds->mText, full);
     EXPECT_EQ(messages.Messages().size(), 2);
+}
+
+// Characters a label cannot keep as themselves are left out of every text
+// the field takes, with a word saying so: NUL, which no project file brings
+// back (the label reopened as the text "a&#0;b"), the marks U+FDD0 and
+// U+FDD1, which the field's document took for line breaks, and a surrogate
+// without its other half, which a file holds as "?". Pasted, dropped, typed
+// (a key whose text holds them) or put by an input method, the rest of the
+// text is taken; what the field then holds is the label, and the label
+// saved and read back is the same again. A text of nothing else changes
+// nothing but says why.
+TEST_F(LabelEditorTest, CharactersALabelCannotKeepAreLeftOutWithAWord)
+{
+    const auto paste = [](QPlainTextEdit* field, const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        field->paste();
+    };
+    const auto drop = [](QPlainTextEdit* field, const QString& text) {
+        QMimeData mime;
+        mime.setText(text);
+        QWidget* viewport = field->viewport();
+        const QPoint at = field->cursorRect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent over(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &over);
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &dropped);
+        // The field says why once the drag has ended.
+        QCoreApplication::sendPostedEvents();
+    };
+    const auto type = [](QPlainTextEdit* field, const QString& text) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(field, &key);
+    };
+    const auto inputMethod = [](QPlainTextEdit* field, const QString& text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QCoreApplication::sendEvent(field, &event);
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void(QPlainTextEdit*, const QString&)> put;
+    } ways[]
+        = { { "pasted", paste }, { "dropped", drop }, { "typed", type }, { "put by an input method", inputMethod } };
+    const QChar nul(0);
+    struct Case
+    {
+        const char* name;
+        QString text;
+        QString kept;
+    };
+    const Case cases[] = {
+        { "NUL", QStringLiteral("a") + nul + "b" + nul + nul + "c", QStringLiteral("abc") },
+        { "U+FDD0 and U+FDD1", QStringLiteral("p") + QChar(0xFDD0) + "q" + QChar(0xFDD1) + "r", QStringLiteral("pqr") },
+        { "half a surrogate pair", QStringLiteral("x") + QChar(0xD83D) + "y" + QChar(0xDE00) + "z",
+            QStringLiteral("xyz") },
+        { "a whole surrogate pair", QStringLiteral("x") + QChar(0xD83D) + QChar(0xDE00) + "y",
+            QStringLiteral("x") + QChar(0xD83D) + QChar(0xDE00) + "y" },
+    };
+    const QString leftOut = LabelTextEdit::LeftOutMessage();
+    for (const auto& way : ways) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(way.name) + ", " + c.name);
+            auto label = mWorld.AddLabel(100, 300, QStringLiteral("Port"));
+            LabelEditor* editor = Edit(label);
+            ASSERT_TRUE(editor);
+            QPlainTextEdit* field = editor->LabelEdit();
+            field->moveCursor(QTextCursor::End);
+            const test::MessageRecorder messages;
+
+            way.put(field, c.text);
+            const QString expected = QStringLiteral("Port") + c.kept;
+            EXPECT_EQ(field->toPlainText(), expected);
+            EXPECT_EQ(label->mText, expected);
+            EXPECT_EQ(messages.Messages(), c.kept == c.text ? QStringList() : QStringList { leftOut });
+
+            // Saved and read back, the label is what the field holds.
+            test::TextWriter writer;
+            label->HandleSave(writer);
+            auto back = mWorld.AddLabel(0, 0, QString());
+            back->HandleOpen(DecodeTextFile(writer.mText.toUtf8()));
+            EXPECT_EQ(back->mText, expected);
+        }
+        SCOPED_TRACE(std::string(way.name) + ", nothing a label can keep");
+        auto label = mWorld.AddLabel(100, 300, QStringLiteral("Port"));
+        LabelEditor* editor = Edit(label);
+        ASSERT_TRUE(editor);
+        QPlainTextEdit* field = editor->LabelEdit();
+        field->moveCursor(QTextCursor::End);
+        const int marks = mWorld.mWindow.mDirtyMarks;
+        const test::MessageRecorder messages;
+        // A key whose text starts with a character that types nothing types
+        // nothing: Qt's field takes none of it, and there is nothing to say.
+        const bool saysWhy = std::string(way.name) != "typed";
+        way.put(field, QString(nul) + nul);
+        EXPECT_EQ(field->toPlainText(), QStringLiteral("Port"));
+        EXPECT_EQ(label->mText, QStringLiteral("Port"));
+        EXPECT_EQ(mWorld.mWindow.mDirtyMarks, marks);
+        EXPECT_EQ(messages.Messages(), saysWhy ? QStringList { leftOut } : QStringList());
+    }
+}
+
+// A label that holds what a saved label cannot hold as itself (put there
+// other than through the field) is saved without it: NUL and a surrogate
+// without its other half are left out, so the label read back is what the
+// field would hold, never the text "&#0;" or "?".
+TEST(LabelText, SavedAndReadBackIsWhatTheFieldWouldHold)
+{
+    LabelWorld world;
+    const QChar nul(0);
+    const QString texts[] = {
+        QStringLiteral("a") + nul + "b" + nul + nul + "c",
+        QStringLiteral("x") + QChar(0xD800) + "y",
+        QStringLiteral("x") + QChar(0xDC00) + "y" + QChar(0xD800),
+        QStringLiteral("Tom & \"Jerry\" <3>\tline\rtwo ") + QChar(0xD83D) + QChar(0xDE00),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2).toHex(' ').toStdString());
+        auto label = world.AddLabel(0, 0, text);
+        label->mFont = QStringLiteral("Font") + nul + "Name";
+        test::TextWriter writer;
+        label->HandleSave(writer);
+        const QByteArray bytes = writer.mText.toUtf8();
+        EXPECT_EQ(QString::fromUtf8(bytes), writer.mText) << "the file is no UTF-8 of the text written";
+        auto back = world.AddLabel(0, 0, QString());
+        back->HandleOpen(DecodeTextFile(bytes));
+        EXPECT_EQ(back->mText, LabelTextEdit::Keepable(text));
+        EXPECT_EQ(back->mFont, QStringLiteral("FontName"));
+    }
 }

@@ -99,6 +99,28 @@ TEST(XMLDecode, ReversesXMLEncode)
         EXPECT_EQ(XMLDecode(XMLEncode(t)), t) << t.toStdString();
 }
 
+// Every character written comes back from the file as itself, but NUL and
+// a surrogate without its other half, which are left out: no reference
+// gives NUL (a written "&#0;" came back as that text) and no UTF-8 holds
+// such a surrogate (it was written as "?"). The written text is UTF-8 that
+// reads as it was written, so the file is never read as Mac Roman.
+TEST(XMLDecode, EveryCharacterWrittenComesBackButWhatNoFileHolds)
+{
+    for (int u = 0; u <= 0xFFFF; ++u) {
+        const QChar c { char16_t(u) };
+        const QString text = QStringLiteral("a") + c + QStringLiteral("b");
+        const bool kept = u != 0 && !c.isSurrogate();
+        const QString written = XMLEncode(text);
+        const QString read = XMLDecode(DecodeTextFile(written.toUtf8()));
+        ASSERT_EQ(read, kept ? text : QStringLiteral("ab")) << "U+" << QString::number(u, 16).toStdString();
+    }
+    const char32_t beyond[] = { 0x10000, 0x1F600, 0x1FFFE, 0x10FFFF };
+    for (const char32_t u : beyond) {
+        const QString text = QStringLiteral("a") + QString::fromUcs4(&u, 1) + QStringLiteral("b");
+        EXPECT_EQ(XMLDecode(DecodeTextFile(XMLEncode(text).toUtf8())), text);
+    }
+}
+
 TEST(XMLDecode, HostileInputDecodesInOnePass)
 {
     // Large enough that a search of the whole rest per "&" would not finish.

@@ -264,6 +264,9 @@ TEST(XMLToolbox, XMLEncodeEscapesOnlyWhatMustBe)
         { "a\tb\nc\rd\"e&f<g>h'i", false, "a&#9;b&#10;c\rd&quot;e&amp;f&lt;g&gt;h'i" },
         { "a\rb", true, "a<br />b" },
         { QString("\x01") + QChar(31), false, "&#1;&#31;" },
+        // What no reader brings back is left out.
+        { QString("a") + QChar(0) + "b" + QChar(0) + QChar(0) + "c", false, "abc" },
+        { QString("x") + QChar(0xD800) + "y" + QChar(0xDC00), false, "xy" },
         { QString::fromUtf8("Zürich € 😀"), false, QString::fromUtf8("Zürich € 😀") },
     };
     for (const auto& c : cases)
