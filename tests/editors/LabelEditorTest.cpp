@@ -1378,3 +1378,84 @@ TEST(LabelText, SavedAndReadBackIsWhatTheFieldWouldHold)
         EXPECT_EQ(back->mFont, QStringLiteral("FontName"));
     }
 }
+
+// Every way text comes into the field while a drop, a paste or a key is
+// handled puts it where the cursor or the drop is, also on a label that
+// wraps, shown at its last line as typing leaves it, and on two paragraphs
+// whose second wraps. The field asks its layout where the cursor is only
+// once the layout knows the new text (Qt 6.4's drop asked from inside its
+// edit, where the layout still held the lines of the text before, and the
+// program died).
+TEST_F(LabelEditorTest, TextComingInOnALabelThatWrapsLandsWhereItShould)
+{
+    const QString typed = QStringLiteral("alpha  ABCDEFGHIJKLMNOPQRSTUVWXYZcharlie deltabravo");
+    const QString word = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    const struct
+    {
+        const char* name;
+        bool drop; // else at the cursor, put at the drop's place first
+        std::function<void(QPlainTextEdit*, QPoint)> put;
+    } ways[] = {
+        { "dropped", true,
+            [&](QPlainTextEdit* field, QPoint at) {
+                QMimeData mime;
+                mime.setText(word);
+                QWidget* viewport = field->viewport();
+                QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(viewport, &enter);
+                QDragMoveEvent over(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(viewport, &over);
+                QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(viewport, &drop);
+            } },
+        { "pasted with Ctrl+V", false,
+            [&](QPlainTextEdit* field, QPoint) {
+                QGuiApplication::clipboard()->setText(word);
+                QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            } },
+        { "pasted from the menu", false,
+            [&](QPlainTextEdit* field, QPoint) {
+                QGuiApplication::clipboard()->setText(word);
+                field->paste();
+            } },
+        { "typed", false, [&](QPlainTextEdit* field, QPoint) { QTest::keyClicks(field, word); } },
+        { "put by an input method", false,
+            [&](QPlainTextEdit* field, QPoint) {
+                QInputMethodEvent event;
+                event.setCommitString(word);
+                QCoreApplication::sendEvent(field, &event);
+            } },
+    };
+    const QString befores[] = { QString(), QStringLiteral("alpha beta\r") };
+    for (const QString& before : befores) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(way.name) + (before.isEmpty() ? ", one paragraph" : ", two paragraphs"));
+            auto label = mWorld.AddLabel(100, 300, before);
+            LabelEditor* editor = Edit(label);
+            ASSERT_TRUE(editor);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+            QPlainTextEdit* field = editor->LabelEdit();
+            QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(field, typed);
+            const QString text = QString(before).replace(QChar(13), QChar(10)) + typed;
+            ASSERT_EQ(field->toPlainText(), text);
+            ASSERT_GT(field->document()->lastBlock().layout()->lineCount(), 1) << "the label does not wrap";
+            ASSERT_GT(field->verticalScrollBar()->value(), 0) << "the field shows its first line";
+            const QPoint at(60, field->viewport()->height() / 2);
+            const int place = field->cursorForPosition(at).position();
+            if (!way.drop) {
+                QTextCursor cursor = field->textCursor();
+                cursor.setPosition(place);
+                field->setTextCursor(cursor);
+            }
+            const QString expected = QString(text).insert(place, word);
+
+            way.put(field, at);
+            EXPECT_EQ(field->toPlainText(), expected);
+            EXPECT_EQ(label->mText, QString(expected).replace(QChar(10), QChar(13)));
+            EXPECT_EQ(field->textCursor().position(), place + word.size());
+            const QRect cursor = field->cursorRect();
+            EXPECT_TRUE(field->viewport()->rect().intersects(cursor)) << "the cursor is out of view";
+        }
+    }
+}
