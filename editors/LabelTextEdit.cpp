@@ -443,7 +443,6 @@ void LabelTextEdit::dropEvent(QDropEvent* event)
     // QPlainTextEdit then reads a line that is not there (it crashes where
     // the field shows a later line of a paragraph that wraps).
     PutDropped(mAnsweredAt, mAnsweredKind);
-    event->setDropAction(event->dropAction());
     event->accept();
     if (mDragLeftOut)
         RefuseLater(LeftOutMessage());

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
@@ -45,6 +46,10 @@ protected:
         mOther.setWindowFlag(Qt::WindowDoesNotAcceptFocus);
         mOther.setAttribute(Qt::WA_ShowWithoutActivating);
         mOther.setGeometry(300, 150, 600, 150);
+        // And a field beside it that takes them.
+        mTaker.setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+        mTaker.setAttribute(Qt::WA_ShowWithoutActivating);
+        mTaker.setGeometry(950, 150, 300, 40);
     }
     void TearDown() override
     {
@@ -89,7 +94,9 @@ protected:
             return nullptr;
         mOther.show();
         mOther.raise();
-        if (!QTest::qWaitForWindowExposed(&mOther))
+        mTaker.clear();
+        mTaker.show();
+        if (!QTest::qWaitForWindowExposed(&mOther) || !QTest::qWaitForWindowExposed(&mTaker))
             return nullptr;
         if (mWindow)
             mWindow->SetDirtyFlag(false);
@@ -125,6 +132,7 @@ protected:
     static QPoint Global(QPlainTextEdit* field, QPoint place) { return field->viewport()->mapToGlobal(place); }
 
     QWidget mOther;
+    QLineEdit mTaker;
     QPointer<HelpWindow> mHelp;
     MainWindow* mWindow = nullptr;
     std::shared_ptr<VYLabel> mLabel;
@@ -163,7 +171,18 @@ PointerGesture::Condition After(int ms)
 // field scrolls (or for five intervals) before it moves out.
 TEST_F(TextFieldDrags, ADragFromAFieldEndsWhenItsButtonIsLetGo)
 {
-    enum Gesture { kFast, kSlow, kEdge, kOutAndBack, kEscape, kClick, kDoubleClickHeld, kDoubleClickThenDrag, kRight };
+    enum Gesture {
+        kFast,
+        kSlow,
+        kEdge,
+        kOutAndBack,
+        kOntoAField,
+        kEscape,
+        kClick,
+        kDoubleClickHeld,
+        kDoubleClickThenDrag,
+        kRight
+    };
     enum Selection { kKept, kCursorAtPress, kAroundTheWord };
     const QString labelText = QStringLiteral("alpha beta gamma");
     // A label whose one line wraps, so that the field can scroll.
@@ -185,6 +204,8 @@ TEST_F(TextFieldDrags, ADragFromAFieldEndsWhenItsButtonIsLetGo)
         { "out and back in past the end of the text", kOutAndBack, false, 1, kKept,
             QStringLiteral(" beta gammaalpha") },
         { "a backward selection dragged up out", kFast, true, 1, kKept, {} },
+        { "moved out onto another field, which takes it (the guide's is copied)", kOntoAField, false, 1, kKept,
+            QStringLiteral(" beta gamma") },
         { "Escape during the drag", kEscape, false, 1, kKept, {} },
         { "a press on the selection without a move", kClick, false, 0, kCursorAtPress, {} },
         { "a double click whose second press is dragged on", kDoubleClickHeld, false, 0, kAroundTheWord, {} },
@@ -248,8 +269,11 @@ TEST_F(TextFieldDrags, ADragFromAFieldEndsWhenItsButtonIsLetGo)
             const QPoint backIn
                 = f.label ? Middle(field, text.size(), text.size()) + QPoint(20, 0) : viewport->rect().center();
             ASSERT_TRUE(c.gesture != kOutAndBack || viewport->rect().contains(backIn));
+            const QPoint taker = mTaker.mapToGlobal(mTaker.rect().center());
+            ASSERT_EQ(QApplication::widgetAt(taker), &mTaker);
             const FieldDrags drags(viewport);
             const DragPlaces places(viewport);
+            const DragPlaces overTaker(&mTaker);
             const TimerTicks ticks(field);
             const int top = field->verticalScrollBar()->value();
 
@@ -283,6 +307,14 @@ TEST_F(TextFieldDrags, ADragFromAFieldEndsWhenItsButtonIsLetGo)
                         MoveTo(Global(field, backIn)), [&] { return places.mPlaces.contains(backIn); },
                         "drag over the field");
                 gesture.Then({ "mouseup", "1" }, ended, "end of the drag");
+                break;
+            case kOntoAField:
+                gesture.Then(MoveTo(Global(field, press)))
+                    .Then({ "mousedown", "1" })
+                    .Then(MoveTo(taker), started, "drag from the field")
+                    .Then(
+                        { "sleep", "0" }, [&] { return !overTaker.mPlaces.isEmpty(); }, "drag over the other field")
+                    .Then({ "mouseup", "1" }, ended, "end of the drag");
                 break;
             case kEscape:
                 gesture.Then(MoveTo(Global(field, press)))
@@ -350,6 +382,9 @@ TEST_F(TextFieldDrags, ADragFromAFieldEndsWhenItsButtonIsLetGo)
                 EXPECT_EQ(mLabel->mText.toStdString(), expected.toStdString());
                 EXPECT_EQ(mWindow->GetDirtyFlag(), expected != text);
             }
+            if (c.gesture == kOntoAField) {
+                EXPECT_EQ(mTaker.text().toStdString(), text.mid(from, to - from).toStdString());
+            }
             const QTextCursor cursor = field->textCursor();
             if (expected == text && c.selection == kKept) {
                 EXPECT_EQ(cursor.anchor(), anchor);
@@ -366,6 +401,7 @@ TEST_F(TextFieldDrags, ADragFromAFieldEndsWhenItsButtonIsLetGo)
             else
                 mHelp->close();
             mOther.hide();
+            mTaker.hide();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
