@@ -88,6 +88,17 @@ void Answer(QPlainTextEdit* field)
     QCoreApplication::processEvents();
 }
 
+// A key typed into the field, then taken back with Backspace, each answered.
+void TypeAndTakeBack(benchmark::State& state, QPlainTextEdit* field)
+{
+    for (auto _ : state) {
+        QTest::keyClick(field, Qt::Key_Y);
+        Answer(field);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        Answer(field);
+    }
+}
+
 // range(0) characters a line, range(1) lines, range(2) the kind, range(3) the pixel size.
 void BM_FieldTakesText(benchmark::State& state)
 {
@@ -117,12 +128,7 @@ void BM_KeyAtTheBounds(benchmark::State& state)
     field->setPlainText(Text(LabelTextEdit::kLongestLine - 1, lines, int(state.range(0))));
     field->moveCursor(QTextCursor::End);
     Answer(field);
-    for (auto _ : state) {
-        QTest::keyClick(field, Qt::Key_Y);
-        Answer(field);
-        QTest::keyClick(field, Qt::Key_Backspace);
-        Answer(field);
-    }
+    TypeAndTakeBack(state, field);
 }
 
 // range(0) the kind: a text at every bound shown at 18 pixels, then at 999
@@ -246,12 +252,7 @@ void BM_KeyWithLabelsElsewhere(benchmark::State& state)
     QPlainTextEdit* field = editor.LabelEdit();
     field->moveCursor(QTextCursor::End);
     Answer(field);
-    for (auto _ : state) {
-        QTest::keyClick(field, Qt::Key_Y);
-        Answer(field);
-        QTest::keyClick(field, Qt::Key_Backspace);
-        Answer(field);
-    }
+    TypeAndTakeBack(state, field);
 }
 
 void Timed(benchmark::internal::Benchmark* bench)

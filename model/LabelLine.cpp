@@ -51,21 +51,6 @@ bool FromGlyphCache(const QTransform& transform, double pixelSize)
         && pixelSize * pixelSize * std::abs(transform.determinant()) <= cached * cached;
 }
 
-// Lays the layout's text out as one line that never wraps, as a label's
-// lines are laid out.
-QTextLine ShapeOneLine(QTextLayout& layout)
-{
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid())
-        line.setLineWidth(1e6); // no wrapping: only the alignment, left, reads it
-    layout.endLayout();
-    return line;
-}
-
 // How far left of where its runs place them the glyphs of a line drawn whole
 // may be drawn. QTextLine::glyphRuns places the runs of an item after
 // never-drawn characters (soft hyphens, form feeds) of a run of another font
@@ -94,7 +79,7 @@ constexpr qsizetype kTriedStart = 1024;
 bool StartOfOneFont(const QString& text, const QFont& font)
 {
     QTextLayout layout(text.left(kTriedStart), font);
-    const QTextLine shaped = ShapeOneLine(layout);
+    const QTextLine shaped = LabelLine::ShapeOneLine(layout);
     return shaped.isValid() && OneFont(shaped.glyphRuns());
 }
 
@@ -115,11 +100,24 @@ bool StartTakesDrawingOrder(PieceOrder::Drawing drawing, const QString& text, co
         return true; // little is spared: the whole line is tried
     const QString start = text.left(cut);
     QTextLayout layout(start, font);
-    const QTextLine shaped = ShapeOneLine(layout);
+    const QTextLine shaped = LabelLine::ShapeOneLine(layout);
     return shaped.isValid() && PieceOrder::InDrawingOrder(drawing, start, font, shaped, shaped.glyphRuns()).has_value();
 }
 
 } // namespace
+
+QTextLine LabelLine::ShapeOneLine(QTextLayout& layout)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setLineWidth(1e6); // no wrapping: only the alignment, left, reads it
+    layout.endLayout();
+    return line;
+}
 
 // A run of glyphs of a long line, placed from where Qt's drawing starts its
 // piece: that piece's start, relative to the line's left, and the baseline.

@@ -15,6 +15,7 @@
 
 class QPainter;
 class QTextLayout;
+class QTextLine;
 
 namespace vy {
 
@@ -31,6 +32,9 @@ public:
     // they take little more than their glyphs, and copying them would take
     // time. Shorter ones are copied into a few arrays.
     static constexpr qsizetype kKeptRunGlyphs = 64;
+    // Lays the layout's text out as one line that never wraps, as a label's
+    // lines are laid out.
+    static QTextLine ShapeOneLine(QTextLayout& layout);
     // Shapes the line; the fonts its glyphs come from go to fonts when given.
     LabelLine(const QString& text, const QFont& font, Length length, std::vector<QRawFont>* fonts = nullptr);
     ~LabelLine();

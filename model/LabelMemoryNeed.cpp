@@ -389,14 +389,7 @@ private:
     Shape Shaped(const QString& text, int from, int length)
     {
         QTextLayout layout(text, mFont);
-        QTextOption option;
-        option.setWrapMode(QTextOption::NoWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        if (line.isValid())
-            line.setLineWidth(1e6);
-        layout.endLayout();
+        const QTextLine line = LabelLine::ShapeOneLine(layout);
         if (!line.isValid())
             return {};
         int glyphs = 0;
