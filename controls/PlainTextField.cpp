@@ -33,27 +33,26 @@ void PlainTextField::mousePressEvent(QMouseEvent* event)
         const bool composing = !textCursor().block().layout()->preeditAreaText().isEmpty();
         if (!thirdClick && !composing && event->modifiers() != Qt::ShiftModifier
             && (textInteractionFlags() & Qt::TextSelectableByMouse) && OnSelection(at)) {
-            mPress = Press::Own;
+            mOwnsPress = true;
             mPressAt = at;
             event->accept();
             return;
         }
-        mPress = Press::Qt;
+        mOwnsPress = false;
     }
     QPlainTextEdit::mousePressEvent(event);
 }
 
 void PlainTextField::mouseMoveEvent(QMouseEvent* event)
 {
-    if (mPress == Press::Own && (event->buttons() & Qt::LeftButton)) {
+    if (mOwnsPress && (event->buttons() & Qt::LeftButton)) {
         event->accept();
         if ((event->position().toPoint() - mPressAt).manhattanLength() > QApplication::startDragDistance())
             StartDrag();
         return;
     }
     // A press whose release went elsewhere (a window that took the pointer) has ended.
-    if (mPress == Press::Own)
-        mPress = Press::None;
+    mOwnsPress = false;
     QPlainTextEdit::mouseMoveEvent(event);
 }
 
@@ -62,9 +61,9 @@ void PlainTextField::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton) {
         // A press on the selection let go where it started puts the cursor
         // there, as Qt does.
-        if (mPress == Press::Own)
+        if (mOwnsPress)
             setTextCursor(cursorForPosition(event->position().toPoint()));
-        mPress = Press::None;
+        mOwnsPress = false;
     }
     QPlainTextEdit::mouseReleaseEvent(event);
 }
@@ -76,8 +75,7 @@ void PlainTextField::mouseDoubleClickEvent(QMouseEvent* event)
         // selection, drags nothing then.
         mDoubleClickAt = event->position().toPoint();
         mSinceDoubleClick.start();
-        if (mPress == Press::Own)
-            mPress = Press::Qt;
+        mOwnsPress = false;
     }
     QPlainTextEdit::mouseDoubleClickEvent(event);
 }
@@ -85,7 +83,7 @@ void PlainTextField::mouseDoubleClickEvent(QMouseEvent* event)
 void PlainTextField::StartDrag()
 {
     // The drag ends the press: the release that ends it is the drag's.
-    mPress = Press::None;
+    mOwnsPress = false;
     const QString dragged = textCursor().selectedText();
     // Qt's drags of a field's text come from its viewport: a drop in the
     // field knows its own text by that.

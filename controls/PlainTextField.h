@@ -39,9 +39,9 @@ private:
     bool OnSelection(QPoint place) const;
     void StartDrag();
 
-    enum class Press { None, Qt, Own };
-    // Who holds the left press: a drag ends it without a release.
-    Press mPress = Press::None;
+    // The field, not Qt's text control, holds the left press: a drag ends
+    // it without a release.
+    bool mOwnsPress = false;
     QPoint mPressAt;
     // Where and when the last double click was: a press close to it within
     // the double-click interval is the third click, which selects the line.

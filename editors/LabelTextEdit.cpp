@@ -1,5 +1,7 @@
 #include "editors/LabelTextEdit.h"
 
+#include "persistence/XMLToolbox.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QDragLeaveEvent>
@@ -84,15 +86,10 @@ QString LabelTextEdit::AsParagraphs(QString text)
 
 QString LabelTextEdit::Keepable(const QString& text)
 {
+    // What the project file carries, but the document's frame marks.
     const auto kept = [&](qsizetype i) {
         const char16_t u = text.at(i).unicode();
-        if (u == 0 || u == 0xFDD0 || u == 0xFDD1)
-            return false;
-        if (QChar::isHighSurrogate(u))
-            return i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
-        if (QChar::isLowSurrogate(u))
-            return i > 0 && text.at(i - 1).isHighSurrogate();
-        return true;
+        return u != 0xFDD0 && u != 0xFDD1 && XMLToolbox::XMLCarries(text, i);
     };
     // Nearly every text keeps all it has: it is not copied.
     qsizetype i = 0;

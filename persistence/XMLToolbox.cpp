@@ -386,6 +386,16 @@ QString MakeXMLEndTag(const QString& name)
     return QStringLiteral("</") + name + u'>';
 }
 
+bool XMLCarries(const QString& text, qsizetype i)
+{
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate())
+        return i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+    if (c.isLowSurrogate())
+        return i > 0 && text.at(i - 1).isHighSurrogate();
+    return c.unicode() != 0;
+}
+
 QString XMLEncode(const QString& text, bool lineBreaks)
 {
     if (text.isEmpty())
@@ -393,22 +403,11 @@ QString XMLEncode(const QString& text, bool lineBreaks)
     QString out;
     out.reserve(text.size() + text.size() / 8);
     for (qsizetype i = 0; i < text.size(); ++i) {
+        // What XMLDecode cannot bring back is left out.
+        if (!XMLCarries(text, i))
+            continue;
         const QChar c = text.at(i);
         const char16_t u = c.unicode();
-        // What XMLDecode cannot bring back is left out: NUL (no reference
-        // gives it) and a surrogate without its other half (UTF-8 holds none:
-        // it would be written as "?").
-        if (u == 0)
-            continue;
-        if (c.isHighSurrogate()) {
-            if (i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-                out += c;
-                out += text.at(++i);
-            }
-            continue;
-        }
-        if (c.isLowSurrogate())
-            continue;
         if (u == 13)
             out += lineBreaks ? QStringLiteral("<br />") : QStringLiteral("\r");
         else if (u < 32)

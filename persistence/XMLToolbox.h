@@ -98,11 +98,15 @@ template <typename... Args> QString MakeXMLEmptyTag(const QString& name, const A
 // "</" + name + ">".
 QString MakeXMLEndTag(const QString& name);
 
+// Whether the character at i of text comes back as itself from what
+// XMLEncode writes: not NUL (no reference gives it), nor a surrogate without
+// its other half (UTF-8 holds none; it would be written as "?").
+bool XMLCarries(const QString& text, qsizetype i);
+
 // Escapes text for attribute values and element content: the double quote,
 // "&", "<", ">" and characters below 32 ("&#" + code + ";"). CR stays raw,
-// or becomes "<br />" when lineBreaks is set. NUL and a surrogate without
-// its other half are left out: XMLDecode could not bring them back (nor could
-// UTF-8 hold such a surrogate). Everything else passes.
+// or becomes "<br />" when lineBreaks is set. What XMLCarries says does not
+// come back is left out. Everything else passes.
 QString XMLEncode(const QString& text, bool lineBreaks = false);
 
 // Reverses XMLEncode and also decodes the program's table of named entities

@@ -39,6 +39,19 @@ using namespace vy::test;
 
 namespace {
 
+// Drops the data on the field at a place, as another program's drag does:
+// it enters there, moves once and is let go.
+void DropFromElsewhere(QPlainTextEdit* field, QPoint at, const QMimeData& mime)
+{
+    QWidget* viewport = field->viewport();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent over(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &over);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &drop);
+}
+
 class LabelEditorTest : public ::testing::Test
 {
 protected:
@@ -905,13 +918,7 @@ TEST_F(LabelEditorTest, ADropIsMeasuredWithAllItDoesBeforeAnyOfItIsDone)
             QMimeData mime;
             for (const auto& [format, text] : formats)
                 mime.setData(format, text.toUtf8());
-            QWidget* viewport = field->viewport();
-            QDragEnterEvent enter(to, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(viewport, &enter);
-            QDragMoveEvent over(to, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(viewport, &over);
-            QDropEvent drop(QPointF(to), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(viewport, &drop);
+            DropFromElsewhere(field, to, mime);
         };
     };
     const QString plain = QStringLiteral("text/plain");
@@ -1266,14 +1273,7 @@ TEST_F(LabelEditorTest, CharactersALabelCannotKeepAreLeftOutWithAWord)
     const auto drop = [](QPlainTextEdit* field, const QString& text) {
         QMimeData mime;
         mime.setText(text);
-        QWidget* viewport = field->viewport();
-        const QPoint at = field->cursorRect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &enter);
-        QDragMoveEvent over(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &over);
-        QDropEvent dropped(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &dropped);
+        DropFromElsewhere(field, field->cursorRect().center(), mime);
         // The field says why once the drag has ended.
         QCoreApplication::sendPostedEvents();
     };
@@ -1400,13 +1400,7 @@ TEST_F(LabelEditorTest, TextComingInOnALabelThatWrapsLandsWhereItShould)
             [&](QPlainTextEdit* field, QPoint at) {
                 QMimeData mime;
                 mime.setText(word);
-                QWidget* viewport = field->viewport();
-                QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-                QCoreApplication::sendEvent(viewport, &enter);
-                QDragMoveEvent over(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-                QCoreApplication::sendEvent(viewport, &over);
-                QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-                QCoreApplication::sendEvent(viewport, &drop);
+                DropFromElsewhere(field, at, mime);
             } },
         { "pasted with Ctrl+V", false,
             [&](QPlainTextEdit* field, QPoint) {

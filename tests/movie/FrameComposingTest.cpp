@@ -555,6 +555,19 @@ std::vector<LabelMovie> LabelMovies()
                   kUnderlined, 123, -85 },
                 { 2, kMarksBeforeAWord + QStringLiteral("Harbour ").repeated(322) + QChar::SoftHyphen, serif, 12,
                     kUnderlined, 0, -50 } } },
+        // Long lines not underlined, drawn from their runs where they show:
+        // words of one font (runs kept as Qt made them), letters of two
+        // fonts in turn (runs of a glyph or two), and soft hyphens and a tab
+        // among glyphs of two fonts, italic (runs placed from the layout's
+        // drawing).
+        { "long lines from their runs", 360, 240, MapWraps::None,
+            { { 20, 30 }, { 330, 60 }, { 40, 120 }, { 300, 170 } }, 60,
+            { { 0, QStringLiteral("Harbour road ").repeated(300), sans, 17, kPlain, -1800, 30 },
+                { 1, QStringLiteral("a\u05e9").repeated(1200), serif, 15, kPlain, -1500, 20 },
+                { 2,
+                    QStringLiteral("a\u2708\u00adb ").repeated(500) + QChar('\t')
+                        + QStringLiteral("a\u2708\u00adb ").repeated(100),
+                    serif, 20, kItalic, -2500, 20 } } },
         // A trail from above the frame and a point left of it, on a map that
         // wraps both ways: the trail, the vehicle and the labels fold in.
         { "points above and left of a map that wraps", 360, 240, MapWraps::Both,
