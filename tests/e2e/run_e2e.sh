@@ -11,7 +11,7 @@ scenario="${2:?scenario}"
 out="${3:?output folder}"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
-for tool in Xvfb dbus-run-session xdotool xdpyinfo ffmpeg ffprobe; do
+for tool in dbus-run-session xdotool ffmpeg ffprobe; do
   if ! command -v "$tool" >/dev/null; then
     echo "e2e: $tool is needed (scripts/deps.sh installs it)" >&2
     exit 1
@@ -35,30 +35,11 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 PYTHONDONTWRITEBYTE
 declared="$(sed -n 's/^SCREEN = "\(.*\)"$/\1/p' "$here/scenarios/$scenario.py" 2>/dev/null)"
 screen="${E2E_SCREEN:-${declared:-1280x1024x24}}"
 
-. "$here/../wm/xserver.sh"
-xvfb=""
-wm=""
-trap '[ -n "$wm" ] && kill "$wm" 2>/dev/null; [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; wait 2>/dev/null' EXIT
-if ! start_xvfb "$screen" "$out/xvfb.txt"; then
-  echo "e2e: Xvfb did not start" >&2
-  cat "$out/xvfb.txt" >&2
-  exit 1
-fi
-
 # A scenario may ask for a window manager, which frames the program's windows
 # as a desktop does, with a line WINDOW_MANAGER = "openbox".
 manager="$(sed -n 's/^WINDOW_MANAGER = "\(.*\)"$/\1/p' "$here/scenarios/$scenario.py" 2>/dev/null)"
-if [ -n "$manager" ]; then
-  if [ "$manager" != openbox ] || ! command -v openbox >/dev/null; then
-    echo "e2e: the window manager $manager is needed (scripts/deps.sh installs openbox)" >&2
-    exit 1
-  fi
-  if ! start_openbox "$work/openbox-config" "$out/openbox.txt"; then
-    echo "e2e: openbox did not start" >&2
-    cat "$out/openbox.txt" >&2
-    exit 1
-  fi
-fi
+. "$here/../wm/xserver.sh"
+xserver_start e2e "$screen" "$out" $manager || exit 1
 
 dbus-run-session -- /usr/bin/python3 "$here/e2e.py" "$bin" "$scenario" "$out" \
   2> >(grep -v -e 'dbus-daemon\[' >&2) | grep -v 'SpiRegistry daemon'

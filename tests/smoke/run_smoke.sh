@@ -7,8 +7,8 @@
 set -u
 
 bin="${1:?usage: run_smoke.sh <voyent-binary>}"
-if ! command -v xvfb-run >/dev/null || ! command -v xwininfo >/dev/null; then
-  echo "smoke: xvfb-run and xwininfo are needed (scripts/deps.sh installs them)" >&2
+if ! command -v xwininfo >/dev/null; then
+  echo "smoke: xwininfo is needed (scripts/deps.sh installs it)" >&2
   exit 1
 fi
 
@@ -24,7 +24,7 @@ chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 
 export SMOKE_BIN="$bin" SMOKE_LOG="$work/voyent.log" SMOKE_PROJECT="$work/two_trips.vyop"
-xvfb-run -a -s "-screen 0 1600x1200x24" bash -c '
+"$here/../wm/run_on_xserver.sh" 1600x1200x24 bash -c '
   "$SMOKE_BIN" "$SMOKE_PROJECT" >"$SMOKE_LOG" 2>&1 &
   pid=$!
   # Up to 20 s for the project window, named after its package, to be mapped.
