@@ -62,6 +62,21 @@ double Val(const QString& text)
     return res.ec == std::errc() ? value : 0.0;
 }
 
+bool IsNumberText(const QString& text, bool real)
+{
+    bool digits = false;
+    bool point = false;
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9')
+            digits = true;
+        else if (real && c == u'.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
+}
+
 QString RealToText(double value)
 {
     if (std::isnan(value))

@@ -35,6 +35,47 @@ TEST(Val, ReadsTheNumberAtTheStartWhateverTheLocale)
         EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(c.in)), c.out) << c.in;
 }
 
+// A number field takes a dropped text only where it is all a number: no
+// sign, blank, second period, exponent or other character, nothing that Val
+// would read in part.
+TEST(IsNumberText, TheWholeTextIsANumber)
+{
+    struct Case
+    {
+        const char* in;
+        bool whole;
+        bool real;
+    };
+    const Case cases[] = {
+        { "25", true, true },
+        { "007", true, true },
+        { "29.97", false, true },
+        { ".5", false, true },
+        { "2.", false, true },
+        { "", false, false },
+        { ".", false, false },
+        { "1.2.3", false, false },
+        { "-3", false, false },
+        { "+3", false, false },
+        { " 25", false, false },
+        { "25 ", false, false },
+        { "1e3", false, false },
+        { "1. Ch", false, false },
+        { "alpha", false, false },
+        { "12,5", false, false },
+        // Other scripts' digits are no digits of Val's.
+        { "\u0662\u0665", false, false },
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.in);
+        EXPECT_EQ(IsNumberText(text, false), c.whole) << c.in;
+        EXPECT_EQ(IsNumberText(text, true), c.real) << c.in;
+        if (c.real) {
+            EXPECT_DOUBLE_EQ(Val(text), QString(text).toDouble()) << c.in;
+        }
+    }
+}
+
 TEST(RealToText, ShortestFormThatReadsBack)
 {
     EXPECT_EQ(RealToText(29.97), "29.97");
