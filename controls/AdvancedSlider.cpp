@@ -1,5 +1,6 @@
 #include "controls/AdvancedSlider.h"
 
+#include "controls/FieldDropGuard.h"
 #include "platform/NumberText.h"
 #include "platform/RealToInt.h"
 
@@ -54,6 +55,11 @@ AdvancedSlider::AdvancedSlider(QWidget* parent)
     mTickTextPart->installEventFilter(this);
 
     setTabOrder(mSliderPart, mEditPart);
+    // A number dropped on the field is taken only as a value of the slider's
+    // range, not clamped or read in part as typed text is.
+    FieldDropGuard::SetNumberCheck(mEditPart, [this](const QString& text) {
+        return IsNumberText(text, false) && Val(text) >= mSliderPart->minimum() && Val(text) <= mSliderPart->maximum();
+    });
 
     mSliderChangedTimer->setSingleShot(true);
     mSliderChangedTimer->setInterval(kSliderTimerMs);

@@ -1,5 +1,5 @@
 #include "editors/LabelEditor.h"
-
+#include "controls/FieldDropGuard.h"
 #include "editors/LabelEditorPlacement.h"
 #include "editors/LabelTextEdit.h"
 #include "model/MovieHost.h"
@@ -7,6 +7,7 @@
 #include "model/PreviewHost.h"
 #include "model/ProjectHost.h"
 #include "model/VYLabel.h"
+#include "platform/NumberText.h"
 #include "platform/UserMessage.h"
 
 #include <QApplication>
@@ -231,6 +232,10 @@ void LabelEditor::CreateControls()
     mSizeCombo->setCurrentIndex(0);
     mSizeCombo->installEventFilter(this);
     mSizeCombo->lineEdit()->installEventFilter(this);
+    // A dropped number is taken only as a size the box takes.
+    FieldDropGuard::SetNumberCheck(mSizeCombo->lineEdit(), [](const QString& text) {
+        return IsNumberText(text, false) && Val(text) >= kSmallestSize && Val(text) <= kLargestSize;
+    });
 
     mColorButton = MakeBevel(this, QString(), QStringLiteral("Color"), false);
     mColorButton->setIconSize(QSize(kSwatchSize, kSwatchSize));

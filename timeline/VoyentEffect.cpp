@@ -2,6 +2,7 @@
 
 #include "controls/AdvancedSlider.h"
 #include "controls/ColorPickerControl.h"
+#include "controls/FieldDropGuard.h"
 #include "controls/IconPickerControl.h"
 #include "controls/TriStateBevel.h"
 #include "model/Globals.h"
@@ -50,7 +51,7 @@ AdvancedSlider* MakeSlider(QWidget* parent, int top, int maximum, int ticks, con
     return slider;
 }
 
-QLineEdit* MakeNumberField(QWidget* parent, const QString& text, int top, int digits)
+QLineEdit* MakeNumberField(QWidget* parent, const QString& text, int top, int digits, int minimum, int maximum)
 {
     auto* field = new QLineEdit(text, parent);
     field->setGeometry(66, top, 44, 22);
@@ -59,6 +60,10 @@ QLineEdit* MakeNumberField(QWidget* parent, const QString& text, int top, int di
     // could only ever be refused later.
     field->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,%1}").arg(digits)), field));
+    // A dropped number is taken only where the trip takes it.
+    FieldDropGuard::SetNumberCheck(field, [minimum, maximum](const QString& dropped) {
+        return IsNumberText(dropped, false) && Val(dropped) >= minimum && Val(dropped) <= maximum;
+    });
     return field;
 }
 
@@ -112,12 +117,12 @@ VoyentEffect::VoyentEffect(QWidget* parent)
     auto* bySpeed = new QRadioButton(QStringLiteral("= "), this);
     bySpeed->setGeometry(34, 397, 30, 25);
     mEffectDurationChoice.push_back(bySpeed);
-    mPixelsPerSecondEdit = MakeNumberField(this, QStringLiteral("300"), 397, 5);
+    mPixelsPerSecondEdit = MakeNumberField(this, QStringLiteral("300"), 397, 5, kMinSpeed, kMaxSpeed);
     mLabels.push_back(MakeLabel(this, QStringLiteral("pixels/second"), 116, 398, 100, Qt::AlignLeft));
     auto* byTime = new QRadioButton(QStringLiteral("= "), this);
     byTime->setGeometry(34, 422, 30, 25);
     mEffectDurationChoice.push_back(byTime);
-    mSecondsEdit = MakeNumberField(this, QStringLiteral("5"), 424, 4);
+    mSecondsEdit = MakeNumberField(this, QStringLiteral("5"), 424, 4, kMinSeconds, kMaxSeconds);
     mLabels.push_back(MakeLabel(this, QStringLiteral("seconds"), 116, 425, 100, Qt::AlignLeft));
     bySpeed->setChecked(true);
 

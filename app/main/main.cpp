@@ -4,6 +4,7 @@
 #include "app/TerminationSignal.h"
 #include "app/Version.h"
 #include "app/VoyentApplication.h"
+#include "controls/FieldDropGuard.h"
 #include "editors/LabelEditor.h"
 #include "platform/NativePath.h"
 #include "window/MainWindow.h"
@@ -21,6 +22,8 @@ int main(int argc, char* argv[])
 
     // A click on a label (or Return on its point) opens the floating label editor.
     vy::LabelEditor::Install();
+    // A one-line field takes a dropped text only where it holds it as it is.
+    vy::FieldDropGuard::Install();
 
     // A request to end the program quits it like File > Quit.
     vy::TerminationSignal termination;

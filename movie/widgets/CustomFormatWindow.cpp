@@ -1,6 +1,7 @@
 #include "movie/widgets/CustomFormatWindow.h"
 
 #include "controls/ActionCancelButtons.h"
+#include "controls/FieldDropGuard.h"
 #include "movie/VideoFormat.h"
 #include "movie/VideoFormatRegistry.h"
 #include "movie/widgets/CustomFormatHost.h"
@@ -60,6 +61,14 @@ CustomFormatWindow::CustomFormatWindow(CustomFormatHost& host, QWidget* window, 
     mFPSField = MakeField(this, 165, 116, 90);
     mOKCancelButtons = new ActionCancelButtons(this);
     mOKCancelButtons->move(124, 150);
+    // A dropped number is taken only as one OK takes; typed text is checked at OK.
+    for (QLineEdit* side : { mWidthField, mHeightField })
+        FieldDropGuard::SetNumberCheck(side, [](const QString& text) {
+            return IsNumberText(text, false) && Val(text) >= 1 && Val(text) <= VideoFormat::kMaxFrameSide;
+        });
+    FieldDropGuard::SetNumberCheck(mFPSField, [](const QString& text) {
+        return IsNumberText(text, true) && Val(text) > 0 && Val(text) <= VideoFormat::kMaxFPS;
+    });
 
     connect(mOKCancelButtons, &ActionCancelButtons::ActionButtonPressed, this,
         &CustomFormatWindow::OKCancelButtons_ActionButtonPressed);

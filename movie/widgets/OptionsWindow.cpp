@@ -1,6 +1,7 @@
 #include "movie/widgets/OptionsWindow.h"
 
 #include "controls/ActionCancelButtons.h"
+#include "controls/FieldDropGuard.h"
 #include "movie/LeadSeconds.h"
 #include "platform/NumberText.h"
 #include "platform/UserMessage.h"
@@ -76,6 +77,11 @@ OptionsWindow::OptionsWindow(QWidget* window, double fps, int leadInFrames, int 
     mWrapYBox->setChecked(wrapsY);
     mLeadInField->setText(mLeadInShown);
     mLeadOutField->setText(mLeadOutShown);
+    // A dropped number is taken only as a lead OK takes; typed text is
+    // checked at OK.
+    for (QLineEdit* field : { mLeadInField, mLeadOutField })
+        FieldDropGuard::SetNumberCheck(
+            field, [](const QString& text) { return IsNumberText(text, true) && LeadIsAcceptable(Val(text)); });
 
     connect(mOKCancelButtons, &ActionCancelButtons::ActionButtonPressed, this,
         &OptionsWindow::OKCancelButtons_ActionButtonPressed);
