@@ -1,20 +1,24 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QPlainTextEdit>
 #include <QPoint>
+#include <QPointF>
 
 namespace vy {
 
 // A plain text field that owns the drag of its selection, so that a drag
 // from it ends when its button is let go, whatever the pace of its start.
-// A left press on the selection is never handed to Qt's text control: once
-// the pointer has moved the start-drag distance the field starts a drag of
-// createMimeDataFromSelection() (moved out of an editable field, copied out
-// of a read-only one) and, after a move to another target, takes the text
-// out, as Qt does; let go without such a move, it puts the cursor where it
-// is let go. Every other press (off the selection, another button, with
-// Shift, the third click of a triple click) is Qt's.
+// A left press on the selection is the field's, not Qt's text control's:
+// once the pointer has moved the start-drag distance the field starts a
+// drag of createMimeDataFromSelection() (moved out of an editable field,
+// copied out of a read-only one) and, after a move to another target, takes
+// the text out, as Qt does; let go without such a move, it puts the cursor
+// where it is let go. Every other press (off the selection, another button,
+// with Shift, the third click of a triple click, one beside text an input
+// method composes) is Qt's; one of them that lies on the selection reaches
+// the text control with the selection collapsed to the cursor, since the
+// control starts a drag from any plain press on the selection.
 //
 // Qt 6.4's text control starts a drag from any move of a press on the
 // selection, also from the moves its auto-scroll timer sends while the
@@ -43,10 +47,11 @@ private:
     // it without a release.
     bool mOwnsPress = false;
     QPoint mPressAt;
-    // Where and when the last double click was: a press close to it within
-    // the double-click interval is the third click, which selects the line.
-    QPoint mDoubleClickAt;
-    QElapsedTimer mSinceDoubleClick;
+    // Where the last double click was, and until when a press close to it
+    // is the third click, which selects the paragraph: as Qt's text control
+    // decides, once per double click.
+    QPointF mDoubleClickAt;
+    QDeadlineTimer mThirdClickUntil;
 };
 
 } // namespace vy

@@ -19,7 +19,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
 
@@ -163,6 +165,16 @@ PointerGesture::Condition After(int ms)
 // its end is moved there once; the guide takes no drops), and the
 // selection, a backward one too, is kept where no text moved.
 //
+// After quick clicks (60 ms apart), a press 60 ms later is moved 1 pixel
+// above the field, held there 60 ms, moved out and held a third of a
+// second. After a triple click, which selects the paragraph, a press 7
+// pixels along on it is a plain press on the selection (past the
+// double-click distance, within the drag distance of the clicks): the
+// field's one drag. A fourth quick press where the clicks were is a double
+// click and a fifth a third click again: Qt's, whose drag extends the
+// selection by words or paragraphs (its auto-scroll running while the
+// pointer is outside) and starts no drag.
+//
 // The slow start presses 6 pixels below the field's top, moves 2 pixels
 // above it (less than the drag distance), waits there for Qt's auto-scroll
 // to tick (or for three of its intervals), then moves out and holds the
@@ -181,6 +193,7 @@ TEST_F(TextFieldDrags, ADragFromAFieldEndsWhenItsButtonIsLetGo)
         kClick,
         kDoubleClickHeld,
         kDoubleClickThenDrag,
+        kClicksThenDrag,
         kRight
     };
     enum Selection { kKept, kCursorAtPress, kAroundTheWord };
@@ -196,6 +209,10 @@ TEST_F(TextFieldDrags, ADragFromAFieldEndsWhenItsButtonIsLetGo)
         int drags;
         Selection selection;
         QString movedLabel; // the label after it; empty: as it was
+        // Quick clicks (60 ms apart) before the press that is dragged, 60 ms
+        // after the last of them, and how far along (pixels) from them.
+        int clicks = 0;
+        int along = 0;
     };
     const Case cases[] = {
         { "the fast start: the first step leaves the field straight up", kFast, false, 1, kKept, {} },
@@ -211,6 +228,21 @@ TEST_F(TextFieldDrags, ADragFromAFieldEndsWhenItsButtonIsLetGo)
         { "a double click whose second press is dragged on", kDoubleClickHeld, false, 0, kAroundTheWord, {} },
         { "a double click, then the word it selected dragged up out", kDoubleClickThenDrag, false, 1, kKept, {} },
         { "a right press on the selection, moved out", kRight, false, 0, kKept, {} },
+        // Quick clicks: the second and the fourth are double clicks (the
+        // fourth only where the pointer stayed within the double-click
+        // distance), the third and the fifth third clicks, which select the
+        // paragraph; a press past the double-click distance after a third
+        // click is a plain one again.
+        { "a triple click, then a press 7 pixels along on the paragraph it selected, dragged up out", kClicksThenDrag,
+            false, 1, kKept, {}, 3, 7 },
+        { "a triple click, then a fourth quick press where it was (a double click), dragged up out", kClicksThenDrag,
+            false, 0, kAroundTheWord, {}, 3, 0 },
+        { "four quick clicks, then a fifth press where they were (a third click), dragged up out", kClicksThenDrag,
+            false, 0, kKept, {}, 4, 0 },
+        { "four quick clicks, then a fifth press 7 pixels along (a third click), dragged up out", kClicksThenDrag,
+            false, 0, kKept, {}, 4, 7 },
+        { "five quick clicks, then a sixth press 7 pixels along on the paragraph, dragged up out", kClicksThenDrag,
+            false, 1, kKept, {}, 5, 7 },
     };
     const struct
     {
@@ -251,17 +283,38 @@ TEST_F(TextFieldDrags, ADragFromAFieldEndsWhenItsButtonIsLetGo)
                 from = second;
                 to = secondEnd;
             }
-            if (c.gesture != kDoubleClickHeld && c.gesture != kDoubleClickThenDrag)
+            // Clicks select before the press.
+            const bool clicked
+                = c.gesture == kDoubleClickHeld || c.gesture == kDoubleClickThenDrag || c.gesture == kClicksThenDrag;
+            if (!clicked)
                 Select(field, c.backward ? to : from, c.backward ? from : to);
             else
                 Select(field, 0, 0);
-            // A double click selects its word first.
-            const int anchor = c.gesture == kDoubleClickThenDrag ? from : field->textCursor().anchor();
-            const int position = c.gesture == kDoubleClickThenDrag ? to : field->textCursor().position();
+            // A double click selects its word first, a third click the
+            // paragraph up to the next one.
+            int anchor = c.gesture == kDoubleClickThenDrag ? from : field->textCursor().anchor();
+            int position = c.gesture == kDoubleClickThenDrag ? to : field->textCursor().position();
+            if (c.gesture == kClicksThenDrag) {
+                const QTextBlock paragraph = field->document()->findBlock(from);
+                anchor = paragraph.position();
+                position = paragraph.next().isValid() ? paragraph.next().position()
+                                                      : paragraph.position() + paragraph.length() - 1;
+            }
             ASSERT_TRUE(viewport->rect().contains(press));
-            if (c.gesture != kDoubleClickHeld && c.gesture != kDoubleClickThenDrag) {
+            if (!clicked) {
                 const int at = field->cursorForPosition(press).position();
                 ASSERT_TRUE(at >= from && at <= to) << "the press is not on the selection";
+            }
+            // A press along from the clicks lies on the paragraph they
+            // select, too far from them for a double click, close enough for
+            // a third click.
+            const QPoint along = press + QPoint(c.along, 0);
+            if (c.along > 0) {
+                ASSERT_GT(c.along, QGuiApplication::styleHints()->mouseDoubleClickDistance());
+                ASSERT_LT(c.along, QApplication::startDragDistance());
+                ASSERT_TRUE(viewport->rect().contains(along));
+                const int at = field->cursorForPosition(along).position();
+                ASSERT_TRUE(at >= anchor && at <= position) << "the press is not on the paragraph";
             }
             // Straight up from the press, over the other window.
             const QPoint up(Global(field, press).x(), mOther.geometry().center().y());
@@ -351,6 +404,22 @@ TEST_F(TextFieldDrags, ADragFromAFieldEndsWhenItsButtonIsLetGo)
                     .Then(MoveTo(up), started, "drag from the field")
                     .Then({ "mouseup", "1" }, ended, "end of the drag");
                 break;
+            case kClicksThenDrag:
+                gesture.Then(MoveTo(Global(field, press)))
+                    .Then(QStringList {
+                              "click", "--repeat", QString::number(c.clicks), "--delay", "60", "1", "sleep", "0.06" }
+                        + MoveTo(Global(field, along)) + QStringList { "mousedown", "1" })
+                    // 1 pixel above the field for 60 ms, then out.
+                    .Then(
+                        MoveTo(QPoint(Global(field, along).x(), field->mapToGlobal(QPoint(0, -1)).y())), After(60), "")
+                    .Then(MoveTo(up), c.drags > 0 ? PointerGesture::Condition(started) : After(3 * kAutoScrollMs),
+                        "drag from the field")
+                    .Then({ "sleep", "0" }, After(350), "the press held")
+                    .Then({ "mouseup", "1" },
+                        c.drags > 0 ? PointerGesture::Condition(ended)
+                                    : PointerGesture::Condition([&] { return !HoldsPress(field); }),
+                        "the end of the press");
+                break;
             case kRight:
                 gesture.Then(MoveTo(Global(field, press)))
                     .Then({ "mousedown", "3" })
@@ -375,6 +444,11 @@ TEST_F(TextFieldDrags, ADragFromAFieldEndsWhenItsButtonIsLetGo)
                 << drags.mStarted << " drags";
             giveUp.stop();
             EXPECT_EQ(drags.mStarted, c.drags);
+            // Qt's own press (a double or third click) held outside the field
+            // runs its auto-scroll, which extends the selection there.
+            if (c.gesture == kClicksThenDrag && c.drags == 0) {
+                EXPECT_GT(ticks.mTicks, 0) << "no auto-scroll ran";
+            }
             ExpectPressEndedWithTheDrag(field, up);
             const QString expected = f.label && !c.movedLabel.isEmpty() ? c.movedLabel : text;
             EXPECT_EQ(field->toPlainText().toStdString(), expected.toStdString());
