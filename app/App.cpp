@@ -491,8 +491,9 @@ void App::BringToFront(QWidget* window)
     if (!window)
         return;
     window->show();
+    // Back as it was before it was minimized: maximized or full screen stays so.
     if (window->isMinimized())
-        window->showNormal();
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->raise();
     window->activateWindow();
     mStacking.removeAll(window);

@@ -28,8 +28,9 @@ void WindowMenuItem::Event_Action()
     if (!mTag)
         return;
     mTag->show();
+    // Back as it was before it was minimized: maximized or full screen stays so.
     if (mTag->isMinimized())
-        mTag->showNormal();
+        mTag->setWindowState(mTag->windowState() & ~Qt::WindowMinimized);
     mTag->raise();
     mTag->activateWindow();
 }

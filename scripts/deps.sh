@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libyuv-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth x11-utils ffmpeg
+  xvfb xauth x11-utils ffmpeg libxcb1-dev
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0 python3-xlib xdotool openbox
   fonts-dejavu-core fonts-dejavu-extra fontconfig
   clang libclang-rt-14-dev

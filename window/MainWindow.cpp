@@ -50,6 +50,7 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
@@ -62,6 +63,13 @@ const QString kDefaultPackageName = QStringLiteral("My Voyent Zozovo Vorject.vyo
 // Every extension of the "Image File" type that Qt reads (PICT it cannot).
 const QString kMapPictureFilter
     = QStringLiteral("Image File (*.jpeg *.jpg *.jpe *.jfif *.bmp *.tif *.tiff *.gif *.png)");
+// How long the window waits for the window manager to frame it once it is
+// exposed, or to give it back its place and size once it is no longer
+// maximized or full screen. Openbox has framed a window by the time it is
+// exposed, and gives it back its place just after Qt hears of its state; the
+// wait ends the first event after that, and only decides when no frame ever
+// comes (no window manager, or one that frames nothing).
+constexpr int kWindowManagerWaitMs = 500;
 } // namespace
 
 MainWindow::MainWindow()
@@ -77,6 +85,14 @@ MainWindow::MainWindow()
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setMinimumSize(680, 600);
     setMaximumSize(32000, 32000);
+    mWindowManagerWait = new QTimer(this);
+    mWindowManagerWait->setSingleShot(true);
+    mWindowManagerWait->setInterval(kWindowManagerWaitMs);
+    connect(mWindowManagerWait, &QTimer::timeout, this, [this] {
+        mSettled = true;
+        mComingBack = false;
+        FitWhenDue();
+    });
     if (WindowServices* services = GetWindowServices()) {
         services->InstallMenuBar(this,
             {
@@ -491,21 +507,31 @@ void MainWindow::FitToBestScreen(int width, int height)
     // The layout's sizes are the content area's: the whole window, with its
     // menu bar and the window manager's frame, has to fit the usable area.
     // Until the window manager has framed the window its frame counts as
-    // nothing; RefitForNewFrame fits again once it is known.
-    const QSize frame = frameGeometry().size() - geometry().size();
-    mFittedFormatSize = QSize(width, height);
-    mFittedDecoration = frame;
+    // nothing, and the fit stays due until it has.
+    const QSize frame = FrameSize();
     const int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
     const QRect usable = available.adjusted(0, 0, -frame.width(), -(frame.height() + menuHeight));
     const auto fit
         = WindowGeometry::FitToScreen(width, height, mInitialExtraWindowWidth, mInitialExtraWindowHeight, usable);
+    const QSize fitted(fit.windowWidth, fit.windowHeight + menuHeight);
+    mFittedFormatSize = QSize(width, height);
+    // Resizing a window the window manager holds maximized or full screen
+    // would make it give up that state: the preview takes the format inside
+    // the window as it is, and the window its size when it comes back.
+    const bool held = HeldByWindowManager();
     mMovieView->resize(fit.previewWidth, fit.previewHeight);
-    setMinimumSize(0, 0);
-    SetContentSize(fit.windowWidth, fit.windowHeight);
+    if (!held) {
+        setMinimumSize(0, 0);
+        SetContentSize(fit.windowWidth, fit.windowHeight);
+    }
     // A resize set in code may not reach resizeEvent before we measure; settle the layout twice.
     AdjustToNewSize();
     AdjustToNewSize();
-    setMinimumSize(size());
+    setMinimumSize(fitted);
+    mSizedFrame = held ? std::nullopt : std::optional<QSize>(frame);
+    mFitDue = held || !mSettled;
+    if (held)
+        return;
     const QPoint pos = WindowGeometry::KeepOnScreen(frameGeometry(), available);
     if (pos != frameGeometry().topLeft())
         move(pos);
@@ -537,14 +563,40 @@ void MainWindow::AdjustToNewSize()
     mMovieLengthText->setGeometry(l.lengthText);
 }
 
-void MainWindow::RefitForNewFrame()
+QSize MainWindow::FrameSize() const
+{
+    return frameGeometry().size() - geometry().size();
+}
+
+bool MainWindow::HeldByWindowManager() const
+{
+    return windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+}
+
+void MainWindow::FitWhenDue()
 {
     // Not while a fit is placing the window or a job draws into the preview;
-    // the next move or exposure brings it.
-    if (mFitting || mJobRunning || mFittedFormatSize.isEmpty() || !isVisible())
+    // the next move, exposure or change of state brings it.
+    if (!mFitDue || mFitting || mJobRunning || !mSettled || !isVisible() || HeldByWindowManager())
         return;
-    if (frameGeometry().size() - geometry().size() != mFittedDecoration)
+    if (mSizedFrame == FrameSize())
+        mFitDue = false;
+    else
         FitToBestScreen(mFittedFormatSize.width(), mFittedFormatSize.height());
+}
+
+void MainWindow::WindowManagerActed(bool moved)
+{
+    // The window manager's first move or exposure that shows a frame is the
+    // one that framed the window. Back from maximized or full screen, only a
+    // move gives the window its place: Qt may learn of the new size, or the
+    // window be exposed, before it learns of the place.
+    if (!mSettled && isVisible() && !FrameSize().isNull() && (moved || !mComingBack)) {
+        mSettled = true;
+        mComingBack = false;
+        mWindowManagerWait->stop();
+    }
+    FitWhenDue();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)
@@ -557,7 +609,7 @@ void MainWindow::moveEvent(QMoveEvent* event)
 {
     UberWindow::moveEvent(event);
     // A window manager that frames the window mostly moves its content into the frame.
-    RefitForNewFrame();
+    WindowManagerActed(true);
 }
 
 void MainWindow::showEvent(QShowEvent* event)
@@ -569,10 +621,26 @@ void MainWindow::showEvent(QShowEvent* event)
         handle->installEventFilter(this);
 }
 
+void MainWindow::changeEvent(QEvent* event)
+{
+    UberWindow::changeEvent(event);
+    // Back from maximized or full screen, a size decided meanwhile is due.
+    // Qt hears of the state before the window manager gives the window back
+    // its place, size and frame: the fit waits for them.
+    if (event->type() == QEvent::WindowStateChange && mFitDue && !HeldByWindowManager()) {
+        mSettled = false;
+        mComingBack = true;
+        mWindowManagerWait->start();
+    }
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Expose && watched == windowHandle())
-        RefitForNewFrame();
+    if (event->type() == QEvent::Expose && watched == windowHandle()) {
+        if (!mSettled && !mWindowManagerWait->isActive() && windowHandle()->isExposed())
+            mWindowManagerWait->start();
+        WindowManagerActed(false);
+    }
     return UberWindow::eventFilter(watched, event);
 }
 
@@ -602,6 +670,8 @@ void MainWindow::RunJob(bool render)
         ShowUserMessage(QStringLiteral("The movie could not be finished: %1").arg(QString::fromUtf8(e.what())));
     }
     mJobRunning = false;
+    // A size that came due while the job drew into the preview.
+    FitWhenDue();
     if (mCloseAfterJob) {
         mCloseAfterJob = false;
         close();

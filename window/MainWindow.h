@@ -9,12 +9,14 @@
 #include <QSize>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QGroupBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
+class QTimer;
 
 namespace vy {
 
@@ -115,6 +117,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -125,11 +128,21 @@ private:
     bool Event_CancelClose();
     void Event_Close();
     void AdjustToNewSize();
+    // Fits the preview and the window to a video frame size on the screen's
+    // usable area. The program calls it when it decides a size (the first
+    // showing, a format change); a window the window manager holds maximized
+    // or full screen keeps its size until it comes back.
     void FitToBestScreen(int width, int height);
-    // Fits again to the last fit's video format once the window manager's
-    // frame differs from the one that fit counted (a window manager adds its
-    // frame only after the window is shown).
-    void RefitForNewFrame();
+    // Sizes the window for the last fit's video format when that fit could
+    // not: once the window manager has framed the window (it adds its frame
+    // only after the window is shown) or given it back its normal state. Then
+    // nothing refits: what the user or the window manager does afterwards,
+    // moves, resizes, maximize, full screen, decorations, is theirs.
+    void FitWhenDue();
+    // After a move or an exposure that may be the window manager's.
+    void WindowManagerActed(bool moved);
+    QSize FrameSize() const;
+    bool HeldByWindowManager() const;
 
     // Bookkeeping of a format the canvas has taken: the window's size, the
     // format's name and preference, the length text.
@@ -147,9 +160,18 @@ private:
     int mInitialExtraWindowWidth = 0;
     int mInitialExtraWindowHeight = 0;
     int mMinEffectHeight = 0;
-    // The video frame size of the last fit and the window manager's frame it counted.
+    // The video frame size of the last fit; whether the window is still to be
+    // sized for it (FitWhenDue), and the window manager's frame counted when
+    // it was sized (none while the window manager holds its size).
     QSize mFittedFormatSize;
-    QSize mFittedDecoration;
+    bool mFitDue = false;
+    std::optional<QSize> mSizedFrame;
+    // The window manager has framed the shown window, or given it back its
+    // place after maximized or full screen; or the short wait for it has
+    // passed (no window manager, or one that frames nothing).
+    bool mSettled = false;
+    bool mComingBack = false;
+    QTimer* mWindowManagerWait = nullptr;
     bool mFitting = false;
     bool mDirtyFlag = false;
     QString mProjectFolder;

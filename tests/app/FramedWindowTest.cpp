@@ -1,51 +1,36 @@
+#include "app/MainMenuBar.h"
+#include "app/WindowMenuItem.h"
+#include "movie/widgets/MovieControl.h"
 #include "tests/app/RealWindowsFixture.h"
+#include "tests/app/WindowManagerClient.h"
 #include "window/MainWindow.h"
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QRegularExpression>
+#include <QElapsedTimer>
+#include <QMap>
+#include <QMenu>
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
+#include <vector>
 
 using namespace vy;
+using Seen = test::WindowManagerClient::Seen;
 
 namespace {
 
-QString Run(const QString& program, const QStringList& arguments)
+// The window as the X server and the window manager have it, frame included.
+// Empty until it is framed.
+std::optional<QRect> FramedOnScreen(test::WindowManagerClient& client, const QWidget& window)
 {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(5000) || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// The window as the X server and the window manager have it, frame included:
-// its content's place and size (xwininfo) grown by the frame the window
-// manager announces on it (_NET_FRAME_EXTENTS). Empty until it is framed.
-std::optional<QRect> FramedOnScreen(const QWidget& window)
-{
-    const QString id = QString::number(window.winId());
-    const QString info = Run(QStringLiteral("xwininfo"), { QStringLiteral("-id"), id });
-    const QString extents
-        = Run(QStringLiteral("xprop"), { QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS") });
-    const auto number = [&info](const char* label) {
-        const auto match = QRegularExpression(QString::fromUtf8(label) + QStringLiteral(":\\s*(-?\\d+)")).match(info);
-        return match.hasMatch() ? std::optional<int>(match.captured(1).toInt()) : std::nullopt;
-    };
-    const auto frame = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
-    const auto x = number("Absolute upper-left X"), y = number("Absolute upper-left Y");
-    const auto w = number("Width"), h = number("Height");
-    if (!frame.hasMatch() || !x || !y || !w || !h)
+    const Seen seen = client.Look(uint32_t(window.winId()));
+    if (seen.content.isEmpty() || seen.frame.isNull())
         return std::nullopt;
-    const int left = frame.captured(1).toInt(), right = frame.captured(2).toInt();
-    const int top = frame.captured(3).toInt(), bottom = frame.captured(4).toInt();
-    if (left + right + top + bottom == 0)
-        return std::nullopt;
-    return QRect(*x - left, *y - top, *w + left + right, *h + top + bottom);
+    return seen.Framed();
 }
 
 QString Describe(const std::optional<QRect>& r)
@@ -55,7 +40,43 @@ QString Describe(const std::optional<QRect>& r)
     return QStringLiteral("%1,%2 %3x%4").arg(r->x()).arg(r->y()).arg(r->width()).arg(r->height());
 }
 
-using FramedWindow = test::RealWindowsFixture;
+// The whole framed window on the usable area below its 20 free pixels.
+bool FitsUsableArea(const QRect& framed, const QRect& available)
+{
+    return available.contains(framed) && framed.top() >= available.top() + 20;
+}
+
+class FramedWindow : public test::RealWindowsFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("VY_TEST_WINDOW_MANAGER"))
+            GTEST_SKIP() << "Runs under a window manager: the test_app_framed_window*_x11 entries.";
+        RealWindowsFixture::SetUp();
+        mClient.emplace();
+        ASSERT_TRUE(mClient->IsConnected());
+    }
+
+    // A new project window, shown and framed, its whole frame on the usable area.
+    MainWindow* FramedNewWindow()
+    {
+        MainWindow* window = Real(mApp->HandleNew(true));
+        if (!QTest::qWaitForWindowExposed(window))
+            return nullptr;
+        const QRect available = window->screen()->availableGeometry();
+        if (!QTest::qWaitFor(
+                [&] {
+                    const auto framed = FramedOnScreen(*mClient, *window);
+                    return framed && FitsUsableArea(*framed, available);
+                },
+                5000))
+            return nullptr;
+        return window;
+    }
+
+    std::optional<test::WindowManagerClient> mClient;
+};
 
 } // namespace
 
@@ -64,15 +85,13 @@ using FramedWindow = test::RealWindowsFixture;
 // 20 free pixels, in every format; it can be shrunk back to that size.
 TEST_F(FramedWindow, TheWholeFramedWindowFitsTheScreenInEveryFormat)
 {
-    if (qEnvironmentVariableIsEmpty("VY_TEST_WINDOW_MANAGER"))
-        GTEST_SKIP() << "Runs under a window manager: the test_app_framed_window_x11 entry.";
     MainWindow* window = Real(mApp->HandleNew(true));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     const QRect available = window->screen()->availableGeometry();
     std::optional<QRect> framed;
     const auto fits = [&] {
-        framed = FramedOnScreen(*window);
-        return framed && available.contains(*framed) && framed->top() >= available.top() + 20;
+        framed = FramedOnScreen(*mClient, *window);
+        return framed && FitsUsableArea(*framed, available);
     };
     // Opened in the format of the preferences, then each format in turn.
     for (const char* format : { "", "PAL", "720p", "1080p", "NTSC" }) {
@@ -84,3 +103,332 @@ TEST_F(FramedWindow, TheWholeFramedWindowFitsTheScreenInEveryFormat)
         EXPECT_EQ(window->minimumSize(), window->size()) << format;
     }
 }
+
+namespace {
+
+// What the user or the window manager does to the framed window, and what a
+// format chosen from the menu does meanwhile.
+enum class Gesture {
+    Move, // to the middle of the room the usable area leaves it
+    ResizeLarger,
+    Maximize,
+    Unmaximize,
+    FullScreen,
+    LeaveFullScreen,
+    Undecorate, // openbox's ToggleDecorations
+    Decorate,
+    Minimize,
+    ChooseInWindowMenu, // the program's Window menu brings the window back
+    FormatPAL,
+    Format720p,
+    FormatNTSC,
+};
+
+struct GestureRow
+{
+    const char* name;
+    std::vector<Gesture> gestures;
+};
+
+// What each gesture must leave, as the X server and openbox have it.
+struct Expected
+{
+    QRect workArea;
+    QRect screen;
+    QRect available;
+    QMargins decoratedFrame;
+    // The window in its normal state: where it is, its size and frame, and
+    // the size each format gave it there (once a row has chosen it there).
+    QRect normal;
+    QMargins frame;
+    bool undecorated = false;
+    bool maximized = false;
+    QMap<QString, QSize> formatSizes;
+    // A format chosen while the window manager held the window maximized or
+    // full screen: the size the window has once it is back.
+    std::optional<QString> heldFormat;
+};
+
+class FramedWindowGestures : public FramedWindow, public ::testing::WithParamInterface<GestureRow>
+{
+};
+
+QString FormatOf(Gesture g)
+{
+    switch (g) {
+    case Gesture::FormatPAL:
+        return QStringLiteral("PAL");
+    case Gesture::Format720p:
+        return QStringLiteral("720p");
+    case Gesture::FormatNTSC:
+        return QStringLiteral("NTSC");
+    default:
+        return {};
+    }
+}
+
+// Empty when the window is as the gesture leaves it, else what differs.
+QString Mismatch(Gesture g, const Seen& seen, const Expected& e, const MainWindow& window)
+{
+    const auto maximized = [&] {
+        return seen.maximized && !seen.fullscreen && seen.Framed() == e.workArea
+            ? QString()
+            : QStringLiteral("not maximized over the work area");
+    };
+    const auto inItsFrame = [&] {
+        return seen.undecorated == e.undecorated && seen.frame == e.frame ? QString()
+                                                                          : QStringLiteral("not in its frame");
+    };
+    // Back in its normal state, where the user put it, in the size it had or
+    // the one of a format chosen meanwhile.
+    const auto normal = [&] {
+        if (seen.maximized || seen.fullscreen)
+            return QStringLiteral("still maximized or full screen");
+        if (QString frame = inItsFrame(); !frame.isEmpty())
+            return frame;
+        if (!e.heldFormat)
+            return seen.content == e.normal ? QString()
+                                            : QStringLiteral("not at %1,%2 in %3x%4")
+                                                  .arg(e.normal.x())
+                                                  .arg(e.normal.y())
+                                                  .arg(e.normal.width())
+                                                  .arg(e.normal.height());
+        // In the format's size, on the usable area: where it was along each
+        // axis on which that size still fits there.
+        const QSize size = e.formatSizes.value(*e.heldFormat);
+        const QRect there = QRect(e.normal.topLeft(), size).marginsAdded(e.frame);
+        const QRect framed = seen.Framed();
+        const bool keepsX = there.left() >= e.available.left() && there.right() <= e.available.right();
+        const bool keepsY = FitsUsableArea(QRect(e.available.left(), there.top(), 1, there.height()), e.available);
+        if (seen.content.size() != size || !FitsUsableArea(framed, e.available) || (keepsX && framed.x() != there.x())
+            || (keepsY && framed.y() != there.y()))
+            return QStringLiteral("not %1x%2 on the usable area, %3,%4 where it fits")
+                .arg(size.width())
+                .arg(size.height())
+                .arg(there.x())
+                .arg(there.y());
+        return QString();
+    };
+    switch (g) {
+    case Gesture::Move:
+    case Gesture::Unmaximize:
+        return normal();
+    case Gesture::Minimize:
+        return seen.hidden ? QString() : QStringLiteral("not minimized");
+    case Gesture::ChooseInWindowMenu:
+        if (seen.hidden)
+            return QStringLiteral("still minimized");
+        return e.maximized ? maximized() : normal();
+    case Gesture::LeaveFullScreen:
+        return e.maximized ? maximized() : normal();
+    case Gesture::ResizeLarger:
+        // Openbox may move a window that grows off the screen back onto it.
+        if (seen.maximized || seen.fullscreen || seen.content.size() != e.normal.size())
+            return QStringLiteral("not %1x%2").arg(e.normal.width()).arg(e.normal.height());
+        return inItsFrame();
+    case Gesture::Maximize:
+        return maximized();
+    case Gesture::FullScreen:
+        return seen.fullscreen && seen.content == e.screen ? QString() : QStringLiteral("not over the screen");
+    case Gesture::Undecorate:
+    case Gesture::Decorate:
+        // Openbox keeps the window's size; where it puts it depends on the
+        // window's gravity and the room on the screen.
+        if (seen.undecorated != e.undecorated || seen.content.size() != e.normal.size())
+            return QStringLiteral("not %1 in %2x%3")
+                .arg(e.undecorated ? "undecorated" : "decorated")
+                .arg(e.normal.width())
+                .arg(e.normal.height());
+        if (e.undecorated ? seen.frame.top() >= e.decoratedFrame.top() : seen.frame != e.decoratedFrame)
+            return QStringLiteral("not in the frame of its decorations");
+        return {};
+    case Gesture::FormatPAL:
+    case Gesture::Format720p:
+    case Gesture::FormatNTSC: {
+        // The preview takes the format in any state of the window.
+        const QSize preview = window.MovieView()->size();
+        const QSize frameSize(window.MovieView()->mTargetWidth, window.MovieView()->mTargetHeight);
+        if (std::abs(preview.width() * frameSize.height() - preview.height() * frameSize.width())
+            > std::max(frameSize.width(), frameSize.height()))
+            return QStringLiteral("the preview is %1x%2 for %3x%4")
+                .arg(preview.width())
+                .arg(preview.height())
+                .arg(frameSize.width())
+                .arg(frameSize.height());
+        if (seen.fullscreen)
+            return seen.content == e.screen ? QString() : QStringLiteral("not over the screen");
+        if (seen.maximized)
+            return maximized();
+        if (QString frame = inItsFrame(); !frame.isEmpty())
+            return frame;
+        if (seen.content.size() != window.size())
+            return QStringLiteral("not yet resized");
+        return FitsUsableArea(seen.Framed(), e.available) ? QString() : QStringLiteral("off the usable area");
+    }
+    }
+    return QStringLiteral("no such gesture");
+}
+
+const char* Name(Gesture g)
+{
+    switch (g) {
+    case Gesture::Move:
+        return "move";
+    case Gesture::ResizeLarger:
+        return "resize larger";
+    case Gesture::Maximize:
+        return "maximize";
+    case Gesture::Unmaximize:
+        return "unmaximize";
+    case Gesture::FullScreen:
+        return "full screen";
+    case Gesture::LeaveFullScreen:
+        return "leave full screen";
+    case Gesture::Undecorate:
+        return "undecorate";
+    case Gesture::Decorate:
+        return "decorate";
+    case Gesture::Minimize:
+        return "minimize";
+    case Gesture::ChooseInWindowMenu:
+        return "choose it in the Window menu";
+    case Gesture::FormatPAL:
+        return "format PAL";
+    case Gesture::Format720p:
+        return "format 720p";
+    case Gesture::FormatNTSC:
+        return "format NTSC";
+    }
+    return "?";
+}
+
+} // namespace
+
+// Once the window is framed it is the user's and the window manager's: a
+// move, a resize, maximize, full screen and a change of decorations are
+// kept, and undoing maximize or full screen brings the window back where the
+// user put it; a minimized window chosen in the Window menu comes back as it
+// was. A format chosen while the window is maximized or full screen leaves
+// it so, the preview taking the format inside; the window has the format's
+// size when it comes back. Each gesture's result is checked as the X server
+// and openbox have it, and must hold for half a second.
+TEST_P(FramedWindowGestures, WhatTheUserAndTheWindowManagerDoIsKept)
+{
+    MainWindow* window = FramedNewWindow();
+    ASSERT_TRUE(window) << "the window was not framed on the usable area";
+    const uint32_t id = uint32_t(window->winId());
+    Expected e;
+    e.workArea = mClient->WorkArea();
+    e.screen = window->screen()->geometry();
+    e.available = window->screen()->availableGeometry();
+    ASSERT_FALSE(e.workArea.isEmpty());
+    Seen seen = mClient->Look(id);
+    e.normal = seen.content;
+    e.frame = e.decoratedFrame = seen.frame;
+
+    std::string done;
+    for (const Gesture g : GetParam().gestures) {
+        done += std::string(done.empty() ? "" : ", ") + Name(g);
+        const bool held = seen.maximized || seen.fullscreen;
+        switch (g) {
+        case Gesture::Move: {
+            // The middle of the room the usable area leaves the framed window.
+            const QRect framed = seen.Framed();
+            const int x = e.available.left() + (e.available.width() - framed.width()) / 2;
+            const int y = e.available.top() + 20 + (e.available.height() - 20 - framed.height()) / 2;
+            ASSERT_NE(QPoint(x, y), framed.topLeft()) << "no room to move the window";
+            mClient->Move(id, x, y);
+            e.normal.moveTopLeft(QPoint(x + seen.frame.left(), y + seen.frame.top()));
+            break;
+        }
+        case Gesture::ResizeLarger:
+            e.normal.setSize(seen.content.size() + QSize(60, 30));
+            mClient->Resize(id, e.normal.width(), e.normal.height());
+            break;
+        case Gesture::Maximize:
+        case Gesture::Unmaximize:
+            e.maximized = g == Gesture::Maximize;
+            mClient->SetMaximized(id, e.maximized);
+            break;
+        case Gesture::FullScreen:
+        case Gesture::LeaveFullScreen:
+            mClient->SetFullScreen(id, g == Gesture::FullScreen);
+            break;
+        case Gesture::Undecorate:
+        case Gesture::Decorate:
+            e.undecorated = g == Gesture::Undecorate;
+            mClient->SetUndecorated(id, e.undecorated);
+            break;
+        case Gesture::Minimize:
+            mClient->Minimize(id);
+            break;
+        case Gesture::ChooseInWindowMenu: {
+            auto* item = qobject_cast<WindowMenuItem*>(mApp->MenuBar().WindowMenu()->actions().value(0));
+            ASSERT_TRUE(item);
+            item->trigger();
+            break;
+        }
+        case Gesture::FormatPAL:
+        case Gesture::Format720p:
+        case Gesture::FormatNTSC:
+            window->SetVideoFormat(FormatOf(g));
+            if (held)
+                e.heldFormat = FormatOf(g);
+            break;
+        }
+
+        // Reached...
+        QString mismatch;
+        const bool reached = QTest::qWaitFor(
+            [&] {
+                seen = mClient->Look(id);
+                mismatch = Mismatch(g, seen, e, *window);
+                return mismatch.isEmpty();
+            },
+            5000);
+        ASSERT_TRUE(reached) << done << ": " << mismatch.toStdString() << " (" << seen.Describe().toStdString() << ")";
+        // ... and kept.
+        const Seen reachedSeen = seen;
+        QElapsedTimer kept;
+        kept.start();
+        while (kept.elapsed() < 500) {
+            QTest::qWait(10);
+            seen = mClient->Look(id);
+            mismatch = Mismatch(g, seen, e, *window);
+            ASSERT_TRUE(mismatch.isEmpty())
+                << done << ": undone after " << kept.elapsed() << " ms, " << mismatch.toStdString() << ": "
+                << reachedSeen.Describe().toStdString() << " became " << seen.Describe().toStdString();
+        }
+
+        // What the window is now, for the next gesture.
+        if (!seen.maximized && !seen.fullscreen && !seen.hidden) {
+            e.normal = seen.content;
+            e.frame = seen.frame;
+            e.heldFormat.reset();
+            if (!FormatOf(g).isEmpty() && seen.frame == e.decoratedFrame)
+                e.formatSizes[FormatOf(g)] = seen.content.size();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterTheFirstFraming, FramedWindowGestures,
+    ::testing::Values(
+        GestureRow { "MoveMaximizeUnmaximize", { Gesture::Move, Gesture::Maximize, Gesture::Unmaximize } },
+        GestureRow { "MoveFullScreenAndBack", { Gesture::Move, Gesture::FullScreen, Gesture::LeaveFullScreen } },
+        GestureRow { "MaximizedThenFullScreenAndBack",
+            { Gesture::Maximize, Gesture::FullScreen, Gesture::LeaveFullScreen, Gesture::Unmaximize } },
+        GestureRow {
+            "ResizeLargerMaximizeUnmaximize", { Gesture::ResizeLarger, Gesture::Maximize, Gesture::Unmaximize } },
+        GestureRow {
+            "MoveMinimizeChooseInWindowMenu", { Gesture::Move, Gesture::Minimize, Gesture::ChooseInWindowMenu } },
+        GestureRow { "MaximizeMinimizeChooseInWindowMenu",
+            { Gesture::Maximize, Gesture::Minimize, Gesture::ChooseInWindowMenu } },
+        GestureRow { "MoveUndecorateDecorate", { Gesture::Move, Gesture::Undecorate, Gesture::Decorate } },
+        GestureRow { "FormatWhileUndecorated", { Gesture::Undecorate, Gesture::FormatPAL, Gesture::Decorate } },
+        GestureRow { "FormatWhileMaximized",
+            { Gesture::FormatPAL, Gesture::FormatNTSC, Gesture::Move, Gesture::Maximize, Gesture::FormatPAL,
+                Gesture::Unmaximize } },
+        GestureRow { "FormatWhileFullScreen",
+            { Gesture::Format720p, Gesture::FormatNTSC, Gesture::Move, Gesture::FullScreen, Gesture::Format720p,
+                Gesture::LeaveFullScreen } }),
+    [](const ::testing::TestParamInfo<GestureRow>& info) { return std::string(info.param.name); });
