@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 using namespace vy;
@@ -129,6 +130,12 @@ struct GestureRow
     const char* name;
     std::vector<Gesture> gestures;
 };
+
+// The row's name in test names and messages, not its bytes.
+void PrintTo(const GestureRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 // What each gesture must leave, as the X server and openbox have it.
 struct Expected
