@@ -4,7 +4,9 @@
 // window that never takes the focus (so that the label editor stays open).
 // Started by the tests with
 //   vy_drag_source <text> <word> <x> <y>
-// it shows its window at (x, y) and prints "ready <x> <y> <sx> <sy>" with
+// (the text and the word percent-encoded UTF-8, so that they may hold any
+// character, NUL too) it shows its window at (x, y) and prints
+// "ready <x> <y> <sx> <sy>" with
 // the places on the screen of the middle of the selected word and of the
 // strip. It prints "drag" when a drag from its field starts and, once it has
 // ended, "ended <text>" with its text then (percent-encoded).
@@ -14,12 +16,14 @@
 // another about 100 ms later, and the next as soon as that one has ended (at
 // the next click), while the pointer is outside the viewport. A line "stop"
 // on its input gives up any drag that runs and ends its field's press; it
-// prints "stopped".
+// prints "stopped". A line "clip" puts its field's text on the clipboard,
+// as a copy in another program does; it prints "clipped".
 // It runs on until it is ended: the program a text is dropped on reads it
 // from the program it comes from after the drop.
 
 #include <QApplication>
 #include <QChildEvent>
+#include <QClipboard>
 #include <QCursor>
 #include <QDrag>
 #include <QLabel>
@@ -116,8 +120,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: vy_drag_source <text> <word> <x> <y>\n");
         return 2;
     }
-    const QString text = QString::fromUtf8(argv[1]);
-    const QString word = QString::fromUtf8(argv[2]);
+    const QString text = QString::fromUtf8(QByteArray::fromPercentEncoding(argv[1]));
+    const QString word = QString::fromUtf8(QByteArray::fromPercentEncoding(argv[2]));
     const int start = int(text.indexOf(word));
     if (word.isEmpty() || start < 0) {
         std::fprintf(stderr, "vy_drag_source: the word is not in the text\n");
@@ -147,10 +151,14 @@ int main(int argc, char** argv)
     QObject::connect(&input, &QSocketNotifier::activated, field, [field, &input] {
         char line[64];
         const ssize_t size = read(STDIN_FILENO, line, sizeof line);
-        if (size <= 0)
+        if (size <= 0) {
             input.setEnabled(false);
-        else if (QByteArray(line, int(size)).startsWith("stop"))
+        } else if (QByteArray(line, int(size)).startsWith("stop")) {
             field->Stop();
+        } else if (QByteArray(line, int(size)).startsWith("clip")) {
+            QGuiApplication::clipboard()->setText(field->toPlainText());
+            Say("clipped");
+        }
     });
 
     QTextCursor middle = selection;

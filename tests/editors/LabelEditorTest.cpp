@@ -39,19 +39,6 @@ using namespace vy::test;
 
 namespace {
 
-// Drops the data on the field at a place, as another program's drag does:
-// it enters there, moves once and is let go.
-void DropFromElsewhere(QPlainTextEdit* field, QPoint at, const QMimeData& mime)
-{
-    QWidget* viewport = field->viewport();
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(viewport, &enter);
-    QDragMoveEvent over(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(viewport, &over);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(viewport, &drop);
-}
-
 class LabelEditorTest : public ::testing::Test
 {
 protected:

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
@@ -33,6 +35,20 @@ inline void DragSelection(QPlainTextEdit* field, QPoint to)
             0, viewport, [viewport, to] { QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to); });
     });
     QTest::mouseMove(viewport, from + QPoint(QApplication::startDragDistance() + 10, 0));
+}
+
+// Drops the data on the field at a place, as another program's drag does:
+// it enters there, moves once and is let go. Events only, so that it runs
+// also where the platform runs no drags.
+inline void DropFromElsewhere(QPlainTextEdit* field, QPoint at, const QMimeData& mime)
+{
+    QWidget* viewport = field->viewport();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent over(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &over);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &drop);
 }
 
 } // namespace vy::test

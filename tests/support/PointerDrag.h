@@ -207,15 +207,16 @@ private:
 // The other program's text field, dragged from with the pointer of the X
 // server as a user drags (tests/dragsource): it says where its selected word
 // and its strip that takes no drops are, when a drag from it starts, and
-// its text once each has ended.
+// its text once each has ended; it also copies its text to the clipboard.
 class DragSourceProgram
 {
 public:
     DragSourceProgram(const QString& text, const QString& word, QPoint at)
     {
         mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        mProcess.start(
-            QStringLiteral(VY_DRAG_SOURCE), { text, word, QString::number(at.x()), QString::number(at.y()) });
+        const auto encoded = [](const QString& s) { return QString::fromLatin1(s.toUtf8().toPercentEncoding()); };
+        mProcess.start(QStringLiteral(VY_DRAG_SOURCE),
+            { encoded(text), encoded(word), QString::number(at.x()), QString::number(at.y()) });
     }
     ~DragSourceProgram()
     {
@@ -231,6 +232,13 @@ public:
     {
         mProcess.write("stop\n");
         return Heard(QStringLiteral("stopped"));
+    }
+
+    // Puts its text on the clipboard, as a copy there does; true once it has.
+    bool Clip()
+    {
+        mProcess.write("clip\n");
+        return Heard(QStringLiteral("clipped"));
     }
 
     // Whether it printed a line starting with the word (waiting for one),
