@@ -196,8 +196,7 @@ void LabelEditor::CreateControls()
 
     mLabelEdit = new LabelTextEdit(this);
     mLabelEdit->setObjectName(QStringLiteral("LabelEdit"));
-    mLabelEdit->SetInsertCheck([this](const QString& text) { return TextRefusal(text); });
-    mLabelEdit->SetDragCheck([this] { return FieldTextCheck(); });
+    mLabelEdit->SetInsertCheck([this] { return FieldTextCheck(); });
     mLabelEdit->SetBoundsMessage([](const QString& past) {
         return QStringLiteral("This change to the label cannot be made: its text would then have %1. %2")
             .arg(past, FieldBounds());
@@ -426,17 +425,12 @@ QString LabelEditor::FieldText() const
     return ToLabelText(mLabelEdit->Text());
 }
 
-QString LabelEditor::TextRefusal(const QString& fieldText)
-{
-    return FieldTextCheck()(fieldText);
-}
-
 std::function<QString(const QString& fieldText)> LabelEditor::FieldTextCheck()
 {
     const std::shared_ptr<VYLabel> label = Label();
     const std::shared_ptr<MovieHost> movie = label && mInitialized ? MovieOf(*label) : nullptr;
     if (!movie || AnimationRuns(*label))
-        return [](const QString&) { return QString(); };
+        return {};
     // The label is held while it is measured.
     return [label, refusal = movie->MakeLabelTextCheck(*label)](
                const QString& fieldText) { return refusal(ToLabelText(fieldText)); };

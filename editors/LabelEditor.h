@@ -126,13 +126,12 @@ private:
     void ApplyFieldFont();
     // The field's text with CR line breaks, as labels keep it.
     QString FieldText() const;
-    // Why the label may not take the field's text, with CR line breaks, in
-    // the style the controls show: its frames would then need more memory
-    // than allowed. Empty when it may.
-    QString TextRefusal(const QString& fieldText);
-    // TextRefusal for the texts the field may take in turn (a key, a paste,
-    // a drag at each place it moves to): the rest of the project is counted
-    // once, as it is made.
+    // Why the label may not take each field's text it is asked about, with
+    // CR line breaks, in the style the controls show: its frames would then
+    // need more memory than allowed (empty when it may). For the texts the
+    // field may take in turn (a paste, a drag at each place it moves to):
+    // the rest of the project is counted once, as it is made. Empty where
+    // nothing is counted (no project, or while it plays).
     std::function<QString(const QString& fieldText)> FieldTextCheck();
     // Shows the message without hiding the editor for the loss of focus.
     void ShowRefusal(const QString& message);

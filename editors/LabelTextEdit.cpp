@@ -1,7 +1,5 @@
 #include "editors/LabelTextEdit.h"
 
-#include "persistence/XMLToolbox.h"
-
 #include <QApplication>
 #include <QCursor>
 #include <QDragLeaveEvent>
@@ -38,44 +36,123 @@ bool TypesText(const QKeyEvent& event)
         || (c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate()) || c == QChar(9);
 }
 
-// Whether the field starts a paragraph at c. Every such character lies below
-// U+000E or from U+2028 on, so one test passes nearly every other one.
-bool EndsLine(QChar c)
+// Whether the UTF-16 unit may be one a label cannot keep: NUL, U+FDD0,
+// U+FDD1 or a surrogate (kept in a pair). One test passes every other unit.
+inline bool MayLeaveOut(char16_t u)
 {
-    const char16_t u = c.unicode();
+    return u == 0 || (u & 0xF800) == 0xD800 || (u & 0xFFFE) == 0xFDD0;
+}
+
+// Whether the units at i and i + 1 of data are a surrogate pair.
+inline bool PairAt(const char16_t* data, qsizetype size, qsizetype i)
+{
+    return (data[i] & 0xFC00) == 0xD800 && i + 1 < size && (data[i + 1] & 0xFC00) == 0xDC00;
+}
+
+// Whether the field starts a paragraph at u. Every such unit lies below
+// U+000E or from U+2028 on, so one test passes nearly every other one.
+inline bool EndsLine(char16_t u)
+{
     if (u > 13 && u < 0x2028)
         return false;
     return u == 10 || u == 13 || u == 0x2028 || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1;
 }
 
+// What PastBounds measures, read from a text in pieces, a unit at a time:
+// its lines, each only as far as one unit past the longest (a line that
+// long is named before anything else, so the rest need not be read), and
+// its units. A piece is read as it is, or as Keepable keeps it.
+struct BoundsReader
+{
+    qsizetype lines = 1;
+    qsizetype units = 0;
+    qsizetype line = 0;
+    bool afterCR = false;
+
+    // False once a line is too long: nothing more need be read.
+    template <bool keepable> bool Read(QStringView text)
+    {
+        constexpr qsizetype longest = LabelTextEdit::kLongestLine;
+        const auto* data = text.utf16();
+        const qsizetype size = text.size();
+        units += size;
+        for (qsizetype i = 0; i < size; ++i) {
+            // Nearly every unit lies between the last that ends a line
+            // below U+2028 and the first from there on, and is kept: such a
+            // run is read up to one unit past the longest line.
+            const qsizetype limit = std::min(size, i + longest + 1 - line);
+            const qsizetype from = i;
+            while (i < limit && char16_t(data[i] - 14) < 0x2028 - 14)
+                ++i;
+            line += i - from;
+            if (line > longest)
+                return false;
+            if (i == size)
+                break;
+            const char16_t u = data[i];
+            if (keepable && MayLeaveOut(u)) {
+                if (!PairAt(data, size, i)) {
+                    --units;
+                    continue;
+                }
+                ++i;
+                line += 2;
+            } else if (EndsLine(u)) {
+                // CR LF ends one line.
+                lines += u != 10 || !afterCR || line > 0;
+                afterCR = u == 13;
+                line = 0;
+            } else {
+                ++line;
+            }
+            if (line > longest)
+                return false;
+        }
+        return true;
+    }
+
+    QString Past() const
+    {
+        if (line > LabelTextEdit::kLongestLine)
+            return LabelTextEdit::LongLine();
+        if (lines > LabelTextEdit::kMostLines)
+            return QStringLiteral("more than %1 lines").arg(LabelTextEdit::kMostLines);
+        if (units > LabelTextEdit::kMostCharacters)
+            return QStringLiteral("more than %1 characters").arg(LabelTextEdit::kMostCharacters);
+        return QString();
+    }
+};
+
 } // namespace
 
 QString LabelTextEdit::PastBounds(const QString& text)
 {
-    const QChar* data = text.constData();
-    const qsizetype size = text.size();
-    qsizetype lines = 1;
-    // Each line is looked at up to one character past the longest: a line
-    // that long is named before anything else, so the rest need not be read.
-    for (qsizetype start = 0;;) {
-        const qsizetype limit = std::min(size, start + kLongestLine + 1);
-        qsizetype i = start;
-        while (i < limit && !EndsLine(data[i]))
-            ++i;
-        if (i - start > kLongestLine)
-            return QStringLiteral("more than %1 characters in a line").arg(kLongestLine);
-        if (i == size)
-            break;
-        if (data[i] == QChar(13) && i + 1 < size && data[i + 1] == QChar(10))
-            ++i;
-        ++lines;
-        start = i + 1;
-    }
-    if (lines > kMostLines)
-        return QStringLiteral("more than %1 lines").arg(kMostLines);
-    if (size > kMostCharacters)
-        return QStringLiteral("more than %1 characters").arg(kMostCharacters);
-    return QString();
+    BoundsReader reader;
+    reader.Read<false>(text);
+    return reader.Past();
+}
+
+QString LabelTextEdit::LongLine()
+{
+    return QStringLiteral("more than %1 characters in a line").arg(kLongestLine);
+}
+
+bool LabelTextEdit::HasLongLine(const QString& text)
+{
+    BoundsReader reader;
+    return !reader.Read<true>(text);
+}
+
+QString LabelTextEdit::PastBoundsWith(const QString& offered) const
+{
+    const QTextCursor cursor = textCursor();
+    const QString before = Text();
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    BoundsReader reader;
+    if (reader.Read<false>(QStringView(before).left(start)) && reader.Read<true>(offered))
+        reader.Read<false>(QStringView(before).mid(end));
+    return reader.Past();
 }
 
 QString LabelTextEdit::AsParagraphs(QString text)
@@ -86,21 +163,33 @@ QString LabelTextEdit::AsParagraphs(QString text)
 
 QString LabelTextEdit::Keepable(const QString& text)
 {
-    // What the project file carries, but the document's frame marks.
-    const auto kept = [&](qsizetype i) {
-        const char16_t u = text.at(i).unicode();
-        return u != 0xFDD0 && u != 0xFDD1 && XMLToolbox::XMLCarries(text, i);
-    };
+    // What a project file carries (XMLToolbox::XMLCarries), but the
+    // document's frame marks, read a unit at a time: a paste may offer
+    // megabytes.
+    const auto* data = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype size = text.size();
     // Nearly every text keeps all it has: it is not copied.
     qsizetype i = 0;
-    while (i < text.size() && kept(i))
-        ++i;
-    if (i == text.size())
+    while (i < size) {
+        if (!MayLeaveOut(data[i]))
+            ++i;
+        else if (PairAt(data, size, i))
+            i += 2;
+        else
+            break;
+    }
+    if (i == size)
         return text;
-    QString out = text.left(i);
-    for (; i < text.size(); ++i) {
-        if (kept(i))
-            out += text.at(i);
+    QString out;
+    out.reserve(size - 1);
+    out.append(text.constData(), i);
+    for (; i < size; ++i) {
+        if (!MayLeaveOut(data[i])) {
+            out += QChar(data[i]);
+        } else if (PairAt(data, size, i)) {
+            out += QChar(data[i]);
+            out += QChar(data[++i]);
+        }
     }
     return out;
 }
@@ -157,14 +246,17 @@ bool LabelTextEdit::AllFits() const
     return height <= room;
 }
 
-QString LabelTextEdit::Refusal(const QString& whole, Origin origin) const
+QString LabelTextEdit::Refusal(const QString& whole, const InsertCheck& check) const
 {
-    const InsertCheck& check = mDragging && mDragCheck ? mDragCheck : mInsertCheck;
-    if (origin == Origin::Offered && check) {
+    if (check) {
         if (QString refusal = check(whole); !refusal.isEmpty())
             return refusal;
     }
-    const QString past = PastBounds(whole);
+    return BoundsRefusal(PastBounds(whole));
+}
+
+QString LabelTextEdit::BoundsRefusal(const QString& past) const
+{
     if (past.isEmpty() || !mBoundsMessage)
         return past;
     return mBoundsMessage(past);
@@ -176,7 +268,7 @@ void LabelTextEdit::Refuse(const QString& message) const
         mRefusalNotice(message);
 }
 
-bool LabelTextEdit::MayInsert(const QString& text, Origin origin)
+bool LabelTextEdit::MayInsert(const QString& text, const InsertCheck& check)
 {
     const QTextCursor cursor = textCursor();
     const QString before = Text();
@@ -186,7 +278,7 @@ bool LabelTextEdit::MayInsert(const QString& text, Origin origin)
     // selected) the text is the whole, without a copy of what may be many
     // megabytes.
     const QString whole = start == 0 && end == before.size() ? text : QString(before).replace(start, end - start, text);
-    const QString refusal = Refusal(whole, origin);
+    const QString refusal = Refusal(whole, check);
     if (refusal.isEmpty())
         return true;
     Refuse(refusal);
@@ -201,7 +293,7 @@ bool LabelTextEdit::InsertChecked(const QString& text)
         if (kept.isEmpty())
             return false;
     }
-    if (!MayInsert(kept, Origin::Typed))
+    if (!MayInsert(kept, {}))
         return false;
     insertPlainText(AsParagraphs(kept));
     return true;
@@ -224,8 +316,15 @@ void LabelTextEdit::insertFromMimeData(const QMimeData* source)
     if (!source || isReadOnly())
         return;
     const QString offered = TextOf(*source);
+    const InsertCheck check = mCheckMaker ? mCheckMaker() : InsertCheck();
+    // Measured by its size before it is read whole, where nothing else is
+    // asked first: an offer of megabytes on one line is answered at once.
+    if (const QString past = check ? QString() : PastBoundsWith(offered); !past.isEmpty()) {
+        Refuse(BoundsRefusal(past));
+        return;
+    }
     const QString text = Keepable(offered);
-    if (text.isEmpty() || !MayInsert(text, Origin::Offered)) {
+    if (text.isEmpty() || !MayInsert(text, check)) {
         if (!offered.isEmpty() && text.isEmpty())
             Refuse(LeftOutMessage());
         return;
@@ -239,6 +338,10 @@ void LabelTextEdit::insertFromMimeData(const QMimeData* source)
 LabelTextEdit::DropAnswer LabelTextEdit::MeasureDrop(const QString& text, int place, DropKind kind) const
 {
     DropAnswer answer;
+    if (mDragTooLong) {
+        answer.refusal = BoundsRefusal(LongLine());
+        return answer;
+    }
     if (text.isEmpty()) {
         // All it offered was left out.
         if (mDragLeftOut)
@@ -263,7 +366,7 @@ LabelTextEdit::DropAnswer LabelTextEdit::MeasureDrop(const QString& text, int pl
         answer.changesNothing = true;
         return answer;
     }
-    answer.refusal = Refusal(whole, Origin::Offered);
+    answer.refusal = Refusal(whole, mDragCheck);
     answer.taken = answer.refusal.isEmpty();
     return answer;
 }
@@ -342,6 +445,7 @@ void LabelTextEdit::ForgetDrag()
     mDragging = false;
     mDragText.clear();
     mDragLeftOut = false;
+    mDragTooLong = false;
     mDragged.clear();
     mDragCheck = nullptr;
     mAnswered = false;
@@ -352,6 +456,12 @@ void LabelTextEdit::ForgetDrag()
 void LabelTextEdit::ReadDrag(const QMimeData& source)
 {
     const QString offered = TextOf(source);
+    if (!offered.isEmpty() && mCheckMaker)
+        mDragCheck = mCheckMaker();
+    // As a paste is refused by its size first.
+    mDragTooLong = !mDragCheck && HasLongLine(offered);
+    if (mDragTooLong)
+        return;
     mDragText = Keepable(offered);
     mDragLeftOut = mDragText.size() < offered.size();
     mDragged.setText(mDragText);
@@ -379,11 +489,8 @@ void LabelTextEdit::dragEnterEvent(QDragEnterEvent* event)
     // stays the same while the drag moves is measured once too.
     ForgetDrag();
     mDragging = true;
-    if (event->mimeData() && !isReadOnly()) {
+    if (event->mimeData() && !isReadOnly())
         ReadDrag(*event->mimeData());
-        if (mDragCheckMaker && !mDragText.isEmpty())
-            mDragCheck = mDragCheckMaker();
-    }
     // The first answer another program gets is the one to the drag's entry.
     AnswerDrag(event);
 }
@@ -468,7 +575,7 @@ void LabelTextEdit::keyPressEvent(QKeyEvent* event)
         const QString kept = Keepable(event->text());
         const bool leftOut = kept.size() < event->text().size();
         const QString text = AsParagraphs(kept);
-        if (!MayInsert(text, Origin::Typed)) {
+        if (!MayInsert(text, {})) {
             event->accept();
             return;
         }
@@ -488,7 +595,7 @@ void LabelTextEdit::inputMethodEvent(QInputMethodEvent* event)
     const QString kept = Keepable(event->commitString());
     const bool leftOut = kept.size() < event->commitString().size();
     const QString commit = AsParagraphs(kept);
-    if (!commit.isEmpty() && !MayInsert(commit, Origin::Typed)) {
+    if (!commit.isEmpty() && !MayInsert(commit, {})) {
         event->accept();
         return;
     }

@@ -13,7 +13,8 @@ namespace vy {
 // why): before the field lays it out, which for a long text takes far
 // longer than a key may wait. A paste or drop is first offered to a check
 // too, since a text of many megabytes takes as much memory to lay out as to
-// draw. The field holds plain text whose lines are its paragraphs: a line
+// draw; where there is none, one with a line past the bounds is refused
+// before it is read whole. The field holds plain text whose lines are its paragraphs: a line
 // separator that comes in becomes a paragraph break. Characters a label
 // cannot keep as themselves are left out of every text it takes, with a word
 // saying so (Keepable).
@@ -48,6 +49,12 @@ public:
     // field starts a paragraph: at CR, LF, CR LF, the paragraph and line
     // separators and the frame marks U+FDD0 and U+FDD1.
     static QString PastBounds(const QString& text);
+    // Whether the text, without the characters Keepable leaves out, has a
+    // line longer than the field takes: then so has any text it is part of,
+    // and that is what PastBounds names first (LongLine). Read only as far
+    // as the first such line.
+    static bool HasLongLine(const QString& text);
+    static QString LongLine();
 
     // The text with its line separators made paragraph breaks, as the field
     // holds it: the lines of one paragraph are laid out together, at the
@@ -69,20 +76,20 @@ public:
 
     // Why the field may not take a pasted or dropped text, given the whole
     // text it would then hold: a message, empty when it may. Asked also
-    // while a drag moves over the field, so it shows nothing itself.
+    // while a drag moves over the field, so it shows nothing itself. It is
+    // asked before the field's bounds.
     using InsertCheck = std::function<QString(const QString& wholeText)>;
+    // Makes the check for one paste, or for one drag at each place it moves
+    // to, so that what stays the same meanwhile is measured once; an empty
+    // one where there is nothing to check.
+    using CheckMaker = std::function<InsertCheck()>;
     // The message that says why a text past the bounds is left out, given PastBounds.
     using BoundsMessage = std::function<QString(const QString& past)>;
     // Shows why a text was left out.
     using RefusalNotice = std::function<void(const QString& message)>;
-    // Makes the check asked at each place one drag moves to, so that what
-    // stays the same while it moves is measured once, as it enters. Without
-    // one, the insert check is asked.
-    using DragCheckMaker = std::function<InsertCheck()>;
 
     explicit LabelTextEdit(QWidget* parent = nullptr);
-    void SetInsertCheck(InsertCheck check) { mInsertCheck = std::move(check); }
-    void SetDragCheck(DragCheckMaker maker) { mDragCheckMaker = std::move(maker); }
+    void SetInsertCheck(CheckMaker maker) { mCheckMaker = std::move(maker); }
     void SetBoundsMessage(BoundsMessage message) { mBoundsMessage = std::move(message); }
     void SetRefusalNotice(RefusalNotice notice) { mRefusalNotice = std::move(notice); }
 
@@ -102,10 +109,6 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
-    // Where a text comes from: typed (a key, an input method, the editor's
-    // own buttons), or offered by a paste or a drop, which may be of any
-    // length and is also offered to the insert check.
-    enum class Origin { Typed, Offered };
     // A drop from anywhere, or the field's own drag with the move action,
     // which takes the dragged text out before it puts it where it lands.
     enum class DropKind { Insert, OwnMove };
@@ -128,13 +131,18 @@ private:
     // the paragraph breaks they become do.
     static QString TextOf(const QMimeData& source);
 
+    // PastBounds of the text the field would hold with the selection
+    // replaced by what Keepable keeps of offered, read without a copy of
+    // either.
+    QString PastBoundsWith(const QString& offered) const;
     // Why the field may not hold whole: empty when it may. The check is
-    // asked only for an offered text (the drag's own check during a drag).
-    QString Refusal(const QString& whole, Origin origin) const;
+    // asked first (an offered text's; none for a typed one).
+    QString Refusal(const QString& whole, const InsertCheck& check) const;
+    QString BoundsRefusal(const QString& past) const;
     void Refuse(const QString& message) const;
     // Whether the field may hold its text with the selection replaced by
     // text; says why when not.
-    bool MayInsert(const QString& text, Origin origin);
+    bool MayInsert(const QString& text, const InsertCheck& check);
     // What a drop of text at the place in the field's text would do.
     DropAnswer MeasureDrop(const QString& text, int place, DropKind kind) const;
     // MeasureDrop for the drag over the field, measured again only where the
@@ -158,8 +166,7 @@ private:
     // Whether all the text fits the field's height, so that it need not scroll.
     bool AllFits() const;
 
-    InsertCheck mInsertCheck;
-    DragCheckMaker mDragCheckMaker;
+    CheckMaker mCheckMaker;
     BoundsMessage mBoundsMessage;
     RefusalNotice mRefusalNotice;
 
@@ -170,6 +177,9 @@ private:
     QString mDragText;
     // Characters the field cannot keep were left out of mDragText.
     bool mDragLeftOut = false;
+    // The dragged text has a line too long for the field: refused at every
+    // place without being read further (mDragText stays empty).
+    bool mDragTooLong = false;
     QMimeData mDragged;
     QMimeData mNoText;
     InsertCheck mDragCheck;

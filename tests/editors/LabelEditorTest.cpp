@@ -3,6 +3,7 @@
 #include "EditorFakes.h"
 #include "editors/LabelEditorPlacement.h"
 #include "editors/LabelTextEdit.h"
+#include "persistence/XMLToolbox.h"
 #include "platform/MacRoman.h"
 #include "tests/model/TextWriter.h"
 #include "tests/support/AssertRecorder.h"
@@ -33,6 +34,9 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
+#include <random>
 
 using namespace vy;
 using namespace vy::test;
@@ -1363,6 +1367,142 @@ TEST(LabelText, SavedAndReadBackIsWhatTheFieldWouldHold)
         back->HandleOpen(DecodeTextFile(bytes));
         EXPECT_EQ(back->mText, LabelTextEdit::Keepable(text));
         EXPECT_EQ(back->mFont, QStringLiteral("FontName"));
+    }
+}
+
+// The field reads a text for what a label cannot keep one UTF-16 unit at a
+// time, and measures a paste or a drop against its bounds before it reads
+// the rest, without a copy, where it asks no check first: both give what
+// the plain rules give. Keepable leaves out what a data file does not carry
+// (XMLToolbox::XMLCarries) and the document's frame marks, for every unit
+// alone and beside the halves of a pair; the bounds are those of the text's
+// lines read one after another, also of what Keepable keeps; and a field
+// measuring so says and holds what a field reading each text whole (its
+// check passing all) does, whatever it held, for texts of lines about the
+// longest, of about as many lines or characters as it takes, and of every
+// kind of unit.
+TEST(LabelTextField, ItsShortcutsGiveWhatThePlainRulesGive)
+{
+    const auto plainKeepable = [](const QString& text) {
+        QString kept;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t u = text.at(i).unicode();
+            if (u != 0xFDD0 && u != 0xFDD1 && XMLToolbox::XMLCarries(text, i))
+                kept += text.at(i);
+        }
+        return kept;
+    };
+    const QString high(QChar(0xD83D)), low(QChar(0xDE00));
+    const QString besides[] = { QString(), QStringLiteral("a"), high, low };
+    for (int u = 0; u < 0x10000; ++u) {
+        for (const QString& before : besides) {
+            for (const QString& after : besides) {
+                const QString text = before + QChar(char16_t(u)) + after;
+                ASSERT_EQ(LabelTextEdit::Keepable(text), plainKeepable(text)) << "unit " << u;
+            }
+        }
+    }
+
+    // Lines of about the longest, ended or broken up by every kind of unit.
+    std::mt19937 random(43);
+    const char16_t units[] = { 10, 13, 0, 0xFDD0, 0xFDD1, 0xD83D, 0xDE00, 0x2028, 0x2029, 0xFFFE, u'y' };
+    const auto text = [&] {
+        QString t;
+        const int runs = int(random() % 6);
+        for (int r = 0; r < runs; ++r) {
+            t += QString(int(random() % (LabelTextEdit::kLongestLine + 50)), QChar('x'));
+            const int marks = 1 + int(random() % 3);
+            for (int m = 0; m < marks; ++m)
+                t += QChar(units[random() % std::size(units)]);
+        }
+        return t;
+    };
+    // And about as many lines or characters as the field takes, some of
+    // them left out.
+    const char16_t ends[] = { 10, 13, 0x2028, 0x2029 };
+    const auto bulk = [&](int lineLength, int lines) {
+        QString t;
+        for (int l = 0; l < lines; ++l) {
+            t += QString(lineLength, QChar('x'));
+            t += QChar(ends[random() % std::size(ends)]);
+        }
+        for (int k = int(random() % 30); k > 0; --k)
+            t.insert(qsizetype(random() % (t.size() + 1)), QChar(units[2 + random() % 4]));
+        return t;
+    };
+    QList<QString> texts;
+    for (int i = 0; i < 400; ++i)
+        texts << text();
+    for (int i = 0; i < 20; ++i) {
+        // CR LF is one line's end, CR x LF two.
+        texts << bulk(int(random() % 2), LabelTextEdit::kMostLines - 100 + int(random() % 300));
+        texts << bulk(LabelTextEdit::kLongestLine - 3 + int(random() % 4), 25);
+    }
+    const auto plainPastBounds = [](const QString& text) {
+        QList<qsizetype> lines { 0 };
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t u = text.at(i).unicode();
+            if (u == 13 && i + 1 < text.size() && text.at(i + 1) == QChar(10))
+                ++i;
+            if (u == 10 || u == 13 || u == 0x2028 || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1)
+                lines << 0;
+            else
+                ++lines.last();
+        }
+        if (*std::max_element(lines.begin(), lines.end()) > LabelTextEdit::kLongestLine)
+            return QStringLiteral("more than %1 characters in a line").arg(LabelTextEdit::kLongestLine);
+        if (lines.size() > LabelTextEdit::kMostLines)
+            return QStringLiteral("more than %1 lines").arg(LabelTextEdit::kMostLines);
+        if (text.size() > LabelTextEdit::kMostCharacters)
+            return QStringLiteral("more than %1 characters").arg(LabelTextEdit::kMostCharacters);
+        return QString();
+    };
+    for (const QString& t : std::as_const(texts)) {
+        ASSERT_EQ(LabelTextEdit::Keepable(t), plainKeepable(t));
+        ASSERT_EQ(LabelTextEdit::PastBounds(t), plainPastBounds(t));
+        ASSERT_EQ(LabelTextEdit::PastBounds(plainKeepable(t)), plainPastBounds(plainKeepable(t)));
+        ASSERT_EQ(LabelTextEdit::HasLongLine(t), plainPastBounds(plainKeepable(t)) == LabelTextEdit::LongLine());
+    }
+
+    struct Field
+    {
+        LabelTextEdit edit;
+        QStringList said;
+    };
+    const auto made = [](Field& f, bool checked) {
+        if (checked)
+            f.edit.SetInsertCheck([] { return [](const QString&) { return QString(); }; });
+        f.edit.SetBoundsMessage([](const QString& past) { return QStringLiteral("past: ") + past; });
+        f.edit.SetRefusalNotice([&f](const QString& message) { f.said << message; });
+        f.edit.resize(600, 200);
+    };
+    Field shortcut, whole;
+    made(shortcut, false);
+    made(whole, true);
+    const QString held[] = { QString(), QString(LabelTextEdit::kLongestLine - 20, QChar('y')), QStringLiteral("a\nb") };
+    for (const bool dropped : { false, true }) {
+        for (const QString& start : held) {
+            for (const QString& t : std::as_const(texts)) {
+                SCOPED_TRACE(std::string(dropped ? "dropped" : "pasted") + " onto " + std::to_string(start.size())
+                    + " characters");
+                for (Field* f : { &shortcut, &whole }) {
+                    f->edit.setPlainText(start);
+                    f->edit.moveCursor(QTextCursor::End);
+                    f->said.clear();
+                    if (dropped) {
+                        QMimeData mime;
+                        mime.setText(t);
+                        DropFromElsewhere(&f->edit, f->edit.cursorRect().center(), mime);
+                        QCoreApplication::sendPostedEvents();
+                    } else {
+                        QGuiApplication::clipboard()->setText(t);
+                        f->edit.paste();
+                    }
+                }
+                ASSERT_EQ(shortcut.edit.Text(), whole.edit.Text());
+                ASSERT_EQ(shortcut.said, whole.said);
+            }
+        }
     }
 }
 
