@@ -328,8 +328,12 @@ void LabelEditor::resizeEvent(QResizeEvent* event)
 void LabelEditor::AssociateWithLabel(const std::shared_ptr<VYLabel>& label)
 {
     // A text past the field's bounds (read from a project) would hold the
-    // program while the field lays it out: the editor stays as it was.
-    if (const QString past = label ? LabelTextEdit::PastBounds(label->mText) : QString(); !past.isEmpty()) {
+    // program while the field lays it out: the editor stays as it was. What
+    // the field shows leaves out what a label cannot keep, which one read
+    // from a file may hold (the label keeps it until its text is changed).
+    const bool longLine = label && LabelTextEdit::HasLongLine(label->mText);
+    const QString shown = label && !longLine ? LabelTextEdit::Keepable(ToFieldText(label->mText)) : QString();
+    if (const QString past = longLine ? LabelTextEdit::LongLine() : LabelTextEdit::PastBounds(shown); !past.isEmpty()) {
         ShowRefusal(QStringLiteral("This label cannot be edited: its text has %1. %2").arg(past, FieldBounds()));
         return;
     }
@@ -359,7 +363,9 @@ void LabelEditor::AssociateWithLabel(const std::shared_ptr<VYLabel>& label)
     mShowPointButton->setChecked(label->mShowPoint);
     ApplyFieldFont();
     mLabelEdit->setFocus();
-    mLabelEdit->setPlainText(ToFieldText(label->mText));
+    mLabelEdit->setPlainText(shown);
+    mLoadedText = label->mText;
+    mLoadedFieldText = mLabelEdit->Text();
     mLabelEdit->selectAll();
     SetWindowPosition();
     // The text field has the focus now; a loss of focus from before the load
@@ -478,7 +484,13 @@ void LabelEditor::UpdateLabel()
               label->mUnderline = underline;
               label->mShowPoint = showPoint;
           };
-    label->mText = FieldText();
+    // The label keeps its own text while the field shows it as it was
+    // loaded (a change of style); once the text is changed, it holds the
+    // field's, which leaves out what a label cannot keep: the user is told.
+    const QString fieldText = mLabelEdit->Text();
+    const bool loadedText = fieldText == mLoadedFieldText;
+    const bool leftOut = !loadedText && LabelTextEdit::Keepable(was.mText).size() < was.mText.size();
+    label->mText = loadedText ? mLoadedText : ToLabelText(fieldText);
     label->mFont = FontName();
     int size = 0;
     label->SetFontSize(SizeFromBox(&size) ? size : label->GetFontSize(false));
@@ -500,6 +512,8 @@ void LabelEditor::UpdateLabel()
     }
     label->Update();
     SetDirtyFlag();
+    if (leftOut)
+        mLabelEdit->TellLeftOut();
 }
 
 void LabelEditor::SetDirtyFlag()

@@ -7,6 +7,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -18,10 +19,17 @@ namespace vy {
 
 namespace {
 
-// Whether the field's own handling of the key types its text: what Qt's text
-// controls take as input (not Ctrl or Ctrl+Shift; a printable, format or
-// private-use character, a surrogate pair, or a tab).
-bool TypesText(const QKeyEvent& event)
+bool IsShortcut(Qt::KeyboardModifiers modifiers)
+{
+    return modifiers == Qt::ControlModifier || modifiers == (Qt::ShiftModifier | Qt::ControlModifier);
+}
+
+// Whether Qt 6.4's text control types the key's text (QInputControl's
+// isAcceptableInput): a format character, or, but with Ctrl or Ctrl+Shift, a
+// printable or private-use character, a surrogate pair or a tab. It drops
+// any other text without a word: an unassigned character, a noncharacter
+// (U+FFFE, U+FFFF, U+FDD0) or half a surrogate pair.
+bool QtTypes(const QKeyEvent& event)
 {
     const QString text = event.text();
     if (text.isEmpty())
@@ -29,11 +37,22 @@ bool TypesText(const QKeyEvent& event)
     const QChar c = text.at(0);
     if (c.category() == QChar::Other_Format)
         return true;
-    const Qt::KeyboardModifiers modifiers = event.modifiers();
-    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ShiftModifier | Qt::ControlModifier))
+    if (IsShortcut(event.modifiers()))
         return false;
     return c.isPrint() || c.category() == QChar::Other_PrivateUse
         || (c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate()) || c == QChar(9);
+}
+
+// Whether the key types its text into the field: what Qt types, and every
+// other key but a shortcut (Ctrl, Ctrl+Shift) or a control key, whose text
+// starts with a control character (Backspace, Escape; X11 gives NUL for
+// Ctrl+Space). Such a text is taken as a paste takes it.
+bool TypesText(const QKeyEvent& event)
+{
+    if (QtTypes(event))
+        return true;
+    const QString text = event.text();
+    return !text.isEmpty() && !IsShortcut(event.modifiers()) && text.at(0).category() != QChar::Other_Control;
 }
 
 // Whether the UTF-16 unit may be one a label cannot keep: NUL, U+FDD0,
@@ -199,11 +218,45 @@ QString LabelTextEdit::LeftOutMessage()
     return QStringLiteral("Some characters were left out of the text: a label cannot keep them.");
 }
 
-QString LabelTextEdit::TextOf(const QMimeData& source)
+void LabelTextEdit::TellLeftOut()
+{
+    if (mTaking > 0)
+        mTakenLeftOut = true;
+    else
+        Refuse(LeftOutMessage());
+}
+
+void LabelTextEdit::BeginTaking()
+{
+    if (mTaking++ == 0)
+        mTakenLeftOut = false;
+}
+
+void LabelTextEdit::EndTaking(bool later)
+{
+    if (--mTaking > 0 || !mTakenLeftOut)
+        return;
+    mTakenLeftOut = false;
+    if (later)
+        RefuseLater(LeftOutMessage());
+    else
+        Refuse(LeftOutMessage());
+}
+
+QString LabelTextEdit::TextOf(const QMimeData& source, bool* leftOut)
 {
     const QStringList formats = source.formats();
-    if (formats.isEmpty() || formats.first() != QLatin1String("text/markdown"))
-        return source.text();
+    if (formats.isEmpty() || formats.first() != QLatin1String("text/markdown")) {
+        QString text = source.text();
+        // Qt 6.4 on X11 takes a NUL that ends a text another program offers
+        // (as UTF8_STRING, STRING or TEXT) for the end of a C string and
+        // drops it: a text of one NUL comes through empty. A plain text
+        // offered that comes through empty is taken for such a text (an
+        // empty one, which no copy of a selection makes, is too).
+        *leftOut = text.isEmpty() && source.hasFormat(QStringLiteral("text/plain"));
+        return text;
+    }
+    *leftOut = false;
     const QByteArray markdown = source.data(QStringLiteral("text/markdown"));
     // Reading Markdown takes about 50 ms a megabyte, and what it shows is
     // hardly ever much shorter than its source: a source far longer than the
@@ -287,15 +340,20 @@ bool LabelTextEdit::MayInsert(const QString& text, const InsertCheck& check)
 
 bool LabelTextEdit::InsertChecked(const QString& text)
 {
+    BeginTaking();
+    const auto end = qScopeGuard([this] { EndTaking(); });
     const QString kept = Keepable(text);
-    if (kept.size() < text.size()) {
-        Refuse(LeftOutMessage());
-        if (kept.isEmpty())
-            return false;
+    const bool leftOut = kept.size() < text.size();
+    if (kept.isEmpty()) {
+        if (leftOut)
+            TellLeftOut();
+        return false;
     }
     if (!MayInsert(kept, {}))
         return false;
     insertPlainText(AsParagraphs(kept));
+    if (leftOut)
+        TellLeftOut();
     return true;
 }
 
@@ -315,7 +373,10 @@ void LabelTextEdit::insertFromMimeData(const QMimeData* source)
     // (see dropEvent), so no edit of Qt's is open while the cursor is shown.
     if (!source || isReadOnly())
         return;
-    const QString offered = TextOf(*source);
+    BeginTaking();
+    const auto end = qScopeGuard([this] { EndTaking(); });
+    bool leftOut = false;
+    const QString offered = TextOf(*source, &leftOut);
     const InsertCheck check = mCheckMaker ? mCheckMaker() : InsertCheck();
     // Measured by its size before it is read whole, where nothing else is
     // asked first: an offer of megabytes on one line is answered at once.
@@ -324,15 +385,18 @@ void LabelTextEdit::insertFromMimeData(const QMimeData* source)
         return;
     }
     const QString text = Keepable(offered);
-    if (text.isEmpty() || !MayInsert(text, check)) {
-        if (!offered.isEmpty() && text.isEmpty())
-            Refuse(LeftOutMessage());
+    leftOut = leftOut || text.size() < offered.size();
+    if (text.isEmpty()) {
+        if (leftOut)
+            TellLeftOut();
         return;
     }
+    if (!MayInsert(text, check))
+        return;
     insertPlainText(AsParagraphs(text));
     ensureCursorVisible();
-    if (text.size() < offered.size())
-        Refuse(LeftOutMessage());
+    if (leftOut)
+        TellLeftOut();
 }
 
 LabelTextEdit::DropAnswer LabelTextEdit::MeasureDrop(const QString& text, int place, DropKind kind) const
@@ -455,7 +519,8 @@ void LabelTextEdit::ForgetDrag()
 
 void LabelTextEdit::ReadDrag(const QMimeData& source)
 {
-    const QString offered = TextOf(source);
+    bool leftOut = false;
+    const QString offered = TextOf(source, &leftOut);
     if (!offered.isEmpty() && mCheckMaker)
         mDragCheck = mCheckMaker();
     // As a paste is refused by its size first.
@@ -463,7 +528,7 @@ void LabelTextEdit::ReadDrag(const QMimeData& source)
     if (mDragTooLong)
         return;
     mDragText = Keepable(offered);
-    mDragLeftOut = mDragText.size() < offered.size();
+    mDragLeftOut = leftOut || mDragText.size() < offered.size();
     mDragged.setText(mDragText);
 }
 
@@ -546,11 +611,15 @@ void LabelTextEdit::dropEvent(QDropEvent* event)
     // the lines of the text before, none of which holds the cursor, and
     // QPlainTextEdit then reads a line that is not there (it crashes where
     // the field shows a later line of a paragraph that wraps).
+    // Said once the drag has ended, with what the label left out of its
+    // own text (TellLeftOut) as the drop changed it.
+    BeginTaking();
     PutDropped(mAnsweredAt, mAnsweredKind);
     event->accept();
     if (mDragLeftOut)
-        RefuseLater(LeftOutMessage());
+        TellLeftOut();
     ForgetDrag();
+    EndTaking(true);
 }
 
 void LabelTextEdit::PutDropped(int place, DropKind kind)
@@ -571,27 +640,36 @@ void LabelTextEdit::PutDropped(int place, DropKind kind)
 
 void LabelTextEdit::keyPressEvent(QKeyEvent* event)
 {
-    if (TypesText(*event)) {
-        const QString kept = Keepable(event->text());
-        const bool leftOut = kept.size() < event->text().size();
-        const QString text = AsParagraphs(kept);
-        if (!MayInsert(text, {})) {
-            event->accept();
-            return;
-        }
-        if (text != event->text()) {
-            insertPlainText(text);
-            event->accept();
-            if (leftOut)
-                Refuse(LeftOutMessage());
-            return;
-        }
+    // Also what Qt's handling of a key changes (a cut, a paste, a character
+    // typed) says once, when it is done.
+    BeginTaking();
+    const auto end = qScopeGuard([this] { EndTaking(); });
+    if (!TypesText(*event)) {
+        PlainTextField::keyPressEvent(event);
+        return;
     }
-    PlainTextField::keyPressEvent(event);
+    event->accept();
+    const QString kept = Keepable(event->text());
+    const bool leftOut = kept.size() < event->text().size();
+    const QString text = AsParagraphs(kept);
+    if (text.isEmpty()) {
+        TellLeftOut();
+        return;
+    }
+    if (!MayInsert(text, {}))
+        return;
+    if (text == event->text() && QtTypes(*event))
+        PlainTextField::keyPressEvent(event);
+    else
+        insertPlainText(text);
+    if (leftOut)
+        TellLeftOut();
 }
 
 void LabelTextEdit::inputMethodEvent(QInputMethodEvent* event)
 {
+    BeginTaking();
+    const auto end = qScopeGuard([this] { EndTaking(); });
     const QString kept = Keepable(event->commitString());
     const bool leftOut = kept.size() < event->commitString().size();
     const QString commit = AsParagraphs(kept);
@@ -599,21 +677,19 @@ void LabelTextEdit::inputMethodEvent(QInputMethodEvent* event)
         event->accept();
         return;
     }
-    if (commit != event->commitString()) {
-        if (commit.isEmpty() && event->preeditString().isEmpty() && event->attributes().isEmpty()) {
-            // Nothing is left to take: the text stays as it is.
-            event->accept();
-        } else {
-            QInputMethodEvent taken(event->preeditString(), event->attributes());
-            taken.setCommitString(commit, event->replacementStart(), event->replacementLength());
-            PlainTextField::inputMethodEvent(&taken);
-            event->setAccepted(taken.isAccepted());
-        }
-        if (leftOut)
-            Refuse(LeftOutMessage());
-        return;
+    if (leftOut)
+        TellLeftOut();
+    if (commit == event->commitString()) {
+        PlainTextField::inputMethodEvent(event);
+    } else if (commit.isEmpty() && event->preeditString().isEmpty() && event->attributes().isEmpty()) {
+        // Nothing is left to take: the text stays as it is.
+        event->accept();
+    } else {
+        QInputMethodEvent taken(event->preeditString(), event->attributes());
+        taken.setCommitString(commit, event->replacementStart(), event->replacementLength());
+        PlainTextField::inputMethodEvent(&taken);
+        event->setAccepted(taken.isAccepted());
     }
-    PlainTextField::inputMethodEvent(event);
 }
 
 } // namespace vy

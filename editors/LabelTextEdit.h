@@ -16,8 +16,10 @@ namespace vy {
 // draw; where there is none, one with a line past the bounds is refused
 // before it is read whole. The field holds plain text whose lines are its paragraphs: a line
 // separator that comes in becomes a paragraph break. Characters a label
-// cannot keep as themselves are left out of every text it takes, with a word
-// saying so (Keepable).
+// cannot keep as themselves are left out of every text it takes, however it
+// comes (Keepable); what a label can keep is kept, also where Qt's own field
+// would drop it (a key typing U+FFFE). The field says so once for each
+// change that left some out, once the text is in.
 //
 // A drag is measured where it moves over the field, and refused there where
 // a drop would be: the program a dragged text comes from learns from these
@@ -69,6 +71,10 @@ public:
     static QString Keepable(const QString& text);
     // What the field says when it left characters out.
     static QString LeftOutMessage();
+    // Says that characters were left out (of a label's text the field could
+    // not show, when it is changed): once with the change the field is
+    // taking, if any, else at once.
+    void TellLeftOut();
 
     // The field's text, its lines ending at LF, every other character as the
     // field holds it (toPlainText makes no-break spaces plain ones).
@@ -128,8 +134,9 @@ private:
     // control reads it for a plain text field: the plain text of the
     // Markdown when that comes first, else the plain text (rich text is not
     // taken). Its line separators are left as they are: they end lines as
-    // the paragraph breaks they become do.
-    static QString TextOf(const QMimeData& source);
+    // the paragraph breaks they become do. leftOut is set where a plain text
+    // offered came through empty (see the source).
+    static QString TextOf(const QMimeData& source, bool* leftOut);
 
     // PastBounds of the text the field would hold with the selection
     // replaced by what Keepable keeps of offered, read without a copy of
@@ -143,6 +150,12 @@ private:
     // Whether the field may hold its text with the selection replaced by
     // text; says why when not.
     bool MayInsert(const QString& text, const InsertCheck& check);
+    // While the field takes a text (a key, a paste, a drop, an input
+    // method's), the word that characters were left out waits until the
+    // text is in, so that one change says it once; later once a drag has
+    // ended.
+    void BeginTaking();
+    void EndTaking(bool later = false);
     // What a drop of text at the place in the field's text would do.
     DropAnswer MeasureDrop(const QString& text, int place, DropKind kind) const;
     // MeasureDrop for the drag over the field, measured again only where the
@@ -169,6 +182,10 @@ private:
     CheckMaker mCheckMaker;
     BoundsMessage mBoundsMessage;
     RefusalNotice mRefusalNotice;
+    // How deep the texts being taken nest (a paste from a key), and whether
+    // characters were left out of what they put in.
+    int mTaking = 0;
+    bool mTakenLeftOut = false;
 
     // The drag over the field: its text, read once when it enters (and
     // handed to Qt as mDragged), its check, and the answer for the place it

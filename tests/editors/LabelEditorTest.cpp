@@ -1200,6 +1200,62 @@ TEST_F(LabelEditorTest, AWordDraggedFromAnotherProgramWhereItDoesNotFitStaysInTh
     }
 }
 
+// Another program's text of one NUL comes through Qt 6.4's X11 clipboard
+// and drags empty (Qt takes a NUL ending a text for the end of a C string).
+// Pasted with Ctrl+V, or dragged onto the field and let go there, it is
+// refused with the word that characters were left out, as every text of
+// nothing a label can keep is; the label stays as it was, and a drag leaves
+// the text in the other program.
+TEST_F(LabelEditorTest, ANulAloneFromAnotherProgramIsRefusedWithAWord)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "Another program's clipboard and drags run only under an X server.";
+    ASSERT_TRUE(HaveXdotool()) << "xdotool is needed (scripts/deps.sh installs it)";
+    const QString nul(QChar(0));
+    auto label = mWorld.AddLabel(100, 300, QStringLiteral("Port"));
+    LabelEditor* editor = EditWide(label);
+    ASSERT_TRUE(editor);
+    QPlainTextEdit* field = editor->LabelEdit();
+    field->moveCursor(QTextCursor::End);
+    DragSourceProgram source(nul, nul, QPoint(100, editor->frameGeometry().bottom() + 60));
+    const QStringList ready = source.Said(QStringLiteral("ready")).split(' ');
+    ASSERT_EQ(ready.size(), 4) << "the other program did not start";
+    const QStringList leftOut { LabelTextEdit::LeftOutMessage() };
+
+    {
+        SCOPED_TRACE("pasted");
+        ASSERT_TRUE(source.Clip());
+        const test::MessageRecorder messages;
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(messages.Messages(), leftOut);
+        EXPECT_EQ(field->toPlainText(), QStringLiteral("Port"));
+        EXPECT_EQ(label->mText, QStringLiteral("Port"));
+        EXPECT_EQ(mWorld.mWindow.mDirtyMarks, 0);
+    }
+    {
+        SCOPED_TRACE("dragged");
+        const test::MessageRecorder messages;
+        QWidget* viewport = field->viewport();
+        const DragPlaces places(viewport);
+        const QPoint from(ready[0].toInt(), ready[1].toInt());
+        ASSERT_TRUE(
+            Xdotool({ "mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1", "mousemove",
+                QString::number(from.x() + 2 * QApplication::startDragDistance()), QString::number(from.y()) }));
+        const QPoint at = field->cursorRect().center();
+        const QPoint global = viewport->mapToGlobal(at);
+        ASSERT_TRUE(Xdotool({ "mousemove", QString::number(global.x()), QString::number(global.y()) }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return places.mPlaces.contains(at); }, DragSourceProgram::kWaitMs))
+            << "the drag did not reach the field";
+        ASSERT_TRUE(Xdotool({ "mouseup", "1" }));
+        EXPECT_EQ(source.TextAfterDrag(), nul) << "the other program lost its text";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return messages.Any(); }, DragSourceProgram::kWaitMs));
+        EXPECT_EQ(messages.Messages(), leftOut);
+        EXPECT_EQ(field->toPlainText(), QStringLiteral("Port"));
+        EXPECT_EQ(label->mText, QStringLiteral("Port"));
+        EXPECT_EQ(mWorld.mWindow.mDirtyMarks, 0);
+    }
+}
+
 // A label whose text lies past the field's bounds (as a project may hold) is
 // not put into the field: the editor says why and stays as it was, hidden or
 // showing the label before. A text at every bound is edited, also in the

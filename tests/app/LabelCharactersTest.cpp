@@ -1,0 +1,304 @@
+#include "app/MainMenuBar.h"
+#include "editors/LabelEditor.h"
+#include "editors/LabelTextEdit.h"
+#include "model/Point.h"
+#include "model/VYLabel.h"
+#include "movie/FxMovie.h"
+#include "movie/widgets/MovieControl.h"
+#include "persistence/XMLToolbox.h"
+#include "platform/MacRoman.h"
+#include "tests/app/RealWindowsFixture.h"
+#include "tests/support/FieldDrag.h"
+#include "tests/support/TestFiles.h"
+#include "window/MainWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+
+using namespace vy;
+
+namespace {
+
+// The application with real project windows and the real label editor, on
+// copies of the two-trip project whose label "Denver" holds what a case puts
+// in its data file.
+class LabelCharacters : public test::RealWindowsFixture
+{
+protected:
+    void SetUp() override
+    {
+        RealWindowsFixture::SetUp();
+        LabelEditor::Install();
+    }
+    void TearDown() override
+    {
+        if (LabelEditor* editor = LabelEditor::Current())
+            editor->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        RealWindowsFixture::TearDown();
+    }
+
+    // A copy of the project whose Denver label holds the bytes given as its
+    // text in the data file.
+    QString Package(const QByteArray& denver)
+    {
+        const QString package = mDir.filePath(QStringLiteral("Trip%1.vyop").arg(++mPackages));
+        EXPECT_EQ(test::CopyFolder(QStringLiteral(VY_TEST_DATA_DIR "/two_trips.vyop"), package), QString());
+        QByteArray data = test::ReadFile(package + "/xml_data.vyo");
+        EXPECT_TRUE(data.contains(">Denver<"));
+        data.replace(">Denver<", ">" + denver + "<");
+        EXPECT_TRUE(test::WriteFile(package + "/xml_data.vyo", data));
+        return package;
+    }
+
+    // The label of the point at 120,300 (Denver's) in the window.
+    static std::shared_ptr<VYLabel> Denver(MainWindow* window)
+    {
+        const auto movie = std::dynamic_pointer_cast<FxMovie>(window->GetMovieDocument());
+        if (!movie)
+            return nullptr;
+        for (const std::shared_ptr<Point>& point : movie->GetAllTripSegmentPoints(0, false))
+            if (point->x == 120 && point->y == 300)
+                return point->mLabel;
+        return nullptr;
+    }
+
+    // Opens the label editor with a click on the label in the preview.
+    static LabelEditor* ClickOn(MainWindow* window, const std::shared_ptr<VYLabel>& label)
+    {
+        MovieControl* preview = window->MovieView();
+        const QPoint at(label->GetBoxLeft() + 3, label->GetBoxTop() + 3);
+        QTest::mouseClick(preview, Qt::LeftButton, Qt::NoModifier, at);
+        LabelEditor* editor = LabelEditor::Current();
+        return editor && editor->Label() == label && editor->isVisible() ? editor : nullptr;
+    }
+
+    // The text of Denver's label in the package's data file, read as a
+    // project reads it (into a label of the point given).
+    static QString SavedDenver(const QString& package, const std::shared_ptr<Point>& anchor)
+    {
+        const QString data = DecodeTextFile(test::ReadFile(package + "/xml_data.vyo"));
+        int pos = 0;
+        for (QString point;
+             !(point = XMLToolbox::GetXMLTagRegion(data, QStringLiteral("Point"), pos, true)).isEmpty();) {
+            const QString tag = XMLToolbox::GetXMLTag(point, QStringLiteral("Point"));
+            if (XMLToolbox::GetXMLParamNumber(tag, QStringLiteral("x"), 0) != 120
+                || XMLToolbox::GetXMLParamNumber(tag, QStringLiteral("y"), 0) != 300)
+                continue;
+            VYLabel label(anchor, Qt::white, 0, 0);
+            label.HandleOpen(XMLToolbox::GetXMLTagRegion(point, VYLabel::xmlTag(), true));
+            return label.mText;
+        }
+        ADD_FAILURE() << "no label at 120,300 in the saved data file";
+        return {};
+    }
+
+    int mPackages = 0;
+};
+
+// The field's text as the label keeps it, CR between lines.
+QString LabelText(QPlainTextEdit* field)
+{
+    return field->toPlainText().replace(QChar(10), QChar(13));
+}
+
+} // namespace
+
+// One rule for every way text comes into a label: what a label cannot keep
+// (NUL, U+FDD0 and U+FDD1, which Qt's text document takes for paragraph
+// marks, half a surrogate pair) is left out with a word saying so, and what
+// it can keep (U+FFFE, U+FFFF) is kept. The label editor on a real project
+// window takes each character between two letters and alone (twice), from
+// the project's file (the editor, opened with a click on the label, leaves
+// it out of what it shows and tells when the first change leaves it out of
+// the label too), pasted with Ctrl+V, dropped, typed (a key whose text holds
+// it) and put in by an input method; the label then holds what the field
+// shows, and File > Save writes what reads back as that. Opened and closed,
+// or made bold, a label keeps its text as the file had it; only NUL, which
+// no data file brings back, is left out when it is saved.
+TEST_F(LabelCharacters, EveryWayTextComesInKeepsWhatALabelCanKeepAndSaysWhatItLeftOut)
+{
+    const QString leftOut = LabelTextEdit::LeftOutMessage();
+    const QChar nul(0);
+    struct Character
+    {
+        const char* name;
+        QChar c;
+        // A label keeps it.
+        bool kept;
+        // How a data file holds it, and what a project reads from that.
+        QByteArray inFile;
+        QString fromFile;
+    };
+    const Character characters[] = {
+        { "NUL", nul, false, QByteArray(1, '\0'), QString(nul) },
+        { "U+FDD0", QChar(0xFDD0), false, "&#64976;", QString(QChar(0xFDD0)) },
+        { "U+FDD1", QChar(0xFDD1), false, "&#64977;", QString(QChar(0xFDD1)) },
+        { "U+FFFE", QChar(0xFFFE), true, "&#65534;", QString(QChar(0xFFFE)) },
+        { "U+FFFF", QChar(0xFFFF), true, "&#65535;", QString(QChar(0xFFFF)) },
+        // No data file holds one: a reference to it is read as its text.
+        { "half a surrogate pair", QChar(0xD83D), false, "&#55357;", QStringLiteral("&#55357;") },
+    };
+
+    enum class Way {
+        FileThenEdit,
+        FileThenUndone,
+        FileThenNulPasted,
+        FileNotEdited,
+        FileMadeBold,
+        Paste,
+        Drop,
+        Typing,
+        InputMethod
+    };
+    const struct
+    {
+        const char* name;
+        Way way;
+    } ways[] = {
+        { "from the file, then a letter typed", Way::FileThenEdit },
+        { "from the file, then a letter typed and undone", Way::FileThenUndone },
+        { "from the file, then a text holding a NUL pasted", Way::FileThenNulPasted },
+        { "from the file, the editor opened and closed", Way::FileNotEdited },
+        { "from the file, the label made bold", Way::FileMadeBold },
+        { "pasted with Ctrl+V", Way::Paste },
+        { "dropped", Way::Drop },
+        { "typed", Way::Typing },
+        { "put in by an input method", Way::InputMethod },
+    };
+
+    for (const auto& way : ways) {
+        for (const Character& ch : characters) {
+            for (const bool alone : { false, true }) {
+                SCOPED_TRACE(std::string(way.name) + ", " + ch.name + (alone ? " alone" : " between letters"));
+                const bool fromFile = way.way <= Way::FileMadeBold;
+                const QString inText = alone ? QString(ch.c) + ch.c : QStringLiteral("a") + ch.c + "b";
+                const QByteArray inFile = alone ? ch.inFile + ch.inFile : "a" + ch.inFile + "b";
+                const QString read = alone ? ch.fromFile + ch.fromFile : QStringLiteral("a") + ch.fromFile + "b";
+                const bool keeps = ch.kept || (fromFile && read != inText);
+                const QString keptOf = keeps ? read : alone ? QString() : QStringLiteral("ab");
+
+                const QString package = Package(fromFile ? inFile : QByteArray("Denver"));
+                mApp->HandleOpen(package);
+                ASSERT_FALSE(mApp->MainWindows().isEmpty());
+                MainWindow* window = Real(mApp->MainWindows().last());
+                ASSERT_EQ(window->GetProjectFolder(), package);
+                const std::shared_ptr<VYLabel> label = Denver(window);
+                ASSERT_TRUE(label);
+                const QString before = fromFile ? read : QStringLiteral("Denver");
+                ASSERT_EQ(label->mText, before);
+                ASSERT_EQ(mMessages, QStringList());
+
+                LabelEditor* editor = ClickOn(window, label);
+                ASSERT_TRUE(editor);
+                QPlainTextEdit* field = editor->LabelEdit();
+                // The editor shows what the label can keep, and says nothing yet.
+                EXPECT_EQ(LabelText(field), fromFile ? keptOf : before);
+                EXPECT_EQ(mMessages, QStringList());
+                EXPECT_EQ(label->mText, before);
+                QTest::keyClick(field, Qt::Key_End);
+
+                QString expected;
+                bool says = false;
+                switch (way.way) {
+                case Way::FileThenEdit:
+                    QTest::keyClick(field, Qt::Key_S);
+                    expected = keptOf + "s";
+                    says = !keeps;
+                    break;
+                case Way::FileThenUndone:
+                    // Undone, the label is again all the file held.
+                    QTest::keyClick(field, Qt::Key_S);
+                    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+                    expected = read;
+                    says = !keeps;
+                    break;
+                case Way::FileThenNulPasted:
+                    // One change, one word.
+                    QGuiApplication::clipboard()->setText(QStringLiteral("s") + nul + "t");
+                    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+                    expected = keptOf + "st";
+                    says = true;
+                    break;
+                case Way::FileNotEdited:
+                    QTest::keyClick(field, Qt::Key_Return);
+                    EXPECT_FALSE(editor->isVisible());
+                    expected = read;
+                    break;
+                case Way::FileMadeBold:
+                    QTest::mouseClick(editor->BoldButton(), Qt::LeftButton);
+                    EXPECT_TRUE(label->mBold);
+                    expected = read;
+                    break;
+                case Way::Paste:
+                    QGuiApplication::clipboard()->setText(inText);
+                    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+                    expected = before + keptOf;
+                    says = !keeps;
+                    break;
+                case Way::Drop: {
+                    QMimeData mime;
+                    mime.setText(inText);
+                    test::DropFromElsewhere(field, field->cursorRect().center(), mime);
+                    // The field says why once the drag has ended.
+                    QCoreApplication::sendPostedEvents();
+                    expected = before + keptOf;
+                    says = !keeps;
+                    break;
+                }
+                case Way::Typing: {
+                    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, inText);
+                    QCoreApplication::sendEvent(field, &press);
+                    // A key whose text starts with a control character is a
+                    // control key, as Escape's or Backspace's is (X11 gives
+                    // NUL for Ctrl+Space): it types nothing, and nothing is
+                    // left out.
+                    const bool controlKey = alone && ch.c == nul;
+                    expected = controlKey ? before : before + keptOf;
+                    says = !keeps && !controlKey;
+                    break;
+                }
+                case Way::InputMethod: {
+                    QInputMethodEvent event;
+                    event.setCommitString(inText);
+                    QCoreApplication::sendEvent(field, &event);
+                    expected = before + keptOf;
+                    says = !keeps;
+                    break;
+                }
+                }
+                EXPECT_EQ(label->mText, expected);
+                if (!fromFile || way.way == Way::FileThenEdit || way.way == Way::FileThenNulPasted) {
+                    EXPECT_EQ(LabelText(field), expected);
+                }
+                EXPECT_EQ(mMessages, says ? QStringList { leftOut } : QStringList());
+                const bool changed = way.way == Way::FileThenUndone || way.way == Way::FileMadeBold;
+                EXPECT_EQ(window->GetDirtyFlag(), changed || expected != before);
+
+                // Saved, the file reads back as what the label holds; a
+                // NUL, which no data file brings back, is left out.
+                mMessages.clear();
+                window->SetDirtyFlag(true);
+                ASSERT_TRUE(mApp->MenuBar().Dispatch(QStringLiteral("FileSave"), window));
+                EXPECT_EQ(mMessages, QStringList());
+                EXPECT_EQ(SavedDenver(package, label->mAnchorPoint.lock()), QString(expected).remove(nul));
+
+                if (LabelEditor* shown = LabelEditor::Current())
+                    shown->close();
+                window->close();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                mMessages.clear();
+            }
+        }
+    }
+}
