@@ -270,9 +270,10 @@ QString LabelTextEdit::TextOf(const QMimeData& source, bool* leftOut)
 LabelTextEdit::LabelTextEdit(QWidget* parent)
     : PlainTextField(parent)
 {
-    // Qt's field lets a text that fits it to the pixel scroll by a line (it
-    // wants a pixel more than the margin below the last line), and scrolls
-    // there while a drag rests on its bottom rows: past a label's only line.
+    // Qt 6.4's QPlainTextEdit lets a text that fits it to the pixel scroll
+    // by a line (its scroll range counts the viewport a pixel short of the
+    // margin below the last line), and its drag auto-scroll scrolls there
+    // while a drag rests on the bottom rows: past a label's only line.
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
         if (maximum > 0 && AllFits())
             verticalScrollBar()->setRange(0, 0);
@@ -486,8 +487,11 @@ void LabelTextEdit::AnswerDrag(QDragMoveEvent* event)
     // the text, so it shows no place to drop but still scrolls the field
     // while the drag rests at its edge.
     if (mShowsDropPlace) {
-        // Qt's leave takes the place shown away (and stops the drag's
-        // auto-scroll, which its entry and moves start again).
+        // Qt 6.4's text control ignores a move it cannot drop at but keeps
+        // showing the place of the move before; only a leave takes it away.
+        // The leave also marks QPlainTextEdit out of the drag and stops its
+        // auto-scroll: an entry takes the drag in again, and the move
+        // handed on below starts the auto-scroll again.
         QDragLeaveEvent leave;
         PlainTextField::dragLeaveEvent(&leave);
         QDragEnterEvent enter(
@@ -592,7 +596,10 @@ void LabelTextEdit::dropEvent(QDropEvent* event)
         ReadDrag(*event->mimeData());
     }
     const DropAnswer answer = AnswerAt(*event);
-    // Qt's leave takes away the place it showed and stops the drag's auto-scroll.
+    // The drop never reaches Qt's handling, which would end what the drag's
+    // moves started there: in Qt 6.4 a leave is the one way in to that, and
+    // takes away the place QPlainTextEdit showed and stops its auto-scroll
+    // timer (both kept private), which else runs on after the drop.
     QDragLeaveEvent leave;
     PlainTextField::dragLeaveEvent(&leave);
     if (!answer.taken || answer.changesNothing) {
