@@ -1,5 +1,7 @@
 #include "controls/ColorPickerControl.h"
 
+#include "controls/FocusReturn.h"
+
 #include <QColorDialog>
 #include <QPainter>
 
@@ -14,10 +16,14 @@ ColorPickerControl::ColorPickerControl(QWidget* parent)
 
 bool ColorPickerControl::ChooseColor(QWidget* parent, const QString& prompt, QColor* color)
 {
-    const QColor chosen = QColorDialog::getColor(*color, parent, prompt);
-    if (!chosen.isValid())
+    // QColorDialog::getColor's dialog, followed so that the keys go back to
+    // the window it was opened from (the label editor, a tool window).
+    QColorDialog dialog(*color, parent);
+    dialog.setWindowTitle(prompt);
+    FocusReturn::Follow(dialog);
+    if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid())
         return false;
-    *color = chosen;
+    *color = dialog.selectedColor();
     return true;
 }
 

@@ -23,8 +23,9 @@ public:
     QColor GetColor() const { return mColor; }
 
     // The modal colour dialog, titled with the prompt and opening on *color:
-    // true with the chosen colour in *color when the user confirmed. Every
-    // colour choice of the program goes through here.
+    // true with the chosen colour in *color when the user confirmed. When it
+    // closes, the keys go back to the window it was opened from
+    // (FocusReturn). Every colour choice of the program goes through here.
     static bool ChooseColor(QWidget* parent, const QString& prompt, QColor* color);
 
 protected:

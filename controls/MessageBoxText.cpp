@@ -1,5 +1,6 @@
 #include "controls/MessageBoxText.h"
 
+#include "controls/FocusReturn.h"
 #include "controls/UnbrokenCopy.h"
 
 #include <QLabel>
@@ -57,6 +58,7 @@ void ShowAsGiven(QMessageBox& box)
         informativeLabel->setTextFormat(Qt::PlainText);
     copy->Watch(box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")), text);
     copy->Watch(informativeLabel, informative);
+    FocusReturn::Follow(box);
 }
 
 } // namespace vy::MessageBoxText

@@ -20,8 +20,9 @@ QString Breakable(const QString& text);
 // text, so that a name that looks like markup ("<b>", "<a href=...>", "&lt;")
 // shows as it is; made breakable, so that the box stays on the screen; and
 // copied as given, without the places to break and with the characters Qt's
-// copy changes (a no-break space). Every message box of the program goes
-// through here once its texts are set.
+// copy changes (a no-break space). When the box closes, the keys go back to
+// the window it was shown over (FocusReturn). Every message box of the
+// program goes through here once its texts are set.
 void ShowAsGiven(QMessageBox& box);
 
 } // namespace vy::MessageBoxText

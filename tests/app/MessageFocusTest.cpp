@@ -1,0 +1,438 @@
+#include "app/MainMenuBar.h"
+#include "controls/TriStateBevel.h"
+#include "editors/LabelEditor.h"
+#include "editors/LabelTextEdit.h"
+#include "model/Point.h"
+#include "model/VYLabel.h"
+#include "movie/FxMovie.h"
+#include "movie/widgets/CustomFormatWindow.h"
+#include "tests/app/RealWindowsFixture.h"
+#include "tests/support/PointerDrag.h"
+#include "timeline/VoyentEffect.h"
+#include "window/MainWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+
+#include <functional>
+#include <vector>
+
+using namespace vy;
+
+namespace {
+
+// A user's steps, each taken once what it waits for is on the screen, from a
+// timer: they go on while a message's or dialog's own event loop runs.
+class Steps
+{
+public:
+    // Acts after the step before.
+    void Then(std::function<void()> act)
+    {
+        mSteps.push_back({ "the step before", [] { return true; }, std::move(act), 0, false });
+    }
+    // Waits for ready, then acts; the step fails when ready has not come in 10 s.
+    void Then(const char* what, std::function<bool()> ready, std::function<void()> act)
+    {
+        mSteps.push_back({ what, std::move(ready), std::move(act), 0, false });
+    }
+    // Waits till ready has held for 0.4 s (a window placed and shown where it
+    // stays), then acts; the step fails when that has not come in 10 s.
+    void ThenSteady(const char* what, std::function<bool()> ready, std::function<void()> act)
+    {
+        mSteps.push_back({ what, std::move(ready), std::move(act), 400, false });
+    }
+    // Waits as a user does before typing on, till the screen has settled:
+    // till ready has held for 0.4 s, 3 s at most, and acts in any case.
+    void ThenSettled(const char* what, std::function<bool()> ready, std::function<void()> act)
+    {
+        mSteps.push_back({ what, std::move(ready), std::move(act), 400, true });
+    }
+    // Empty when every step was taken; else the step whose wait failed.
+    std::string Run()
+    {
+        QTimer timer;
+        QElapsedTimer waited;
+        QElapsedTimer held;
+        size_t next = 0;
+        std::string failed;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (next >= mSteps.size() || !failed.empty())
+                return;
+            const Step& step = mSteps[next];
+            if (!step.ready())
+                held.invalidate();
+            else if (!held.isValid())
+                held.start();
+            const bool steady = held.isValid() && held.elapsed() >= step.holdMs;
+            if (!steady && !(step.settled && waited.elapsed() >= 3000)) {
+                if (waited.elapsed() > 10000)
+                    failed = step.what;
+                return;
+            }
+            held.invalidate();
+            step.act();
+            ++next;
+            waited.start();
+        });
+        waited.start();
+        timer.start(20);
+        if (!QTest::qWaitFor([&] { return next >= mSteps.size() || !failed.empty(); }, 120000) && failed.empty())
+            failed = next < mSteps.size() ? mSteps[next].what : "the steps";
+        return failed;
+    }
+
+private:
+    struct Step
+    {
+        std::string what;
+        std::function<bool()> ready;
+        std::function<void()> act;
+        qint64 holdMs;
+        bool settled;
+    };
+    std::vector<Step> mSteps;
+};
+
+// True once the window stands where it stood when asked last: placed by the
+// program and the window manager.
+class Placed
+{
+public:
+    bool operator()(const QWidget* window)
+    {
+        const QRect now = window ? window->frameGeometry() : QRect();
+        const bool same = window && window == mWindow && now == mPlace;
+        mWindow = window;
+        mPlace = now;
+        return same;
+    }
+
+private:
+    const QWidget* mWindow = nullptr;
+    QRect mPlace;
+};
+
+void Click(QWidget* widget, QPoint at)
+{
+    const QPoint global = widget->mapToGlobal(at);
+    test::Xdotool({ "mousemove", QString::number(global.x()), QString::number(global.y()), "click", "1" });
+}
+
+void Click(QWidget* widget)
+{
+    Click(widget, widget->rect().center());
+}
+
+void Keys(const QString& keys)
+{
+    test::Xdotool(QStringList { "key" } + keys.split(QLatin1Char(' ')));
+}
+
+QPushButton* ButtonCaptioned(QWidget* dialog, const QString& caption)
+{
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->isVisible() && button->text().remove(QLatin1Char('&')) == caption)
+            return button;
+    return nullptr;
+}
+
+// The keys of the real X server go where the window system sends them: to
+// the window that has its focus.
+class MessageFocus : public test::RealWindowsFixture
+{
+protected:
+    void SetUp() override
+    {
+        RealWindowsFixture::SetUp();
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "Keys go where the X server sends them: the test_app_message_focus*_x11 entries.";
+        ASSERT_TRUE(test::HaveXdotool());
+        // The messages themselves, as the user sees them.
+        SetMessageDialogHandler({});
+        LabelEditor::Install();
+        ASSERT_NO_FATAL_FAILURE(NewWindow());
+    }
+
+    // A new untitled project window in place of the one before, so that each
+    // case starts from the same route whatever the case before did to it.
+    void NewWindow()
+    {
+        if (mWindow) {
+            mWindow->SetDirtyFlag(false);
+            mWindow->close();
+        }
+        mWindow = Real(mApp->HandleNew(true));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(mWindow));
+    }
+
+    // A place on the map where "i" and "p" would insert route points.
+    QPoint OnTheMap(int frameX, int frameY) const
+    {
+        const MovieControl* canvas = mWindow->MovieView();
+        return { frameX * canvas->width() / canvas->mTargetWidth, frameY * canvas->height() / canvas->mTargetHeight };
+    }
+
+    // The project window has the keys, as after a click on it (with no
+    // window manager, a click gives none).
+    void ProjectWindowActive(Steps& steps)
+    {
+        steps.Then([this] { test::Xdotool({ "windowfocus", "--sync", QString::number(mWindow->winId()) }); });
+        steps.ThenSteady(
+            "the project window to be active in its place",
+            [this, placed = std::make_shared<Placed>()] { return (*placed)(mWindow) && mWindow->isActiveWindow(); },
+            [] {});
+    }
+
+    // The route as the project window shows it: its points and its duration.
+    QString Route() const
+    {
+        QStringList places;
+        for (const auto& point : mWindow->Movie()->GetAllTripSegmentPoints(0, false))
+            places << QStringLiteral("%1,%2").arg(point->x).arg(point->y);
+        return places.join(QLatin1Char(' ')) + QStringLiteral(" / ") + mWindow->MovieLengthText()->text();
+    }
+
+    MainWindow* mWindow = nullptr;
+};
+
+} // namespace
+
+// Under a window manager (openbox) a message over the label editor, a tool
+// window, closed and the window manager gave the keys to the project window
+// under it: "pip" typed next inserted route points there. Whatever raises the
+// message (a paste with characters a label cannot keep, a line too long, a
+// line break typed or clicked past the last line the field takes, or the
+// editor's colour dialog) and however it is closed (Return, Escape, a click
+// on OK), it is shown over the editor and then the editor is active with the
+// keys in its text field: "pip" lands in the label and the route is as it was.
+TEST_F(MessageFocus, AfterALabelEditorMessageTheKeysGoBackToTheLabel)
+{
+    const QString lines = QStringLiteral("a\r").repeated(LabelTextEdit::kMostLines - 1) + QStringLiteral("a");
+
+    enum class Raise { kPasteLeftOut, kPasteLongLine, kCtrlReturnPastLines, kNewLineButtonPastLines, kColorDialog };
+    enum class Close { kReturn, kEscape, kClickOK };
+    struct Raised
+    {
+        const char* name;
+        Raise raise;
+        QString text; // the label's text as the editor opens on it
+        QString clipboard;
+        QString message; // how the message starts; empty for the colour dialog
+        QString expected; // the label once "pip" is typed
+    };
+    const QString leftOut = LabelTextEdit::LeftOutMessage();
+    const QString refused = QStringLiteral("This change to the label cannot be made: its text would then have ");
+    const Raised raised[] = {
+        { "a paste holding a NUL", Raise::kPasteLeftOut, "Port Alba", QStringLiteral("a") + QChar(0) + "b", leftOut,
+            "abpip" },
+        { "a paste of a line too long", Raise::kPasteLongLine, "Port Alba",
+            QString(LabelTextEdit::kLongestLine + 1, QLatin1Char('x')), refused + "more than 400 characters in a line",
+            "pip" },
+        { "Ctrl+Return past the last line", Raise::kCtrlReturnPastLines, lines, {}, refused + "more than 2000 lines",
+            lines + "pip" },
+        { "the new-line button past the last line", Raise::kNewLineButtonPastLines, lines, {},
+            refused + "more than 2000 lines", lines + "pip" },
+        { "the colour dialog", Raise::kColorDialog, "Port Alba", {}, {}, "pip" },
+    };
+    const std::pair<const char*, Close> closes[] = {
+        { "Return", Close::kReturn },
+        { "Escape", Close::kEscape },
+        { "a click on OK", Close::kClickOK },
+    };
+
+    for (const Raised& r : raised) {
+        for (const auto& [closeName, close] : closes) {
+            SCOPED_TRACE(std::string(r.name) + ", closed by " + closeName);
+            ASSERT_NO_FATAL_FAILURE(NewWindow());
+            const auto points = mWindow->Movie()->GetAllTripSegmentPoints(0, false);
+            ASSERT_GE(points.size(), 2u);
+            const std::shared_ptr<VYLabel> label = points[1]->mLabel;
+            ASSERT_TRUE(label);
+            label->mText = r.text;
+            const QString route = Route();
+            if (!r.clipboard.isNull())
+                QApplication::clipboard()->setText(r.clipboard);
+            LabelEditor* editor = nullptr;
+            QPointer<QDialog> shown;
+            QWidget* shownOver = nullptr;
+            QWindow* transientFor = nullptr;
+            QString text;
+
+            // A click makes point 2 current; Return opens its label's editor.
+            Steps steps;
+            ProjectWindowActive(steps);
+            steps.Then([&] { Click(mWindow->MovieView(), OnTheMap(points[1]->x, points[1]->y)); });
+            steps.Then(
+                "point 2 to be current",
+                [&] {
+                    return mWindow->Voyent()->InsertPointButton()->text() == QStringLiteral("Insert After Point 2");
+                },
+                [] { Keys("Return"); });
+            Placed placed;
+            steps.ThenSteady(
+                "the label editor to show in its place, active, its text field with the keys",
+                [&] {
+                    editor = LabelEditor::Current();
+                    return placed(editor) && editor->isVisible() && editor->isActiveWindow()
+                        && editor->LabelEdit()->hasFocus()
+                        && editor->LabelEdit()->toPlainText().size() == r.text.size();
+                },
+                [&] {
+                    // The pointer rests on the map, where keys would insert points.
+                    const QPoint map = mWindow->MovieView()->mapToGlobal(OnTheMap(60, 420));
+                    test::Xdotool({ "mousemove", QString::number(map.x()), QString::number(map.y()) });
+                    switch (r.raise) {
+                    case Raise::kPasteLeftOut:
+                    case Raise::kPasteLongLine:
+                        Keys("ctrl+v");
+                        break;
+                    case Raise::kCtrlReturnPastLines:
+                        Keys("ctrl+End ctrl+Return");
+                        break;
+                    case Raise::kNewLineButtonPastLines:
+                        Keys("ctrl+End");
+                        Click(editor->AddReturnButton());
+                        break;
+                    case Raise::kColorDialog:
+                        Click(editor->ColorButton());
+                        break;
+                    }
+                });
+            steps.ThenSteady(
+                "the message to show in its place, active",
+                [&] {
+                    shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                    return placed(shown) && shown->isVisible() && shown->isActiveWindow();
+                },
+                [&] {
+                    shownOver = shown->parentWidget();
+                    transientFor = shown->windowHandle()->transientParent();
+                    if (auto* box = qobject_cast<QMessageBox*>(shown.data()))
+                        text = box->text();
+                    switch (close) {
+                    case Close::kReturn:
+                        Keys("Return");
+                        break;
+                    case Close::kEscape:
+                        Keys("Escape");
+                        break;
+                    case Close::kClickOK:
+                        if (QPushButton* ok = ButtonCaptioned(shown, QStringLiteral("OK")))
+                            Click(ok);
+                        break;
+                    }
+                });
+            steps.ThenSettled(
+                "the message to close",
+                [&] { return !shown && QApplication::activeModalWidget() == nullptr && QApplication::activeWindow(); },
+                [] {
+                    test::Xdotool({ "type", "--delay", "50", "pip" });
+                });
+            steps.ThenSettled(
+                "the keys to be taken", [&] { return editor->LabelEdit()->toPlainText().endsWith("pip"); }, [] {});
+            const std::string failed = steps.Run();
+            EXPECT_EQ(failed, "") << "a step never came";
+            if (!failed.empty())
+                continue;
+            EXPECT_TRUE(text.startsWith(r.message)) << text.toStdString();
+            EXPECT_EQ(shownOver, editor);
+            EXPECT_EQ(transientFor, editor->windowHandle());
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_EQ(QApplication::activeWindow(), editor);
+            EXPECT_TRUE(editor->LabelEdit()->hasFocus());
+            EXPECT_EQ(label->mText.right(20).toStdString(), r.expected.right(20).toStdString());
+            EXPECT_TRUE(label->mText == r.expected);
+            EXPECT_EQ(Route().toStdString(), route.toStdString());
+        }
+    }
+}
+
+// A message of a dialog of the project window: the Custom Format dialog
+// (Format > Add Custom Format...) refuses an empty name with a message; once
+// it closes, the keys go back to the dialog's name field, not to the map.
+TEST_F(MessageFocus, AfterADialogsMessageTheKeysGoBackToTheDialogsField)
+{
+    QMenu* format = mApp->MenuBar().FormatMenu();
+    ASSERT_TRUE(format);
+    QAction* add = nullptr;
+    for (QAction* item : format->actions())
+        if (item->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("Add Custom Format")))
+            add = item;
+    ASSERT_TRUE(add);
+
+    for (const auto& [closeName, closeKey] : { std::pair("Return", "Return"), std::pair("Escape", "Escape") }) {
+        SCOPED_TRACE(closeName);
+        const QString route = Route();
+        QPointer<CustomFormatWindow> dialog;
+        QPointer<QMessageBox> box;
+        QWidget* shownOver = nullptr;
+        QWidget* opened = nullptr;
+        QString text;
+        QString typed;
+
+        Steps steps;
+        ProjectWindowActive(steps);
+        steps.Then(
+            [&] { Click(mWindow->menuBar(), mWindow->menuBar()->actionGeometry(format->menuAction()).center()); });
+        steps.Then(
+            "the Format menu to open", [&] { return format->isVisible(); },
+            [&] { Click(format, format->actionGeometry(add).center()); });
+        Placed placed;
+        steps.ThenSteady(
+            "the Custom Format dialog to show in its place, active, its name field with the keys",
+            [&] {
+                dialog = qobject_cast<CustomFormatWindow*>(QApplication::activeModalWidget());
+                return placed(dialog) && dialog->isActiveWindow() && dialog->NameField()->hasFocus();
+            },
+            [&] {
+                opened = dialog;
+                const QPoint map = mWindow->MovieView()->mapToGlobal(OnTheMap(60, 420));
+                test::Xdotool({ "mousemove", QString::number(map.x()), QString::number(map.y()) });
+                Keys("ctrl+a BackSpace Return");
+            });
+        steps.ThenSteady(
+            "the message to show in its place, active",
+            [&] {
+                box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                return placed(box) && box->isActiveWindow();
+            },
+            [&] {
+                shownOver = box->parentWidget();
+                text = box->text();
+                Keys(closeKey);
+            });
+        steps.ThenSettled(
+            "the message to close",
+            [&] { return !box && QApplication::activeModalWidget() == dialog && QApplication::activeWindow(); },
+            [&] {
+                test::Xdotool({ "type", "--delay", "50", "pip" });
+            });
+        steps.ThenSettled(
+            "the keys to be taken", [&] { return dialog && !dialog->NameField()->text().isEmpty(); },
+            [&] {
+                typed = dialog->NameField()->text();
+                static_cast<QDialog*>(dialog.data())->reject();
+            });
+        ASSERT_EQ(steps.Run(), "");
+
+        EXPECT_EQ(text.toStdString(), "Please enter a name for this format.");
+        EXPECT_EQ(shownOver, opened);
+        EXPECT_EQ(typed.toStdString(), "pip");
+        EXPECT_EQ(Route().toStdString(), route.toStdString());
+    }
+}
