@@ -1,5 +1,7 @@
 #include "app/MessageDialogs.h"
 
+#include "app/App.h"
+#include "app/ProjectWindow.h"
 #include "controls/MessageBoxText.h"
 
 #include <QApplication>
@@ -15,9 +17,26 @@ MessageDialogHandler& Handler()
     return handler;
 }
 
+// The window a message belongs to, which it is shown over and gives the keys
+// back to when it closes: the one the user is in (a dialog, the label
+// editor) or, while none of the program's windows is active (a movie that
+// fails while the user works in another program), the project window in
+// front.
+QWidget* OwnerWindow()
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    const App* app = App::Instance();
+    const ProjectWindow* front = app ? app->GetTopMainWindow() : nullptr;
+    QWidget* window = front ? front->Widget() : nullptr;
+    return window && window->isVisible() ? window : nullptr;
+}
+
 MessageDialogResult ShowWithMessageBox(const MessageDialogRequest& request)
 {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(OwnerWindow());
     box.setWindowModality(Qt::ApplicationModal);
     box.setIcon(QMessageBox::NoIcon);
     box.setWindowTitle(request.mTitle.isEmpty() ? QApplication::applicationDisplayName() : request.mTitle);

@@ -6,6 +6,7 @@
 #include "model/VYLabel.h"
 #include "movie/FxMovie.h"
 #include "movie/widgets/CustomFormatWindow.h"
+#include "platform/UserMessage.h"
 #include "tests/app/RealWindowsFixture.h"
 #include "tests/support/PointerDrag.h"
 #include "timeline/VoyentEffect.h"
@@ -435,4 +436,39 @@ TEST_F(MessageFocus, AfterADialogsMessageTheKeysGoBackToTheDialogsField)
         EXPECT_EQ(typed.toStdString(), "pip");
         EXPECT_EQ(Route().toStdString(), route.toStdString());
     }
+}
+
+namespace {
+using MessageOwner = test::RealWindowsFixture;
+} // namespace
+
+// A message raised while none of the program's windows is active (a movie
+// that fails while the user works in another program) is shown over the
+// project window in front, not over no window at all.
+TEST_F(MessageOwner, AMessageRaisedWhileNoWindowIsActiveIsShownOverTheFrontProjectWindow)
+{
+    SetMessageDialogHandler({});
+    MainWindow* back = Real(mApp->HandleNew(true));
+    MainWindow* front = Real(mApp->HandleNew(true));
+    for (MainWindow* window : { front, back, front }) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+
+    QWidget* shownOver = nullptr;
+    bool shown = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = true;
+            shownOver = box->parentWidget();
+            box->accept();
+        }
+    });
+    answer.start(10);
+    ShowUserMessage(QStringLiteral("The movie could not be finished: the disk is full."));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(shownOver, front);
 }
