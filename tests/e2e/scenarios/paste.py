@@ -1,11 +1,13 @@
 """A paste into the label editor: a text too long for its field to lay out
 at once (ten megabytes on one line, 100,000 short lines) is refused at once
-with a message, and the label and the unsaved project are kept; a text at
-the field's bounds is taken at once, and the editor's window stays on the
-screen. The same ten megabytes pasted into the name field of Save As and
-into Go to Folder's path field are cut to what a one-line field keeps, at
-once; the browser's reason for the pasted folder and every window stay on
-the screen."""
+with a message, and the label and the unsaved project are kept; a text
+holding a NUL is taken without it, with a message, and once Return has
+closed that the keys go to the label, not to the map; a text at the field's
+bounds is taken at once, and the editor's window stays on the screen. The
+same ten megabytes pasted into the name field of Save As and into Go to
+Folder's path field are cut to what a one-line field keeps, at once; the
+browser's reason for the pasted folder and every window stay on the
+screen."""
 
 import os
 import re
@@ -14,7 +16,8 @@ import time
 
 import driver
 from driver import check, find, name, text_of, wait_for
-from steps import clipboard, click_map, data_file, fits_screen, front, keys, menu, quit_program, save_as, start
+from steps import (clipboard, click_map, data_file, duration_text, fits_screen, front, keys, menu, quit_program,
+                   save_as, start)
 
 # Well within what the field takes at once, well short of the minutes a
 # field without bounds takes (or of the timeout of a step).
@@ -44,23 +47,45 @@ def open_editor(p, text):
     wait_for("the label editor to show %r" % text, lambda: text_of(editor_field(p)) == text, 5)
 
 
+def message_saying(p, rx):
+    """The message box whose text matches rx; None while there is none."""
+    for w in p.windows():
+        if driver.role(w) in ("dialog", "alert") and driver.find_all(w, "label", rx):
+            return w
+    return None
+
+
 def paste_refused(p, why):
     """Ctrl+V: the message comes at once and says why; OK closes it."""
     focus_editor(p)
     started = time.time()
     driver.xdotool("key", "ctrl+v")
     rx = re.compile(r"This change to the label cannot be made: its text would then have %s\." % re.escape(why))
-
-    def box():
-        for w in p.windows():
-            if driver.role(w) in ("dialog", "alert") and driver.find_all(w, "label", rx):
-                return w
-        return None
-
-    message = wait_for("a message saying %r" % why, box, PROMPTLY)
+    message = wait_for("a message saying %r" % why, lambda: message_saying(p, rx), PROMPTLY)
     check(time.time() - started < PROMPTLY, "the message took %.1f s" % (time.time() - started))
     p.press(message, "OK")
-    wait_for("the message to close", lambda: box() is None)
+    wait_for("the message to close", lambda: message_saying(p, rx) is None)
+
+
+def left_out_then_typed(p):
+    """Return opens the editor; Ctrl+A, Ctrl+V of a text holding a NUL: the
+    text without it is taken and a message says so; Return closes it, and
+    the keys typed next go to the label, not to the map behind it (where "i"
+    and "p" insert route points)."""
+    before = duration_text(p)
+    keys(p, "Return")
+    focus_editor(p)
+    driver.xdotool("key", "ctrl+a", "ctrl+v")
+    rx = re.compile(re.escape("Some characters were left out of the text: a label cannot keep them."))
+    wait_for("a message saying characters were left out", lambda: message_saying(p, rx), PROMPTLY)
+    driver.xdotool("key", "Return")
+    wait_for("the message to close", lambda: message_saying(p, rx) is None)
+    field = editor_field(p)
+    wait_for("the label editor's field to have the keyboard focus again",
+             lambda: field.get_state_set().contains(driver.Atspi.StateType.FOCUSED), 5)
+    driver.xdotool("type", "pip")
+    wait_for("the label editor to show 'abpip'", lambda: text_of(editor_field(p)) == "abpip", 5)
+    check(duration_text(p) == before, "the route changed: %r, was %r" % (duration_text(p), before))
 
 
 def editor_shows(p, text):
@@ -157,6 +182,10 @@ def steps(p):
         ("and stays on the screen", editor_on_screen),
         ("Return hides the editor", hide_editor),
         ("File > Save As... saves the label Port Alba", label_saved),
+        ("a text holding a NUL on the clipboard", clipboard, "a\0b"),
+        ("the NUL left out with a message; Return closes it; pip lands in the label, the route as it was",
+         left_out_then_typed),
+        ("Return hides the editor", hide_editor),
         ("%d short lines on the clipboard" % LINES, clipboard, "\n".join(["Pier"] * LINES)),
         ("Return, Ctrl+A, Ctrl+V: the editor takes them at once", paste_taken),
         ("the editor's window stays on the screen", editor_on_screen),
