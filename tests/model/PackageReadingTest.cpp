@@ -137,8 +137,9 @@ TEST(IconPictures, TheQueueOfASaveWritesTheSameFilesAsOneByOne)
             queue.emplace(package);
         TextWriter writer;
         EXPECT_TRUE(world.mLayer->HandleSave(writer));
-        if (queue)
+        if (queue) {
             EXPECT_TRUE(queue->Finish());
+        }
         return test::FilesUnder(package);
     };
     const test::Files oneByOne = save(dir.filePath(QStringLiteral("One by one.vyop")), false);
@@ -363,14 +364,16 @@ TEST(HostileProject, APictureGoesOnlyIntoThePackageWhateverItsFolderIs)
                 ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(mine) == mine.size());
             }
             const QString icons = package + QStringLiteral("/icons");
-            if (c.folder && *c.folder)
+            if (c.folder && *c.folder) {
                 ASSERT_TRUE(QFile::link(QString::fromUtf8(c.folder), icons)) << where;
-            else if (c.folder)
+            } else if (c.folder) {
                 ASSERT_TRUE(QDir().mkpath(icons)) << where;
-            if (c.member && *c.member)
+            }
+            if (c.member && *c.member) {
                 ASSERT_TRUE(QFile::link(QString::fromUtf8(c.member), icons + QStringLiteral("/icon_1.bmp"))) << where;
-            else if (c.member)
+            } else if (c.member) {
                 WriteBmp(icons + QStringLiteral("/icon_1.bmp"), Gradient(2, 2, 9));
+            }
 
             std::optional<PictureWriteQueue> queue;
             if (queued)
@@ -380,9 +383,10 @@ TEST(HostileProject, APictureGoesOnlyIntoThePackageWhateverItsFolderIs)
             if (queue)
                 saved = queue->Finish() && saved;
             EXPECT_EQ(saved, c.landsIn != nullptr) << where;
-            if (c.landsIn)
+            if (c.landsIn) {
                 EXPECT_EQ(Rgb(QImage(package + QLatin1Char('/') + QString::fromUtf8(c.landsIn))), Rgb(picture->Image()))
                     << where;
+            }
             EXPECT_EQ(ReadText(outside + QStringLiteral("/mine.bmp")), QString::fromUtf8(mine)) << where;
             EXPECT_EQ(ReadText(package + QStringLiteral("/notes.txt")), QString::fromUtf8(mine)) << where;
             EXPECT_EQ(QDir(outside).entryList(QDir::Files), QStringList { QStringLiteral("mine.bmp") }) << where;

@@ -213,8 +213,9 @@ TEST(FrameComposing, AFadingTrailToAFarOffPoint)
             trip->mEffectSpeed = 2560;
             const int count = m.movie.CalculateMovieFrameCount();
             const int inPart = CheckFrames(m, Frames(-1, count + 1));
-            if (fade == 300)
+            if (fade == 300) {
                 EXPECT_GT(inPart, count / 2);
+            }
             std::vector<int> shuffled = Frames(0, count);
             std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
             for (const int repeated : { 5, 5, 5, count / 2, count / 2, count, count })
@@ -301,8 +302,9 @@ TEST(FrameComposing, ALegBeyondAnEdgeFoldsOntoTheOppositeEdgeOnlyWhereTheMapWrap
                         for (int x = edge.opposite.left(); x <= edge.opposite.right() && untouched; ++x)
                             untouched = frame.pixel(x, y) == backdrop.pixel(x, y);
                     foldShown = foldShown || !untouched;
-                    if (!folds)
+                    if (!folds) {
                         ASSERT_TRUE(untouched) << "frame " << f << ": the route beyond the edge is drawn";
+                    }
                 }
                 EXPECT_TRUE(legShown);
                 EXPECT_EQ(foldShown, folds);
