@@ -2,21 +2,84 @@
 
 #include "model/PieceRecorder.h"
 
+#include <QByteArray>
 #include <QPainter>
 #include <QRawFont>
 #include <QTextLine>
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace vy {
 
 namespace {
 
+// The glyphs Qt's shaping (HarfBuzz) takes for marks, as ranges of glyph
+// indexes in order: those the font's GDEF table classes as marks (glyph class
+// 3), and those of the characters Unicode calls non-spacing or enclosing
+// marks, which it places as marks where the font does not. It advances them
+// by nothing, whatever their own advance, which a monospaced font makes a
+// whole cell.
+using MarkRanges = std::vector<std::pair<quint32, quint32>>;
+
+MarkRanges MarksOf(const QRawFont& font)
+{
+    MarkRanges marks;
+    const QByteArray gdef = font.fontTable("GDEF");
+    const auto u16 = [&gdef](qsizetype at) -> quint32 {
+        return at >= 0 && at + 2 <= gdef.size() ? quint32(uchar(gdef[at])) << 8 | uchar(gdef[at + 1]) : 0;
+    };
+    constexpr quint32 kMark = 3;
+    const qsizetype classes = u16(4); // the glyph class definition's offset
+    if (classes != 0 && u16(classes) == 1) {
+        const quint32 start = u16(classes + 2);
+        const quint32 count = u16(classes + 4);
+        for (quint32 i = 0; i < count; ++i)
+            if (u16(classes + 6 + 2 * qsizetype(i)) == kMark)
+                marks.emplace_back(start + i, start + i);
+    } else if (classes != 0 && u16(classes) == 2) {
+        const quint32 ranges = u16(classes + 2);
+        for (quint32 r = 0; r < ranges; ++r) {
+            const qsizetype at = classes + 4 + 6 * qsizetype(r);
+            if (u16(at + 4) == kMark && u16(at) <= u16(at + 2))
+                marks.emplace_back(u16(at), u16(at + 2));
+        }
+    }
+    static const QString unicodeMarks = [] {
+        QString all;
+        for (char32_t c = 0; c <= QChar::LastValidCodePoint; ++c)
+            if (const QChar::Category category = QChar::category(c);
+                category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing)
+                all += QStringView(QChar::fromUcs4(c));
+        return all;
+    }();
+    for (const quint32 glyph : font.glyphIndexesForString(unicodeMarks))
+        if (glyph != 0)
+            marks.emplace_back(glyph, glyph);
+    // Merged, so the range that starts last at or before a glyph is the one
+    // that holds it, if any does.
+    std::sort(marks.begin(), marks.end());
+    MarkRanges merged;
+    for (const auto& range : marks)
+        if (!merged.empty() && range.first <= merged.back().second + 1)
+            merged.back().second = std::max(merged.back().second, range.second);
+        else
+            merged.push_back(range);
+    return merged;
+}
+
+bool IsMark(const MarkRanges& marks, quint32 glyph)
+{
+    const auto after = std::upper_bound(marks.begin(), marks.end(), std::pair(glyph, ~quint32(0)));
+    return after != marks.begin() && glyph <= std::prev(after)->second;
+}
+
 // Where a run's glyphs start on the left: the place of its leftmost letter
 // (the first one, or the last of a right-to-left run), past the marks that
 // advance by nothing after it, and which a font may place off their letter;
-// nothing for a run of marks alone.
-std::optional<double> LeftPen(const QGlyphRun& run)
+// nothing for a run of marks alone. A letter is a glyph the font advances,
+// and where marks are given, one not among them.
+std::optional<double> LeftPen(const QGlyphRun& run, const MarkRanges* marks = nullptr)
 {
     const QList<quint32> glyphs = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
@@ -26,7 +89,8 @@ std::optional<double> LeftPen(const QGlyphRun& run)
     for (qsizetype n = 0; n < count; ++n) {
         const qsizetype i = rightToLeft ? count - 1 - n : n;
         QPointF advance;
-        if (font.advancesForGlyphIndexes(&glyphs[i], &advance, 1) && advance.x() != 0.0)
+        if (font.advancesForGlyphIndexes(&glyphs[i], &advance, 1) && advance.x() != 0.0
+            && !(marks && IsMark(*marks, glyphs[i])))
             return positions[i].x();
     }
     return std::nullopt;
@@ -83,6 +147,8 @@ private:
     };
     // Where a part's glyphs start on the left, as the drawing draws them.
     static std::optional<double> Pen(const Part& part);
+    // The same, past the glyphs Qt's shaping takes for marks.
+    std::optional<double> LetterPen(const Part& part);
     // The pieces in drawing order: the index of each one's part, or kLeftOut
     // for a piece the runs leave out.
     static constexpr size_t kLeftOut = size_t(-1);
@@ -131,6 +197,8 @@ private:
     // The underline of each piece in drawing order, where the drawing tells
     // them; else each part's font's, along the part.
     std::vector<QtUnderlines::Underline> mDrawnUnderlines;
+    // The marks of each font asked for, read once.
+    std::vector<std::pair<QRawFont, MarkRanges>> mMarks;
 };
 
 } // namespace
@@ -180,6 +248,16 @@ std::optional<std::vector<PieceOrder::Piece>> Ordering::Pieces()
 std::optional<double> Ordering::Pen(const Part& part)
 {
     const std::optional<double> pen = LeftPen(part.run);
+    return pen ? std::optional<double>(*pen - part.shift) : std::nullopt;
+}
+
+std::optional<double> Ordering::LetterPen(const Part& part)
+{
+    const QRawFont font = part.run.rawFont();
+    auto known = std::find_if(mMarks.begin(), mMarks.end(), [&font](const auto& marks) { return marks.first == font; });
+    if (known == mMarks.end())
+        known = mMarks.insert(mMarks.end(), { font, MarksOf(font) });
+    const std::optional<double> pen = LeftPen(part.run, &known->second);
     return pen ? std::optional<double>(*pen - part.shift) : std::nullopt;
 }
 
@@ -446,13 +524,23 @@ bool Ordering::PlaceAfterNeverDrawn(bool move)
                         return false;
                     if (move)
                         part.shift += shift;
-                } else if (*pen == part.x) {
-                    shift = 0.0;
-                } else if (*pen - shift == part.x) {
-                    if (move)
-                        part.shift += shift;
                 } else {
-                    return false;
+                    // The leftmost glyph its font advances may be a mark
+                    // placed off its letter (a monospaced font advances its
+                    // marks): the leftmost glyph its font does not class as
+                    // a mark confirms, where it can.
+                    double at = *pen;
+                    const std::optional<double> letter = LetterPen(part);
+                    if (letter && (*letter == part.x || *letter - shift == part.x))
+                        at = *letter;
+                    if (at == part.x) {
+                        shift = 0.0;
+                    } else if (at - shift == part.x) {
+                        if (move)
+                            part.shift += shift;
+                    } else {
+                        return false;
+                    }
                 }
             }
             if (part.recorded >= 0) {

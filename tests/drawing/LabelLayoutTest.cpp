@@ -584,10 +584,10 @@ public:
     }
 };
 
-// Each long underlined line, drawn onto a small picture, hands the painter
-// only the glyphs and underlines near the picture, as a line not underlined
-// does: a few hundred pieces of its tens of thousands (of at most three of
-// the items of 4096 characters Qt shapes a line in), with an underline each.
+// Each long line, drawn onto a small picture, hands the painter only the
+// glyphs and underlines near the picture: a few hundred pieces of its tens of
+// thousands (of at most three of the items of 4096 characters Qt shapes a
+// line in), with an underline each where it is underlined.
 void ExpectOnlyWhatShowsDrawn(const std::vector<TextCase>& cases)
 {
     for (const TextCase& c : cases) {
@@ -600,7 +600,7 @@ void ExpectOnlyWhatShowsDrawn(const std::vector<TextCase>& cases)
             layout.Draw(g, QPoint(-layout.WidestLine() / 2, 60));
         }
         EXPECT_GT(device.texts, 0);
-        EXPECT_GT(device.lines, 0);
+        EXPECT_EQ(device.lines > 0, bool(c.style & 4));
         EXPECT_LE(device.texts, 400);
         EXPECT_LE(device.lines, 3 * 400);
         EXPECT_LE(device.chars, 3 * 4096);
@@ -669,6 +669,43 @@ TEST(LabelLayout, LongLinesOfSeveralFontsAroundSoftHyphensAreDrawTextsLines)
 TEST(LabelLayout, ALongUnderlinedLineOfFallbackGlyphsDrawsOnlyWhatShows)
 {
     ExpectOnlyWhatShowsDrawn(LongFallbackUnderlineCases(100'000));
+}
+
+// Long lines made mostly of never-drawn characters (soft hyphens, form
+// feeds) with marks on them, in DejaVu Sans Mono, which advances its own
+// marks (Arabic, combining accents) a whole cell where Qt's shaping advances
+// them by nothing, among marks of its fallback (Hebrew points, from DejaVu
+// Sans): underlined or not, bold or italic, with a direction mark, and the
+// same in DejaVu Serif, whose marks advance by nothing. Each is drawn from
+// its runs, only where it shows, as drawText draws it.
+std::vector<TextCase> NeverDrawnCharactersWithMarks(int length)
+{
+    const TextCase units[] = {
+        { "DejaVu Sans Mono", 18, 0, QStringLiteral("\u00ad \u05b4\u064e") },
+        { "DejaVu Sans Mono", 18, 4, QStringLiteral("\u00ad \u05b4\u064e") },
+        { "DejaVu Sans Mono", 13, 3, QStringLiteral("\u00ad \u05b4\u0301") },
+        { "DejaVu Sans Mono", 24, 5, QStringLiteral("\u000c \u05b8\u064e") },
+        { "DejaVu Sans Mono", 11, 0, QStringLiteral("\u00ad\u200f \u064e\u05b4") },
+        { "DejaVu Serif", 18, 0, QStringLiteral("\u00ad \u05b4\u064e") },
+    };
+    std::vector<TextCase> cases;
+    for (const TextCase& unit : units)
+        cases.push_back(
+            { unit.family, unit.pixelSize, unit.style, unit.text.repeated(length / int(unit.text.size())) });
+    return cases;
+}
+
+TEST(LabelLayout, LongLinesOfNeverDrawnCharactersWithMarksDrawOnlyWhatShowsAsDrawTextDrawsIt)
+{
+    for (const TextCase& c : NeverDrawnCharactersWithMarks(3000)) {
+        SCOPED_TRACE(Describe(c));
+        const LabelLayout layout(c.text, FontOf(c));
+        ExpectDrawnAs(layout, [&c](QPainter& g, QPoint origin) {
+            g.setFont(FontOf(c));
+            g.drawText(origin, c.text);
+        });
+    }
+    ExpectOnlyWhatShowsDrawn(NeverDrawnCharactersWithMarks(100'000));
 }
 
 // Long underlined lines whose glyphs all come from the label's font: Latin
@@ -923,6 +960,13 @@ TEST(LabelLayout, WhatALayoutTakesStaysWithinWhatItsTextIsCountedToNeed)
         { "underlined CJK, Arabic, emoji and Devanagari",
             line("\u6F22\u5B57 \u0645\u0631\u062D\u0628\u0627 \U0001F600 \u0915\u094D\u0937 "), true },
         { "underlined marks piled on nothing", line("\u0310\u0301\u0302\u0303"), true, "DejaVu Math TeX Gyre" },
+        // Soft hyphens with marks of the font (which advances them a whole
+        // cell) and of its fallback on them: drawn from runs placed from the
+        // layout's drawing.
+        { "soft hyphens and marks of a monospaced font and its fallback", line("\u00AD \u05B4\u064E"), false,
+            "DejaVu Sans Mono" },
+        { "underlined soft hyphens and marks of a monospaced font and its fallback", line("\u00AD \u05B4\u064E"), true,
+            "DejaVu Sans Mono" },
         { "lines of 300, Latin and Hebrew", lines("a\u05D1", 300), false },
         { "lines of 10", lines("a\u05D1", 10), false },
     };

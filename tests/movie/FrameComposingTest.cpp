@@ -541,11 +541,13 @@ std::vector<LabelMovie> LabelMovies()
                     -2500, 20 },
                 { 4, QStringLiteral("\u05e9\u05dc\u05d5\u05dd a\u00ad").repeated(400) + QChar::SoftHyphen, serif, 13,
                     kUnderlined, -1500, -20 } } },
-        // Long underlined lines drawn whole: soft hyphens and marks of a
-        // fallback that underlines alike, drawn from the kept layout (its
-        // start tried alone cannot be ordered), and the same ending in a soft
-        // hyphen, drawn with drawText.
-        { "long underlined lines drawn whole", 360, 240, MapWraps::None, { { 20, 40 }, { 330, 200 }, { 60, 120 } }, 60,
+        // Long underlined lines of soft hyphens and marks of a monospaced
+        // font (which advances its own marks a whole cell) and of a fallback
+        // that underlines alike: drawn from their runs, placed from the
+        // layout's drawing, and the same ending in a soft hyphen, drawn whole
+        // with drawText.
+        { "long underlined lines of soft hyphens and marks", 360, 240, MapWraps::None,
+            { { 20, 40 }, { 330, 200 }, { 60, 120 } }, 60,
             { { 0, QStringLiteral("\u00ad \u05b4\u064e").repeated(800), mono, 18, kUnderlined, -900, 30 },
                 { 1, QStringLiteral("\u00ad \u05b4\u064e").repeated(700) + QChar::SoftHyphen, mono, 14, kUnderlined,
                     -700, -20 } } },
@@ -560,7 +562,8 @@ std::vector<LabelMovie> LabelMovies()
         // Long lines not underlined, drawn from their runs where they show:
         // words of one font (runs kept as Qt made them), letters of two
         // fonts in turn (runs of a glyph or two), and soft hyphens and a tab
-        // among glyphs of two fonts, italic (runs placed from the layout's
+        // among glyphs of two fonts, italic, and soft hyphens and marks of a
+        // monospaced font and its fallback (runs placed from the layout's
         // drawing).
         { "long lines from their runs", 360, 240, MapWraps::None,
             { { 20, 30 }, { 330, 60 }, { 40, 120 }, { 300, 170 } }, 60,
@@ -569,7 +572,8 @@ std::vector<LabelMovie> LabelMovies()
                 { 2,
                     QStringLiteral("a\u2708\u00adb ").repeated(500) + QChar('\t')
                         + QStringLiteral("a\u2708\u00adb ").repeated(100),
-                    serif, 20, kItalic, -2500, 20 } } },
+                    serif, 20, kItalic, -2500, 20 },
+                { 3, QStringLiteral("\u00ad \u05b4\u064e").repeated(800), mono, 18, kPlain, -1900, 20 } } },
         // A trail from above the frame and a point left of it, on a map that
         // wraps both ways: the trail, the vehicle and the labels fold in.
         { "points above and left of a map that wraps", 360, 240, MapWraps::Both,
