@@ -38,9 +38,11 @@ bool OneFont(const QList<QGlyphRun>& runs)
 
 // QPainter draws glyphs of a font at that size through that transform from
 // its cache of glyph pictures, at positions moved by the transform, rather
-// than as outlines (as the raster engine chooses: glyphs of at most 64 pixels,
-// or as many as QT_MAX_CACHED_GLYPH_SIZE says, through a transform FreeType
-// turns and scales glyphs by).
+// than as outlines. Qt 6.4's raster engine chooses so (undocumented, read
+// from its code): glyphs of at most 64 pixels, or as many as
+// QT_MAX_CACHED_GLYPH_SIZE says, through a transform FreeType turns and
+// scales glyphs by. A chunk is drawn the way drawText would draw it, so its
+// glyphs land on the same fractions of a pixel.
 bool FromGlyphCache(const QTransform& transform, double pixelSize)
 {
     static const double cached = [] {
@@ -52,11 +54,13 @@ bool FromGlyphCache(const QTransform& transform, double pixelSize)
 }
 
 // How far left of where its runs place them the glyphs of a line drawn whole
-// may be drawn. QTextLine::glyphRuns places the runs of an item after
-// never-drawn characters (soft hyphens, form feeds) of a run of another font
-// as if those advanced, and, for drawText, the runs of a line that reads
-// right to left as if the last soft hyphen that ends it showed; the drawings
-// advance them by nothing. Each advances by less than an em of the fonts.
+// may be drawn. Qt 6.4's QTextLine::glyphRuns places the runs of an item
+// after never-drawn characters (soft hyphens, form feeds) of a run of another
+// font as if those advanced (it adds up the glyphs' advances between an
+// item's runs of several fonts, where the drawings add up what they draw),
+// and, for drawText, the runs of a line that reads right to left as if the
+// last soft hyphen that ends it showed; the drawings advance them by
+// nothing. Each advances by less than an em of the fonts.
 double NeverDrawnReach(const QString& text, const QList<QGlyphRun>& runs, const QFont& font)
 {
     if (OneFont(runs))
@@ -147,14 +151,14 @@ LabelLine::LabelLine(const QString& text, const QFont& font, Length length, std:
     mValid = true;
     mAscent = shaped.ascent();
     mAdvance = RealToInt(shaped.horizontalAdvance());
-    // drawText does not show the soft hyphens that end a line, which
-    // QTextLayout does (the last one): a line of several fonts is drawn from
-    // the runs of the characters before them. Listing runs takes seconds for
-    // a line of millions of characters, and as much memory as its shaping,
-    // so a line's runs are listed once: where its start is of several fonts,
-    // those of the characters before the soft hyphens, then those of the soft
-    // hyphens. A line of one font is drawn from all its runs at once, as
-    // QTextLayout lists them, which are few.
+    // In Qt 6.4 drawText does not show the soft hyphens that end a line,
+    // which QTextLayout does (the last one): a line of several fonts is drawn
+    // from the runs of the characters before them. Listing runs takes seconds
+    // for a line of millions of characters, and as much memory as its
+    // shaping, so a line's runs are listed once: where its start is of
+    // several fonts, those of the characters before the soft hyphens, then
+    // those of the soft hyphens. A line of one font is drawn from all its
+    // runs at once, as QTextLayout lists them, which are few.
     qsizetype shown = text.size();
     if (isLong && underlined)
         while (shown > 0 && text[shown - 1] == QChar::SoftHyphen)
@@ -362,8 +366,8 @@ void LabelLine::Draw(QPainter& g, QPointF start, QStringView text, const QFont& 
     // A line drawn whole lies wholly left or right of what shows: its glyphs
     // lie along its advance (its underline's length) and reach past their
     // places by less than shown->reach. (The ink of its runs may lie further
-    // right: QTextLine::glyphRuns places runs after never-drawn glyphs as if
-    // those advanced.)
+    // right: Qt 6.4's QTextLine::glyphRuns places runs after never-drawn
+    // glyphs as if those advanced.)
     const auto beside = [this, shown, &topLeft] {
         const double left = topLeft.x() - shown->reach - shown->grow;
         const double right = topLeft.x() + mAdvance + 1 + shown->reach + shown->grow;

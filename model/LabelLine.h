@@ -49,7 +49,11 @@ public:
     // left, reaching as far left as its drawing may place glyphs left of its
     // runs; null for a line drawn from its chunks, whose ink ChunkInk tells.
     const QRectF& Ink() const { return mInk; }
-    bool Chunked() const { return mDrawn >= Drawn::Chunks; }
+    bool Chunked() const
+    {
+        return mDrawn == Drawn::Chunks || mDrawn == Drawn::ChunksUnderlinedEach
+            || mDrawn == Drawn::ChunksUnderlinedLast;
+    }
 
     // What can show of a line: the visible area in the lines' coordinates;
     // the ascent and descent of the line's own box, how far its underline

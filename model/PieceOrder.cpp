@@ -351,7 +351,7 @@ bool Ordering::ReadDrawing()
         // Read from the layout's own drawing, which draws the pieces'
         // underlines in their order after all of them; drawn with its
         // baseline at 0, as drawText's.
-        auto recorder = std::make_unique<PieceRecorder>(lines, PieceRecorder::Texts::Kept);
+        auto recorder = std::make_unique<PieceRecorder>(lines, PieceRecorder::NeverDrawnCount::Counted);
         {
             QPainter g(recorder.get());
             mShaped.draw(&g, QPointF(0.0, -mShaped.ascent()));
@@ -359,7 +359,8 @@ bool Ordering::ReadDrawing()
         ShapedDone();
         return Match(std::move(recorder)) && (!mUnderlined || UnderlinesOf(DrawnAfter::AllPieces));
     }
-    const PieceRecorder::Texts texts = mNeverDrawn ? PieceRecorder::Texts::Kept : PieceRecorder::Texts::Dropped;
+    const PieceRecorder::NeverDrawnCount counted
+        = mNeverDrawn ? PieceRecorder::NeverDrawnCount::Counted : PieceRecorder::NeverDrawnCount::Skipped;
     // Which font underlines a piece the runs leave out depends on the text
     // around it, and the soft hyphens that end the text make pieces of their
     // own or none: drawText's own drawing tells, once. A never-drawn
@@ -368,7 +369,7 @@ bool Ordering::ReadDrawing()
     // alone. Else the layout's own drawing, which places the pieces as
     // drawText does where neither leaves anything out, is read first.
     if (!mTrimmed && (!mUnderlined || !NeverDrawnOfFallback())) {
-        auto recorder = std::make_unique<PieceRecorder>(PieceRecorder::Lines::Dropped, texts);
+        auto recorder = std::make_unique<PieceRecorder>(PieceRecorder::Lines::Dropped, counted);
         {
             QPainter g(recorder.get());
             mShaped.draw(&g, QPointF(0.0, 0.0));
@@ -391,7 +392,7 @@ bool Ordering::ReadDrawing()
     // The layout and its drawing are let go first: the line is shaped again.
     ShapedDone();
     mRecorder.reset();
-    auto drawnText = std::make_unique<PieceRecorder>(lines, texts);
+    auto drawnText = std::make_unique<PieceRecorder>(lines, counted);
     {
         QPainter g(drawnText.get());
         g.setFont(mFont);
@@ -475,10 +476,10 @@ bool Ordering::UnderlinesOf(DrawnAfter after)
 void Ordering::PlaceBeforeTrimmedRightToLeft()
 {
     // A line that reads right to left shows the soft hyphens that end the
-    // text first, left of every run, which QTextLine::glyphRuns places as if
-    // the last one showed: all are moved back by as much as puts the first
-    // letter of an item where drawText starts its piece. Marks alone, placed
-    // by whatever they follow, cannot be confirmed there.
+    // text first, left of every run, which Qt 6.4's QTextLine::glyphRuns
+    // places as if the last one showed: all are moved back by as much as puts
+    // the first letter of an item where drawText starts its piece. Marks
+    // alone, placed by whatever they follow, cannot be confirmed there.
     if (!mTrimmed || !mText.isRightToLeft())
         return;
     for (size_t first = 0; first < mParts.size();) {
@@ -499,14 +500,14 @@ void Ordering::PlaceBeforeTrimmedRightToLeft()
 
 bool Ordering::PlaceAfterNeverDrawn(bool move)
 {
-    // QTextLine::glyphRuns places the runs of an item after never-drawn
-    // glyphs of another run as if those advanced as their glyphs do, where
-    // the drawing advances them by nothing: such runs are moved back by
-    // those advances (as Qt's shaping advances the characters), which their
-    // leftmost letter (or mark, of marks alone) must then confirm. A run
-    // whose letter is already where the drawing starts its piece starts an
-    // item of its own, which shares the box of the one before it where items
-    // show nothing.
+    // Qt 6.4's QTextLine::glyphRuns places the runs of an item after
+    // never-drawn glyphs of another run as if those advanced as their glyphs
+    // do, where the drawing advances them by nothing: such runs are moved
+    // back by those advances (as Qt's shaping advances the characters), which
+    // their leftmost letter (or mark, of marks alone) must then confirm. A
+    // run whose letter is already where the drawing starts its piece starts
+    // an item of its own, which shares the box of the one before it where
+    // items show nothing.
     for (size_t first = 0; first < mParts.size();) {
         size_t end = first;
         while (end < mParts.size() && mParts[end].item == mParts[first].item)

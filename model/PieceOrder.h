@@ -17,12 +17,14 @@ namespace vy {
 // The glyph runs of a shaped line put in the order a drawing (drawText's or
 // QTextLayout's) draws its pieces, each placed where the drawing starts it
 // and, for an underlined font, with the underline the drawing draws for it.
-// QTextLine::glyphRuns places the runs of an item after never-drawn glyphs
-// of another run (soft hyphens, form feeds) as if those advanced, where
-// both drawings advance them by nothing: such pieces say how far back. The
-// steps: the runs grouped into the shaped items they come from, the drawing
-// read where an item's pieces or never-drawn characters cannot be told from
-// the runs, the runs placed where the drawing draws them, and the
+// Qt 6.4's QTextLine::glyphRuns places the runs of an item after never-drawn
+// glyphs of another run (soft hyphens, form feeds) as if those advanced (it
+// adds up the glyphs' own advances between an item's runs of several fonts,
+// where both drawings add up what they draw, nothing for those glyphs): such
+// pieces say how far back, so that the runs land where Qt draws the line
+// whole. The steps: the runs grouped into the shaped items they come from,
+// the drawing read where an item's pieces or never-drawn characters cannot be
+// told from the runs, the runs placed where the drawing draws them, and the
 // underlines. One call runs them all; nothing is kept between calls.
 class PieceOrder
 {

@@ -18,7 +18,7 @@ void PieceRecorder::updateState(const QPaintEngineState& state)
 void PieceRecorder::drawTextItem(const QPointF& p, const QTextItem& item)
 {
     Piece piece { p.x(), item.width(), bool(item.renderFlags() & QTextItem::RightToLeft), false };
-    if (mKeepTexts) {
+    if (mCountNeverDrawn) {
         const QString text = item.text();
         for (const QChar c : text) {
             piece.softHyphens += c == u'\xAD';

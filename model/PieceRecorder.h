@@ -10,11 +10,11 @@
 namespace vy {
 
 // A paint device that draws nothing and notes what a painter hands it: each
-// piece of text of one font (where it starts, how wide it is, its direction,
-// whether it draws nothing, only never-drawn characters making it, and, when
-// asked, how many never-drawn characters of each kind it holds) and, when
-// asked, each line with its pen's width. A text layout drawn through it tells
-// where drawText draws each font's pieces, without shaping anything again.
+// piece of text of one font (where it starts, how wide it is, its direction
+// and, when asked, how many never-drawn characters of each kind it holds and
+// whether they alone make it, drawing nothing) and, when asked, each line
+// with its pen's width. A text layout drawn through it tells where drawText
+// draws each font's pieces, without shaping anything again.
 class PieceRecorder : public QPaintDevice, public QPaintEngine
 {
 public:
@@ -28,8 +28,9 @@ public:
         double x;
         double width;
         bool rightToLeft;
+        // Never-drawn characters alone make it, and those among its own,
+        // where they are counted.
         bool neverDrawn;
-        // Never-drawn characters among its own, counted where asked.
         uint32_t softHyphens = 0;
         uint32_t formFeeds = 0;
     };
@@ -41,14 +42,15 @@ public:
     };
     static constexpr size_t kNoPiece = size_t(-1);
 
-    // Whether the lines drawn are kept, and the never-drawn characters of
-    // the pieces counted.
+    // Whether the lines drawn are kept, and whether the soft hyphens and
+    // form feeds of each piece are counted (and a piece of them alone told
+    // apart), which reads each piece's text.
     enum class Lines { Dropped, Kept };
-    enum class Texts { Dropped, Kept };
-    PieceRecorder(Lines lines, Texts texts)
+    enum class NeverDrawnCount { Skipped, Counted };
+    PieceRecorder(Lines lines, NeverDrawnCount neverDrawn)
         : QPaintEngine(QPaintEngine::AllFeatures)
         , mKeepLines(lines == Lines::Kept)
-        , mKeepTexts(texts == Texts::Kept)
+        , mCountNeverDrawn(neverDrawn == NeverDrawnCount::Counted)
     { }
     ~PieceRecorder() override = default;
 
@@ -73,7 +75,7 @@ protected:
 
 private:
     bool mKeepLines;
-    bool mKeepTexts;
+    bool mCountNeverDrawn;
     double mPenWidth = 1.0;
     std::vector<Piece> mPieces;
     std::vector<Line> mLines;
