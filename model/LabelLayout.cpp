@@ -5,14 +5,18 @@
 
 #include "platform/RealToInt.h"
 
+#include <QByteArray>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
 #include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace vy {
 
@@ -25,6 +29,71 @@ constexpr int kInkMargin = 2;
 // Lines measured alike are measured once while the layout is made.
 constexpr int kMeasuredLength = 256;
 constexpr int kMeasuredLines = 4096;
+
+// Qt 6.4's FreeType engines of one font file share one FreeType face, and a
+// glyph drawn at a fraction of a pixel leaves that fraction in the face's
+// transform, which later reads of the font's glyphs go through: outlines
+// drawn, and the glyphs' extents Qt's shaping places some marks from (a mark
+// after a direction control, on the dotted circle it stands on). Those would
+// move by the fraction text of that font was last drawn at, in any label or
+// window. A new engine on the face (the font at another size) sets the
+// transform afresh, as it is in a new process.
+void ResetFace(const QRawFont& font)
+{
+    QRawFont fresh(font);
+    fresh.setPixelSize(font.pixelSize() + 1);
+}
+
+// A font and its file's header table, which tells the files, and so the
+// faces, apart (a font shown bold or slanted by Qt shares its file's face).
+struct Face
+{
+    explicit Face(const QRawFont& raw)
+        : font(raw)
+        , file(raw.fontTable("head"))
+    { }
+    bool Shares(const QRawFont& other) const
+    {
+        return font == other || (!file.isEmpty() && file == other.fontTable("head"));
+    }
+    QRawFont font;
+    QByteArray file;
+};
+
+// The fonts shaping the text takes (its font and the fallbacks it needs),
+// found by shaping each of its characters once, a few thousand at a time.
+std::vector<QRawFont> FontsShaping(const QString& text, const QFont& font)
+{
+    std::vector<bool> seen(0x10000);
+    std::unordered_set<char32_t> seenBeyond; // beyond the Basic Multilingual Plane
+    QString each;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            if (seenBeyond.insert(QChar::surrogateToUcs4(c, text[i + 1])).second)
+                each += QStringView(text.constData() + i, 2);
+            ++i;
+        } else if (!seen[c.unicode()]) {
+            seen[c.unicode()] = true;
+            each += c;
+        }
+    }
+    std::vector<QRawFont> fonts;
+    constexpr qsizetype kShapedAtOnce = 4096;
+    for (qsizetype from = 0; from < each.size();) {
+        qsizetype length = std::min(kShapedAtOnce, each.size() - from);
+        if (each[from + length - 1].isHighSurrogate() && from + length < each.size())
+            ++length; // not within a character
+        QTextLayout layout(each.mid(from, length), font);
+        from += length;
+        if (!LabelLine::ShapeOneLine(layout).isValid())
+            continue;
+        for (const QGlyphRun& run : layout.glyphRuns())
+            if (std::find(fonts.begin(), fonts.end(), run.rawFont()) == fonts.end())
+                fonts.push_back(run.rawFont());
+    }
+    return fonts;
+}
 
 } // namespace
 
@@ -75,6 +144,30 @@ LabelLayout::LabelLayout(const QString& text, const QFont& font)
                 mFonts.push_back(font);
     };
 
+    // The text is shaped with its fonts' faces as in a new process (see
+    // ResetFace): its own font's face is set afresh first, and before a
+    // long line those of the fonts its characters take; a short line that
+    // takes a face not yet set afresh is shaped again after setting it.
+    std::vector<Face> faces;
+    std::vector<QRawFont> known; // of faces set afresh
+    const auto setAfresh = [&faces, &known](const QRawFont& used) {
+        if (std::find(known.begin(), known.end(), used) != known.end())
+            return false;
+        known.push_back(used);
+        if (std::any_of(faces.begin(), faces.end(), [&used](const Face& face) { return face.Shares(used); }))
+            return false;
+        ResetFace(used);
+        faces.emplace_back(used);
+        return true;
+    };
+    const auto newFaces = [&setAfresh](const std::vector<QRawFont>& fonts) {
+        bool any = false;
+        for (const QRawFont& used : fonts)
+            any = setAfresh(used) || any;
+        return any;
+    };
+    setAfresh(QRawFont::fromFont(font));
+
     int offset = 0;
     int markOffset = 0;
     mMarks.push_back({ 0, 0 });
@@ -84,9 +177,15 @@ LabelLayout::LabelLayout(const QString& text, const QFont& font)
         const int length = end - offset;
         Measure m;
         if (length > kLongLine) {
+            const QString lineText = mText.mid(offset, length);
+            newFaces(FontsShaping(lineText, mFont));
             std::vector<QRawFont> fonts;
-            auto line
-                = std::make_shared<const LabelLine>(mText.mid(offset, length), mFont, LabelLine::Length::Long, &fonts);
+            auto line = std::make_shared<const LabelLine>(lineText, mFont, LabelLine::Length::Long, &fonts);
+            if (newFaces(fonts)) {
+                line.reset();
+                fonts.clear();
+                line = std::make_shared<const LabelLine>(lineText, mFont, LabelLine::Length::Long, &fonts);
+            }
             noteFonts(fonts);
             m = { line->Advance(), line->Ascent(), line->Ink() };
             mLongLines.push_back({ index, offset, length, next, std::move(line) });
@@ -98,6 +197,10 @@ LabelLayout::LabelLayout(const QString& text, const QFont& font)
             } else {
                 std::vector<QRawFont> fonts;
                 auto line = std::make_shared<const LabelLine>(part, mFont, LabelLine::Length::Short, &fonts);
+                if (newFaces(fonts)) {
+                    fonts.clear();
+                    line = std::make_shared<const LabelLine>(part, mFont, LabelLine::Length::Short, &fonts);
+                }
                 noteFonts(fonts);
                 m = { line->Advance(), line->Ascent(), line->Ink() };
                 if (length <= kMeasuredLength) {
@@ -167,7 +270,10 @@ LabelLayout::LinePtr LabelLayout::Fetch(int index, int offset, int length) const
             return it->second.line;
         }
     }
-    // Shaped outside the lock; the same text gives the same shaping.
+    // Shaped outside the lock; the same text gives the same shaping, with
+    // its fonts' faces as in a new process (see ResetFace).
+    for (const QRawFont& font : mFonts)
+        ResetFace(font);
     LinePtr line = std::make_shared<const LabelLine>(mText.mid(offset, length), mFont, LabelLine::Length::Short);
     std::lock_guard lock(mMutex);
     Keep(index, line, length);
@@ -189,13 +295,10 @@ int LabelLayout::LineStart(int index) const
 
 void LabelLayout::ResetFaces(const QPainter& g) const
 {
-    // Qt's FreeType engines of one font file share one FreeType face, and a
-    // glyph drawn at a fraction of a pixel leaves that fraction in the face's
-    // transform. Glyphs larger than Qt caches (64 pixels unless
-    // QT_MAX_CACHED_GLYPH_SIZE says less) are drawn from their outlines, which
-    // the face then shifts by whatever text of that font was drawn last, in any
-    // label or window. A new engine on the face (the font at another size)
-    // sets the transform afresh, as it is in a new process.
+    // Glyphs larger than Qt 6.4 caches (64 pixels unless
+    // QT_MAX_CACHED_GLYPH_SIZE says less) are drawn from their outlines,
+    // which their face shifts by whatever text of that font was drawn last
+    // (see ResetFace).
     static const int cached = [] {
         const int limit = qEnvironmentVariableIntValue("QT_MAX_CACHED_GLYPH_SIZE");
         return limit > 0 ? std::min(limit, 64) : 64;
@@ -205,10 +308,8 @@ void LabelLayout::ResetFaces(const QPainter& g) const
     if (size * size * std::abs(transform.determinant()) <= double(cached) * cached
         && transform.type() < QTransform::TxProject)
         return;
-    for (const QRawFont& font : mFonts) {
-        QRawFont fresh(font);
-        fresh.setPixelSize(font.pixelSize() + 1);
-    }
+    for (const QRawFont& font : mFonts)
+        ResetFace(font);
 }
 
 double LabelLayout::GlyphReach() const
@@ -238,6 +339,10 @@ void LabelLayout::Draw(QPainter& g, QPoint origin) const
     // The line of the given index, starting at offset in the text.
     const auto drawLine = [&](int64_t i, const LabelLine& line, int offset, int length) {
         const int baseline = ClampToInt(int64_t(origin.y()) + i * mLineSpacing);
+        // drawText shapes such a line again, after whatever was drawn before.
+        if (line.ShapedWhenDrawn())
+            for (const QRawFont& font : mFonts)
+                ResetFace(font);
         line.Draw(g, QPointF(origin.x(), baseline), QStringView(mText).mid(offset, length), mFont,
             cull ? &shownLine : nullptr);
     };

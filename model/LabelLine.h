@@ -54,6 +54,8 @@ public:
         return mDrawn == Drawn::Chunks || mDrawn == Drawn::ChunksUnderlinedEach
             || mDrawn == Drawn::ChunksUnderlinedLast;
     }
+    // Drawn with drawText, which shapes it again.
+    bool ShapedWhenDrawn() const { return mDrawn == Drawn::Text || mDrawn == Drawn::TextOrLayout; }
 
     // What can show of a line: the visible area in the lines' coordinates;
     // the ascent and descent of the line's own box, how far its underline

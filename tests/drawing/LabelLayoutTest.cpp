@@ -892,6 +892,50 @@ TEST(LabelLayout, LargeTextDrawsAlikeAfterSmallTextOfItsFont)
     }
 }
 
+// Through the same face Qt's shaping reads the glyphs' extents, from which it
+// places some marks (a mark after a direction control, on the dotted circle
+// it stands on). Text of the label's fonts drawn at a fraction of a pixel
+// before the label is laid out, or between its frames, must not move them:
+// lines short and long, bold, italic or underlined, drawn from their runs,
+// whole with their layout, or with drawText, which shapes them at every
+// frame (a font whose fallback underlines apart).
+TEST(LabelLayout, MarksPlacedFromGlyphExtentsDrawAlikeAfterTextOfTheirFonts)
+{
+    const QString marks
+        = QStringLiteral("ab \u05e2\u05d5\u05b9\u05dc\u202d\u05b8\u05dd \u05e9\u05c1\u202d\u05d5\u05b9");
+    const QString words = QStringLiteral(" Z\u00fcrich \u0645\u0631\u062d\u0628\u0627 fjord");
+    const TextCase cases[] = {
+        { "DejaVu Serif", 25, 1, marks + words.repeated(130) },
+        { "DejaVu Serif", 25, 1, marks + words },
+        { "DejaVu Serif", 25, 5, marks + words.repeated(130) },
+        { "DejaVu Sans Mono", 18, 2, marks + words.repeated(130) },
+        { "DejaVu Sans", 25, 1, marks + words },
+        { "DejaVu Sans", 25, 1, marks + words.repeated(130) },
+        { "DejaVu Math TeX Gyre", 18, 5, marks + words },
+        { "DejaVu Math TeX Gyre", 25, 5, marks + words.repeated(130) },
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(Describe(c));
+        const auto drawnAt = [&c, &marks](double fraction) {
+            QImage scratch(400, 60, QImage::Format_RGB32);
+            QPainter g(&scratch);
+            g.setFont(FontOf(c));
+            g.drawText(QPointF(10.0 + fraction, 40.0), marks);
+        };
+        std::optional<QImage> first;
+        for (const double fraction : { 0.0, 0.25, 0.5, 0.75 }) {
+            drawnAt(fraction);
+            const LabelLayout layout(c.text, FontOf(c));
+            drawnAt(0.75 - fraction);
+            const QImage drawn = ThroughLayout(layout, QPoint(13, 70), Patterned(420, 140));
+            if (!first)
+                first = drawn;
+            else
+                EXPECT_TRUE(SameImage(drawn, *first)) << "after text at a fraction of " << fraction;
+        }
+    }
+}
+
 // What a layout takes is counted from its text before any shaping; the count
 // must hold what the layout keeps, and what making it takes, for texts of
 // every kind that costs: a glyph run for each character (scripts or
