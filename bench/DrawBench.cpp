@@ -363,18 +363,19 @@ void BM_LongLineLabel(benchmark::State& state, const LongLine& line)
     }
 }
 
-// The first frame of such a label, underlined, which shapes its text.
+// The first frame of such a label, underlined or not, which shapes its text.
 void BM_LongLineLabelFirstFrame(benchmark::State& state, const LongLine& line)
 {
     const QString unit = QString::fromUtf16(line.unit);
     const int chars = int(state.range(0));
+    const bool underline = state.range(1) != 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto scene = std::make_unique<Scene>(true, false);
         VYLabel& label = *scene->trip->mPoints.front()->mLabel;
         label.mFont = QString::fromLatin1(line.family);
         label.SetFontSize(18);
-        label.mUnderline = true;
+        label.mUnderline = underline;
         label.mText = unit.repeated(chars / int(unit.size())) + QString::fromUtf16(line.end);
         state.ResumeTiming();
         scene->Draw(0);
@@ -469,10 +470,8 @@ int main(int argc, char** argv)
     for (const LongLine& line : kLongLines)
         benchmark::RegisterBenchmark(
             (std::string("BM_LongLineLabelFirstFrame/") + line.name).c_str(), BM_LongLineLabelFirstFrame, line)
-            ->ArgNames({ "chars" })
-            ->Arg(100'000)
-            ->Arg(300'000)
-            ->Arg(1'000'000)
+            ->ArgNames({ "chars", "underlined" })
+            ->ArgsProduct({ { 100'000, 300'000, 1'000'000 }, { 0, 1 } })
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     return vy::bench::RunBenchmarks(argc, argv);
