@@ -5,6 +5,7 @@
 #include "model/PieceRecorder.h"
 
 #include <QChar>
+#include <QFontInfo>
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QRawFont>
@@ -14,6 +15,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -48,12 +50,13 @@ constexpr int64_t kShortLineBytes = 2048;
 constexpr int64_t kShortCharBytes = 112;
 // The lines measured alike, and one short line shaped, while a layout is made.
 constexpr int64_t kMeasuringBytes = 4 * 1024 * 1024;
-// Qt shapes a line in items of at most this many characters.
+// Qt 6.4 shapes a line in items of at most this many characters
+// (QTextEngine::itemize cuts longer ones): each cut may start a run.
 constexpr int kShapedItemLength = 4096;
 
 // What bounding a line's glyph runs needs to know of a character: its script,
 // its direction class and a few flags, worked out once for each character of
-// the Basic Multilingual Plane.
+// the Basic Multilingual Plane as it is first asked for.
 class CharacterKinds
 {
 public:
@@ -86,16 +89,21 @@ public:
 
     explicit CharacterKinds(const QRawFont& font)
         : mFont(font)
-        , mKinds(0x10000, 0)
+        , mKinds(0x10000)
     { }
-    uint32_t Of(char32_t c)
+    // Safe from any thread: a kind is worked out from the font alone, so
+    // two threads that work out the same one store the same value.
+    uint32_t Of(char32_t c) const
     {
         if (c >= mKinds.size())
             return Work(c);
-        uint32_t& kind = mKinds[c];
-        if (!kind)
-            kind = Work(c);
-        return kind;
+        std::atomic<uint32_t>& kind = mKinds[c];
+        uint32_t known = kind.load(std::memory_order_relaxed);
+        if (!known) {
+            known = Work(c);
+            kind.store(known, std::memory_order_relaxed);
+        }
+        return known;
     }
 
 private:
@@ -159,8 +167,8 @@ private:
         return kind;
     }
 
-    QRawFont mFont;
-    std::vector<uint32_t> mKinds;
+    const QRawFont mFont;
+    mutable std::vector<std::atomic<uint32_t>> mKinds;
 };
 
 // Where the direction of the text may change level, following the
@@ -269,8 +277,9 @@ private:
     int64_t mBetweenStarts = 0;
 };
 
-// The script whose fallback fonts Qt takes for an item of that script: Latin
-// text takes those of text of no script.
+// The script whose fallback fonts Qt takes for an item of that script: Qt
+// 6.4's QFontPrivate::engineForScript takes those of text of no script for
+// Latin text (and for the marks that inherit a script).
 int FontScript(int script)
 {
     return script <= QChar::Script_Latin ? QChar::Script_Common : script;
@@ -282,9 +291,18 @@ int AloneScript(char32_t c)
     return FontScript(std::max<int>(QChar::script(c), QChar::Script_Common));
 }
 
-bool IsVariationSelector(char32_t c)
+bool IsJoiner(char32_t c)
 {
-    return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
+    return c == 0x200C || c == 0x200D;
+}
+
+// The variation selectors Qt 6.4's QFontEngineMulti::stringToCMap treats
+// apart (those of the supplement are plain characters to it): where the
+// label's font lacks one and the fallback font it takes differs from that of
+// the character before, that character may be drawn from the selector's font.
+bool IsSelectorOfOwnFont(char32_t c)
+{
+    return c >= 0xFE00 && c <= 0xFE0F;
 }
 
 // The character at i, which moves past a surrogate pair.
@@ -298,12 +316,32 @@ char32_t CharacterAt(const QChar* data, int length, int& i)
 
 std::atomic<uint64_t> gFontsGeneration { 0 };
 
+// A line shaped as one line, left to right (characters that read right to
+// left keep their place among those that do not).
+QTextLine ShapeLeftToRight(QTextLayout& layout)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setLineWidth(1e6);
+    layout.endLayout();
+    return line;
+}
+
 // The font Qt takes for a character of a line and the most glyphs it shapes
 // into, found by shaping it. Qt takes the label's font where it has the
 // character, else the first of the fallback fonts of the item's script that
 // has it: neighbours of one script and block may come from different fonts.
-// A character is shaped once for a font and a script and kept while the
-// fonts installed stay as they are.
+// The shapes are kept for the process for the last fonts used, a bounded
+// number of characters in all (kKeptShapes), keyed by what makes Qt take a
+// font and shape a character: the family Qt resolves the label's family to
+// (a family that is not installed falls back to the same font as the one it
+// resolves to) and the style, not the size, which changes neither, nor
+// underlines.
 class CharacterShapes
 {
 public:
@@ -312,69 +350,189 @@ public:
     struct Shape
     {
         uint16_t font = kUnknownFont;
-        int glyphs = 1;
+        uint16_t glyphs = 1;
     };
-
-    static std::shared_ptr<CharacterShapes> For(const QFont& font)
+    // A character of a line in an item of that script (a FontScript) whose
+    // first letter (of a script) is start, 0 for none; shape is filled in.
+    struct Asked
     {
-        // Decorations change no glyph.
-        QFont plain = font;
-        plain.setUnderline(false);
-        plain.setOverline(false);
-        plain.setStrikeOut(false);
-        static std::mutex mutex;
-        static std::list<std::shared_ptr<CharacterShapes>> kept; // the latest first
-        static uint64_t keptGeneration = 0;
-        static bool watching = false;
-        const std::lock_guard lock(mutex);
-        if (!watching && qGuiApp) {
-            watching = true;
+        char32_t c;
+        int script;
+        char32_t start;
+        Shape shape;
+    };
+    // The fonts kept, and the characters' shapes kept in all: about 40
+    // bytes each, so ten megabytes at most.
+    static constexpr size_t kKeptFonts = 8;
+    static constexpr size_t kKeptShapes = 256 * 1024;
+
+    // The font a label's font is shaped as.
+    static QFont ShapedAs(const QFont& font)
+    {
+        QFont shaped = font;
+        shaped.setUnderline(false);
+        shaped.setOverline(false);
+        shaped.setStrikeOut(false);
+        shaped.setFamily(QFontInfo(font).family());
+        shaped.setPixelSize(kShapingPixels);
+        return shaped;
+    }
+
+    // The shapes of a font ShapedAs gave.
+    static std::shared_ptr<CharacterShapes> For(const QFont& shaped)
+    {
+        Registry& kept = Kept();
+        const std::lock_guard lock(kept.mutex);
+        if (!kept.watching && qGuiApp) {
+            kept.watching = true;
             // Fonts added to or removed from the application change what Qt takes.
             QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] { ++gFontsGeneration; });
         }
-        if (keptGeneration != gFontsGeneration) {
-            kept.clear();
-            keptGeneration = gFontsGeneration;
+        if (kept.generation != gFontsGeneration) {
+            kept.Drop(kept.fonts.size());
+            kept.generation = gFontsGeneration;
         }
-        for (auto it = kept.begin(); it != kept.end(); ++it)
-            if ((*it)->mFont == plain) {
-                kept.splice(kept.begin(), kept, it);
-                return kept.front();
+        for (auto it = kept.fonts.begin(); it != kept.fonts.end(); ++it)
+            if ((*it)->mFont == shaped) {
+                kept.fonts.splice(kept.fonts.begin(), kept.fonts, it);
+                return kept.fonts.front();
             }
-        kept.push_front(std::shared_ptr<CharacterShapes>(new CharacterShapes(plain)));
-        constexpr size_t kKeptFonts = 8;
-        if (kept.size() > kKeptFonts)
-            kept.pop_back();
-        return kept.front();
+        kept.fonts.push_front(std::shared_ptr<CharacterShapes>(new CharacterShapes(shaped)));
+        kept.Drop(kept.fonts.size() > kKeptFonts ? kept.fonts.size() - kKeptFonts : 0);
+        return kept.fonts.front();
     }
 
-    // c in an item of that script (a FontScript) whose first character
-    // (of a script) is start.
-    Shape Of(char32_t c, int script, char32_t start)
+    const CharacterKinds& Kinds() const { return mKinds; }
+
+    // Fills in the shape of each character asked for: those kept, and the
+    // others shaped, the characters of a script that are no marks and that
+    // the label's font lacks together, each as alone.
+    void Find(std::vector<Asked>& asked)
     {
-        const uint64_t key = uint64_t(script) << 32 | c;
+        Registry& kept = Kept();
+        std::vector<Asked*> unknown;
         {
-            const std::lock_guard lock(mMutex);
-            if (const auto found = mShapes.find(key); found != mShapes.end())
-                return found->second;
+            const std::lock_guard lock(kept.mutex);
+            for (Asked& a : asked)
+                if (const auto found = mShapes.find(Key(a.c, a.script)); found != mShapes.end())
+                    a.shape = found->second;
+                else
+                    unknown.push_back(&a);
         }
-        const Shape shape = Work(c, script, start);
-        const std::lock_guard lock(mMutex);
-        mShapes.emplace(key, shape);
-        return shape;
+        if (unknown.empty())
+            return;
+        std::stable_sort(
+            unknown.begin(), unknown.end(), [](const Asked* a, const Asked* b) { return a->script < b->script; });
+        std::vector<Asked*> together;
+        for (size_t from = 0, to = 0; from < unknown.size(); from = to) {
+            const int script = unknown[from]->script;
+            // A letter of the script puts the characters shaped together in
+            // items of that script: one that draws something.
+            char32_t start = 0;
+            together.clear();
+            for (to = from; to < unknown.size() && unknown[to]->script == script; ++to) {
+                Asked& a = *unknown[to];
+                if (!start && script != QChar::Script_Common && !(mKinds.Of(a.start) & CharacterKinds::kFormat))
+                    start = a.start;
+                if (Together(a.c))
+                    together.push_back(&a);
+                else
+                    a.shape = Work(a.c, a.script, a.start);
+            }
+            for (size_t done = 0; done < together.size(); done += kTogether)
+                ShapeTogether(start, script,
+                    std::vector<Asked*>(together.begin() + ptrdiff_t(done),
+                        together.begin() + ptrdiff_t(std::min(done + kTogether, together.size()))));
+        }
+        const std::lock_guard lock(kept.mutex);
+        if (!kept.Holds(this))
+            return; // no longer kept: the shapes serve this count alone
+        for (const Asked* a : unknown) {
+            if (kept.shapes >= kKeptShapes && !kept.Drop(1, this))
+                break;
+            if (mShapes.emplace(Key(a->c, a->script), a->shape).second)
+                ++kept.shapes;
+        }
+    }
+
+    // Whether that font (kOwnFont or a fallback font found) has c.
+    bool Has(uint16_t font, char32_t c)
+    {
+        if (font == kOwnFont)
+            return mKinds.Of(c) & CharacterKinds::kInFont;
+        const std::lock_guard lock(Kept().mutex);
+        return font <= mFallbacks.size() && mFallbacks[font - 1].supportsCharacter(c);
     }
 
 private:
+    // The size the shapes are found at; a size changes no font Qt takes, nor
+    // what a character shapes into.
+    static constexpr int kShapingPixels = 12;
+    // The most characters shaped together in one layout.
+    static constexpr size_t kTogether = 2048;
+
+    // The fonts kept, the latest used first. Its mutex also guards each kept
+    // font's shapes and fallback fonts.
+    struct Registry
+    {
+        std::mutex mutex;
+        std::list<std::shared_ptr<CharacterShapes>> fonts;
+        size_t shapes = 0;
+        uint64_t generation = 0;
+        bool watching = false;
+
+        bool Holds(const CharacterShapes* font) const
+        {
+            return std::any_of(fonts.begin(), fonts.end(), [font](const auto& kept) { return kept.get() == font; });
+        }
+        // Lets go of the n fonts used least recently, but for the one in use;
+        // false where none was let go.
+        bool Drop(size_t n, const CharacterShapes* inUse = nullptr)
+        {
+            bool dropped = false;
+            for (auto it = fonts.end(); n > 0 && it != fonts.begin();) {
+                --it;
+                if (it->get() == inUse)
+                    continue;
+                shapes -= (*it)->mShapes.size();
+                it = fonts.erase(it);
+                dropped = true;
+                --n;
+            }
+            return dropped;
+        }
+    };
+    static Registry& Kept()
+    {
+        static Registry kept;
+        return kept;
+    }
+
     explicit CharacterShapes(const QFont& font)
         : mFont(font)
         , mOwn(QRawFont::fromFont(font))
+        , mKinds(mOwn)
     { }
+
+    static uint64_t Key(char32_t c, int script) { return uint64_t(script) << 32 | c; }
+
+    // Whether c may be shaped together with others (ShapedTogether): the
+    // label's font lacks it, and it is no mark (which would take what is
+    // before it), no tab or object (an item of its own), and shapes into no
+    // space's glyph as a format character or a space may (HarfBuzz draws
+    // those the font lacks so).
+    bool Together(char32_t c) const
+    {
+        constexpr uint32_t kApart
+            = CharacterKinds::kMark | CharacterKinds::kInFont | CharacterKinds::kOwnItem | CharacterKinds::kFormat;
+        return !(mKinds.Of(c) & kApart) && QChar::category(c) != QChar::Separator_Space;
+    }
 
     Shape Work(char32_t c, int script, char32_t start)
     {
         const QString alone = QString::fromUcs4(&c, 1);
         Shape shape = Shaped(alone, 0, int(alone.size()));
-        const bool own = mOwn.supportsCharacter(c);
+        const bool own = mKinds.Of(c) & CharacterKinds::kInFont;
         if (own)
             shape.font = kOwnFont;
         if (own || script == AloneScript(c))
@@ -402,16 +560,121 @@ private:
             else if (!(run.rawFont() == *font))
                 fonts = true;
         }
-        // A character that draws nothing still takes a glyph's place; its
-        // font is not known.
-        return { font && !fonts ? FontId(*font) : kUnknownFont, std::max(glyphs, 1) };
+        return Found(font && !fonts ? FontId(*font) : kUnknownFont, glyphs);
+    }
+
+    // A character that draws nothing still takes a glyph's place; its font
+    // is not known.
+    static Shape Found(uint16_t font, int glyphs)
+    {
+        if (glyphs == 0)
+            return {};
+        return { font, uint16_t(std::min(glyphs, 0xFFFF)) };
+    }
+
+    // Shapes the characters of that script together where their glyphs can
+    // be told apart, else in halves, each alone in the end: what keeps them
+    // from being told apart (a character that shapes into more glyphs where
+    // all glyphs are alike) costs a few more shapings for each.
+    void ShapeTogether(char32_t start, int script, const std::vector<Asked*>& asked)
+    {
+        if (asked.size() > 1 && (start || script == QChar::Script_Common) && ShapedTogether(start, asked))
+            return;
+        if (asked.size() <= 2 || (!start && script != QChar::Script_Common)) {
+            for (Asked* a : asked)
+                a->shape = Work(a->c, a->script, a->start);
+            return;
+        }
+        const auto half = asked.begin() + ptrdiff_t(asked.size() / 2);
+        ShapeTogether(start, script, std::vector<Asked*>(asked.begin(), half));
+        ShapeTogether(start, script, std::vector<Asked*>(half, asked.end()));
+    }
+
+    // Shapes the characters (of one script, no marks, not in the label's
+    // font) in one layout, each between two spaces of the label's font, all
+    // kept in their order by a left-to-right override; the first letter of
+    // their item's script first, so that all lie in items of that script. A
+    // character between spaces of another font is shaped as alone. False
+    // where the glyphs between the spaces cannot be told apart.
+    bool ShapedTogether(char32_t start, const std::vector<Asked*>& asked)
+    {
+        QString text;
+        text.reserve(qsizetype(asked.size()) * 3 + 5);
+        text += QChar(0x202D);
+        text += QLatin1Char(' ');
+        if (start) {
+            text += QString::fromUcs4(&start, 1);
+            text += QLatin1Char(' ');
+        }
+        for (const Asked* a : asked) {
+            text += QString::fromUcs4(&a->c, 1);
+            text += QLatin1Char(' ');
+        }
+        QTextLayout layout(text, mFont);
+        const QTextLine line = ShapeLeftToRight(layout);
+        if (!line.isValid())
+            return false;
+        // The glyphs between one space and the next: the first lot is the
+        // start letter's, where there is one. The spaces are those of the
+        // font Qt takes first for the script, which may be another than the
+        // label's own, as the line's last glyph is. The override may be
+        // drawn as a space (HarfBuzz draws a character that shows nothing so).
+        const QList<QGlyphRun> runs = line.glyphRuns();
+        if (runs.isEmpty() || runs.back().glyphIndexes().isEmpty())
+            return false;
+        const uint16_t spaceFont = FontId(runs.back().rawFont());
+        const quint32 space = runs.back().glyphIndexes().back();
+        struct Piece
+        {
+            int glyphs = 0;
+            uint16_t font = kUnknownFont;
+            bool fonts = false;
+        };
+        std::vector<Piece> pieces;
+        pieces.reserve(asked.size() + 3);
+        bool spaced = false;
+        bool alike = true;
+        Piece piece;
+        for (const QGlyphRun& run : runs) {
+            const uint16_t id = FontId(run.rawFont());
+            for (const quint32 glyph : run.glyphIndexes()) {
+                alike = alike && id == spaceFont && glyph == space;
+                if (id == spaceFont && glyph == space) {
+                    if (spaced)
+                        pieces.push_back(piece);
+                    spaced = true;
+                    piece = {};
+                } else if (spaced) {
+                    piece.fonts = piece.fonts || (piece.glyphs > 0 && id != piece.font);
+                    piece.font = id;
+                    ++piece.glyphs;
+                }
+            }
+        }
+        const size_t first = start ? 1 : 0;
+        if (alike && pieces.size() / 2 == asked.size() + first) {
+            // One glyph for every character, of one font that draws them all
+            // alike (a box where no font has the script).
+            for (Asked* a : asked)
+                a->shape = { spaceFont, 1 };
+            return true;
+        }
+        if (pieces.size() == asked.size() + first + 1 && pieces.front().glyphs == 0)
+            pieces.erase(pieces.begin());
+        if (piece.glyphs > 0 || pieces.size() != asked.size() + first)
+            return false;
+        for (size_t i = 0; i < asked.size(); ++i) {
+            const Piece& found = pieces[i + first];
+            asked[i]->shape = Found(found.fonts ? kUnknownFont : found.font, found.glyphs);
+        }
+        return true;
     }
 
     uint16_t FontId(const QRawFont& raw)
     {
-        const std::lock_guard lock(mMutex);
         if (raw == mOwn)
             return kOwnFont;
+        const std::lock_guard lock(Kept().mutex);
         for (size_t i = 0; i < mFallbacks.size(); ++i)
             if (mFallbacks[i] == raw)
                 return uint16_t(i + 1);
@@ -423,78 +686,152 @@ private:
 
     const QFont mFont;
     const QRawFont mOwn;
-    std::mutex mMutex;
+    const CharacterKinds mKinds;
     std::vector<QRawFont> mFallbacks; // font i + 1
     std::unordered_map<uint64_t, Shape> mShapes;
 };
 
-// CharacterShapes for one count, looked up without a lock.
+// The shapes one line's characters take, each asked for once: first every
+// character that needs one is asked for, then all are found at once.
 class LineShapes
 {
 public:
-    explicit LineShapes(std::shared_ptr<CharacterShapes> shapes)
-        : mShapes(std::move(shapes))
+    explicit LineShapes(CharacterShapes& shapes)
+        : mShapes(shapes)
     { }
-    CharacterShapes::Shape Of(char32_t c, int script, char32_t start)
+    void Ask(char32_t c, int script, char32_t start)
     {
-        uint64_t& kept = c < 0x10000 ? Plane(c) : mOther[uint64_t(script) << 32 | c];
-        // script (never 0) in bits 48 to 63, the font in 32 to 47, the glyphs below.
-        if (kept >> 48 == uint64_t(script))
-            return { uint16_t(kept >> 32), int(uint32_t(kept)) };
-        const CharacterShapes::Shape shape = mShapes->Of(c, script, start);
-        kept = uint64_t(script) << 48 | uint64_t(shape.font) << 32 | uint32_t(shape.glyphs);
-        return shape;
+        const uint64_t key = Key(c, script);
+        Recent& recent = mRecent[Slot(key)];
+        if (recent.key == key)
+            return;
+        const auto [at, added] = mIndex.try_emplace(key, uint32_t(mAsked.size()));
+        if (added)
+            mAsked.push_back({ c, script, start, {} });
+        recent = { key, at->second };
+    }
+    void Find() { mShapes.Find(mAsked); }
+    // c in an item of that script, asked for before Find.
+    CharacterShapes::Shape Of(char32_t c, int script)
+    {
+        const uint64_t key = Key(c, script);
+        Recent& recent = mRecent[Slot(key)];
+        if (recent.key != key)
+            recent = { key, mIndex.at(key) };
+        return mAsked[recent.index].shape;
     }
 
 private:
-    uint64_t& Plane(char32_t c)
+    static uint64_t Key(char32_t c, int script) { return uint64_t(script) << 32 | c; }
+    static size_t Slot(uint64_t key) { return size_t((key ^ (key >> 29)) & 255); }
+    struct Recent
     {
-        if (mPlane.empty())
-            mPlane.resize(0x10000, 0);
-        return mPlane[c];
+        uint64_t key = ~uint64_t(0);
+        uint32_t index = 0;
+    };
+    CharacterShapes& mShapes;
+    std::vector<CharacterShapes::Asked> mAsked;
+    std::unordered_map<uint64_t, uint32_t> mIndex;
+    Recent mRecent[256];
+};
+
+// The script of the item Qt puts each character of a line in, as it
+// itemizes: the characters before the first of a script take that one's;
+// marks, and characters of no script, that of the characters before them.
+class ItemScripts
+{
+public:
+    ItemScripts(const QChar* data, int length, const CharacterKinds& kinds)
+    {
+        for (int i = 0; i < length; ++i) {
+            const char32_t c = CharacterAt(data, length, i);
+            if (const int script = kinds.Of(c) & CharacterKinds::kScript; script > QChar::Script_Common) {
+                mScript = script;
+                mStart = c;
+                break;
+            }
+        }
     }
-    std::shared_ptr<CharacterShapes> mShapes;
-    std::vector<uint64_t> mPlane;
-    std::unordered_map<uint64_t, uint64_t> mOther;
+    // The next character, c of that kind.
+    void Next(char32_t c, uint32_t kind)
+    {
+        const int script = kind & CharacterKinds::kScript;
+        if (script > QChar::Script_Common && !(kind & CharacterKinds::kMark) && script != mScript) {
+            mScript = script;
+            mStart = c;
+        }
+    }
+    // The item's script, as a FontScript, and its first letter of a script.
+    int Script() const { return FontScript(mScript); }
+    char32_t Start() const { return mStart; }
+
+private:
+    int mScript = QChar::Script_Common;
+    char32_t mStart = 0;
+};
+
+// The script a character needing a shape is shaped in: that of its item, but
+// for a character of the label's font, which Qt takes whatever the script,
+// and which is shaped alone.
+int ShapedScript(char32_t c, uint32_t kind, const ItemScripts& items)
+{
+    return kind & CharacterKinds::kInFont ? AloneScript(c) : items.Script();
+}
+
+// The font of a character, or the two it may be drawn from.
+struct Fonts
+{
+    uint16_t font;
+    uint16_t other;
+    bool Known() const { return font == other && font != CharacterShapes::kUnknownFont; }
+    // Certainly the same font as the character before.
+    bool Continues(const Fonts& before) const { return Known() && before.Known() && font == before.font; }
 };
 
 // The most glyph runs shaping the line can give. Qt shapes a line in items of
 // one level, one script and at most kShapedItemLength characters (a tab or an
 // object is an item of its own), and a run ends also where the font changes:
-// each character's font is the one Qt takes for it (LineShapes). Each run
-// starts at one of the characters counted here. lacking tells whether any
+// each character's font is the one Qt takes for it (CharacterShapes). Each
+// run starts at one of the characters counted here. lacking tells whether any
 // character is missing from the font, fontsWithin whether the font changes
 // within an item, moreGlyphs how many more glyphs than code units the line
 // may shape into.
-int64_t RunsBound(const QChar* data, int length, CharacterKinds& kinds, LineShapes& shapes, bool* lacking,
-    bool* fontsWithin, int64_t* moreGlyphs)
+int64_t RunsBound(
+    const QChar* data, int length, CharacterShapes& shapes, bool* lacking, bool* fontsWithin, int64_t* moreGlyphs)
 {
+    const CharacterKinds& kinds = shapes.Kinds();
     *lacking = false;
     *fontsWithin = false;
     *moreGlyphs = 0;
-    int64_t starts = 0;
-    LevelChanges levels(QStringView(data, length).isRightToLeft());
-    // The script of the item Qt puts a character in, as it itemizes: the
-    // characters before the first of a script take that one's; marks, and
-    // characters of no script, that of the characters before them.
-    int itemScript = QChar::Script_Common;
-    char32_t itemStart = 0;
-    for (int i = 0; i < length; ++i) {
-        const char32_t c = CharacterAt(data, length, i);
-        if (const int script = kinds.Of(c) & CharacterKinds::kScript; script > QChar::Script_Common) {
-            itemScript = script;
-            itemStart = c;
-            break;
+    LineShapes line(shapes);
+    {
+        ItemScripts items(data, length, kinds);
+        for (int i = 0; i < length; ++i) {
+            const char32_t c = CharacterAt(data, length, i);
+            const uint32_t kind = kinds.Of(c);
+            items.Next(c, kind);
+            if (kind & CharacterKinds::kShaped)
+                line.Ask(c, ShapedScript(c, kind, items), items.Start());
         }
     }
+    line.Find();
+
+    constexpr uint16_t kNoFallback = 0xFFFE;
+    int64_t starts = 0;
+    LevelChanges levels(QStringView(data, length).isRightToLeft());
+    ItemScripts items(data, length, kinds);
     int lineScript = QChar::Script_Unknown;
     bool first = true;
     bool ownBefore = false;
-    uint16_t fontBefore = CharacterShapes::kOwnFont;
+    Fonts fontsBefore { CharacterShapes::kOwnFont, CharacterShapes::kOwnFont };
+    // The fallback font Qt took for the character before, where it looked
+    // for one (kUnknownFont: one not known).
+    uint16_t fallback = kNoFallback;
     for (int i = 0; i < length; ++i) {
         const int at = i;
         const char32_t c = CharacterAt(data, length, i);
         const uint32_t kind = kinds.Of(c);
+        items.Next(c, kind);
         // A tab or an object is an item of its own, which gives no run.
         const bool own = kind & CharacterKinds::kOwnItem;
         bool start = ownBefore && !own;
@@ -502,40 +839,52 @@ int64_t RunsBound(const QChar* data, int length, CharacterKinds& kinds, LineShap
         // Marks and common characters (spaces, digits, punctuation) take the
         // script of what they follow.
         const int script = kind & CharacterKinds::kScript;
-        const bool mark = kind & CharacterKinds::kMark;
-        if (script > QChar::Script_Common && !mark) {
+        if (script > QChar::Script_Common && !(kind & CharacterKinds::kMark)) {
             // (the characters before the first of a script may be an item apart)
             if (script != lineScript)
                 start = true;
             lineScript = script;
-            if (script != itemScript) {
-                itemScript = script;
-                itemStart = c;
-            }
         }
+        const bool inFont = kind & CharacterKinds::kInFont;
         uint16_t font = CharacterShapes::kOwnFont;
         if (kind & CharacterKinds::kShaped) {
-            const CharacterShapes::Shape shape = shapes.Of(c, FontScript(itemScript), itemStart);
-            font = shape.font;
-            *moreGlyphs += std::max(0, shape.glyphs - (i - at + 1));
+            const CharacterShapes::Shape shape = line.Of(c, ShapedScript(c, kind, items));
+            if (!inFont)
+                font = shape.font;
+            *moreGlyphs += std::max(0, int(shape.glyphs) - (i - at + 1));
         }
-        // Qt gives a joiner the fallback font of the character before it, and
-        // a variation selector's font may pass to the character it follows.
-        int next = i + 1;
-        if (c == 0x200C || c == 0x200D || IsVariationSelector(c)
-            || (next < length && IsVariationSelector(CharacterAt(data, length, next))))
-            font = CharacterShapes::kUnknownFont;
-        const bool itemStartHere = start;
-        const bool fontChange = !first
-            && (font != fontBefore || font == CharacterShapes::kUnknownFont
-                || fontBefore == CharacterShapes::kUnknownFont);
+        // Qt 6.4 (QFontEngineMulti::stringToCMap) gives a joiner after a
+        // character it took a fallback font for that font, where it has the
+        // joiner, so that they are shaped together.
+        if (IsJoiner(c) && fallback != kNoFallback
+            && (fallback == CharacterShapes::kUnknownFont || shapes.Has(fallback, c))) {
+            font = fallback;
+        } else {
+            fallback = inFont || font == CharacterShapes::kOwnFont ? kNoFallback : font;
+        }
+        // ... and, where the label's font lacks the variation selector after
+        // the character and the selector comes from another font, may draw
+        // the character from the selector's font.
+        Fonts fonts { font, font };
+        if (int next = i + 1; next < length) {
+            const char32_t selector = CharacterAt(data, length, next);
+            if (IsSelectorOfOwnFont(selector) && !(kinds.Of(selector) & CharacterKinds::kInFont)) {
+                const uint16_t other = line.Of(selector, items.Script()).font;
+                if (other != font
+                    && (other == CharacterShapes::kUnknownFont || font == CharacterShapes::kUnknownFont
+                        || shapes.Has(other, c)))
+                    fonts.other = other;
+            }
+        }
+        const bool itemStart = start;
+        const bool fontChange = !first && !fonts.Continues(fontsBefore);
         start = start || fontChange;
-        fontBefore = font;
-        if (!(kind & CharacterKinds::kInFont))
+        fontsBefore = fonts;
+        if (!inFont)
             *lacking = true;
         const bool levelStart = levels.At(kind & CharacterKinds::kDirection, start) && !first;
         start = start || levelStart;
-        if (fontChange && !itemStartHere && !levelStart)
+        if (fontChange && !itemStart && !levelStart)
             *fontsWithin = true;
         starts += start && !first ? 1 : 0;
         first = false;
@@ -543,16 +892,15 @@ int64_t RunsBound(const QChar* data, int length, CharacterKinds& kinds, LineShap
     return std::min<int64_t>(length, 1 + length / kShapedItemLength + starts + levels.BetweenStarts());
 }
 
-} // namespace
-
-LabelMemoryNeed LabelMemoryNeed::Of(const QString& text, const std::function<QFont()>& font)
+// A label's count; font is asked for only when a line is long enough for its
+// characters' fonts to matter.
+LabelMemoryNeed Count(const QString& text, const std::function<QFont()>& font)
 {
     LabelMemoryNeed need;
     if (text.isEmpty())
         return need;
     std::optional<QFont> shown;
-    std::optional<CharacterKinds> kinds;
-    std::optional<LineShapes> shapes;
+    std::shared_ptr<CharacterShapes> shapes;
     int64_t lines = 0;
     int64_t shortLines = 0;
     int64_t shortChars = 0;
@@ -563,14 +911,14 @@ LabelMemoryNeed LabelMemoryNeed::Of(const QString& text, const std::function<QFo
         if (length > LabelLayout::kLongLine) {
             if (!shown) {
                 shown = font();
-                kinds.emplace(QRawFont::fromFont(*shown));
-                shapes.emplace(CharacterShapes::For(*shown));
+                shapes = CharacterShapes::For(CharacterShapes::ShapedAs(*shown));
             }
+            const CharacterKinds& kinds = shapes->Kinds();
             bool lacking = false;
             bool fontsWithin = false;
             int64_t moreGlyphs = 0;
             const QChar* line = text.constData() + offset;
-            const int64_t runs = RunsBound(line, length, *kinds, *shapes, &lacking, &fontsWithin, &moreGlyphs);
+            const int64_t runs = RunsBound(line, length, *shapes, &lacking, &fontsWithin, &moreGlyphs);
             const int64_t glyphs = length + moreGlyphs;
             const int64_t chunks
                 = kGlyphBytes * glyphs + kRunBytes * runs + (shown->underline() ? kUnderlineBytes * runs : 0);
@@ -584,7 +932,7 @@ LabelMemoryNeed LabelMemoryNeed::Of(const QString& text, const std::function<QFo
             for (const QChar* c = line; c != line + length; ++c)
                 if (PieceRecorder::NeverDrawn(*c)) {
                     neverDrawn = true;
-                    neverDrawnLacking = neverDrawnLacking || !(kinds->Of(c->unicode()) & CharacterKinds::kInFont);
+                    neverDrawnLacking = neverDrawnLacking || !(kinds.Of(c->unicode()) & CharacterKinds::kInFont);
                 }
             // Drawn from its runs or, where they cannot be placed where the
             // line's drawing draws them, whole with its shaped layout,
@@ -610,7 +958,7 @@ LabelMemoryNeed LabelMemoryNeed::Of(const QString& text, const std::function<QFo
                     making += kDrawingGlyphBytes * glyphs + kDrawingRunBytes * runs;
                 // Where the font has the soft hyphens that end it, the runs
                 // of the characters before them are listed again.
-                if (endsInSoftHyphen && (kinds->Of(QChar::SoftHyphen) & CharacterKinds::kInFont))
+                if (endsInSoftHyphen && (kinds.Of(QChar::SoftHyphen) & CharacterKinds::kInFont))
                     making += listed;
             } else if (fontsWithin && neverDrawn) {
                 // Its runs are placed from a drawing of the layout.
@@ -633,6 +981,31 @@ LabelMemoryNeed LabelMemoryNeed::Of(const QString& text, const std::function<QFo
     need.kept += (lines / LabelLayout::kMarkLines + text.size() / LabelLayout::kMarkChars + 1)
         * int64_t(2 * sizeof(LabelLayout::Mark));
     return need;
+}
+
+} // namespace
+
+LabelMemoryNeed LabelMemoryNeed::Of(const QString& text, const std::function<QFont()>& font)
+{
+    return Count(text, font);
+}
+
+std::vector<LabelMemoryNeed> LabelMemoryNeed::OfEach(const std::vector<Text>& texts)
+{
+    // Counted by the font they are shaped as: while one font's texts are
+    // counted its shapes are kept, so each character is shaped once
+    // however many fonts the texts take turns in.
+    std::vector<QFont> shapedAs;
+    shapedAs.reserve(texts.size());
+    for (const Text& text : texts)
+        shapedAs.push_back(CharacterShapes::ShapedAs(text.font));
+    std::vector<size_t> order(texts.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&shapedAs](size_t a, size_t b) { return shapedAs[a] < shapedAs[b]; });
+    std::vector<LabelMemoryNeed> needs(texts.size());
+    for (const size_t i : order)
+        needs[i] = Count(texts[i].text, [&texts, i] { return texts[i].font; });
+    return needs;
 }
 
 uint64_t LabelMemoryNeed::FontsGeneration()

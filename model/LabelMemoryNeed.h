@@ -4,15 +4,17 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace vy {
 
 // Memory a label's layout (LabelLayout) takes at most, counted from its text
 // alone: what it keeps while it lives, and how much more it takes while it is
 // made. Counted before the text is shaped (only its distinct characters are,
-// each alone, to find the font Qt takes for it), so a text too large to shape
-// is refused instead of ending the program. The figures per glyph and per
-// glyph run were measured with Qt 6.4 on x86-64 and rounded up.
+// each as alone, to find the font Qt takes for it, once for all the labels
+// whose fonts Qt resolves alike), so a text too large to shape is refused
+// instead of ending the program. The figures per glyph and per glyph run were
+// measured with Qt 6.4 on x86-64 and rounded up.
 struct LabelMemoryNeed
 {
     int64_t kept = 0;
@@ -21,6 +23,15 @@ struct LabelMemoryNeed
     // font is asked for only when a line is long enough for the font's
     // characters to matter.
     static LabelMemoryNeed Of(const QString& text, const std::function<QFont()>& font);
+    // The counts of many texts, each in its font, in their order. Those of
+    // fonts Qt shapes alike are counted one after the other, so that each
+    // character is shaped once for them all, whatever the order of the texts.
+    struct Text
+    {
+        QString text;
+        QFont font;
+    };
+    static std::vector<LabelMemoryNeed> OfEach(const std::vector<Text>& texts);
     // Changes when the fonts Qt may take change (fonts added to or removed
     // from the application): a count made before may differ now.
     static uint64_t FontsGeneration();

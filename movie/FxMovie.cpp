@@ -377,35 +377,60 @@ FxMovie::DrawingShares FxMovie::Shares(const VYLabel* leftOut) const
     for (const auto& trip : GetAllTripSegments(0, false))
         largestTrip = std::max(largestTrip, trip->LargestLegDrawingBytes());
     shares.rest = frame * 4 + frame * 5 + largestTrip;
-    std::unordered_map<const VYLabel*, KeptCount> counted;
-    for (const auto& point : GetAllTripSegmentPoints(0, false)) {
-        const VYLabel* label = point->mLabel.get();
-        if (!label)
-            continue;
-        const LabelMemoryNeed need = CountOf(*label);
-        counted.insert(mKeptCounts.extract(label));
+    std::vector<const VYLabel*> labels;
+    for (const auto& point : GetAllTripSegmentPoints(0, false))
+        if (point->mLabel)
+            labels.push_back(point->mLabel.get());
+    Count(labels);
+    for (const VYLabel* label : labels)
         if (label != leftOut)
-            shares.Add(need);
-    }
-    // The labels no longer in the project are let go, with their texts.
-    mKeptCounts.swap(counted);
+            shares.Add(mKeptCounts.at(label).need);
     return shares;
+}
+
+void FxMovie::Count(const std::vector<const VYLabel*>& labels) const
+{
+    // The labels no longer in the project are let go, with their texts; the
+    // others keep their counts until their text or font changes, and those
+    // counted now are counted together, so that what their fonts share is
+    // shaped once.
+    std::unordered_map<const VYLabel*, KeptCount> kept;
+    std::vector<const VYLabel*> counted;
+    std::vector<LabelMemoryNeed::Text> texts;
+    for (const VYLabel* label : labels) {
+        if (kept.count(label))
+            continue;
+        const QFont font = label->MakeFont(0);
+        if (const auto it = mKeptCounts.find(label); it != mKeptCounts.end() && it->second.Holds(*label, font)) {
+            kept.insert(mKeptCounts.extract(it));
+            continue;
+        }
+        kept[label] = { label->mText, font, LabelMemoryNeed::FontsGeneration(), {} };
+        counted.push_back(label);
+        texts.push_back({ label->mText, font });
+    }
+    const std::vector<LabelMemoryNeed> needs = LabelMemoryNeed::OfEach(texts);
+    for (size_t i = 0; i < counted.size(); ++i)
+        kept[counted[i]].need = needs[i];
+    mKeptCounts.swap(kept);
 }
 
 LabelMemoryNeed FxMovie::CountOf(const VYLabel& label) const
 {
     const QFont font = label.MakeFont(0);
-    KeptCount& kept = mKeptCounts[&label];
+    KeptCount& count = mKeptCounts[&label];
+    if (!count.Holds(label, font))
+        count = { label.mText, font, LabelMemoryNeed::FontsGeneration(),
+            LabelMemoryNeed::Of(label.mText, [&font] { return font; }) };
+    return count.need;
+}
+
+bool FxMovie::KeptCount::Holds(const VYLabel& label, const QFont& font) const
+{
     // While the kept copy shares the label's text, the text is the one
     // counted: a change in place would have given the label a copy of its own.
-    if (kept.text.constData() != label.mText.constData() || kept.text.size() != label.mText.size()
-        || !(kept.font == font) || kept.fonts != LabelMemoryNeed::FontsGeneration()) {
-        kept.fonts = LabelMemoryNeed::FontsGeneration();
-        kept.need = LabelMemoryNeed::Of(label.mText, [&font] { return font; });
-        kept.text = label.mText;
-        kept.font = font;
-    }
-    return kept.need;
+    return text.constData() == label.mText.constData() && text.size() == label.mText.size() && this->font == font
+        && fonts == LabelMemoryNeed::FontsGeneration();
 }
 
 void FxMovie::DrawingShares::Add(const LabelMemoryNeed& need)
@@ -477,6 +502,9 @@ void FxMovie::TakeProjectFrom(FxMovie& read)
     std::swap(hackBackSegment, read.hackBackSegment);
     std::swap(mMapKeySegment, read.mMapKeySegment);
     std::swap(mBackdropReadFromProject, read.mBackdropReadFromProject);
+    // The labels' counts go with the labels: the count made as the project
+    // was read is not made again at the window's first count.
+    mKeptCounts.swap(read.mKeptCounts);
     // Each layer reaches its movie, and through it the window, by this link.
     for (FxMovie* movie : { this, &read }) {
         const std::weak_ptr<MovieHost> self = movie->weak_from_this();

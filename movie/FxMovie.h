@@ -187,6 +187,9 @@ private:
     // the label editor, which counts the rest of the project, then costs
     // what it costs in a small project.
     LabelMemoryNeed CountOf(const VYLabel& label) const;
+    // Keeps the counts of these labels, the project's: those kept that
+    // still hold, and the others counted together; lets go of the rest.
+    void Count(const std::vector<const VYLabel*>& labels) const;
     struct KeptCount
     {
         // Shares the label's text: a text changed in place no longer does.
@@ -194,8 +197,12 @@ private:
         QFont font;
         uint64_t fonts = 0; // LabelMemoryNeed::FontsGeneration
         LabelMemoryNeed need;
+        // Whether it is the count of the label, of that font, as it is now.
+        bool Holds(const VYLabel& label, const QFont& font) const;
     };
-    // Of the labels the last count found in the project.
+    // Of the labels the last count found in the project. Taken over with the
+    // project it counts (TakeProjectFrom), so the count made as a project is
+    // read serves the window it opens in.
     mutable std::unordered_map<const VYLabel*, KeptCount> mKeptCounts;
     // The refusal of a label change after which drawing needs that many bytes.
     static QString ChangeRefusal(int64_t needed, int64_t bytesBefore);
