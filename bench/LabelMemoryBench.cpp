@@ -2,6 +2,7 @@
 // against its count.
 
 #include "bench/BenchMain.h"
+#include "bench/LabelTexts.h"
 #include "model/LabelLayout.h"
 #include "model/LabelMemoryNeed.h"
 #include "tests/support/MemoryUse.h"
@@ -10,18 +11,24 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace vy {
 namespace {
 
-enum Kind { kAlternatingFallbacks, kManyBlocks, kLatinHebrew, kWords };
+enum Kind { kAlternatingFallbacks, kManyBlocks, kLatinHebrew, kWords, kEmojiVariations, kEmojiJoined };
 
 // kAlternatingFallbacks: U+2980 U+2900 in turn, neighbours that come from
 // different fallback fonts. kLatinHebrew: "a" and U+05D1 in turn, a run and
 // a level for each character. kWords: Latin words of one font. kManyBlocks: words of 1 to 8 characters, each
-// from one of many Unicode blocks, drawn with a fixed seed.
+// from one of many Unicode blocks, drawn with a fixed seed. kEmojiVariations, kEmojiJoined: emoji with
+// variation selectors, and joined by zero width joiners (bench::EmojiLine).
 QString LongText(int kind, int chars)
 {
+    if (kind == kEmojiVariations)
+        return bench::EmojiLine(bench::kVariationSelectors, chars);
+    if (kind == kEmojiJoined)
+        return bench::EmojiLine(bench::kJoinedSequences, chars);
     if (kind == kAlternatingFallbacks)
         return QString::fromUtf16(u"\u2980\u2900").repeated(chars / 2);
     if (kind == kLatinHebrew)
@@ -99,6 +106,54 @@ void BM_LongLineMemoryAgainstItsCount(benchmark::State& state)
     state.counters["counted_MiB"] = double(need.kept + need.making) / mib;
 }
 
+// The labels of a project of many families (bench::CjkLine), range(0) of
+// them, each counted once in its own family and size, as a project is
+// counted when it is opened. Run each case in a process of its own
+// (--benchmark_filter): the first count is the one timed, before any
+// character's font is known.
+void BM_CountLabelsOfManyFamilies(benchmark::State& state)
+{
+    const int labels = int(state.range(0));
+    std::vector<QString> texts;
+    for (int i = 0; i < labels; ++i)
+        texts.push_back(bench::CjkLine(i));
+    const bool oneFamily = state.range(1) != 0;
+    int64_t counted = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < labels; ++i) {
+            const QFont font = bench::FontOf(oneFamily ? i - i % bench::kFamilies : i);
+            const LabelMemoryNeed need = LabelMemoryNeed::Of(texts[size_t(i)], [&font] { return font; });
+            counted += need.kept + need.making;
+        }
+        benchmark::DoNotOptimize(counted);
+    }
+    state.counters["labels"] = labels;
+}
+
+// One label alternating letters of 144 scripts with 3,461 characters of no
+// script (bench::ManyScriptsLine), DejaVu Sans 12 px, counted the first time.
+void BM_CountLabelOfManyScripts(benchmark::State& state)
+{
+    const QString text = bench::ManyScriptsLine();
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    int64_t counted = 0;
+    for (auto _ : state) {
+        const LabelMemoryNeed need = LabelMemoryNeed::Of(text, [&font] { return font; });
+        counted = need.kept + need.making;
+        benchmark::DoNotOptimize(counted);
+    }
+    state.counters["units"] = double(text.size());
+    state.counters["counted_MiB"] = double(counted) / (1024 * 1024);
+}
+
+BENCHMARK(BM_CountLabelsOfManyFamilies)
+    ->ArgNames({ "labels", "onefamily" })
+    ->ArgsProduct({ { 1000 }, { 0, 1 } })
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_CountLabelOfManyScripts)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CountLabel)
     ->ArgNames({ "kind", "chars" })
     ->ArgsProduct({ { kAlternatingFallbacks, kManyBlocks }, { 1'000'000, 19'000'000 } })
@@ -106,7 +161,8 @@ BENCHMARK(BM_CountLabel)
     ->UseRealTime();
 BENCHMARK(BM_LongLineMemoryAgainstItsCount)
     ->ArgNames({ "kind", "chars" })
-    ->ArgsProduct({ { kAlternatingFallbacks, kLatinHebrew, kWords }, { 1'000'000, 3'000'000, 6'000'000 } })
+    ->ArgsProduct({ { kAlternatingFallbacks, kLatinHebrew, kWords, kEmojiVariations, kEmojiJoined },
+        { 1'000'000, 3'000'000, 6'000'000 } })
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

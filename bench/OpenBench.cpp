@@ -8,14 +8,19 @@
 // BM_ReadIntoDocument reads the same data file into a movie document of its
 // own, as the window's open does before it takes the project over, and draws
 // its first frame. Opening in the window should cost little more than that.
-// BM_NewLayerAmongMany names a new layer among as many others.
+// BM_NewLayerAmongMany names a new layer among as many others. BM_OpenLabels
+// opens projects whose labels make their memory count work (many families,
+// many scripts) and times the first label edit's check after it.
 
 #include "app/App.h"
 #include "app/MainWindowProjectWindow.h"
 #include "app/MessageDialogs.h"
 #include "bench/BenchMain.h"
+#include "bench/LabelTexts.h"
 #include "model/Layer.h"
+#include "model/Point.h"
 #include "model/TripSegment.h"
+#include "model/VYLabel.h"
 #include "movie/FxMovie.h"
 #include "movie/VideoFormat.h"
 #include "movie/VideoFormatRegistry.h"
@@ -29,6 +34,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -71,32 +77,105 @@ QString ReadIntoDocument(const QString& package)
     return {};
 }
 
-// The package of `layers` one-trip layers, made on first use and read once,
-// so that the first timed opening, whichever it is, does not pay for the
-// pictures just written.
-QString Package(int layers)
+// The package `name`, its project made by `fill` in a window of the NTSC
+// format, made on first use and, where readOnce, read once, so that the
+// first timed opening, whichever it is, does not pay for the pictures just
+// written.
+QString Written(const QString& name, const std::function<void(test::FakeProjectWindow&)>& fill, bool readOnce = true)
 {
-    static std::map<int, QString> made;
-    if (const auto it = made.find(layers); it != made.end())
+    static std::map<QString, QString> made;
+    if (const auto it = made.find(name); it != made.end())
         return it->second;
     test::FakeProjectWindow window(720, 480, 29.97);
     const VideoFormat format(QStringLiteral("NTSC"), 720, 480, 29.97);
-    for (int i = 0; i < layers; ++i) {
-        // Named as a file names them: a new layer's name is made unique among all the others.
-        auto layer = std::make_shared<Layer>(std::weak_ptr<MovieHost>(window.mMovie));
-        layer->mName = QStringLiteral("Trip %1").arg(i);
-        TripSegment::Create(layer)->CreatePoints(2, window.mMovie->MovieView());
-        window.mMovie->AddLayer(layer);
-    }
-    const QString package = Folder().filePath(QStringLiteral("Layers %1.vyop").arg(layers));
+    fill(window);
+    const QString package = Folder().filePath(name + QStringLiteral(".vyop"));
     ProjectWriter writer;
     if (!writer.Save(package, *window.mMovie, format))
         return {};
     ProjectPackageWriter::WaitForRemovals();
-    if (!ReadIntoDocument(package).isEmpty())
+    if (readOnce && !ReadIntoDocument(package).isEmpty())
         return {};
-    made[layers] = package;
+    made[name] = package;
     return package;
+}
+
+// The package of `layers` one-trip layers.
+QString Package(int layers)
+{
+    return Written(QStringLiteral("Layers %1").arg(layers), [layers](test::FakeProjectWindow& window) {
+        for (int i = 0; i < layers; ++i) {
+            // Named as a file names them: a new layer's name is made unique among all the others.
+            auto layer = std::make_shared<Layer>(std::weak_ptr<MovieHost>(window.mMovie));
+            layer->mName = QStringLiteral("Trip %1").arg(i);
+            TripSegment::Create(layer)->CreatePoints(2, window.mMovie->MovieView());
+            window.mMovie->AddLayer(layer);
+        }
+    });
+}
+
+// Projects whose labels make the memory count work: 1,000 labels of 2,001
+// CJK ideographs in 50 families that fall back, at 10 to 39 pixels
+// (bench::CjkLine), or one label of letters of 144 scripts between
+// characters of no script (bench::ManyScriptsLine). Not read before it is
+// timed: the first opening in the process counts the labels first, as a
+// program just started does.
+enum Labels { kManyFamilies, kManyScripts };
+QString LabelPackage(int kind)
+{
+    return Written(
+        QStringLiteral("Labels %1").arg(kind),
+        [kind](test::FakeProjectWindow& window) {
+            auto layer = std::make_shared<Layer>(std::weak_ptr<MovieHost>(window.mMovie));
+            layer->mName = QStringLiteral("Labels");
+            window.mMovie->AddLayer(layer);
+            auto trip = TripSegment::Create(layer);
+            const int labels = kind == kManyFamilies ? 1000 : 1;
+            for (int i = 0; i < labels; ++i) {
+                trip->mPoints.push_back(Point::Create(trip, 20 + i % 680, 20 + i * 7 % 440));
+                VYLabel& label = *trip->mPoints.back()->mLabel;
+                if (kind == kManyFamilies) {
+                    label.mText = bench::CjkLine(i);
+                    label.mFont = bench::FamilyOf(i);
+                    label.SetFontSize(bench::PixelSizeOf(i));
+                } else {
+                    label.mText = bench::ManyScriptsLine();
+                    label.mFont = QStringLiteral("DejaVu Sans");
+                }
+            }
+        },
+        false);
+}
+
+// Opens the package as File > Open does into a new application's window,
+// timed where timeOpen, then calls `after` with the window, timed. False when
+// the project did not open.
+bool OpenAndThen(
+    benchmark::State& state, const QString& package, bool timeOpen, const std::function<void(MainWindow&)>& after = {})
+{
+    state.PauseTiming();
+    auto app = std::make_unique<App>(
+        []() -> std::unique_ptr<ProjectWindow> { return std::make_unique<MainWindowProjectWindow>(); });
+    app->LoadPreferences();
+    QCoreApplication::processEvents();
+    if (timeOpen)
+        state.ResumeTiming();
+    app->HandleOpen(package);
+    QCoreApplication::processEvents();
+    if (timeOpen)
+        state.PauseTiming();
+    const bool opened = app->MainWindows().size() == 1
+        && ProjectFiles::SamePath(app->MainWindows().front()->GetProjectFolder(), package);
+    if (opened && after) {
+        MainWindow* window = static_cast<MainWindowProjectWindow*>(app->MainWindows().front())->Window();
+        state.ResumeTiming();
+        after(*window);
+        state.PauseTiming();
+    }
+    app.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    state.ResumeTiming();
+    return opened;
 }
 
 void BM_OpenInWindow(benchmark::State& state)
@@ -113,23 +192,7 @@ void BM_OpenInWindow(benchmark::State& state)
         return MessageDialogResult::Action;
     });
     for (auto _ : state) {
-        state.PauseTiming();
-        auto app = std::make_unique<App>(
-            []() -> std::unique_ptr<ProjectWindow> { return std::make_unique<MainWindowProjectWindow>(); });
-        app->LoadPreferences();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-
-        app->HandleOpen(package);
-        QCoreApplication::processEvents();
-
-        state.PauseTiming();
-        const bool opened = app->MainWindows().size() == 1
-            && ProjectFiles::SamePath(app->MainWindows().front()->GetProjectFolder(), package);
-        app.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
-        if (!opened || !messages.isEmpty()) {
+        if (!OpenAndThen(state, package, true) || !messages.isEmpty()) {
             state.SkipWithError("the project did not open");
             break;
         }
@@ -138,6 +201,46 @@ void BM_OpenInWindow(benchmark::State& state)
     state.counters["layers"] = double(state.range(0));
 }
 BENCHMARK(BM_OpenInWindow)->Arg(3000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// range(0) the labels (LabelPackage), range(1) what is timed: 0 the opening
+// in a window, 1 what the window's first label edit checks first (the
+// label's text against the memory the rest of the project takes to draw).
+// Once each, in a process of its own (--benchmark_filter): the first time
+// is the one a user meets.
+void BM_OpenLabels(benchmark::State& state)
+{
+    const QString package = LabelPackage(int(state.range(0)));
+    if (package.isEmpty()) {
+        state.SkipWithError("the package could not be written");
+        return;
+    }
+    test::ScopedPrefs prefs(Folder().filePath(QStringLiteral("config")));
+    QStringList messages;
+    SetMessageDialogHandler([&messages](const MessageDialogRequest& request) {
+        messages << request.mMessage;
+        return MessageDialogResult::Action;
+    });
+    const bool firstEdit = state.range(1) != 0;
+    const auto check = [](MainWindow& window) {
+        const auto points = window.Movie()->GetAllTripSegmentPoints(0, false);
+        const MovieHost::LabelTextCheck refusal = window.Movie()->MakeLabelTextCheck(*points.front()->mLabel);
+        benchmark::DoNotOptimize(refusal(QStringLiteral("Port Alba")));
+    };
+    for (auto _ : state) {
+        if (!OpenAndThen(state, package, !firstEdit, firstEdit ? check : std::function<void(MainWindow&)>())
+            || !messages.isEmpty()) {
+            state.SkipWithError("the project did not open");
+            break;
+        }
+    }
+    SetMessageDialogHandler({});
+}
+BENCHMARK(BM_OpenLabels)
+    ->ArgNames({ "labels", "firstedit" })
+    ->ArgsProduct({ { kManyFamilies, kManyScripts }, { 0, 1 } })
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_ReadIntoDocument(benchmark::State& state)
 {
