@@ -5,6 +5,7 @@
 #include "model/PieceRecorder.h"
 
 #include <QChar>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGlyphRun>
 #include <QGuiApplication>
@@ -291,6 +292,28 @@ int AloneScript(char32_t c)
     return FontScript(std::max<int>(QChar::script(c), QChar::Script_Common));
 }
 
+// A letter of that script (a FontScript), the same for every line: what a
+// character of no script, or a mark, is shaped after to lie in an item of
+// the script (which letter changes no font Qt takes).
+char32_t ScriptLetter(int script)
+{
+    static const std::vector<char32_t> letters = [] {
+        std::vector<char32_t> first(QChar::ScriptCount, 0);
+        first[QChar::Script_Common] = U'A';
+        for (const bool lettersOnly : { true, false })
+            for (char32_t c = 0x80; c < 0x40000; ++c) {
+                const int of = QChar::script(c);
+                const QChar::Category category = QChar::category(c);
+                if (of > QChar::Script_Common && !first[size_t(of)] && (!lettersOnly || QChar::isLetter(c))
+                    && category != QChar::Other_NotAssigned && category != QChar::Other_Format
+                    && (category < QChar::Mark_NonSpacing || category > QChar::Mark_Enclosing))
+                    first[size_t(of)] = c;
+            }
+        return first;
+    }();
+    return script >= 0 && size_t(script) < letters.size() ? letters[size_t(script)] : 0;
+}
+
 bool IsJoiner(char32_t c)
 {
     return c == 0x200C || c == 0x200D;
@@ -315,6 +338,8 @@ char32_t CharacterAt(const QChar* data, int length, int& i)
 }
 
 std::atomic<uint64_t> gFontsGeneration { 0 };
+std::atomic<uint64_t> gTextsCounted { 0 };
+std::atomic<bool> gShapeEachAlone { false };
 
 // A line shaped as one line, left to right (characters that read right to
 // left keep their place among those that do not).
@@ -352,13 +377,12 @@ public:
         uint16_t font = kUnknownFont;
         uint16_t glyphs = 1;
     };
-    // A character of a line in an item of that script (a FontScript) whose
-    // first letter (of a script) is start, 0 for none; shape is filled in.
+    // A character of a line in an item of that script (a FontScript); shape
+    // is filled in.
     struct Asked
     {
         char32_t c;
         int script;
-        char32_t start;
         Shape shape;
     };
     // The fonts kept, and the characters' shapes kept in all: about 40
@@ -366,15 +390,23 @@ public:
     static constexpr size_t kKeptFonts = 8;
     static constexpr size_t kKeptShapes = 256 * 1024;
 
-    // The font a label's font is shaped as.
+    // The font a label's font is shaped as: at one size, without decorations,
+    // and a family that is not installed as one name that is not either (Qt
+    // takes the same fonts for all such families, but where a font
+    // configuration names one).
     static QFont ShapedAs(const QFont& font)
     {
         QFont shaped = font;
         shaped.setUnderline(false);
         shaped.setOverline(false);
         shaped.setStrikeOut(false);
-        shaped.setFamily(QFontInfo(font).family());
         shaped.setPixelSize(kShapingPixels);
+        if (!QFontDatabase::hasFamily(font.family())) {
+            QFont missing = shaped;
+            missing.setFamily(QStringLiteral("Voyent No Such Family"));
+            if (QFontInfo(missing).family() == QFontInfo(shaped).family())
+                return missing;
+        }
         return shaped;
     }
 
@@ -402,6 +434,14 @@ public:
         return kept.fonts.front();
     }
 
+    // Lets go of the shapes kept.
+    static void Forget()
+    {
+        Registry& kept = Kept();
+        const std::lock_guard lock(kept.mutex);
+        kept.Drop(kept.fonts.size());
+    }
+
     const CharacterKinds& Kinds() const { return mKinds; }
 
     // Fills in the shape of each character asked for: those kept, and the
@@ -426,21 +466,16 @@ public:
         std::vector<Asked*> together;
         for (size_t from = 0, to = 0; from < unknown.size(); from = to) {
             const int script = unknown[from]->script;
-            // A letter of the script puts the characters shaped together in
-            // items of that script: one that draws something.
-            char32_t start = 0;
             together.clear();
             for (to = from; to < unknown.size() && unknown[to]->script == script; ++to) {
                 Asked& a = *unknown[to];
-                if (!start && script != QChar::Script_Common && !(mKinds.Of(a.start) & CharacterKinds::kFormat))
-                    start = a.start;
-                if (Together(a.c))
+                if (Together(a.c) && !gShapeEachAlone)
                     together.push_back(&a);
                 else
-                    a.shape = Work(a.c, a.script, a.start);
+                    a.shape = Work(a.c, a.script);
             }
             for (size_t done = 0; done < together.size(); done += kTogether)
-                ShapeTogether(start, script,
+                ShapeTogether(script,
                     std::vector<Asked*>(together.begin() + ptrdiff_t(done),
                         together.begin() + ptrdiff_t(std::min(done + kTogether, together.size()))));
         }
@@ -512,6 +547,7 @@ private:
         : mFont(font)
         , mOwn(QRawFont::fromFont(font))
         , mKinds(mOwn)
+        , mOwnFace(Face(mOwn))
     { }
 
     static uint64_t Key(char32_t c, int script) { return uint64_t(script) << 32 | c; }
@@ -528,7 +564,7 @@ private:
         return !(mKinds.Of(c) & kApart) && QChar::category(c) != QChar::Separator_Space;
     }
 
-    Shape Work(char32_t c, int script, char32_t start)
+    Shape Work(char32_t c, int script)
     {
         const QString alone = QString::fromUcs4(&c, 1);
         Shape shape = Shaped(alone, 0, int(alone.size()));
@@ -539,7 +575,8 @@ private:
             return shape;
         // A character of no script, or a mark, in an item of another script:
         // it comes from that script's fallback fonts.
-        const QString after = QString::fromUcs4(&start, 1) + alone;
+        const char32_t letter = ScriptLetter(script);
+        const QString after = QString::fromUcs4(&letter, 1) + alone;
         const Shape there = Shaped(after, int(after.size() - alone.size()), int(alone.size()));
         return { there.font, std::max(shape.glyphs, there.glyphs) };
     }
@@ -576,18 +613,18 @@ private:
     // be told apart, else in halves, each alone in the end: what keeps them
     // from being told apart (a character that shapes into more glyphs where
     // all glyphs are alike) costs a few more shapings for each.
-    void ShapeTogether(char32_t start, int script, const std::vector<Asked*>& asked)
+    void ShapeTogether(int script, const std::vector<Asked*>& asked)
     {
-        if (asked.size() > 1 && (start || script == QChar::Script_Common) && ShapedTogether(start, asked))
+        if (asked.size() > 1 && ShapedTogether(script, asked))
             return;
-        if (asked.size() <= 2 || (!start && script != QChar::Script_Common)) {
+        if (asked.size() <= 2) {
             for (Asked* a : asked)
-                a->shape = Work(a->c, a->script, a->start);
+                a->shape = Work(a->c, a->script);
             return;
         }
         const auto half = asked.begin() + ptrdiff_t(asked.size() / 2);
-        ShapeTogether(start, script, std::vector<Asked*>(asked.begin(), half));
-        ShapeTogether(start, script, std::vector<Asked*>(half, asked.end()));
+        ShapeTogether(script, std::vector<Asked*>(asked.begin(), half));
+        ShapeTogether(script, std::vector<Asked*>(half, asked.end()));
     }
 
     // Shapes the characters (of one script, no marks, not in the label's
@@ -596,8 +633,9 @@ private:
     // their item's script first, so that all lie in items of that script. A
     // character between spaces of another font is shaped as alone. False
     // where the glyphs between the spaces cannot be told apart.
-    bool ShapedTogether(char32_t start, const std::vector<Asked*>& asked)
+    bool ShapedTogether(int script, const std::vector<Asked*>& asked)
     {
+        const char32_t start = script == QChar::Script_Common ? 0 : ScriptLetter(script);
         QString text;
         text.reserve(qsizetype(asked.size()) * 3 + 5);
         text += QChar(0x202D);
@@ -670,24 +708,46 @@ private:
         return true;
     }
 
+    // A font by its face: Qt loads a face again for the items of each script,
+    // and those of the face are one font to a line (a line's item takes each
+    // face once, in one place of its fallback fonts).
     uint16_t FontId(const QRawFont& raw)
     {
         if (raw == mOwn)
             return kOwnFont;
         const std::lock_guard lock(Kept().mutex);
-        for (size_t i = 0; i < mFallbacks.size(); ++i)
-            if (mFallbacks[i] == raw)
-                return uint16_t(i + 1);
-        if (mFallbacks.size() + 1 >= kUnknownFont)
-            return kUnknownFont;
-        mFallbacks.push_back(raw);
-        return uint16_t(mFallbacks.size());
+        for (const auto& [seen, id] : mSeen)
+            if (seen == raw)
+                return id;
+        const QByteArray face = Face(raw);
+        uint16_t id = kUnknownFont;
+        if (face == mOwnFace) {
+            id = kOwnFont;
+        } else if (const auto known = std::find(mFallbackFaces.begin(), mFallbackFaces.end(), face);
+                   known != mFallbackFaces.end()) {
+            id = uint16_t(known - mFallbackFaces.begin() + 1);
+        } else if (mFallbacks.size() + 1 < kUnknownFont) {
+            mFallbacks.push_back(raw);
+            mFallbackFaces.push_back(face);
+            id = uint16_t(mFallbacks.size());
+        }
+        mSeen.emplace_back(raw, id);
+        return id;
+    }
+    static QByteArray Face(const QRawFont& raw)
+    {
+        if (!raw.isValid())
+            return {};
+        return raw.fontTable("head") + raw.fontTable("name") + '/' + QByteArray::number(raw.pixelSize());
     }
 
     const QFont mFont;
     const QRawFont mOwn;
     const CharacterKinds mKinds;
+    const QByteArray mOwnFace;
     std::vector<QRawFont> mFallbacks; // font i + 1
+    std::vector<QByteArray> mFallbackFaces;
+    std::vector<std::pair<QRawFont, uint16_t>> mSeen; // each font loaded, with its face's
     std::unordered_map<uint64_t, Shape> mShapes;
 };
 
@@ -699,7 +759,7 @@ public:
     explicit LineShapes(CharacterShapes& shapes)
         : mShapes(shapes)
     { }
-    void Ask(char32_t c, int script, char32_t start)
+    void Ask(char32_t c, int script)
     {
         const uint64_t key = Key(c, script);
         Recent& recent = mRecent[Slot(key)];
@@ -707,7 +767,7 @@ public:
             return;
         const auto [at, added] = mIndex.try_emplace(key, uint32_t(mAsked.size()));
         if (added)
-            mAsked.push_back({ c, script, start, {} });
+            mAsked.push_back({ c, script, {} });
         recent = { key, at->second };
     }
     void Find() { mShapes.Find(mAsked); }
@@ -747,27 +807,22 @@ public:
             const char32_t c = CharacterAt(data, length, i);
             if (const int script = kinds.Of(c) & CharacterKinds::kScript; script > QChar::Script_Common) {
                 mScript = script;
-                mStart = c;
                 break;
             }
         }
     }
-    // The next character, c of that kind.
-    void Next(char32_t c, uint32_t kind)
+    // The next character, of that kind.
+    void Next(uint32_t kind)
     {
         const int script = kind & CharacterKinds::kScript;
-        if (script > QChar::Script_Common && !(kind & CharacterKinds::kMark) && script != mScript) {
+        if (script > QChar::Script_Common && !(kind & CharacterKinds::kMark))
             mScript = script;
-            mStart = c;
-        }
     }
-    // The item's script, as a FontScript, and its first letter of a script.
+    // The item's script, as a FontScript.
     int Script() const { return FontScript(mScript); }
-    char32_t Start() const { return mStart; }
 
 private:
     int mScript = QChar::Script_Common;
-    char32_t mStart = 0;
 };
 
 // The script a character needing a shape is shaped in: that of its item, but
@@ -809,9 +864,9 @@ int64_t RunsBound(
         for (int i = 0; i < length; ++i) {
             const char32_t c = CharacterAt(data, length, i);
             const uint32_t kind = kinds.Of(c);
-            items.Next(c, kind);
+            items.Next(kind);
             if (kind & CharacterKinds::kShaped)
-                line.Ask(c, ShapedScript(c, kind, items), items.Start());
+                line.Ask(c, ShapedScript(c, kind, items));
         }
     }
     line.Find();
@@ -831,7 +886,7 @@ int64_t RunsBound(
         const int at = i;
         const char32_t c = CharacterAt(data, length, i);
         const uint32_t kind = kinds.Of(c);
-        items.Next(c, kind);
+        items.Next(kind);
         // A tab or an object is an item of its own, which gives no run.
         const bool own = kind & CharacterKinds::kOwnItem;
         bool start = ownBefore && !own;
@@ -896,6 +951,7 @@ int64_t RunsBound(
 // characters' fonts to matter.
 LabelMemoryNeed Count(const QString& text, const std::function<QFont()>& font)
 {
+    ++gTextsCounted;
     LabelMemoryNeed need;
     if (text.isEmpty())
         return need;
@@ -911,7 +967,7 @@ LabelMemoryNeed Count(const QString& text, const std::function<QFont()>& font)
         if (length > LabelLayout::kLongLine) {
             if (!shown) {
                 shown = font();
-                shapes = CharacterShapes::For(CharacterShapes::ShapedAs(*shown));
+                shapes = CharacterShapes::For(gShapeEachAlone ? *shown : CharacterShapes::ShapedAs(*shown));
             }
             const CharacterKinds& kinds = shapes->Kinds();
             bool lacking = false;
@@ -1006,6 +1062,18 @@ std::vector<LabelMemoryNeed> LabelMemoryNeed::OfEach(const std::vector<Text>& te
     for (const size_t i : order)
         needs[i] = Count(texts[i].text, [&texts, i] { return texts[i].font; });
     return needs;
+}
+
+void LabelMemoryNeed::ShapeEachAlone(bool alone)
+{
+    gShapeEachAlone = alone;
+    // As after a change of the fonts installed, but for the kept counts.
+    CharacterShapes::Forget();
+}
+
+uint64_t LabelMemoryNeed::TextsCounted()
+{
+    return gTextsCounted;
 }
 
 uint64_t LabelMemoryNeed::FontsGeneration()

@@ -32,6 +32,13 @@ struct LabelMemoryNeed
         QFont font;
     };
     static std::vector<LabelMemoryNeed> OfEach(const std::vector<Text>& texts);
+    // For tests: from now on each character is shaped by itself in the
+    // label's font as it is (the plain path, where alone), or as the count
+    // does; either way the shapes kept so far are let go.
+    static void ShapeEachAlone(bool alone);
+    // How many texts the process has counted (Of, and each of OfEach's),
+    // for tests that a count made once serves until what it counts changes.
+    static uint64_t TextsCounted();
     // Changes when the fonts Qt may take change (fonts added to or removed
     // from the application): a count made before may differ now.
     static uint64_t FontsGeneration();
