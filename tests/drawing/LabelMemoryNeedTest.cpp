@@ -5,10 +5,12 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QString>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 // A label's memory count against what its layout really takes, for texts
 // whose neighbours come from different fonts and whose characters shape into
@@ -83,8 +85,12 @@ struct RepeatedUnit
 
 // Neighbours that share a script and a block but come from different
 // fallback fonts (Qt takes for each character the first font that has it),
-// and characters that shape into two or three glyphs (a dotted circle, a
-// vowel's two parts), each repeated on one line, underlined and not.
+// characters that shape into two or three glyphs (a dotted circle, a vowel's
+// two parts), emoji with variation selectors (of a font that has them, one
+// that lacks them and one that lacks the emoji) and joined by joiners, joiners
+// after characters of fallback fonts, and the same in families that are not
+// installed (which fall back to another), each repeated on one line,
+// underlined and not.
 TEST(LabelMemoryNeed, ACountHoldsNeighboursOfOtherFontsAndCharactersOfSeveralGlyphs)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -103,6 +109,15 @@ TEST(LabelMemoryNeed, ACountHoldsNeighboursOfOtherFontsAndCharactersOfSeveralGly
         { "DejaVu Sans", u"\u09CB" },
         { "DejaVu Sans", u"\u0E33\u0EB3\u094D\u09CB" },
         { "DejaVu Math TeX Gyre", u"a\u0E33b\u09CB" },
+        { "DejaVu Sans", u"\u2764\uFE0F\u263A\uFE0E\u2764\uFE0E\u263A\uFE0F" },
+        { "DejaVu Sans Mono", u"\u2764\uFE0F\u263A\uFE0E\u2764\uFE0E\u263A\uFE0F" },
+        { "DejaVu Serif", u"\u2764\uFE0F\u263A\uFE0E\u2980\uFE0E\u263A\uFE0F" },
+        { "DejaVu Sans", u"\u2764\U000E0100\u2980\U000E0101" },
+        { "DejaVu Sans", u"\U0001F468\u200D\U0001F469\u200D\U0001F467\U0001F3F3\uFE0F\u200D\U0001F308" },
+        { "DejaVu Sans", u"\u2980\u200D\u2980\u200C\u2900\u200Da" },
+        { "DejaVu Sans Mono", u"\u05D1\u200D\u2980\u200Cb\u200D" },
+        { "Fam7", u"\u2980\u2900" },
+        { "Fam41", u"\u6F22\u5B57\u3001\u30FC\u0645\u060C\u0915\u0964" },
     };
     for (const auto& c : cases)
         for (const bool underline : { false, true }) {
@@ -160,7 +175,8 @@ TEST(LabelMemoryNeed, ACountHoldsRandomLinesOfManyBlocks)
 
 // The labels a project may hold, counted finely enough that they open: at
 // most about twice what their layouts take in it (the mixed scripts, whose
-// underlined line may be kept whole, reach 2.25).
+// underlined line may be kept whole, reach 2.25, emoji with variation
+// selectors 2.32), emoji sequences too.
 TEST(LabelMemoryNeed, LabelsAProjectMayHoldAreCountedWithinTwiceWhatTheyTake)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -173,13 +189,96 @@ TEST(LabelMemoryNeed, LabelsAProjectMayHoldAreCountedWithinTwiceWhatTheyTake)
         { "DejaVu Sans", u"\u6F22\u5B57 \u0645\u0631\u062D\u0628\u0627 \U0001F600 \u0915\u094D\u0937 " },
         { "DejaVu Math TeX Gyre", u"\u0310\u0301\u0302\u0303" },
         { "DejaVu Sans", u"\u2980\u2900" },
+        { "DejaVu Sans", u"\u2764\uFE0F\u263A\uFE0E\u2764\uFE0E\u263A\uFE0F" },
+        { "DejaVu Sans", u"\U0001F468\u200D\U0001F469\u200D\U0001F467\U0001F3F3\uFE0F\u200D\U0001F308" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.unit).toStdString() + " " + c.family);
         double ratio = 0.0;
         EXPECT_TRUE(CountHolds(c.Line(), Font(c.family, true), &ratio));
-        EXPECT_LE(ratio, 2.3);
+        EXPECT_LE(ratio, 2.35);
     }
+}
+
+// Lines of many blocks (scripts, characters of no script among them, marks,
+// emoji with selectors and joiners, ideographs), in families installed and
+// not, in several styles and sizes: counted together in one order, in the
+// other, and each by itself with every character shaped alone in the label's
+// own font, they are counted alike. The count shapes many characters in one
+// layout and shares the shapes of the fonts Qt resolves alike; neither
+// changes a count.
+TEST(LabelMemoryNeed, ShapingTogetherAndSharingFontsCountAsShapingEachAlone)
+{
+    static const char32_t blocks[] = { 0x0020, 0x00A0, 0x0300, 0x0370, 0x0400, 0x0590, 0x0600, 0x0900, 0x0980, 0x0B80,
+        0x0E00, 0x1780, 0x1D00, 0x1E00, 0x2000, 0x2100, 0x2190, 0x2300, 0x2600, 0x2700, 0x2900, 0x2980, 0x2A00, 0x3000,
+        0x3040, 0x30A0, 0x4E00, 0xA500, 0xAC00, 0xFE00, 0xFF00, 0x1D400, 0x1F300, 0x1F600 };
+    static const char* const families[]
+        = { "DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono", "DejaVu Math TeX Gyre", "Fam3", "Fam41" };
+    std::mt19937 random(4343);
+    const auto below = [&random](int n) { return int(random() % uint32_t(n)); };
+    std::vector<LabelMemoryNeed::Text> texts;
+    for (int i = 0; i < 16; ++i) {
+        const int length = 2'500 + below(6'000);
+        char32_t from[4];
+        for (char32_t& block : from)
+            block = blocks[below(int(std::size(blocks)))];
+        QString text;
+        while (text.size() < length) {
+            const char32_t block = from[below(4)];
+            const int word = 1 + below(6);
+            for (int k = 0; k < word; ++k) {
+                char32_t c = block + char32_t(below(128));
+                if ((c >= 0xD800 && c < 0xE000) || c < 0x20 || c == 0x2028 || c == 0x2029)
+                    continue;
+                text += QString::fromUcs4(&c, 1);
+                if (below(8) == 0) {
+                    const char32_t after[] = { 0xFE0F, 0xFE0E, 0x200D, 0x200C, 0x0301 };
+                    c = after[below(5)];
+                    text += QString::fromUcs4(&c, 1);
+                }
+            }
+            if (below(2) == 0)
+                text += QLatin1Char(' ');
+        }
+        QFont font = Font(families[below(int(std::size(families)))], below(3) == 0, 10 + below(30));
+        font.setBold(below(3) == 0);
+        font.setItalic(below(4) == 0);
+        texts.push_back({ text, font });
+    }
+    const auto equal = [](const std::vector<LabelMemoryNeed>& a, const std::vector<LabelMemoryNeed>& b) {
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].kept != b[i].kept || a[i].making != b[i].making)
+                return ::testing::AssertionFailure() << "text " << i << ": " << a[i].kept << " kept, " << a[i].making
+                                                     << " making against " << b[i].kept << ", " << b[i].making;
+        return ::testing::AssertionSuccess();
+    };
+
+    // Qt 6.4 passes over a fallback family whose fonts it has not loaded
+    // yet where the style fontconfig matches for it lacks the character,
+    // though the style Qt loads has it: a character may come from another
+    // font once that one is loaded for another character. The fonts are
+    // loaded first, so that every way counts with the same.
+    const auto countEachAlone = [&texts] {
+        std::vector<LabelMemoryNeed> needs;
+        for (const LabelMemoryNeed::Text& text : texts) {
+            LabelMemoryNeed::ShapeEachAlone(true);
+            needs.push_back(LabelMemoryNeed::Of(text.text, [&text] { return text.font; }));
+        }
+        LabelMemoryNeed::ShapeEachAlone(false);
+        return needs;
+    };
+    countEachAlone();
+    LabelMemoryNeed::OfEach(texts);
+
+    LabelMemoryNeed::ShapeEachAlone(false);
+    const std::vector<LabelMemoryNeed> together = LabelMemoryNeed::OfEach(texts);
+    LabelMemoryNeed::ShapeEachAlone(false);
+    std::vector<LabelMemoryNeed::Text> reversed(texts.rbegin(), texts.rend());
+    std::vector<LabelMemoryNeed> inTheOtherOrder = LabelMemoryNeed::OfEach(reversed);
+    std::reverse(inTheOtherOrder.begin(), inTheOtherOrder.end());
+    const std::vector<LabelMemoryNeed> alone = countEachAlone();
+    EXPECT_TRUE(equal(together, alone));
+    EXPECT_TRUE(equal(inTheOtherOrder, alone));
 }
 
 } // namespace

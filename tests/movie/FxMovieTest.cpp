@@ -1,6 +1,7 @@
 #include "movie/FxMovie.h"
 #include "model/BackgroundSegment.h"
 #include "model/Icon.h"
+#include "model/LabelMemoryNeed.h"
 #include "model/Layer.h"
 #include "model/MapKeySegment.h"
 #include "model/PackagePictures.h"
@@ -9,9 +10,11 @@
 #include "model/VYLabel.h"
 #include "tests/movie/MovieFakes.h"
 #include "tests/support/AssertRecorder.h"
+#include "tests/support/SquareFont.h"
 
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cmath>
@@ -293,6 +296,31 @@ TEST(FxMovie, TakingAReadProjectMovesItsWholeContentUnderTheWindow)
     EXPECT_EQ(reading.mMovie->GetBackgroundSegment()->mFrameBackdrop, oldBackdrop);
 }
 
+// The labels' counts made as a project is read (to refuse one too large to
+// draw) are taken over with it: the window's first label edit, which counts
+// the rest of the project, counts no label again.
+TEST(FxMovie, TakingAReadProjectKeepsItsLabelsCounts)
+{
+    FakeProjectWindow w(1920, 1080);
+    FakeProjectWindow reading(1920, 1080);
+    auto trip = TripSegment::Create(NewLayer(reading, "Labels"));
+    trip->mIcon = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        trip->mPoints.push_back(Point::Create(trip, 100 * i, 100));
+        trip->mPoints.back()->mLabel->mText = QString::fromUtf16(u"a\u05D1\u2980").repeated(5'000 * (i + 1));
+    }
+    ASSERT_TRUE(reading.mMovie->DrawingBudgetRefusal().isEmpty());
+    const int64_t counted = reading.mMovie->DrawingBytesPerFrame();
+
+    w.mMovie->TakeProjectFrom(*reading.mMovie);
+    const uint64_t texts = LabelMemoryNeed::TextsCounted();
+    const MovieHost::LabelTextCheck check = w.mMovie->MakeLabelTextCheck(*trip->mPoints[1]->mLabel);
+    EXPECT_EQ(w.mMovie->DrawingBytesPerFrame(), counted);
+    EXPECT_EQ(LabelMemoryNeed::TextsCounted(), texts) << "the labels were counted again";
+    EXPECT_EQ(check(QStringLiteral("Port Alba")), QString());
+    EXPECT_EQ(LabelMemoryNeed::TextsCounted(), texts + 1) << "only the text typed is counted";
+}
+
 TEST(FxMovie, CompressionTestPictureIsTheBackdropWithTheLastLayersIconInItsMiddle)
 {
     FakeProjectWindow w;
@@ -461,9 +489,10 @@ TEST(FxMovie, ALabelsTextsAreMeasuredAsEachChangeWouldBe)
         const QString refusal = check(text);
         EXPECT_EQ(!refusal.isEmpty(), after > FxMovie::kDrawingBudgetBytes && after > before);
         EXPECT_EQ(!refusal.isEmpty(), c.refused) << refusal.toStdString();
-        if (c.refused)
+        if (c.refused) {
             EXPECT_TRUE(refusal.contains(QStringLiteral(" about %1 MB ").arg((after + mb - 1) / mb)))
                 << refusal.toStdString();
+        }
     }
 }
 
@@ -471,28 +500,36 @@ TEST(FxMovie, ALabelsTextsAreMeasuredAsEachChangeWouldBe)
 // after any change to it, a label's texts are measured, and the project
 // counted, as in the same project never counted before: other labels' texts
 // (put in place, changed in place at the same length, grown), their styles,
-// labels added and removed, and the format.
+// labels added and removed, and the format. Each change of style changes the
+// count of the styled label's text (neighbours that DejaVu Sans has and its
+// bold and DejaVu Math TeX Gyre lack, which then come from fallback fonts),
+// so a count kept past it shows; but a size, since a label is counted alike
+// at every size (its glyphs and runs are the same).
 TEST(FxMovie, TheRestOfTheProjectIsCountedAgainAfterItChanges)
 {
     const QString latin = QString(60'000, QLatin1Char('a'));
     QString mixed = latin;
     for (qsizetype i = 1; i < mixed.size(); i += 2)
         mixed[i] = QChar(0x05D1);
+    const QString styled = QString::fromUtf16(u"a\U0001D5A0a\u0268").repeated(15'000);
     struct Project
     {
         FakeProjectWindow window { 1920, 1080 };
         std::shared_ptr<TripSegment> trip;
         VYLabel& Label(size_t i) { return *trip->mPoints[i]->mLabel; }
     };
-    const auto make = [&latin] {
+    const auto make = [&latin, &styled] {
         auto project = std::make_unique<Project>();
         project->trip = TripSegment::Create(NewLayer(project->window, "Labels"));
         project->trip->mIcon = nullptr;
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 4; ++i) {
             project->trip->mPoints.push_back(Point::Create(project->trip, 100 * i, 100));
+            project->Label(size_t(i)).mFont = QStringLiteral("DejaVu Sans");
+        }
         project->Label(0).mText = QStringLiteral("Port Alba");
         project->Label(1).mText = latin;
         project->Label(2).mText = latin;
+        project->Label(3).mText = styled;
         return project;
     };
     const struct
@@ -508,14 +545,14 @@ TEST(FxMovie, TheRestOfTheProjectIsCountedAgainAfterItChanges)
                     p.Label(1).mText[i] = QChar(0x05D1);
             } },
         { "text grown in place", true, [&mixed](Project& p) { p.Label(2).mText += mixed; } },
-        { "bold", false, [](Project& p) { p.Label(1).mBold = true; } },
-        { "underlined", true, [](Project& p) { p.Label(1).mUnderline = true; } },
-        { "font", false, [](Project& p) { p.Label(2).mFont = QStringLiteral("DejaVu Math TeX Gyre"); } },
-        { "size", false, [](Project& p) { p.Label(2).SetFontSize(90); } },
+        { "bold", true, [](Project& p) { p.Label(3).mBold = true; } },
+        { "underlined", true, [](Project& p) { p.Label(3).mUnderline = true; } },
+        { "font", true, [](Project& p) { p.Label(3).mFont = QStringLiteral("DejaVu Math TeX Gyre"); } },
+        { "size", false, [](Project& p) { p.Label(3).SetFontSize(90); } },
         { "label added", true,
             [&mixed](Project& p) {
                 p.trip->mPoints.push_back(Point::Create(p.trip, 400, 100));
-                p.Label(3).mText = mixed;
+                p.Label(4).mText = mixed;
             } },
         { "label removed", true, [](Project& p) { p.trip->mPoints.pop_back(); } },
         { "format", true,
@@ -534,11 +571,62 @@ TEST(FxMovie, TheRestOfTheProjectIsCountedAgainAfterItChanges)
         const auto fresh = make();
         c.change(*fresh);
         const int64_t now = fresh->window.mMovie->DrawingBytesPerFrame();
-        if (c.counts)
+        if (c.counts) {
             ASSERT_NE(now, before);
+        } else {
+            ASSERT_EQ(now, before);
+        }
         EXPECT_EQ(counted->window.mMovie->DrawingBytesPerFrame(), now);
         const auto check = counted->window.mMovie->MakeLabelTextCheck(counted->Label(0));
         const auto freshCheck = fresh->window.mMovie->MakeLabelTextCheck(fresh->Label(0));
         EXPECT_EQ(check(typed), freshCheck(typed));
     }
+}
+
+// A font added while the program runs (QFontDatabase::addApplicationFont)
+// changes the fonts Qt takes: a label in its family, which fell back to
+// DejaVu Sans before, is counted again as in a project never counted, and
+// again when the font is taken away.
+TEST(FxMovie, LabelsAreCountedAgainWhenAFontIsAddedOrRemovedWhileTheProgramRuns)
+{
+    const QString family = QStringLiteral("Voyent Added Squares");
+    // A character only the added font has after letters it lacks: all from
+    // DejaVu Sans before it is added, a run for each character after.
+    const QString text = QString::fromUtf16(u"a\u1D6C").repeated(30'000);
+    struct Project
+    {
+        FakeProjectWindow window { 1920, 1080 };
+        std::shared_ptr<TripSegment> trip;
+        VYLabel& Label(size_t i) { return *trip->mPoints[i]->mLabel; }
+        int64_t Bytes() const { return window.mMovie->DrawingBytesPerFrame(); }
+    };
+    const auto make = [&family, &text] {
+        auto project = std::make_unique<Project>();
+        project->trip = TripSegment::Create(NewLayer(project->window, "Labels"));
+        project->trip->mIcon = nullptr;
+        for (int i = 0; i < 2; ++i)
+            project->trip->mPoints.push_back(Point::Create(project->trip, 100 * i, 100));
+        project->Label(0).mText = QStringLiteral("Port Alba");
+        project->Label(1).mText = text;
+        project->Label(1).mFont = family;
+        return project;
+    };
+    const QString typed = text.left(10'000);
+    const auto counted = make();
+    const int64_t before = counted->Bytes();
+    const QString refusedBefore = counted->window.mMovie->MakeLabelTextCheck(counted->Label(0))(typed);
+
+    const int font = QFontDatabase::addApplicationFontFromData(SquareFont(family, { 0x1D6C }));
+    ASSERT_GE(font, 0);
+    const auto fresh = make();
+    const int64_t added = fresh->Bytes();
+    EXPECT_GT(added, before);
+    EXPECT_EQ(counted->Bytes(), added);
+    EXPECT_EQ(counted->window.mMovie->MakeLabelTextCheck(counted->Label(0))(typed),
+        fresh->window.mMovie->MakeLabelTextCheck(fresh->Label(0))(typed));
+
+    ASSERT_TRUE(QFontDatabase::removeApplicationFont(font));
+    EXPECT_EQ(make()->Bytes(), before);
+    EXPECT_EQ(counted->Bytes(), before);
+    EXPECT_EQ(counted->window.mMovie->MakeLabelTextCheck(counted->Label(0))(typed), refusedBefore);
 }
