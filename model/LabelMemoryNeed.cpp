@@ -363,10 +363,9 @@ QTextLine ShapeLeftToRight(QTextLayout& layout)
 // has it: neighbours of one script and block may come from different fonts.
 // The shapes are kept for the process for the last fonts used, a bounded
 // number of characters in all (kKeptShapes), keyed by what makes Qt take a
-// font and shape a character: the family Qt resolves the label's family to
-// (a family that is not installed falls back to the same font as the one it
-// resolves to) and the style, not the size, which changes neither, nor
-// underlines.
+// font and shape a character: the family and the style, not the size, which
+// changes neither, nor decorations; all families that are not installed are
+// one (ShapedAs).
 class CharacterShapes
 {
 public:
