@@ -5,6 +5,7 @@
 #include "model/PieceRecorder.h"
 
 #include <QChar>
+#include <QCryptographicHash>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGlyphRun>
@@ -504,6 +505,8 @@ private:
     static constexpr int kShapingPixels = 12;
     // The most characters shaped together in one layout.
     static constexpr size_t kTogether = 2048;
+    // The fonts FontId knows without reading their faces.
+    static constexpr size_t kSeenFonts = 64;
 
     // The fonts kept, the latest used first. Its mutex also guards each kept
     // font's shapes and fallback fonts.
@@ -730,23 +733,31 @@ private:
             mFallbackFaces.push_back(face);
             id = uint16_t(mFallbacks.size());
         }
+        // The fonts met last are known at once; not more, which would hold
+        // Qt's fonts of every script.
+        if (mSeen.size() >= kSeenFonts)
+            mSeen.erase(mSeen.begin());
         mSeen.emplace_back(raw, id);
         return id;
     }
+    // What tells a face from another (its header, which holds its dates and
+    // checksum, and its names) at a size, in a few bytes.
     static QByteArray Face(const QRawFont& raw)
     {
         if (!raw.isValid())
             return {};
-        return raw.fontTable("head") + raw.fontTable("name") + '/' + QByteArray::number(raw.pixelSize());
+        return QCryptographicHash::hash(
+            raw.fontTable("head") + raw.fontTable("name") + '/' + QByteArray::number(raw.pixelSize()),
+            QCryptographicHash::Sha1);
     }
 
     const QFont mFont;
     const QRawFont mOwn;
     const CharacterKinds mKinds;
     const QByteArray mOwnFace;
-    std::vector<QRawFont> mFallbacks; // font i + 1
+    std::vector<QRawFont> mFallbacks; // font i + 1, one of each face
     std::vector<QByteArray> mFallbackFaces;
-    std::vector<std::pair<QRawFont, uint16_t>> mSeen; // each font loaded, with its face's
+    std::vector<std::pair<QRawFont, uint16_t>> mSeen; // fonts met last, with their faces' ids
     std::unordered_map<uint64_t, Shape> mShapes;
 };
 
