@@ -178,9 +178,12 @@ bool OpenAndThen(
     return opened;
 }
 
-void BM_OpenInWindow(benchmark::State& state)
+// Opens the package at each iteration as OpenAndThen does, with preferences
+// of the benchmark's own; an error where it was not written or did not open
+// cleanly (a message came up).
+void OpenEach(
+    benchmark::State& state, const QString& package, bool timeOpen, const std::function<void(MainWindow&)>& after = {})
 {
-    const QString package = Package(int(state.range(0)));
     if (package.isEmpty()) {
         state.SkipWithError("the package could not be written");
         return;
@@ -192,12 +195,17 @@ void BM_OpenInWindow(benchmark::State& state)
         return MessageDialogResult::Action;
     });
     for (auto _ : state) {
-        if (!OpenAndThen(state, package, true) || !messages.isEmpty()) {
+        if (!OpenAndThen(state, package, timeOpen, after) || !messages.isEmpty()) {
             state.SkipWithError("the project did not open");
             break;
         }
     }
     SetMessageDialogHandler({});
+}
+
+void BM_OpenInWindow(benchmark::State& state)
+{
+    OpenEach(state, Package(int(state.range(0))), true);
     state.counters["layers"] = double(state.range(0));
 }
 BENCHMARK(BM_OpenInWindow)->Arg(3000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -209,31 +217,14 @@ BENCHMARK(BM_OpenInWindow)->Arg(3000)->Arg(20000)->Unit(benchmark::kMillisecond)
 // is the one a user meets.
 void BM_OpenLabels(benchmark::State& state)
 {
-    const QString package = LabelPackage(int(state.range(0)));
-    if (package.isEmpty()) {
-        state.SkipWithError("the package could not be written");
-        return;
-    }
-    test::ScopedPrefs prefs(Folder().filePath(QStringLiteral("config")));
-    QStringList messages;
-    SetMessageDialogHandler([&messages](const MessageDialogRequest& request) {
-        messages << request.mMessage;
-        return MessageDialogResult::Action;
-    });
     const bool firstEdit = state.range(1) != 0;
     const auto check = [](MainWindow& window) {
         const auto points = window.Movie()->GetAllTripSegmentPoints(0, false);
         const MovieHost::LabelTextCheck refusal = window.Movie()->MakeLabelTextCheck(*points.front()->mLabel);
         benchmark::DoNotOptimize(refusal(QStringLiteral("Port Alba")));
     };
-    for (auto _ : state) {
-        if (!OpenAndThen(state, package, !firstEdit, firstEdit ? check : std::function<void(MainWindow&)>())
-            || !messages.isEmpty()) {
-            state.SkipWithError("the project did not open");
-            break;
-        }
-    }
-    SetMessageDialogHandler({});
+    OpenEach(
+        state, LabelPackage(int(state.range(0))), !firstEdit, firstEdit ? check : std::function<void(MainWindow&)>());
 }
 BENCHMARK(BM_OpenLabels)
     ->ArgNames({ "labels", "firstedit" })

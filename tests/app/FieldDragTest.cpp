@@ -8,7 +8,7 @@
 #include "model/Point.h"
 #include "model/VYLabel.h"
 #include "movie/FxMovie.h"
-#include "tests/app/RealWindowsFixture.h"
+#include "tests/app/PointerWindowsFixture.h"
 #include "tests/support/PointerDrag.h"
 
 #include <gtest/gtest.h>
@@ -34,16 +34,14 @@ constexpr int kWaitMs = 20000;
 // Qt's text fields send the moves of their auto-scroll every 100 ms at most.
 constexpr int kAutoScrollMs = 100;
 
-class TextFieldDrags : public RealWindowsFixture
+class TextFieldDrags : public PointerWindowsFixture
 {
 protected:
     void SetUp() override
     {
-        RealWindowsFixture::SetUp();
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "Drags with the pointer run only under an X server.";
-        ASSERT_TRUE(HaveXdotool()) << "xdotool is needed (scripts/deps.sh installs it)";
-        LabelEditor::Install();
+        PointerWindowsFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         // Another window, above the fields' windows, that takes no drops.
         mOther.setWindowFlag(Qt::WindowDoesNotAcceptFocus);
         mOther.setAttribute(Qt::WA_ShowWithoutActivating);
@@ -52,15 +50,6 @@ protected:
         mTaker.setWindowFlag(Qt::WindowDoesNotAcceptFocus);
         mTaker.setAttribute(Qt::WA_ShowWithoutActivating);
         mTaker.setGeometry(950, 150, 300, 40);
-    }
-    void TearDown() override
-    {
-        if (LabelEditor* editor = LabelEditor::Current())
-            editor->close();
-        if (mHelp)
-            mHelp->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        RealWindowsFixture::TearDown();
     }
 
     // Shows the field below the other window: the guide's, or the label
@@ -135,7 +124,6 @@ protected:
 
     QWidget mOther;
     QLineEdit mTaker;
-    QPointer<HelpWindow> mHelp;
     MainWindow* mWindow = nullptr;
     std::shared_ptr<VYLabel> mLabel;
 };

@@ -18,7 +18,7 @@
 #include "movie/widgets/CompressionSettingsDialog.h"
 #include "movie/widgets/CustomFormatWindow.h"
 #include "movie/widgets/OptionsWindow.h"
-#include "tests/app/RealWindowsFixture.h"
+#include "tests/app/PointerWindowsFixture.h"
 #include "tests/support/PointerDrag.h"
 #include "tests/support/WindowDialogAnswers.h"
 #include "timeline/VoyentEffect.h"
@@ -49,27 +49,9 @@ constexpr int kWaitMs = 20000;
 const QPoint kEditorPlace(20, 720);
 const QPoint kOtherProgramPlace(20, 1000);
 
-class FieldDrops : public RealWindowsFixture
+class FieldDrops : public PointerWindowsFixture
 {
 protected:
-    void SetUp() override
-    {
-        RealWindowsFixture::SetUp();
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "Drags with the pointer run only under an X server.";
-        ASSERT_TRUE(HaveXdotool()) << "xdotool is needed (scripts/deps.sh installs it)";
-        LabelEditor::Install();
-    }
-    void TearDown() override
-    {
-        if (LabelEditor* editor = LabelEditor::Current())
-            editor->close();
-        if (mHelp)
-            mHelp->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        RealWindowsFixture::TearDown();
-    }
-
     // A new project window at the place, shown; null when it did not show.
     MainWindow* OpenWindow(QPoint place)
     {
@@ -189,7 +171,6 @@ protected:
         return reached ? QString() : QStringLiteral("the drag did not reach the target");
     }
 
-    QPointer<HelpWindow> mHelp;
     std::shared_ptr<VYLabel> mLabel;
 };
 
