@@ -5,7 +5,11 @@
 //   - the name field of the save and open dialogs in which a package is one
 //     item (its completion and the dialog's own handling of typed names run);
 //   - the browser's reason line showing the longest reason a typed path can
-//     give ("The folder "…" doesn't exist.").
+//     give ("The folder "…" doesn't exist.");
+//   - the number field of a slider (the trip panel's trail width, fade and
+//     opacity);
+//   - each field of the colour dialog the colour pickers open (its hue,
+//     saturation, value, red, green, blue and alpha boxes and its HTML name).
 // The texts: 10,000,000 characters on one line, 100,000 lines (1 MB), and the
 // most a one-line field keeps (32,767 characters).
 
@@ -13,11 +17,13 @@
 #include "browser/FolderItemBrowser.h"
 #include "browser/FullPathWindow.h"
 #include "browser/PackageFileDialog.h"
+#include "controls/AdvancedSlider.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,6 +90,28 @@ void BM_PackageDialogNameField(benchmark::State& state)
     PasteInto(state, &dialog, field);
 }
 
+void BM_SliderNumberField(benchmark::State& state)
+{
+    AdvancedSlider slider;
+    slider.mMinimum = 1;
+    slider.mMaximum = 50;
+    slider.Event_Open();
+    PasteInto(state, &slider, slider.EditPart());
+}
+
+// range(1): the field, in the order the dialog holds them.
+void BM_ColorDialogField(benchmark::State& state)
+{
+    QColorDialog dialog(Qt::red);
+    dialog.setOption(QColorDialog::ShowAlphaChannel);
+    const QList<QLineEdit*> fields = dialog.findChildren<QLineEdit*>();
+    if (state.range(1) >= fields.size()) {
+        state.SkipWithError("the dialog has fewer fields");
+        return;
+    }
+    PasteInto(state, &dialog, fields[state.range(1)]);
+}
+
 // The browser told that the longest path Go to Folder can give does not exist.
 void BM_BrowserReasonOfTheLongestTypedPath(benchmark::State& state)
 {
@@ -113,6 +141,14 @@ BENCHMARK(BM_PackageDialogNameField)
     ->ArgsProduct({ { kTenMillionOnOneLine, kHundredThousandLines, kMostOfALineField }, { 0, 1 } })
     ->Apply(Timed);
 BENCHMARK(BM_BrowserReasonOfTheLongestTypedPath)->Apply(Timed);
+BENCHMARK(BM_SliderNumberField)
+    ->ArgNames({ "text" })
+    ->DenseRange(kTenMillionOnOneLine, kMostOfALineField)
+    ->Apply(Timed);
+BENCHMARK(BM_ColorDialogField)
+    ->ArgNames({ "text", "field" })
+    ->ArgsProduct({ { kTenMillionOnOneLine, kHundredThousandLines }, benchmark::CreateDenseRange(0, 7, 1) })
+    ->Apply(Timed);
 
 } // namespace
 

@@ -24,6 +24,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -272,6 +273,8 @@ TEST_F(MessageFocus, AfterALabelEditorMessageTheKeysGoBackToTheLabel)
             QPointer<QDialog> shown;
             QWidget* shownOver = nullptr;
             QWindow* transientFor = nullptr;
+            QRect shownFrame;
+            QRect screen;
             QString text;
 
             // A click makes point 2 current; Return opens its label's editor.
@@ -323,6 +326,8 @@ TEST_F(MessageFocus, AfterALabelEditorMessageTheKeysGoBackToTheLabel)
                 [&] {
                     shownOver = shown->parentWidget();
                     transientFor = shown->windowHandle()->transientParent();
+                    shownFrame = shown->frameGeometry();
+                    screen = shown->screen()->availableGeometry();
                     if (auto* box = qobject_cast<QMessageBox*>(shown.data()))
                         text = box->text();
                     switch (close) {
@@ -353,6 +358,9 @@ TEST_F(MessageFocus, AfterALabelEditorMessageTheKeysGoBackToTheLabel)
             EXPECT_TRUE(text.startsWith(r.message)) << text.toStdString();
             EXPECT_EQ(shownOver, editor);
             EXPECT_EQ(transientFor, editor->windowHandle());
+            // The message lies wholly on the screen, its frame included.
+            EXPECT_TRUE(screen.contains(shownFrame))
+                << shownFrame.x() << "," << shownFrame.y() << " " << shownFrame.width() << "x" << shownFrame.height();
             EXPECT_TRUE(editor->isVisible());
             EXPECT_EQ(QApplication::activeWindow(), editor);
             EXPECT_TRUE(editor->LabelEdit()->hasFocus());
