@@ -1,5 +1,7 @@
 #include "controls/FieldDropGuard.h"
 
+#include "platform/NumberText.h"
+
 #include <QApplication>
 #include <QDragLeaveEvent>
 #include <QDropEvent>
@@ -32,6 +34,13 @@ void FieldDropGuard::SetNumberCheck(QLineEdit* field, Check check)
     if (!guard->mNumberChecks.contains(field))
         connect(field, &QObject::destroyed, guard, [guard](QObject* gone) { guard->mNumberChecks.remove(gone); });
     guard->mNumberChecks.insert(field, std::move(check));
+}
+
+FieldDropGuard::Check FieldDropGuard::WholeNumberIn(int minimum, int maximum)
+{
+    return [minimum, maximum](const QString& text) {
+        return IsNumberText(text, false) && Val(text) >= minimum && Val(text) <= maximum;
+    };
 }
 
 bool FieldDropGuard::eventFilter(QObject* watched, QEvent* event)

@@ -41,6 +41,8 @@ public:
     static void Install();
     // Makes the field a number field that takes the texts the check accepts.
     static void SetNumberCheck(QLineEdit* field, Check check);
+    // The check of a field of whole numbers from minimum to maximum.
+    static Check WholeNumberIn(int minimum, int maximum);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

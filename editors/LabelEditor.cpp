@@ -1,4 +1,5 @@
 #include "editors/LabelEditor.h"
+
 #include "controls/FieldDropGuard.h"
 #include "editors/LabelEditorPlacement.h"
 #include "editors/LabelTextEdit.h"
@@ -7,7 +8,6 @@
 #include "model/PreviewHost.h"
 #include "model/ProjectHost.h"
 #include "model/VYLabel.h"
-#include "platform/NumberText.h"
 #include "platform/UserMessage.h"
 
 #include <QApplication>
@@ -232,9 +232,7 @@ void LabelEditor::CreateControls()
     mSizeCombo->installEventFilter(this);
     mSizeCombo->lineEdit()->installEventFilter(this);
     // A dropped number is taken only as a size the box takes.
-    FieldDropGuard::SetNumberCheck(mSizeCombo->lineEdit(), [](const QString& text) {
-        return IsNumberText(text, false) && Val(text) >= kSmallestSize && Val(text) <= kLargestSize;
-    });
+    FieldDropGuard::SetNumberCheck(mSizeCombo->lineEdit(), FieldDropGuard::WholeNumberIn(kSmallestSize, kLargestSize));
 
     mColorButton = MakeBevel(this, QString(), QStringLiteral("Color"), false);
     mColorButton->setIconSize(QSize(kSwatchSize, kSwatchSize));

@@ -61,9 +61,7 @@ QLineEdit* MakeNumberField(QWidget* parent, const QString& text, int top, int di
     field->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,%1}").arg(digits)), field));
     // A dropped number is taken only where the trip takes it.
-    FieldDropGuard::SetNumberCheck(field, [minimum, maximum](const QString& dropped) {
-        return IsNumberText(dropped, false) && Val(dropped) >= minimum && Val(dropped) <= maximum;
-    });
+    FieldDropGuard::SetNumberCheck(field, FieldDropGuard::WholeNumberIn(minimum, maximum));
     return field;
 }
 

@@ -63,9 +63,7 @@ CustomFormatWindow::CustomFormatWindow(CustomFormatHost& host, QWidget* window, 
     mOKCancelButtons->move(124, 150);
     // A dropped number is taken only as one OK takes; typed text is checked at OK.
     for (QLineEdit* side : { mWidthField, mHeightField })
-        FieldDropGuard::SetNumberCheck(side, [](const QString& text) {
-            return IsNumberText(text, false) && Val(text) >= 1 && Val(text) <= VideoFormat::kMaxFrameSide;
-        });
+        FieldDropGuard::SetNumberCheck(side, FieldDropGuard::WholeNumberIn(1, VideoFormat::kMaxFrameSide));
     FieldDropGuard::SetNumberCheck(mFPSField, [](const QString& text) {
         return IsNumberText(text, true) && Val(text) > 0 && Val(text) <= VideoFormat::kMaxFPS;
     });

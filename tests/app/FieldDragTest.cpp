@@ -61,13 +61,7 @@ protected:
         if (label) {
             if (!mWindow)
                 mWindow = Real(mApp->HandleNew(true));
-            const auto movie = std::dynamic_pointer_cast<FxMovie>(mWindow->GetMovieDocument());
-            if (!movie)
-                return nullptr;
-            mLabel = movie->GetAllTripSegmentPoints(0, false).front()->mLabel;
-            mLabel->mText = text;
-            mLabel->Edit();
-            LabelEditor* editor = LabelEditor::Current();
+            LabelEditor* editor = EditFirstLabel(mWindow, text);
             if (!editor)
                 return nullptr;
             window = editor;
@@ -125,7 +119,6 @@ protected:
     QWidget mOther;
     QLineEdit mTaker;
     MainWindow* mWindow = nullptr;
-    std::shared_ptr<VYLabel> mLabel;
 };
 
 // A condition that holds once the time has passed since it was first asked:

@@ -71,13 +71,7 @@ protected:
     // field, or null when it did not show.
     QPlainTextEdit* OpenLabel(MainWindow* window, const QString& text)
     {
-        const auto movie = std::dynamic_pointer_cast<FxMovie>(window->GetMovieDocument());
-        if (!movie)
-            return nullptr;
-        mLabel = movie->GetAllTripSegmentPoints(0, false).front()->mLabel;
-        mLabel->mText = text;
-        mLabel->Edit();
-        LabelEditor* editor = LabelEditor::Current();
+        LabelEditor* editor = EditFirstLabel(window, text);
         if (!editor || !QTest::qWaitForWindowExposed(editor))
             return nullptr;
         return editor->LabelEdit();
@@ -171,7 +165,6 @@ protected:
         return reached ? QString() : QStringLiteral("the drag did not reach the target");
     }
 
-    std::shared_ptr<VYLabel> mLabel;
 };
 
 // Runs the body while the dialog of type T, which `open` shows and runs

@@ -2,6 +2,9 @@
 
 #include "app/HelpWindow.h"
 #include "editors/LabelEditor.h"
+#include "model/Point.h"
+#include "model/VYLabel.h"
+#include "movie/FxMovie.h"
 #include "tests/app/RealWindowsFixture.h"
 #include "tests/support/PointerDrag.h"
 
@@ -11,6 +14,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
+#include <memory>
 
 namespace vy::test {
 
@@ -39,7 +43,21 @@ protected:
         RealWindowsFixture::TearDown();
     }
 
+    // Opens the label editor on the first label of the window's trip, given
+    // the text (mLabel); null when it did not open.
+    LabelEditor* EditFirstLabel(MainWindow* window, const QString& text)
+    {
+        const auto movie = std::dynamic_pointer_cast<FxMovie>(window->GetMovieDocument());
+        if (!movie)
+            return nullptr;
+        mLabel = movie->GetAllTripSegmentPoints(0, false).front()->mLabel;
+        mLabel->mText = text;
+        mLabel->Edit();
+        return LabelEditor::Current();
+    }
+
     QPointer<HelpWindow> mHelp;
+    std::shared_ptr<VYLabel> mLabel;
 };
 
 } // namespace vy::test
