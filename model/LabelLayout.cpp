@@ -60,9 +60,54 @@ struct Face
     QByteArray file;
 };
 
-// The fonts shaping the text takes (its font and the fallbacks it needs),
-// found by shaping each of its characters once, a few thousand at a time.
-std::vector<QRawFont> FontsShaping(const QString& text, const QFont& font)
+// The faces labels have been shaped with lately, which a layout sets afresh
+// before it shapes: its lines are then shaped once, but for a line that
+// takes a face not known yet, which is set afresh and the line shaped again.
+// Shaping leaves the transform as it is; only drawing moves it.
+class KnownFaces
+{
+public:
+    // Sets every known face afresh.
+    void ResetAll()
+    {
+        std::lock_guard lock(mMutex);
+        for (const Face& face : mFaces)
+            ResetFace(face.font);
+    }
+    // Notes the faces of the fonts, setting those not known afresh: true when
+    // there were such.
+    bool Note(const std::vector<QRawFont>& fonts)
+    {
+        std::lock_guard lock(mMutex);
+        bool any = false;
+        for (const QRawFont& used : fonts) {
+            if (std::any_of(mFaces.begin(), mFaces.end(), [&used](const Face& face) { return face.Shares(used); }))
+                continue;
+            ResetFace(used);
+            if (mFaces.size() >= kMostFaces)
+                mFaces.erase(mFaces.begin());
+            mFaces.emplace_back(used);
+            any = true;
+        }
+        return any;
+    }
+
+private:
+    // Setting a face afresh takes about half a microsecond: a layout sets
+    // at most these before it shapes.
+    static constexpr size_t kMostFaces = 32;
+    std::mutex mMutex;
+    std::vector<Face> mFaces;
+};
+
+KnownFaces& Known()
+{
+    static KnownFaces known;
+    return known;
+}
+
+// Each character of the text once, in the order they first come.
+QString Distinct(const QString& text)
 {
     std::vector<bool> seen(0x10000);
     std::unordered_set<char32_t> seenBeyond; // beyond the Basic Multilingual Plane
@@ -78,13 +123,20 @@ std::vector<QRawFont> FontsShaping(const QString& text, const QFont& font)
             each += c;
         }
     }
+    return each;
+}
+
+// The fonts shaping the characters takes (its font and the fallbacks it
+// needs), shaping them a few thousand at a time.
+std::vector<QRawFont> FontsShaping(const QString& characters, const QFont& font)
+{
     std::vector<QRawFont> fonts;
     constexpr qsizetype kShapedAtOnce = 4096;
-    for (qsizetype from = 0; from < each.size();) {
-        qsizetype length = std::min(kShapedAtOnce, each.size() - from);
-        if (each[from + length - 1].isHighSurrogate() && from + length < each.size())
+    for (qsizetype from = 0; from < characters.size();) {
+        qsizetype length = std::min(kShapedAtOnce, characters.size() - from);
+        if (characters[from + length - 1].isHighSurrogate() && from + length < characters.size())
             ++length; // not within a character
-        QTextLayout layout(each.mid(from, length), font);
+        QTextLayout layout(characters.mid(from, length), font);
         from += length;
         if (!LabelLine::ShapeOneLine(layout).isValid())
             continue;
@@ -145,28 +197,36 @@ LabelLayout::LabelLayout(const QString& text, const QFont& font)
     };
 
     // The text is shaped with its fonts' faces as in a new process (see
-    // ResetFace): its own font's face is set afresh first, and before a
-    // long line those of the fonts its characters take; a short line that
-    // takes a face not yet set afresh is shaped again after setting it.
-    std::vector<Face> faces;
-    std::vector<QRawFont> known; // of faces set afresh
-    const auto setAfresh = [&faces, &known](const QRawFont& used) {
-        if (std::find(known.begin(), known.end(), used) != known.end())
-            return false;
-        known.push_back(used);
-        if (std::any_of(faces.begin(), faces.end(), [&used](const Face& face) { return face.Shares(used); }))
-            return false;
-        ResetFace(used);
-        faces.emplace_back(used);
-        return true;
-    };
-    const auto newFaces = [&setAfresh](const std::vector<QRawFont>& fonts) {
-        bool any = false;
+    // ResetFace and KnownFaces).
+    Known().ResetAll();
+    // The fonts this layout has noted, each asked about once.
+    std::vector<QRawFont> noted { QRawFont::fromFont(font) };
+    Known().Note(noted);
+    // Whether faces not known before came with the fonts.
+    const auto note = [&noted](const std::vector<QRawFont>& fonts) {
+        std::vector<QRawFont> unnoted;
         for (const QRawFont& used : fonts)
-            any = setAfresh(used) || any;
-        return any;
+            if (std::find(noted.begin(), noted.end(), used) == noted.end())
+                unnoted.push_back(used);
+        noted.insert(noted.end(), unnoted.begin(), unnoted.end());
+        return !unnoted.empty() && Known().Note(unnoted);
     };
-    setAfresh(QRawFont::fromFont(font));
+    const auto shape = [this, &note](const QString& line, LabelLine::Length length, std::vector<QRawFont>& fonts) {
+        if (length == LabelLine::Length::Long) {
+            // A long line that repeats its characters has its faces found
+            // by shaping each character once, for far less than shaping it
+            // again would cost.
+            if (const QString each = Distinct(line); each.size() * 4 <= line.size())
+                note(FontsShaping(each, mFont));
+        }
+        auto shaped = std::make_shared<const LabelLine>(line, mFont, length, &fonts);
+        if (note(fonts)) {
+            shaped.reset();
+            fonts.clear();
+            shaped = std::make_shared<const LabelLine>(line, mFont, length, &fonts);
+        }
+        return shaped;
+    };
 
     int offset = 0;
     int markOffset = 0;
@@ -177,15 +237,8 @@ LabelLayout::LabelLayout(const QString& text, const QFont& font)
         const int length = end - offset;
         Measure m;
         if (length > kLongLine) {
-            const QString lineText = mText.mid(offset, length);
-            newFaces(FontsShaping(lineText, mFont));
             std::vector<QRawFont> fonts;
-            auto line = std::make_shared<const LabelLine>(lineText, mFont, LabelLine::Length::Long, &fonts);
-            if (newFaces(fonts)) {
-                line.reset();
-                fonts.clear();
-                line = std::make_shared<const LabelLine>(lineText, mFont, LabelLine::Length::Long, &fonts);
-            }
+            auto line = shape(mText.mid(offset, length), LabelLine::Length::Long, fonts);
             noteFonts(fonts);
             m = { line->Advance(), line->Ascent(), line->Ink() };
             mLongLines.push_back({ index, offset, length, next, std::move(line) });
@@ -196,11 +249,7 @@ LabelLayout::LabelLayout(const QString& text, const QFont& font)
                 m = *found;
             } else {
                 std::vector<QRawFont> fonts;
-                auto line = std::make_shared<const LabelLine>(part, mFont, LabelLine::Length::Short, &fonts);
-                if (newFaces(fonts)) {
-                    fonts.clear();
-                    line = std::make_shared<const LabelLine>(part, mFont, LabelLine::Length::Short, &fonts);
-                }
+                auto line = shape(part, LabelLine::Length::Short, fonts);
                 noteFonts(fonts);
                 m = { line->Advance(), line->Ascent(), line->Ink() };
                 if (length <= kMeasuredLength) {

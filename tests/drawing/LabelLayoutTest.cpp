@@ -5,6 +5,8 @@
 #include "model/VYLabel.h"
 #include "platform/RealToInt.h"
 #include "tests/drawing/DrawingScene.h"
+#include "tests/support/ChildTest.h"
+#include "tests/support/ImageDifferences.h"
 #include "tests/support/MemoryUse.h"
 
 #include <QFontDatabase>
@@ -16,6 +18,7 @@
 #include <QPainter>
 #include <QRawFont>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextLayout>
 #include <functional>
 #include <gtest/gtest.h>
@@ -899,39 +902,102 @@ TEST(LabelLayout, LargeTextDrawsAlikeAfterSmallTextOfItsFont)
 // lines short and long, bold, italic or underlined, drawn from their runs,
 // whole with their layout, or with drawText, which shapes them at every
 // frame (a font whose fallback underlines apart).
+const QString kMarks
+    = QStringLiteral("ab \u05e2\u05d5\u05b9\u05dc\u202d\u05b8\u05dd \u05e9\u05c1\u202d\u05d5\u05b9");
+
+std::vector<TextCase> MarkCases()
+{
+    const QString words = QStringLiteral(" Z\u00fcrich \u0645\u0631\u062d\u0628\u0627 fjord");
+    return {
+        { "DejaVu Serif", 25, 1, kMarks + words.repeated(130) },
+        { "DejaVu Serif", 25, 1, kMarks + words },
+        { "DejaVu Serif", 25, 5, kMarks + words.repeated(130) },
+        { "DejaVu Sans Mono", 18, 2, kMarks + words.repeated(130) },
+        { "DejaVu Sans", 25, 1, kMarks + words },
+        { "DejaVu Sans", 25, 1, kMarks + words.repeated(130) },
+        { "DejaVu Math TeX Gyre", 18, 5, kMarks + words },
+        { "DejaVu Math TeX Gyre", 25, 5, kMarks + words.repeated(130) },
+    };
+}
+
+// The marks drawn in the case's font at a fraction of a pixel.
+void MarksDrawnAt(const TextCase& c, double fraction)
+{
+    QImage scratch(400, 60, QImage::Format_RGB32);
+    QPainter g(&scratch);
+    g.setFont(FontOf(c));
+    g.drawText(QPointF(10.0 + fraction, 40.0), kMarks);
+}
+
+// The case laid out after its marks were drawn at the fraction, and drawn
+// after they were drawn at another.
+QImage MarkCaseDrawn(const TextCase& c, double fraction)
+{
+    MarksDrawnAt(c, fraction);
+    const LabelLayout layout(c.text, FontOf(c));
+    MarksDrawnAt(c, 0.75 - fraction);
+    return ThroughLayout(layout, QPoint(13, 70), Patterned(420, 140));
+}
+
 TEST(LabelLayout, MarksPlacedFromGlyphExtentsDrawAlikeAfterTextOfTheirFonts)
 {
-    const QString marks
-        = QStringLiteral("ab \u05e2\u05d5\u05b9\u05dc\u202d\u05b8\u05dd \u05e9\u05c1\u202d\u05d5\u05b9");
-    const QString words = QStringLiteral(" Z\u00fcrich \u0645\u0631\u062d\u0628\u0627 fjord");
-    const TextCase cases[] = {
-        { "DejaVu Serif", 25, 1, marks + words.repeated(130) },
-        { "DejaVu Serif", 25, 1, marks + words },
-        { "DejaVu Serif", 25, 5, marks + words.repeated(130) },
-        { "DejaVu Sans Mono", 18, 2, marks + words.repeated(130) },
-        { "DejaVu Sans", 25, 1, marks + words },
-        { "DejaVu Sans", 25, 1, marks + words.repeated(130) },
-        { "DejaVu Math TeX Gyre", 18, 5, marks + words },
-        { "DejaVu Math TeX Gyre", 25, 5, marks + words.repeated(130) },
-    };
-    for (const TextCase& c : cases) {
+    for (const TextCase& c : MarkCases()) {
         SCOPED_TRACE(Describe(c));
-        const auto drawnAt = [&c, &marks](double fraction) {
-            QImage scratch(400, 60, QImage::Format_RGB32);
-            QPainter g(&scratch);
-            g.setFont(FontOf(c));
-            g.drawText(QPointF(10.0 + fraction, 40.0), marks);
-        };
         std::optional<QImage> first;
         for (const double fraction : { 0.0, 0.25, 0.5, 0.75 }) {
-            drawnAt(fraction);
-            const LabelLayout layout(c.text, FontOf(c));
-            drawnAt(0.75 - fraction);
-            const QImage drawn = ThroughLayout(layout, QPoint(13, 70), Patterned(420, 140));
+            const QImage drawn = MarkCaseDrawn(c, fraction);
             if (!first)
                 first = drawn;
             else
                 EXPECT_TRUE(SameImage(drawn, *first)) << "after text at a fraction of " << fraction;
+        }
+    }
+}
+
+// Run alone in a child process: draws each case into the folder given, as
+// MarkCaseDrawn does after nothing (VY_MARKS_AFTER empty) or after its marks
+// drawn at the fraction given, in a process where no label was laid out yet.
+TEST(LabelLayout, DISABLED_MarksInAFreshProcess)
+{
+    const QString folder = qEnvironmentVariable("VY_MARKS_FOLDER");
+    const QString after = qEnvironmentVariable("VY_MARKS_AFTER");
+    const std::vector<TextCase> cases = MarkCases();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const TextCase& c = cases[i];
+        if (!after.isEmpty())
+            MarksDrawnAt(c, after.toDouble());
+        const LabelLayout layout(c.text, FontOf(c));
+        const QImage drawn = ThroughLayout(layout, QPoint(13, 70), Patterned(420, 140));
+        ASSERT_TRUE(drawn.save(QStringLiteral("%1/%2-%3.png").arg(folder, after.isEmpty() ? "fresh" : after).arg(i)));
+    }
+}
+
+// The fonts a label's text takes are set afresh before it is shaped also
+// when the process never laid out a label in them: the marks land as in a
+// process that drew nothing before.
+TEST(LabelLayout, MarksLandAsInAFreshProcessAfterTextOfFontsNoLabelTookYet)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QStringList afters { QString(), QStringLiteral("0.25"), QStringLiteral("0.5") };
+    std::vector<QMap<QString, QString>> children;
+    for (const QString& after : afters)
+        children.push_back(
+            { { QStringLiteral("VY_MARKS_FOLDER"), folder.path() }, { QStringLiteral("VY_MARKS_AFTER"), after } });
+    const std::vector<ChildOutcome> outcomes
+        = RunTestInChildren(QStringLiteral("LabelLayout.DISABLED_MarksInAFreshProcess"), children);
+    for (const ChildOutcome& child : outcomes) {
+        ASSERT_TRUE(child.started);
+        ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
+    }
+    const std::vector<TextCase> cases = MarkCases();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(Describe(cases[i]));
+        const QImage fresh(QStringLiteral("%1/fresh-%2.png").arg(folder.path()).arg(i));
+        ASSERT_FALSE(fresh.isNull());
+        for (const QString& after : afters.mid(1)) {
+            const QImage drawn(QStringLiteral("%1/%2-%3.png").arg(folder.path(), after).arg(i));
+            EXPECT_EQ(ImageDifferences(drawn, fresh), "") << "after its marks drawn at " << after.toStdString();
         }
     }
 }
