@@ -164,7 +164,6 @@ protected:
         *left = program.TextAfterDrag();
         return reached ? QString() : QStringLiteral("the drag did not reach the target");
     }
-
 };
 
 // Runs the body while the dialog of type T, which `open` shows and runs
@@ -190,7 +189,9 @@ template <typename T> bool WhileShown(const std::function<void()>& open, const s
 // user drags it: a number field (the trip panel's sliders and speed, the
 // label's size, the leads of Options, the key frames of the compression
 // settings, the size and rate of a custom format) takes a number it holds as
-// it is, in place of its own, and refuses a word and a number out of its
+// it is, in place of its own, and refuses a word, a number with a letter
+// after it (the 1080 of "1080p" fits a custom format's sides, the 25 of
+// "25p" the sliders, the leads and the rate too) and a number out of its
 // range while the drag moves, so that the text stays where it comes from and
 // the field and what it stands for stay as they were; a text field (the
 // Save Movie dialog's file name, a custom format's name, Go to Folder's
@@ -206,13 +207,14 @@ TEST_F(FieldDrops, AFieldTakesADroppedTextOnlyWhereItHoldsItAsItIs)
     MainWindow* dialogWindow = OpenWindow(QPoint(600, 560));
     ASSERT_TRUE(labelWindow && dialogWindow);
     ASSERT_TRUE(Trip(labelWindow));
-    const QString labelText = QStringLiteral("alpha 25 999999");
+    const QString labelText = QStringLiteral("alpha 25 999999 1080p 25p");
     struct Word
     {
         const char* text;
         bool number; // a number in the range of every number field below
     };
-    const Word words[] = { { "alpha", false }, { "25", true }, { "999999", false } };
+    const Word words[]
+        = { { "alpha", false }, { "25", true }, { "999999", false }, { "1080p", false }, { "25p", false } };
 
     VoyentEffect* panel = labelWindow->Voyent();
     // A value typed or dropped into a slider's field is taken after a pause.
@@ -330,6 +332,8 @@ TEST_F(FieldDrops, AFieldTakesADroppedTextOnlyWhereItHoldsItAsItIs)
         { "the key frames of the compression settings", kNothing, kLabel, generateMovie(true), fieldText },
         { "the file name of the Save Movie dialog", kText, kLabel, generateMovie(false), fieldText },
         { "the width of a custom format", kNumbers, kOtherProgram, customFormat(&CustomFormatWindow::WidthField),
+            fieldText },
+        { "the height of a custom format", kNumbers, kOtherProgram, customFormat(&CustomFormatWindow::HeightField),
             fieldText },
         { "the frame rate of a custom format", kNumbers, kOtherProgram, customFormat(&CustomFormatWindow::FPSField),
             fieldText },

@@ -1,5 +1,7 @@
 #include "controls/AdvancedSlider.h"
 
+#include "tests/support/FieldDrag.h"
+
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
@@ -12,6 +14,7 @@
 #include <memory>
 
 using namespace vy;
+using vy::test::DropFromElsewhere;
 
 namespace {
 
@@ -299,4 +302,36 @@ TEST(AdvancedSlider, AnOwnerFillingItBeforeItIsShownGetsItsRange)
     EXPECT_EQ(s.Value(), 300);
     EXPECT_EQ(s.SliderPart()->maximum(), 500);
     EXPECT_EQ(s.mMaximumText, "No Fade");
+}
+
+// A number dropped on the field takes its place only where it is, whole, a
+// value of the slider's range as it is then: the owner's, or the designed
+// one. Anything else is refused and the field stays as it was.
+TEST(AdvancedSlider, ADroppedNumberIsTakenOnlyAsItIsAndInTheRange)
+{
+    const struct
+    {
+        int minimum, maximum; // the owner's; none is the designed 0 to 100
+        const char* dropped;
+        bool taken;
+    } cases[] = {
+        { 32, 128, "32", true },
+        { 32, 128, "128", true },
+        { 32, 128, "31", false },
+        { 32, 128, "129", false },
+        { 32, 128, "64p", false },
+        { 32, 128, "64.5", false },
+        { 0, 0, "0", true },
+        { 0, 0, "100", true },
+        { 0, 0, "101", false },
+        { 0, 0, "25p", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.dropped) + " in " + std::to_string(c.minimum) + "-" + std::to_string(c.maximum));
+        auto s = MakeSlider(c.minimum, c.maximum);
+        QLineEdit* field = s->EditPart();
+        const QString before = field->text();
+        EXPECT_EQ(DropFromElsewhere(field, QString::fromUtf8(c.dropped)), c.taken);
+        EXPECT_EQ(field->text().toStdString(), c.taken ? c.dropped : before.toStdString());
+    }
 }

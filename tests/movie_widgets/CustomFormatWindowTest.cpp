@@ -4,6 +4,7 @@
 #include "movie/VideoFormatRegistry.h"
 #include "movie/widgets/CustomFormatHost.h"
 #include "tests/support/AssertRecorder.h"
+#include "tests/support/FieldDrag.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <functional>
 
 using namespace vy;
+using vy::test::DropFromElsewhere;
 
 namespace {
 
@@ -237,6 +239,45 @@ TEST(CustomFormatWindow, StoresWholeSizesAndTheRateAsTyped)
     EXPECT_EQ(f->Width(), 640);
     EXPECT_EQ(f->Height(), 360);
     EXPECT_EQ(f->FPS(), 29.97);
+}
+
+// A number dropped on a side or the rate takes the field's place only where
+// it is, whole, a number OK takes: a whole side from 1 to 8192, a rate above
+// 0 up to 240. Anything else is refused and the field stays as it was.
+TEST(CustomFormatWindow, ADroppedNumberIsTakenOnlyAsItIsAndAsOKTakesIt)
+{
+    FakeHost host;
+    CustomFormatWindow d(host, nullptr, QString());
+    const struct
+    {
+        QLineEdit* field;
+        const char* name;
+        const char* dropped;
+        bool taken;
+    } cases[] = {
+        { d.WidthField(), "width", "1", true },
+        { d.WidthField(), "width", "8192", true },
+        { d.WidthField(), "width", "0", false },
+        { d.WidthField(), "width", "8193", false },
+        { d.WidthField(), "width", "1080p", false },
+        { d.WidthField(), "width", "640.5", false },
+        { d.HeightField(), "height", "1080", true },
+        { d.HeightField(), "height", "1080p", false },
+        { d.HeightField(), "height", " 720", false },
+        { d.FPSField(), "rate", "29.97", true },
+        { d.FPSField(), "rate", "240", true },
+        { d.FPSField(), "rate", "0.0001", true },
+        { d.FPSField(), "rate", "0", false },
+        { d.FPSField(), "rate", "0.0", false },
+        { d.FPSField(), "rate", "240.01", false },
+        { d.FPSField(), "rate", "25p", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.dropped) + " on the " + c.name);
+        const QString before = c.field->text();
+        EXPECT_EQ(DropFromElsewhere(c.field, QString::fromUtf8(c.dropped)), c.taken);
+        EXPECT_EQ(c.field->text().toStdString(), c.taken ? c.dropped : before.toStdString());
+    }
 }
 
 TEST(CustomFormatWindow, EditingRenamesOrReappliesTheFormat)

@@ -2,6 +2,7 @@
 
 #include "controls/ActionCancelButtons.h"
 #include "tests/support/AssertRecorder.h"
+#include "tests/support/FieldDrag.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 using namespace vy;
+using vy::test::DropFromElsewhere;
 
 namespace {
 
@@ -169,6 +171,37 @@ TEST(OptionsWindow, RefusesNegativeAndHugeLeadsWithAMessage)
     o.PressOK();
     EXPECT_TRUE(messages.Messages().isEmpty());
     EXPECT_EQ(o.dialog->LeadInFrames(), 90000);
+}
+
+// A number of seconds dropped on a lead takes the field's place only where it
+// is, whole, a lead OK takes: from 0 to an hour. Anything else is refused and
+// the field stays as it was.
+TEST(OptionsWindow, ADroppedLeadIsTakenOnlyAsItIsAndAsOKTakesIt)
+{
+    const struct
+    {
+        const char* dropped;
+        bool taken;
+    } cases[] = {
+        { "0", true },
+        { "3600", true },
+        { ".5", true },
+        { "2.", true },
+        { "3600.5", false },
+        { "25p", false },
+        { "-1", false },
+        { "1e3", false },
+        { "2.5.", false },
+    };
+    Opened o(25, 50, 50);
+    for (QLineEdit* field : { o.dialog->LeadInField(), o.dialog->LeadOutField() })
+        for (const auto& c : cases) {
+            SCOPED_TRACE(
+                std::string(c.dropped) + (field == o.dialog->LeadInField() ? " on the lead in" : " on the lead out"));
+            const QString before = field->text();
+            EXPECT_EQ(DropFromElsewhere(field, QString::fromUtf8(c.dropped)), c.taken);
+            EXPECT_EQ(field->text().toStdString(), c.taken ? c.dropped : before.toStdString());
+        }
 }
 
 TEST(OptionsWindow, ShowsAndReturnsTheWrapFlags)

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -37,18 +38,33 @@ inline void DragSelection(QPlainTextEdit* field, QPoint to)
     QTest::mouseMove(viewport, from + QPoint(QApplication::startDragDistance() + 10, 0));
 }
 
-// Drops the data on the field at a place, as another program's drag does:
+// Drops the data on the widget at a place, as another program's drag does:
 // it enters there, moves once and is let go. Events only, so that it runs
-// also where the platform runs no drags.
-inline void DropFromElsewhere(QPlainTextEdit* field, QPoint at, const QMimeData& mime)
+// also where the platform runs no drags. Whether the drop was taken.
+inline bool DropFromElsewhere(QWidget* target, QPoint at, const QMimeData& mime)
 {
-    QWidget* viewport = field->viewport();
     QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(viewport, &enter);
+    QCoreApplication::sendEvent(target, &enter);
     QDragMoveEvent over(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(viewport, &over);
+    QCoreApplication::sendEvent(target, &over);
     QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(viewport, &drop);
+    QCoreApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+// The same on a text field, at a place of its viewport.
+inline bool DropFromElsewhere(QPlainTextEdit* field, QPoint at, const QMimeData& mime)
+{
+    return DropFromElsewhere(field->viewport(), at, mime);
+}
+
+// Drops the text on the middle of a one-line field, as another program's
+// drag does; whether the field took it.
+inline bool DropFromElsewhere(QLineEdit* field, const QString& text)
+{
+    QMimeData mime;
+    mime.setText(text);
+    return DropFromElsewhere(field, field->rect().center(), mime);
 }
 
 } // namespace vy::test
