@@ -58,7 +58,7 @@ AdvancedSlider::AdvancedSlider(QWidget* parent)
     // A number dropped on the field is taken only as a value of the slider's
     // range, not clamped or read in part as typed text is.
     FieldDropGuard::SetNumberCheck(mEditPart, [this](const QString& text) {
-        return IsNumberText(text, false) && Val(text) >= mSliderPart->minimum() && Val(text) <= mSliderPart->maximum();
+        return FieldDropGuard::IsNumberIn(text, false, mSliderPart->minimum(), mSliderPart->maximum());
     });
 
     mSliderChangedTimer->setSingleShot(true);

@@ -36,11 +36,22 @@ void FieldDropGuard::SetNumberCheck(QLineEdit* field, Check check)
     guard->mNumberChecks.insert(field, std::move(check));
 }
 
+bool FieldDropGuard::IsNumberIn(const QString& text, bool real, double minimum, double maximum)
+{
+    if (!IsNumberText(text, real))
+        return false;
+    const double value = Val(text);
+    return value >= minimum && value <= maximum;
+}
+
 FieldDropGuard::Check FieldDropGuard::WholeNumberIn(int minimum, int maximum)
 {
-    return [minimum, maximum](const QString& text) {
-        return IsNumberText(text, false) && Val(text) >= minimum && Val(text) <= maximum;
-    };
+    return [minimum, maximum](const QString& text) { return IsNumberIn(text, false, minimum, maximum); };
+}
+
+FieldDropGuard::Check FieldDropGuard::RealNumberIn(double minimum, double maximum)
+{
+    return [minimum, maximum](const QString& text) { return IsNumberIn(text, true, minimum, maximum); };
 }
 
 bool FieldDropGuard::eventFilter(QObject* watched, QEvent* event)

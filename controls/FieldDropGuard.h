@@ -41,8 +41,13 @@ public:
     static void Install();
     // Makes the field a number field that takes the texts the check accepts.
     static void SetNumberCheck(QLineEdit* field, Check check);
+    // Whether the whole text is a number, a whole one unless real, from
+    // minimum to maximum: a number field's check.
+    static bool IsNumberIn(const QString& text, bool real, double minimum, double maximum);
     // The check of a field of whole numbers from minimum to maximum.
     static Check WholeNumberIn(int minimum, int maximum);
+    // The check of a field of reals from minimum to maximum.
+    static Check RealNumberIn(double minimum, double maximum);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <limits>
+
 namespace vy {
 
 namespace {
@@ -64,9 +66,9 @@ CustomFormatWindow::CustomFormatWindow(CustomFormatHost& host, QWidget* window, 
     // A dropped number is taken only as one OK takes; typed text is checked at OK.
     for (QLineEdit* side : { mWidthField, mHeightField })
         FieldDropGuard::SetNumberCheck(side, FieldDropGuard::WholeNumberIn(1, VideoFormat::kMaxFrameSide));
-    FieldDropGuard::SetNumberCheck(mFPSField, [](const QString& text) {
-        return IsNumberText(text, true) && Val(text) > 0 && Val(text) <= VideoFormat::kMaxFPS;
-    });
+    // Every rate above 0 (denorm_min is the least double above it).
+    FieldDropGuard::SetNumberCheck(
+        mFPSField, FieldDropGuard::RealNumberIn(std::numeric_limits<double>::denorm_min(), VideoFormat::kMaxFPS));
 
     connect(mOKCancelButtons, &ActionCancelButtons::ActionButtonPressed, this,
         &CustomFormatWindow::OKCancelButtons_ActionButtonPressed);

@@ -80,8 +80,7 @@ OptionsWindow::OptionsWindow(QWidget* window, double fps, int leadInFrames, int 
     // A dropped number is taken only as a lead OK takes; typed text is
     // checked at OK.
     for (QLineEdit* field : { mLeadInField, mLeadOutField })
-        FieldDropGuard::SetNumberCheck(
-            field, [](const QString& text) { return IsNumberText(text, true) && LeadIsAcceptable(Val(text)); });
+        FieldDropGuard::SetNumberCheck(field, FieldDropGuard::RealNumberIn(0.0, kMaxLeadSeconds));
 
     connect(mOKCancelButtons, &ActionCancelButtons::ActionButtonPressed, this,
         &OptionsWindow::OKCancelButtons_ActionButtonPressed);
