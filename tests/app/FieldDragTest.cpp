@@ -104,16 +104,6 @@ protected:
         field->verticalScrollBar()->setValue(top);
     }
 
-    // The middle of the characters from `from` to `to`, in the viewport.
-    static QPoint Middle(QPlainTextEdit* field, int from, int to)
-    {
-        QTextCursor cursor(field->document());
-        cursor.setPosition(from);
-        const QRect start = field->cursorRect(cursor);
-        cursor.setPosition(to);
-        return QPoint((start.center().x() + field->cursorRect(cursor).center().x()) / 2, start.center().y());
-    }
-
     static QPoint Global(QPlainTextEdit* field, QPoint place) { return field->viewport()->mapToGlobal(place); }
 
     QWidget mOther;

@@ -94,16 +94,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // The middle of the characters from `from` to `to`, in the viewport.
-    static QPoint Middle(QPlainTextEdit* field, int from, int to)
-    {
-        QTextCursor cursor(field->document());
-        cursor.setPosition(from);
-        const QRect start = field->cursorRect(cursor);
-        cursor.setPosition(to);
-        return QPoint((start.center().x() + field->cursorRect(cursor).center().x()) / 2, start.center().y());
-    }
-
     // Drags the selection of the program's own field from its middle with
     // the pointer and lets it go at `at` (global), over the target. Empty
     // when each step did its part.

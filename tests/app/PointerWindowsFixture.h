@@ -13,7 +13,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextCursor>
 #include <memory>
 
 namespace vy::test {
@@ -54,6 +56,16 @@ protected:
         mLabel->mText = text;
         mLabel->Edit();
         return LabelEditor::Current();
+    }
+
+    // The middle of the characters from `from` to `to`, in the viewport.
+    static QPoint Middle(QPlainTextEdit* field, int from, int to)
+    {
+        QTextCursor cursor(field->document());
+        cursor.setPosition(from);
+        const QRect start = field->cursorRect(cursor);
+        cursor.setPosition(to);
+        return QPoint((start.center().x() + field->cursorRect(cursor).center().x()) / 2, start.center().y());
     }
 
     QPointer<HelpWindow> mHelp;
