@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
@@ -362,8 +363,10 @@ void LabelEditor::AssociateWithLabel(const std::shared_ptr<VYLabel>& label)
     ApplyFieldFont();
     mLabelEdit->setFocus();
     mLabelEdit->setPlainText(shown);
+    // From here the document's modified flag tells a changed text: undone
+    // back to this state it is clear again.
+    mLabelEdit->document()->setModified(false);
     mLoadedText = label->mText;
-    mLoadedFieldText = mLabelEdit->Text();
     mLabelEdit->selectAll();
     SetWindowPosition();
     // The text field has the focus now; a loss of focus from before the load
@@ -482,13 +485,14 @@ void LabelEditor::UpdateLabel()
               label->mUnderline = underline;
               label->mShowPoint = showPoint;
           };
-    // The label keeps its own text while the field shows it as it was
-    // loaded (a change of style); once the text is changed, it holds the
-    // field's, which leaves out what a label cannot keep: the user is told.
-    const QString fieldText = mLabelEdit->Text();
-    const bool loadedText = fieldText == mLoadedFieldText;
+    // The label keeps its own text while the field's is as it was loaded (a
+    // change of style, or every change undone); once the text is changed,
+    // it holds the field's, which leaves out what a label cannot keep, and
+    // the user is told. A text typed back to what the field showed is still
+    // a changed one: what was left out stays out.
+    const bool loadedText = !mLabelEdit->document()->isModified();
     const bool leftOut = !loadedText && LabelTextEdit::Keepable(was.mText).size() < was.mText.size();
-    label->mText = loadedText ? mLoadedText : ToLabelText(fieldText);
+    label->mText = loadedText ? mLoadedText : FieldText();
     label->mFont = FontName();
     int size = 0;
     label->SetFontSize(SizeFromBox(&size) ? size : label->GetFontSize(false));

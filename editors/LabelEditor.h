@@ -143,11 +143,10 @@ private:
     // until the user picks another font.
     QString mUnlistedFont;
     bool mToldClosed = false;
-    // The label's text as it was loaded, and the field's then: the field
-    // leaves out what a label cannot keep, which the label keeps until its
-    // text is changed.
+    // The label's text as it was loaded: the field leaves out what a label
+    // cannot keep, which the label keeps until its text is changed (and
+    // again once every change is undone).
     QString mLoadedText;
-    QString mLoadedFieldText;
     // While a message is up the editor never hides.
     bool mInMessage = false;
 

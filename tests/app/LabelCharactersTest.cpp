@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <vector>
 
 using namespace vy;
 
@@ -220,6 +221,131 @@ TEST_F(LabelCharacters, EveryWayTextComesInKeepsWhatALabelCanKeepAndSaysWhatItLe
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 mMessages.clear();
             }
+        }
+    }
+}
+
+// A file's label "a", a character it cannot keep, "b": the editor shows "ab",
+// and a letter deleted leaves the character out with a word. From then on it
+// stays out, whatever brings the field back to what it showed (the letter
+// typed, pasted or dropped back, a letter typed and deleted again, the whole
+// text typed over, every change undone and redone); only Undo back to the text as loaded gives the label
+// what the file held, and a change after that leaves it out again, with a
+// word again. File > Save writes what the label holds (a NUL, which no data
+// file brings back, left out).
+TEST_F(LabelCharacters, WhatWasLeftOutStaysOutUntilUndoneToTheTextAsLoaded)
+{
+    const QString leftOut = LabelTextEdit::LeftOutMessage();
+    const QChar nul(0);
+    const struct
+    {
+        const char* name;
+        QChar c;
+        QByteArray inFile;
+    } characters[] = {
+        { "NUL", nul, QByteArray(1, '\0') },
+        { "U+FDD0", QChar(0xFDD0), "&#64976;" },
+        { "U+FDD1", QChar(0xFDD1), "&#64977;" },
+    };
+
+    enum class Step { End, Backspace, TypeA, TypeB, TypeC, PasteB, DropB, Undo, Redo };
+    // Rows start with the editor just opened, all its text selected.
+    const char* const read = nullptr;
+    const struct
+    {
+        const char* name;
+        std::vector<Step> steps;
+        // What the label holds then; read: the text as the file held it.
+        const char* label;
+        const char* field;
+        // How many times the user is told characters were left out.
+        int told;
+    } rows[] = {
+        { "a letter deleted and typed back", { Step::End, Step::Backspace, Step::TypeB }, "ab", "ab", 1 },
+        { "a letter deleted and pasted back", { Step::End, Step::Backspace, Step::PasteB }, "ab", "ab", 1 },
+        { "a letter deleted and dropped back", { Step::End, Step::Backspace, Step::DropB }, "ab", "ab", 1 },
+        { "the whole text typed over with what it showed", { Step::TypeA, Step::TypeB }, "ab", "ab", 1 },
+        { "a letter typed and deleted", { Step::End, Step::TypeC, Step::Backspace }, "ab", "ab", 1 },
+        { "a letter deleted, undone", { Step::End, Step::Backspace, Step::Undo }, read, "ab", 1 },
+        { "a letter deleted, undone and redone", { Step::End, Step::Backspace, Step::Undo, Step::Redo }, "a", "a", 2 },
+        { "a letter deleted and typed back, both undone",
+            { Step::End, Step::Backspace, Step::TypeB, Step::Undo, Step::Undo }, read, "ab", 1 },
+        { "a letter deleted and typed back, both undone and redone",
+            { Step::End, Step::Backspace, Step::TypeB, Step::Undo, Step::Undo, Step::Redo, Step::Redo }, "ab", "ab",
+            2 },
+        { "a letter deleted, undone, then a letter typed",
+            { Step::End, Step::Backspace, Step::Undo, Step::End, Step::TypeC }, "abc", "abc", 2 },
+    };
+
+    for (const auto& row : rows) {
+        for (const auto& ch : characters) {
+            SCOPED_TRACE(std::string(row.name) + ", " + ch.name);
+            const QString asRead = QStringLiteral("a") + ch.c + "b";
+            const QString package = Package("a" + ch.inFile + "b");
+            mApp->HandleOpen(package);
+            ASSERT_FALSE(mApp->MainWindows().isEmpty());
+            MainWindow* window = Real(mApp->MainWindows().last());
+            ASSERT_EQ(window->GetProjectFolder(), package);
+            const std::shared_ptr<VYLabel> label = Denver(window);
+            ASSERT_TRUE(label);
+            ASSERT_EQ(label->mText, asRead);
+            LabelEditor* editor = ClickOn(window, label);
+            ASSERT_TRUE(editor);
+            QPlainTextEdit* field = editor->LabelEdit();
+            ASSERT_EQ(LabelText(field), QStringLiteral("ab"));
+
+            for (const Step step : row.steps) {
+                switch (step) {
+                case Step::End:
+                    QTest::keyClick(field, Qt::Key_End);
+                    break;
+                case Step::Backspace:
+                    QTest::keyClick(field, Qt::Key_Backspace);
+                    break;
+                case Step::TypeA:
+                    QTest::keyClick(field, Qt::Key_A);
+                    break;
+                case Step::TypeB:
+                    QTest::keyClick(field, Qt::Key_B);
+                    break;
+                case Step::TypeC:
+                    QTest::keyClick(field, Qt::Key_C);
+                    break;
+                case Step::PasteB:
+                    QGuiApplication::clipboard()->setText(QStringLiteral("b"));
+                    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+                    break;
+                case Step::DropB: {
+                    QMimeData mime;
+                    mime.setText(QStringLiteral("b"));
+                    test::DropFromElsewhere(field, field->cursorRect().center(), mime);
+                    QCoreApplication::sendPostedEvents();
+                    break;
+                }
+                case Step::Undo:
+                    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+                    break;
+                case Step::Redo:
+                    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+                    break;
+                }
+            }
+            const QString expected = row.label == read ? asRead : QString::fromLatin1(row.label);
+            EXPECT_EQ(label->mText, expected);
+            EXPECT_EQ(LabelText(field), QString::fromLatin1(row.field));
+            EXPECT_EQ(mMessages, QStringList(qsizetype(row.told), leftOut));
+            EXPECT_TRUE(window->GetDirtyFlag());
+
+            mMessages.clear();
+            ASSERT_TRUE(mApp->MenuBar().Dispatch(QStringLiteral("FileSave"), window));
+            EXPECT_EQ(mMessages, QStringList());
+            EXPECT_EQ(SavedDenver(package, label->mAnchorPoint.lock()), QString(expected).remove(nul));
+
+            if (LabelEditor* shown = LabelEditor::Current())
+                shown->close();
+            window->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            mMessages.clear();
         }
     }
 }
