@@ -272,11 +272,14 @@ void LabelEditor::CreateControls()
     connect(mFontPop, &QComboBox::currentIndexChanged, this, &LabelEditor::FontPop_Change);
     connect(mSizeCombo, &QComboBox::editTextChanged, this, &LabelEditor::SizeCombo_TextChanged);
     connect(mColorButton, &QToolButton::clicked, this, &LabelEditor::ColorButton_Action);
-    connect(mBoldButton, &QToolButton::clicked, this, &LabelEditor::BoldButton_Action);
-    connect(mItalicButton, &QToolButton::clicked, this, &LabelEditor::ItalicButton_Action);
-    connect(mUnderlineButton, &QToolButton::clicked, this, &LabelEditor::UnderlineButton_Action);
+    // The toggles act on their state, whatever changed it: a click, the
+    // toggle action of assistive technology (which emits no click) or the
+    // program.
+    connect(mBoldButton, &QToolButton::toggled, this, &LabelEditor::BoldButton_Action);
+    connect(mItalicButton, &QToolButton::toggled, this, &LabelEditor::ItalicButton_Action);
+    connect(mUnderlineButton, &QToolButton::toggled, this, &LabelEditor::UnderlineButton_Action);
     connect(mNoFocusTimer, &QTimer::timeout, this, &LabelEditor::NoFocusTimer_Action);
-    connect(mShowPointButton, &QToolButton::clicked, this, &LabelEditor::ShowPointButton_Action);
+    connect(mShowPointButton, &QToolButton::toggled, this, &LabelEditor::ShowPointButton_Action);
     connect(mAddReturnButton, &QToolButton::clicked, this, &LabelEditor::AddReturnButton_Action);
 
     // Places every control for the designed width.
@@ -658,20 +661,25 @@ void LabelEditor::ColorButton_Action()
 
 void LabelEditor::BoldButton_Action()
 {
-    ApplyFieldFont();
-    UpdateLabel();
-    SetWindowPosition();
+    StyleButton_Action();
 }
 
 void LabelEditor::ItalicButton_Action()
 {
-    ApplyFieldFont();
-    UpdateLabel();
-    SetWindowPosition();
+    StyleButton_Action();
 }
 
 void LabelEditor::UnderlineButton_Action()
 {
+    StyleButton_Action();
+}
+
+void LabelEditor::StyleButton_Action()
+{
+    // A label being loaded sets the checks; the load styles the field and
+    // places the window itself, once.
+    if (!mInitialized)
+        return;
     ApplyFieldFont();
     UpdateLabel();
     SetWindowPosition();

@@ -101,6 +101,8 @@ private:
     void BoldButton_Action();
     void ItalicButton_Action();
     void UnderlineButton_Action();
+    // The field's style, the label and the window's place after B, I or U.
+    void StyleButton_Action();
     void NoFocusTimer_Action();
     void ShowPointButton_Action();
     void AddReturnButton_Action();
