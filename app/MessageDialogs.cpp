@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/ProjectWindow.h"
+#include "controls/FocusReturn.h"
 #include "controls/MessageBoxText.h"
 
 #include <QApplication>
@@ -19,13 +20,14 @@ MessageDialogHandler& Handler()
 
 // The window a message belongs to, which it is shown over and gives the keys
 // back to when it closes: the one the user is in (a dialog, the label
-// editor) or, while none of the program's windows is active (a movie that
-// fails while the user works in another program), the project window in
-// front.
+// editor; for each message of a chain, the one the message before gave the
+// keys back to) or, while none of the program's windows is active (a movie
+// that fails while the user works in another program), the project window
+// in front.
 QWidget* OwnerWindow()
 {
-    if (QWidget* active = QApplication::activeWindow())
-        return active;
+    if (QWidget* user = FocusReturn::UserWindow())
+        return user;
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
     const App* app = App::Instance();

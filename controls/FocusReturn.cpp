@@ -7,6 +7,38 @@
 
 namespace vy {
 
+namespace {
+// The window the keys were last given back to, until a window is active.
+QPointer<QWidget>& KeysGoingTo()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+void KeysGoTo(QWidget* window)
+{
+    KeysGoingTo() = window;
+    // Once a shown window of the program has the focus, the keys have landed
+    // (a late focus event of the closed dialog does not count).
+    static QPointer<QObject> watch;
+    if (!watch && qApp) {
+        watch = new QObject(qApp);
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, watch, [](QWindow* focus) {
+            if (focus && focus->isVisible())
+                KeysGoingTo() = nullptr;
+        });
+    }
+}
+} // namespace
+
+QWidget* FocusReturn::UserWindow()
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    QWidget* window = KeysGoingTo();
+    return window && window->isVisible() && !window->isMinimized() ? window : nullptr;
+}
+
 void FocusReturn::Follow(QDialog& dialog)
 {
     if (!dialog.findChild<FocusReturn*>(QString(), Qt::FindDirectChildrenOnly))
@@ -29,7 +61,7 @@ bool FocusReturn::eventFilter(QObject* watched, QEvent* event)
 void FocusReturn::Shown(QDialog& dialog)
 {
     QWidget* parent = dialog.parentWidget();
-    mWindow = parent ? parent->window() : QApplication::activeWindow();
+    mWindow = parent ? parent->window() : UserWindow();
     mFocus = mWindow ? mWindow->focusWidget() : nullptr;
     // Asked as the dialog starts to hide, while its window still has the
     // focus: Qt 6.4 (xcb) then gives the focus straight to the window it
@@ -52,6 +84,8 @@ void FocusReturn::VisibleChanged(bool visible)
         return;
     if (mFocus && mFocus->window() == window && mFocus->isVisible() && mFocus->isEnabled())
         mFocus->setFocus(Qt::ActiveWindowFocusReason);
+    // Noted first: a platform may make the window active at once.
+    KeysGoTo(window);
     window->activateWindow();
 }
 

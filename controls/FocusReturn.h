@@ -21,9 +21,16 @@ class FocusReturn : public QObject
     Q_OBJECT
 public:
     // Follows the dialog from its showing to its closing: the window it
-    // belongs to is its parent's window or, without a parent, the window
-    // active as it shows.
+    // belongs to is its parent's window or, without a parent, the user's
+    // window as it shows.
     static void Follow(QDialog& dialog);
+
+    // The window the user is in: the active window or, while none is, the
+    // one a dialog that has just closed gave the keys back to, until it is
+    // active again (the window system makes it so a moment later; Qt 6.4
+    // has no active window in between). A message raised in that moment, the
+    // next of a chain, belongs to that window as the one before did.
+    static QWidget* UserWindow();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
