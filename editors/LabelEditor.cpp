@@ -1,6 +1,7 @@
 #include "editors/LabelEditor.h"
 
 #include "controls/FieldDropGuard.h"
+#include "controls/FocusReturn.h"
 #include "editors/LabelEditorPlacement.h"
 #include "editors/LabelTextEdit.h"
 #include "model/MovieHost.h"
@@ -733,7 +734,10 @@ void LabelEditor::NoFocusTimer_Action()
 
 void LabelEditor::HideIfNoFocus()
 {
-    if (NoFocusInWindow() && !mInColorPicker && !mInMessage)
+    // A message over the editor that has just closed gave the keys back
+    // here, and the window system has not made the editor active yet: the
+    // focus is on its way back, also when the message came from elsewhere.
+    if (NoFocusInWindow() && !mInColorPicker && !mInMessage && FocusReturn::UserWindow() != this)
         hide();
 }
 
