@@ -5,7 +5,11 @@
 #include "model/Point.h"
 #include "model/VYLabel.h"
 #include "movie/FxMovie.h"
+#include "movie/VideoFormat.h"
+#include "movie/VideoFormatRegistry.h"
 #include "movie/widgets/CustomFormatWindow.h"
+#include "movie/widgets/MovieControl.h"
+#include "platform/Picture.h"
 #include "platform/UserMessage.h"
 #include "tests/app/RealWindowsFixture.h"
 #include "tests/support/PointerDrag.h"
@@ -16,6 +20,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,7 +78,14 @@ public:
         size_t next = 0;
         std::string failed;
         QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (next >= mSteps.size() || !failed.empty())
+            if (!failed.empty()) {
+                // A message or dialog left open holds the steps in its own
+                // event loop (a chain would raise the next): close them.
+                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                    dialog->reject();
+                return;
+            }
+            if (next >= mSteps.size())
                 return;
             const Step& step = mSteps[next];
             if (!step.ready())
@@ -200,6 +212,62 @@ protected:
             [] {});
     }
 
+    // What the user saw of a message, or of the colour dialog.
+    struct Shown
+    {
+        QPointer<QDialog> dialog;
+        QWidget* over = nullptr;
+        QWindow* transientFor = nullptr;
+        QRect frame;
+        QRect screen;
+        QString text;
+    };
+
+    // Steps for the messages raised one after another, as many as shown
+    // holds: each, once the one before has gone, shows in its place and
+    // active; it is noted, then closed by close.
+    static void MessagesInARow(Steps& steps, std::vector<Shown>& shown, std::function<void(QDialog*)> close)
+    {
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const std::string what = "message " + std::to_string(i + 1) + " of " + std::to_string(shown.size())
+                + " to show in its place, active";
+            steps.ThenSteady(
+                what.c_str(),
+                [&shown, i, placed = std::make_shared<Placed>()] {
+                    if (i > 0 && shown[i - 1].dialog)
+                        return false;
+                    QWidget* modal = QApplication::activeModalWidget();
+                    // A dialog the user works in is no message.
+                    shown[i].dialog = qobject_cast<QMessageBox*>(modal) || qobject_cast<QColorDialog*>(modal)
+                        ? static_cast<QDialog*>(modal)
+                        : nullptr;
+                    return (*placed)(shown[i].dialog) && shown[i].dialog->isVisible()
+                        && shown[i].dialog->isActiveWindow();
+                },
+                [&shown, i, close] {
+                    Shown& seen = shown[i];
+                    seen.over = seen.dialog->parentWidget();
+                    seen.transientFor = seen.dialog->windowHandle()->transientParent();
+                    seen.frame = seen.dialog->frameGeometry();
+                    seen.screen = seen.dialog->screen()->availableGeometry();
+                    if (auto* box = qobject_cast<QMessageBox*>(seen.dialog.data()))
+                        seen.text = box->text();
+                    close(seen.dialog);
+                });
+        }
+    }
+
+    // Messages raised one right after another, as a chain of errors raises
+    // them, from the event loop of the window the user is in.
+    static void RaiseInARow(QWidget* window, int count)
+    {
+        QTimer::singleShot(0, window, [count] {
+            for (int i = 1; i <= count; ++i)
+                ShowUserMessage(InARowText(i, count));
+        });
+    }
+    static QString InARowText(int i, int count) { return QStringLiteral("Message %1 of %2").arg(i).arg(count); }
+
     // The route as the project window shows it: its points and its duration.
     QString Route() const
     {
@@ -218,15 +286,24 @@ protected:
 // window, closed and the window manager gave the keys to the project window
 // under it: "pip" typed next inserted route points there. Whatever raises the
 // message (a paste with characters a label cannot keep, a line too long, a
-// line break typed or clicked past the last line the field takes, or the
-// editor's colour dialog) and however it is closed (Return, Escape, a click
-// on OK), it is shown over the editor and then the editor is active with the
-// keys in its text field: "pip" lands in the label and the route is as it was.
+// line break typed or clicked past the last line the field takes, the
+// editor's colour dialog, or two or three messages in a row) and however it
+// is closed (Return, Escape, a click on OK), it is shown over the editor and
+// then the editor is active with the keys in its text field: "pip" lands in
+// the label and the route is as it was. Each message of a row comes before
+// the window system has made the editor active again.
 TEST_F(MessageFocus, AfterALabelEditorMessageTheKeysGoBackToTheLabel)
 {
     const QString lines = QStringLiteral("a\r").repeated(LabelTextEdit::kMostLines - 1) + QStringLiteral("a");
 
-    enum class Raise { kPasteLeftOut, kPasteLongLine, kCtrlReturnPastLines, kNewLineButtonPastLines, kColorDialog };
+    enum class Raise {
+        kPasteLeftOut,
+        kPasteLongLine,
+        kCtrlReturnPastLines,
+        kNewLineButtonPastLines,
+        kColorDialog,
+        kInARow
+    };
     enum class Close { kReturn, kEscape, kClickOK };
     struct Raised
     {
@@ -234,22 +311,25 @@ TEST_F(MessageFocus, AfterALabelEditorMessageTheKeysGoBackToTheLabel)
         Raise raise;
         QString text; // the label's text as the editor opens on it
         QString clipboard;
-        QString message; // how the message starts; empty for the colour dialog
+        QStringList messages; // how each message starts; the colour dialog shows no text
         QString expected; // the label once "pip" is typed
     };
     const QString leftOut = LabelTextEdit::LeftOutMessage();
     const QString refused = QStringLiteral("This change to the label cannot be made: its text would then have ");
     const Raised raised[] = {
-        { "a paste holding a NUL", Raise::kPasteLeftOut, "Port Alba", QStringLiteral("a") + QChar(0) + "b", leftOut,
+        { "a paste holding a NUL", Raise::kPasteLeftOut, "Port Alba", QStringLiteral("a") + QChar(0) + "b", { leftOut },
             "abpip" },
         { "a paste of a line too long", Raise::kPasteLongLine, "Port Alba",
-            QString(LabelTextEdit::kLongestLine + 1, QLatin1Char('x')), refused + "more than 400 characters in a line",
-            "pip" },
-        { "Ctrl+Return past the last line", Raise::kCtrlReturnPastLines, lines, {}, refused + "more than 2000 lines",
-            lines + "pip" },
+            QString(LabelTextEdit::kLongestLine + 1, QLatin1Char('x')),
+            { refused + "more than 400 characters in a line" }, "pip" },
+        { "Ctrl+Return past the last line", Raise::kCtrlReturnPastLines, lines, {},
+            { refused + "more than 2000 lines" }, lines + "pip" },
         { "the new-line button past the last line", Raise::kNewLineButtonPastLines, lines, {},
-            refused + "more than 2000 lines", lines + "pip" },
-        { "the colour dialog", Raise::kColorDialog, "Port Alba", {}, {}, "pip" },
+            { refused + "more than 2000 lines" }, lines + "pip" },
+        { "the colour dialog", Raise::kColorDialog, "Port Alba", {}, { QString() }, "pip" },
+        { "two messages in a row", Raise::kInARow, "Port Alba", {}, { InARowText(1, 2), InARowText(2, 2) }, "pip" },
+        { "three messages in a row", Raise::kInARow, "Port Alba", {},
+            { InARowText(1, 3), InARowText(2, 3), InARowText(3, 3) }, "pip" },
     };
     const std::pair<const char*, Close> closes[] = {
         { "Return", Close::kReturn },
@@ -270,12 +350,7 @@ TEST_F(MessageFocus, AfterALabelEditorMessageTheKeysGoBackToTheLabel)
             if (!r.clipboard.isNull())
                 QApplication::clipboard()->setText(r.clipboard);
             LabelEditor* editor = nullptr;
-            QPointer<QDialog> shown;
-            QWidget* shownOver = nullptr;
-            QWindow* transientFor = nullptr;
-            QRect shownFrame;
-            QRect screen;
-            QString text;
+            std::vector<Shown> shown(r.messages.size());
 
             // A click makes point 2 current; Return opens its label's editor.
             Steps steps;
@@ -315,37 +390,31 @@ TEST_F(MessageFocus, AfterALabelEditorMessageTheKeysGoBackToTheLabel)
                     case Raise::kColorDialog:
                         Click(editor->ColorButton());
                         break;
-                    }
-                });
-            steps.ThenSteady(
-                "the message to show in its place, active",
-                [&] {
-                    shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-                    return placed(shown) && shown->isVisible() && shown->isActiveWindow();
-                },
-                [&] {
-                    shownOver = shown->parentWidget();
-                    transientFor = shown->windowHandle()->transientParent();
-                    shownFrame = shown->frameGeometry();
-                    screen = shown->screen()->availableGeometry();
-                    if (auto* box = qobject_cast<QMessageBox*>(shown.data()))
-                        text = box->text();
-                    switch (close) {
-                    case Close::kReturn:
-                        Keys("Return");
-                        break;
-                    case Close::kEscape:
-                        Keys("Escape");
-                        break;
-                    case Close::kClickOK:
-                        if (QPushButton* ok = ButtonCaptioned(shown, QStringLiteral("OK")))
-                            Click(ok);
+                    case Raise::kInARow:
+                        RaiseInARow(editor, int(r.messages.size()));
                         break;
                     }
                 });
+            MessagesInARow(steps, shown, [close = close](QDialog* dialog) {
+                switch (close) {
+                case Close::kReturn:
+                    Keys("Return");
+                    break;
+                case Close::kEscape:
+                    Keys("Escape");
+                    break;
+                case Close::kClickOK:
+                    if (QPushButton* ok = ButtonCaptioned(dialog, QStringLiteral("OK")))
+                        Click(ok);
+                    break;
+                }
+            });
             steps.ThenSettled(
                 "the message to close",
-                [&] { return !shown && QApplication::activeModalWidget() == nullptr && QApplication::activeWindow(); },
+                [&] {
+                    return !shown.back().dialog && QApplication::activeModalWidget() == nullptr
+                        && QApplication::activeWindow();
+                },
                 [] {
                     test::Xdotool({ "type", "--delay", "50", "pip" });
                 });
@@ -355,12 +424,16 @@ TEST_F(MessageFocus, AfterALabelEditorMessageTheKeysGoBackToTheLabel)
             EXPECT_EQ(failed, "") << "a step never came";
             if (!failed.empty())
                 continue;
-            EXPECT_TRUE(text.startsWith(r.message)) << text.toStdString();
-            EXPECT_EQ(shownOver, editor);
-            EXPECT_EQ(transientFor, editor->windowHandle());
-            // The message lies wholly on the screen, its frame included.
-            EXPECT_TRUE(screen.contains(shownFrame))
-                << shownFrame.x() << "," << shownFrame.y() << " " << shownFrame.width() << "x" << shownFrame.height();
+            for (size_t i = 0; i < shown.size(); ++i) {
+                SCOPED_TRACE("message " + std::to_string(i + 1));
+                const Shown& seen = shown[i];
+                EXPECT_TRUE(seen.text.startsWith(r.messages[int(i)])) << seen.text.toStdString();
+                EXPECT_EQ(seen.over, editor);
+                EXPECT_EQ(seen.transientFor, editor->windowHandle());
+                // The message lies wholly on the screen, its frame included.
+                EXPECT_TRUE(seen.screen.contains(seen.frame)) << seen.frame.x() << "," << seen.frame.y() << " "
+                                                              << seen.frame.width() << "x" << seen.frame.height();
+            }
             EXPECT_TRUE(editor->isVisible());
             EXPECT_EQ(QApplication::activeWindow(), editor);
             EXPECT_TRUE(editor->LabelEdit()->hasFocus());
@@ -373,7 +446,9 @@ TEST_F(MessageFocus, AfterALabelEditorMessageTheKeysGoBackToTheLabel)
 
 // A message of a dialog of the project window: the Custom Format dialog
 // (Format > Add Custom Format...) refuses an empty name with a message; once
-// it closes, the keys go back to the dialog's name field, not to the map.
+// it closes, the keys go back to the dialog's name field, not to the map. So
+// too after two or three messages in a row raised while the user is in the
+// dialog: each is shown over it.
 TEST_F(MessageFocus, AfterADialogsMessageTheKeysGoBackToTheDialogsField)
 {
     QMenu* format = mApp->MenuBar().FormatMenu();
@@ -384,15 +459,119 @@ TEST_F(MessageFocus, AfterADialogsMessageTheKeysGoBackToTheDialogsField)
             add = item;
     ASSERT_TRUE(add);
 
-    for (const auto& [closeName, closeKey] : { std::pair("Return", "Return"), std::pair("Escape", "Escape") }) {
-        SCOPED_TRACE(closeName);
-        const QString route = Route();
+    struct Raised
+    {
+        const char* name;
+        int inARow; // messages raised in a row; 0: OK with the name left empty
+        QStringList messages;
+    };
+    const Raised raised[] = {
+        { "a name left empty", 0, { QStringLiteral("Please enter a name for this format.") } },
+        { "two messages in a row", 2, { InARowText(1, 2), InARowText(2, 2) } },
+        { "three messages in a row", 3, { InARowText(1, 3), InARowText(2, 3), InARowText(3, 3) } },
+    };
+    for (const Raised& r : raised) {
+        for (const auto& [closeName, closeKey] : { std::pair("Return", "Return"), std::pair("Escape", "Escape") }) {
+            SCOPED_TRACE(std::string(r.name) + ", closed by " + closeName);
+            const QString route = Route();
+            QPointer<CustomFormatWindow> dialog;
+            QWidget* opened = nullptr;
+            std::vector<Shown> shown(r.messages.size());
+            QString typed;
+
+            Steps steps;
+            ProjectWindowActive(steps);
+            steps.Then(
+                [&] { Click(mWindow->menuBar(), mWindow->menuBar()->actionGeometry(format->menuAction()).center()); });
+            steps.Then(
+                "the Format menu to open", [&] { return format->isVisible(); },
+                [&] { Click(format, format->actionGeometry(add).center()); });
+            Placed placed;
+            steps.ThenSteady(
+                "the Custom Format dialog to show in its place, active, its name field with the keys",
+                [&] {
+                    dialog = qobject_cast<CustomFormatWindow*>(QApplication::activeModalWidget());
+                    return placed(dialog) && dialog->isActiveWindow() && dialog->NameField()->hasFocus();
+                },
+                [&] {
+                    opened = dialog;
+                    const QPoint map = mWindow->MovieView()->mapToGlobal(OnTheMap(60, 420));
+                    test::Xdotool({ "mousemove", QString::number(map.x()), QString::number(map.y()) });
+                    Keys(r.inARow == 0 ? "ctrl+a BackSpace Return" : "ctrl+a BackSpace");
+                });
+            if (r.inARow > 0)
+                steps.Then(
+                    "the name field to be emptied", [&] { return dialog && dialog->NameField()->text().isEmpty(); },
+                    [&] { RaiseInARow(dialog, r.inARow); });
+            MessagesInARow(steps, shown, [key = QString::fromLatin1(closeKey)](QDialog*) { Keys(key); });
+            steps.ThenSettled(
+                "the message to close",
+                [&] {
+                    return !shown.back().dialog && QApplication::activeModalWidget() == dialog
+                        && QApplication::activeWindow();
+                },
+                [&] {
+                    test::Xdotool({ "type", "--delay", "50", "pip" });
+                });
+            steps.ThenSettled(
+                "the keys to be taken", [&] { return dialog && !dialog->NameField()->text().isEmpty(); },
+                [&] {
+                    typed = dialog->NameField()->text();
+                    static_cast<QDialog*>(dialog.data())->reject();
+                });
+            ASSERT_EQ(steps.Run(), "");
+
+            for (size_t i = 0; i < shown.size(); ++i) {
+                SCOPED_TRACE("message " + std::to_string(i + 1));
+                EXPECT_EQ(shown[i].text.toStdString(), r.messages[int(i)].toStdString());
+                EXPECT_EQ(shown[i].over, opened);
+            }
+            EXPECT_EQ(typed.toStdString(), "pip");
+            EXPECT_EQ(Route().toStdString(), route.toStdString());
+        }
+    }
+}
+
+// A format edited in Format > Edit Custom Format that windows with maps of
+// their own use: each window warns that its map will be cropped or
+// stretched, one message right after another while the dialog is still
+// open. Every one of them is shown over the dialog the user is in.
+TEST_F(MessageFocus, EveryWarningOfAnEditedFormatIsShownOverTheCustomFormatDialog)
+{
+    const QString name = QStringLiteral("Postcard");
+    mApp->Formats().AddOrAlterCustomVideoFormat(VideoFormat::Create(name, 640, 480, 30));
+    mApp->UpdateFormatMenuItems();
+    QMenu* format = mApp->MenuBar().FormatMenu();
+    QMenu* edit = mApp->MenuBar().FormatEditCustomFormat();
+    ASSERT_TRUE(format && edit);
+    const QString warning = QStringLiteral("The custom map you have chosen will need to be cropped or stretched");
+
+    for (const int windows : { 2, 3 }) {
+        SCOPED_TRACE(std::to_string(windows) + " windows");
+        // The window whose menu is used opens last, in front of the others.
+        std::vector<QPointer<MainWindow>> usingIt;
+        while (int(usingIt.size()) < windows - 1) {
+            usingIt.push_back(Real(mApp->HandleNew(true)));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(usingIt.back()));
+        }
+        ASSERT_NO_FATAL_FAILURE(NewWindow());
+        usingIt.push_back(mWindow);
+        for (MainWindow* window : usingIt) {
+            window->SetVideoFormat(name);
+            // A map of the user's own, at the format's size.
+            MovieControl* canvas = window->MovieView();
+            canvas->mBackdropOriginal = false;
+            ASSERT_TRUE(canvas->AddStillFrame(*Picture::Create(640, 480, Qt::darkCyan)));
+        }
+        // The menu's entries are made afresh whenever a format is edited.
+        QAction* editPostcard = nullptr;
+        for (QAction* item : edit->actions())
+            if (item->text().remove(QLatin1Char('&')) == name)
+                editPostcard = item;
+        ASSERT_TRUE(editPostcard);
         QPointer<CustomFormatWindow> dialog;
-        QPointer<QMessageBox> box;
-        QWidget* shownOver = nullptr;
         QWidget* opened = nullptr;
-        QString text;
-        QString typed;
+        std::vector<Shown> shown(static_cast<size_t>(windows));
 
         Steps steps;
         ProjectWindowActive(steps);
@@ -400,49 +579,43 @@ TEST_F(MessageFocus, AfterADialogsMessageTheKeysGoBackToTheDialogsField)
             [&] { Click(mWindow->menuBar(), mWindow->menuBar()->actionGeometry(format->menuAction()).center()); });
         steps.Then(
             "the Format menu to open", [&] { return format->isVisible(); },
-            [&] { Click(format, format->actionGeometry(add).center()); });
+            [&] { Click(format, format->actionGeometry(edit->menuAction()).center()); });
+        steps.Then(
+            "the Edit Custom Format menu to open", [&] { return edit->isVisible(); },
+            [&] { Click(edit, edit->actionGeometry(editPostcard).center()); });
+        // It belongs to no window: with no window manager it gets the keys
+        // from a click, as the project window does.
         Placed placed;
         steps.ThenSteady(
-            "the Custom Format dialog to show in its place, active, its name field with the keys",
+            "the Custom Format dialog to show in its place",
             [&] {
                 dialog = qobject_cast<CustomFormatWindow*>(QApplication::activeModalWidget());
-                return placed(dialog) && dialog->isActiveWindow() && dialog->NameField()->hasFocus();
+                return placed(dialog) && dialog->isVisible();
             },
+            [&] {
+                test::Xdotool({ "windowfocus", "--sync", QString::number(dialog->winId()) });
+            });
+        steps.Then(
+            "the Custom Format dialog to be active", [&] { return dialog && dialog->isActiveWindow(); },
             [&] {
                 opened = dialog;
-                const QPoint map = mWindow->MovieView()->mapToGlobal(OnTheMap(60, 420));
-                test::Xdotool({ "mousemove", QString::number(map.x()), QString::number(map.y()) });
-                Keys("ctrl+a BackSpace Return");
+                Keys("Return");
             });
-        steps.ThenSteady(
-            "the message to show in its place, active",
-            [&] {
-                box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                return placed(box) && box->isActiveWindow();
-            },
-            [&] {
-                shownOver = box->parentWidget();
-                text = box->text();
-                Keys(closeKey);
-            });
+        MessagesInARow(steps, shown, [](QDialog*) { Keys("Return"); });
         steps.ThenSettled(
-            "the message to close",
-            [&] { return !box && QApplication::activeModalWidget() == dialog && QApplication::activeWindow(); },
-            [&] {
-                test::Xdotool({ "type", "--delay", "50", "pip" });
-            });
-        steps.ThenSettled(
-            "the keys to be taken", [&] { return dialog && !dialog->NameField()->text().isEmpty(); },
-            [&] {
-                typed = dialog->NameField()->text();
-                static_cast<QDialog*>(dialog.data())->reject();
-            });
+            "the dialog to close", [&] { return !shown.back().dialog && !dialog; }, [] {});
         ASSERT_EQ(steps.Run(), "");
 
-        EXPECT_EQ(text.toStdString(), "Please enter a name for this format.");
-        EXPECT_EQ(shownOver, opened);
-        EXPECT_EQ(typed.toStdString(), "pip");
-        EXPECT_EQ(Route().toStdString(), route.toStdString());
+        for (size_t i = 0; i < shown.size(); ++i) {
+            SCOPED_TRACE("message " + std::to_string(i + 1));
+            EXPECT_TRUE(shown[i].text.startsWith(warning)) << shown[i].text.toStdString();
+            EXPECT_EQ(shown[i].over, opened);
+        }
+        for (MainWindow* window : usingIt)
+            if (window && window != mWindow) {
+                window->SetDirtyFlag(false);
+                window->close();
+            }
     }
 }
 
