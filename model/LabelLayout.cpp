@@ -44,66 +44,82 @@ void ResetFace(const QRawFont& font)
     fresh.setPixelSize(font.pixelSize() + 1);
 }
 
-// A font and its file's header table, which tells the files, and so the
-// faces, apart (a font shown bold or slanted by Qt shares its file's face).
-struct Face
-{
-    explicit Face(const QRawFont& raw)
-        : font(raw)
-        , file(raw.fontTable("head"))
-    { }
-    bool Shares(const QRawFont& other) const
-    {
-        return font == other || (!file.isEmpty() && file == other.fontTable("head"));
-    }
-    QRawFont font;
-    QByteArray file;
-};
-
-// The faces labels have been shaped with lately, which a layout sets afresh
-// before it shapes: its lines are then shaped once, but for a line that
-// takes a face not known yet, which is set afresh and the line shaped again.
-// Shaping leaves the transform as it is; only drawing moves it.
-class KnownFaces
+// The fonts labels were shaped with lately, in this thread (Qt 6.4 keeps its
+// faces per thread). A layout sets afresh, before it shapes, the faces of the
+// fonts the last layout of a font of its family and style took (at any size:
+// the sizes of a file share their face), or its own font's; a line that takes
+// a face not set so is shaped again after that face is set afresh. Nothing is
+// drawn while a layout is made, so the faces it set stay as set; shaping
+// leaves the transform as it is.
+class FacesTaken
 {
 public:
-    // Sets every known face afresh.
-    void ResetAll()
+    // The fonts the last layout of a font like this one took, to be replaced
+    // by those its layout takes; empty for a font not met lately.
+    std::vector<QRawFont>& Of(const QFont& font)
     {
-        std::lock_guard lock(mMutex);
-        for (const Face& face : mFaces)
-            ResetFace(face.font);
-    }
-    // Notes the faces of the fonts, setting those not known afresh: true when
-    // there were such.
-    bool Note(const std::vector<QRawFont>& fonts)
-    {
-        std::lock_guard lock(mMutex);
-        bool any = false;
-        for (const QRawFont& used : fonts) {
-            if (std::any_of(mFaces.begin(), mFaces.end(), [&used](const Face& face) { return face.Shares(used); }))
-                continue;
-            ResetFace(used);
-            if (mFaces.size() >= kMostFaces)
-                mFaces.erase(mFaces.begin());
-            mFaces.emplace_back(used);
-            any = true;
+        // A label's font asked for again, as each key in its field asks.
+        if (!mTaken.empty() && mTaken.front().font == font)
+            return mTaken.front().fonts;
+        const QFont key = Key(font);
+        auto known = std::find_if(mTaken.begin(), mTaken.end(), [&key](const Taken& t) { return t.key == key; });
+        if (known == mTaken.end()) {
+            if (mTaken.size() >= kMostFonts)
+                mTaken.pop_back();
+            known = mTaken.insert(mTaken.end(), { key, font, {} });
         }
-        return any;
+        // The most recently asked first.
+        std::rotate(mTaken.begin(), known, known + 1);
+        mTaken.front().font = font;
+        return mTaken.front().fonts;
+    }
+    // Whether the fonts share a face: the same file's header table (a font
+    // shown bold or slanted by Qt shares its file's face), read once for
+    // each font.
+    bool ShareFace(const QRawFont& a, const QRawFont& b)
+    {
+        if (a == b)
+            return true;
+        const QByteArray file = FileOf(a);
+        return !file.isEmpty() && file == FileOf(b);
     }
 
 private:
-    // Setting a face afresh takes about half a microsecond: a layout sets
-    // at most these before it shapes.
-    static constexpr size_t kMostFaces = 32;
-    std::mutex mMutex;
-    std::vector<Face> mFaces;
+    // Families and styles kept, each with the few fonts its text took.
+    static constexpr size_t kMostFonts = 32;
+    static constexpr size_t kMostFiles = 64;
+    struct Taken
+    {
+        QFont key; // at one size, not underlined
+        QFont font; // as last asked for
+        std::vector<QRawFont> fonts;
+    };
+    static QFont Key(const QFont& font)
+    {
+        QFont key(font);
+        key.setPixelSize(1);
+        key.setUnderline(false);
+        return key;
+    }
+    QByteArray FileOf(const QRawFont& font)
+    {
+        const auto known
+            = std::find_if(mFiles.begin(), mFiles.end(), [&font](const auto& file) { return file.first == font; });
+        if (known != mFiles.end())
+            return known->second;
+        if (mFiles.size() >= kMostFiles)
+            mFiles.erase(mFiles.begin());
+        mFiles.emplace_back(font, font.fontTable("head"));
+        return mFiles.back().second;
+    }
+    std::vector<Taken> mTaken;
+    std::vector<std::pair<QRawFont, QByteArray>> mFiles;
 };
 
-KnownFaces& Known()
+FacesTaken& Taken()
 {
-    static KnownFaces known;
-    return known;
+    thread_local FacesTaken taken;
+    return taken;
 }
 
 // Each character of the text once, in the order they first come.
@@ -197,21 +213,37 @@ LabelLayout::LabelLayout(const QString& text, const QFont& font)
     };
 
     // The text is shaped with its fonts' faces as in a new process (see
-    // ResetFace and KnownFaces).
-    Known().ResetAll();
-    // The fonts this layout has noted, each asked about once.
-    std::vector<QRawFont> noted { QRawFont::fromFont(font) };
-    Known().Note(noted);
-    // Whether faces not known before came with the fonts.
-    const auto note = [&noted](const std::vector<QRawFont>& fonts) {
-        std::vector<QRawFont> unnoted;
-        for (const QRawFont& used : fonts)
-            if (std::find(noted.begin(), noted.end(), used) == noted.end())
-                unnoted.push_back(used);
-        noted.insert(noted.end(), unnoted.begin(), unnoted.end());
-        return !unnoted.empty() && Known().Note(unnoted);
+    // ResetFace and FacesTaken).
+    FacesTaken& taken = Taken();
+    std::vector<QRawFont>& lastTaken = taken.Of(font);
+    // The fonts whose faces were set afresh, once a line is shaped: a text
+    // of empty lines shapes nothing.
+    std::vector<QRawFont> fresh;
+    const auto setAfresh = [&] {
+        if (!fresh.empty())
+            return;
+        fresh = lastTaken.empty() ? std::vector<QRawFont> { QRawFont::fromFont(mFont) } : lastTaken;
+        for (const QRawFont& used : fresh)
+            ResetFace(used);
     };
-    const auto shape = [this, &note](const QString& line, LabelLine::Length length, std::vector<QRawFont>& fonts) {
+    // Whether fonts whose faces were not set afresh came with the fonts;
+    // their faces are set afresh now.
+    const auto note = [&fresh, &taken](const std::vector<QRawFont>& fonts) {
+        bool any = false;
+        for (const QRawFont& used : fonts) {
+            if (std::find(fresh.begin(), fresh.end(), used) != fresh.end())
+                continue;
+            if (std::none_of(
+                    fresh.begin(), fresh.end(), [&](const QRawFont& set) { return taken.ShareFace(set, used); })) {
+                ResetFace(used);
+                any = true;
+            }
+            fresh.push_back(used);
+        }
+        return any;
+    };
+    const auto shape = [&](const QString& line, LabelLine::Length length, std::vector<QRawFont>& fonts) {
+        setAfresh();
         if (length == LabelLine::Length::Long) {
             // A long line that repeats its characters has its faces found
             // by shaping each character once, for far less than shaping it
@@ -281,6 +313,8 @@ LabelLayout::LabelLayout(const QString& text, const QFont& font)
             markOffset = offset;
         }
     }
+    if (!mFonts.empty() && mFonts != lastTaken)
+        lastTaken = mFonts;
     if (underlined) {
         // A fallback font underlines its glyphs with its own line, at its depth.
         for (const QRawFont& used : mFonts) {
@@ -310,7 +344,7 @@ void LabelLayout::Keep(int index, const LinePtr& line, int chars) const
     }
 }
 
-LabelLayout::LinePtr LabelLayout::Fetch(int index, int offset, int length) const
+LabelLayout::LinePtr LabelLayout::Fetch(int index, int offset, int length, bool& facesFresh) const
 {
     {
         std::lock_guard lock(mMutex);
@@ -321,8 +355,7 @@ LabelLayout::LinePtr LabelLayout::Fetch(int index, int offset, int length) const
     }
     // Shaped outside the lock; the same text gives the same shaping, with
     // its fonts' faces as in a new process (see ResetFace).
-    for (const QRawFont& font : mFonts)
-        ResetFace(font);
+    FreshenFaces(facesFresh);
     LinePtr line = std::make_shared<const LabelLine>(mText.mid(offset, length), mFont, LabelLine::Length::Short);
     std::lock_guard lock(mMutex);
     Keep(index, line, length);
@@ -342,7 +375,16 @@ int LabelLayout::LineStart(int index) const
     return std::max(offset, 0);
 }
 
-void LabelLayout::ResetFaces(const QPainter& g) const
+void LabelLayout::FreshenFaces(bool& facesFresh) const
+{
+    if (facesFresh)
+        return;
+    for (const QRawFont& font : mFonts)
+        ResetFace(font);
+    facesFresh = true;
+}
+
+bool LabelLayout::ResetFacesForOutlines(const QPainter& g) const
 {
     // Glyphs larger than Qt 6.4 caches (64 pixels unless
     // QT_MAX_CACHED_GLYPH_SIZE says less) are drawn from their outlines,
@@ -356,9 +398,10 @@ void LabelLayout::ResetFaces(const QPainter& g) const
     const QTransform transform = g.combinedTransform();
     if (size * size * std::abs(transform.determinant()) <= double(cached) * cached
         && transform.type() < QTransform::TxProject)
-        return;
+        return false;
     for (const QRawFont& font : mFonts)
         ResetFace(font);
+    return true;
 }
 
 double LabelLayout::GlyphReach() const
@@ -369,7 +412,9 @@ double LabelLayout::GlyphReach() const
 
 void LabelLayout::Draw(QPainter& g, QPoint origin) const
 {
-    ResetFaces(g);
+    // Whether the fonts' faces are as set afresh: only drawing moves them,
+    // and text drawn before may have.
+    bool facesFresh = ResetFacesForOutlines(g);
     // Lines and chunks wholly outside what can change are passed over: a
     // text of many thousand lines or glyphs shows a few dozen. What can
     // change is found in the device's pixels, where smoothing reaches past
@@ -390,10 +435,10 @@ void LabelLayout::Draw(QPainter& g, QPoint origin) const
         const int baseline = ClampToInt(int64_t(origin.y()) + i * mLineSpacing);
         // drawText shapes such a line again, after whatever was drawn before.
         if (line.ShapedWhenDrawn())
-            for (const QRawFont& font : mFonts)
-                ResetFace(font);
+            FreshenFaces(facesFresh);
         line.Draw(g, QPointF(origin.x(), baseline), QStringView(mText).mid(offset, length), mFont,
             cull ? &shownLine : nullptr);
+        facesFresh = false;
     };
     // The lines from first to last in order, read from the text; a long
     // line's end is known without reading it.
@@ -411,7 +456,7 @@ void LabelLayout::Draw(QPainter& g, QPoint origin) const
             int next = -1;
             const int length = LineEnd(mText, offset, &next) - offset;
             if (length > 0)
-                drawLine(i, *Fetch(i, offset, length), offset, length);
+                drawLine(i, *Fetch(i, offset, length, facesFresh), offset, length);
             offset = next;
         }
     };

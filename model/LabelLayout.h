@@ -94,14 +94,19 @@ private:
         uint64_t used;
     };
 
-    // The short line starting at offset in the text: the kept shaping, or a new one.
-    LinePtr Fetch(int index, int offset, int length) const;
+    // The short line starting at offset in the text: the kept shaping, or a
+    // new one, shaped with its fonts' faces set afresh (see FreshenFaces).
+    LinePtr Fetch(int index, int offset, int length, bool& facesFresh) const;
     int LineStart(int index) const;
     void Keep(int index, const LinePtr& line, int chars) const;
     // How far a chunk's glyphs may reach left and right of their positions.
     double GlyphReach() const;
-    // Makes the glyphs' fonts draw their outlines as in a new process.
-    void ResetFaces(const QPainter& g) const;
+    // Makes the glyphs' fonts draw their outlines as in a new process, where
+    // the painter draws them from outlines: true when it did.
+    bool ResetFacesForOutlines(const QPainter& g) const;
+    // Makes the glyphs' fonts shape and draw as in a new process, unless
+    // facesFresh says they are so (nothing was drawn since); then they are.
+    void FreshenFaces(bool& facesFresh) const;
 
     QString mText;
     QFont mFont;
