@@ -9,6 +9,7 @@
 #include "tests/support/ImageDifferences.h"
 #include "tests/support/MemoryUse.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -902,8 +903,7 @@ TEST(LabelLayout, LargeTextDrawsAlikeAfterSmallTextOfItsFont)
 // lines short and long, bold, italic or underlined, drawn from their runs,
 // whole with their layout, or with drawText, which shapes them at every
 // frame (a font whose fallback underlines apart).
-const QString kMarks
-    = QStringLiteral("ab \u05e2\u05d5\u05b9\u05dc\u202d\u05b8\u05dd \u05e9\u05c1\u202d\u05d5\u05b9");
+const QString kMarks = QStringLiteral("ab \u05e2\u05d5\u05b9\u05dc\u202d\u05b8\u05dd \u05e9\u05c1\u202d\u05d5\u05b9");
 
 std::vector<TextCase> MarkCases()
 {
@@ -999,6 +999,209 @@ TEST(LabelLayout, MarksLandAsInAFreshProcessAfterTextOfFontsNoLabelTookYet)
             const QImage drawn(QStringLiteral("%1/%2-%3.png").arg(folder.path(), after).arg(i));
             EXPECT_EQ(ImageDifferences(drawn, fresh), "") << "after its marks drawn at " << after.toStdString();
         }
+    }
+}
+
+// Cases drawn in processes of their own, in white over a black picture: a
+// label's lines whose marks come from a fallback face that an earlier line
+// of it draws from too (Arabic and Hebrew points of DejaVu Sans Bold below
+// DejaVu Math TeX Gyre, which underlines apart from it, so the lines are
+// drawn with drawText, which shapes them again after the lines before them
+// were drawn), beside its neighbours; and a long underlined line of DejaVu
+// Sans Mono drawn from its runs, of marks of its own and of fallback fonts
+// after soft hyphens, direction marks and form feeds.
+struct FreshCase
+{
+    // What its layout is compared with: drawText of each line alone, or of
+    // the whole text.
+    enum class Reference { EachLine, Whole };
+    Reference reference;
+    TextCase text;
+    QSize picture;
+    std::vector<QPoint> origins;
+    // The painter's transforms each origin is drawn through.
+    std::vector<QTransform> paints { QTransform() };
+};
+
+QString LineOfMarksAndSoftHyphens()
+{
+    QFile file(QStringLiteral(VY_TEST_DATA_DIR "/mono_line_of_marks.txt"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+const QString kPointsOnTheThirdLine = QStringLiteral("via \u0627\u0644\u0631\u064e\u0651\u062d\u0652\u0645\u064e\u0670"
+                                                     "\u0646\u0650\rWien \U0001F3F3\uFE0F\u00AD\u200D\U0001F308\rS"
+                                                     "\u00E3o Paulo \u05D9\u05B0\u05E8\u05D5\u05BC\u05E9\u05B8\u05C1"
+                                                     "\u05DC\u05B7\u05D9\u05B4\u05DD");
+const QString kPointsOnTheFirstLine = QStringLiteral("\u05D9\u05B0\u05E8\u05D5\u05BC\u05E9\u05B8\u05C1\u05DC\u05B7"
+                                                     "\u05D9\u05B4\u05DD\rWien\rvia \u0627\u0644\u0631\u064e\u0651"
+                                                     "\u062d\u0652\u0645\u064e\u0670\u0646\u0650 S\u00E3o");
+
+std::vector<FreshCase> FreshCases()
+{
+    using R = FreshCase::Reference;
+    const QSize pal(720, 576);
+    const std::vector<QPoint> label { QPoint(50, 294) };
+    return {
+        { R::EachLine, { "DejaVu Math TeX Gyre", 24, 1 | 4, kPointsOnTheThirdLine }, pal, label },
+        { R::EachLine, { "DejaVu Math TeX Gyre", 30, 1 | 4, kPointsOnTheThirdLine }, pal, { QPoint(51, 294) } },
+        { R::EachLine, { "DejaVu Math TeX Gyre", 24, 1 | 2 | 4, kPointsOnTheThirdLine }, pal, label },
+        { R::EachLine, { "DejaVu Math TeX Gyre", 24, 1 | 4, kPointsOnTheFirstLine }, pal, label },
+        { R::EachLine, { "DejaVu Math TeX Gyre", 24, 1, kPointsOnTheThirdLine }, pal, label },
+        { R::EachLine, { "DejaVu Serif", 24, 1 | 4, kPointsOnTheThirdLine }, pal, label },
+        { R::Whole, { "DejaVu Sans Mono", 11, 1 | 4, LineOfMarksAndSoftHyphens() }, QSize(320, 240),
+            { QPoint(-9280, 12), QPoint(-18400, 12), QPoint(-6186, 244), QPoint(13, 70) },
+            { QTransform(), QTransform::fromScale(0.5, 0.5), QTransform::fromTranslate(300, -20).rotate(80) } },
+    };
+}
+
+// The picture of a FreshCase as drawn in a fresh process.
+QImage FreshPicture(const FreshCase& c)
+{
+    QImage picture(c.picture, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    return picture;
+}
+
+// Run alone in a child process: draws the case VY_FRESH_CASE at its origin
+// VY_FRESH_ORIGIN through its paint VY_FRESH_PAINT, with its layout
+// ("layout"), with drawText whole ("text"), or only its line of that index
+// with drawText, at the line's baseline, into the file VY_FRESH_FILE.
+TEST(LabelLayout, DISABLED_DrawnInAFreshProcess)
+{
+    const FreshCase c = FreshCases().at(size_t(qEnvironmentVariableIntValue("VY_FRESH_CASE")));
+    const QPoint origin = c.origins.at(size_t(qEnvironmentVariableIntValue("VY_FRESH_ORIGIN")));
+    const QString way = qEnvironmentVariable("VY_FRESH_WAY");
+    QImage picture = FreshPicture(c);
+    {
+        QPainter g(&picture);
+        g.setTransform(c.paints.at(size_t(qEnvironmentVariableIntValue("VY_FRESH_PAINT"))));
+        g.setPen(Qt::white);
+        const QFont font = FontOf(c.text);
+        g.setFont(font);
+        if (way == QLatin1String("layout")) {
+            const LabelLayout layout(c.text.text, font);
+            layout.Draw(g, origin);
+        } else if (way == QLatin1String("text")) {
+            g.drawText(origin, c.text.text);
+        } else {
+            const int line = way.toInt();
+            g.drawText(
+                QPoint(origin.x(), origin.y() + line * QFontMetrics(font).lineSpacing()), Lines(c.text.text).at(line));
+        }
+    }
+    ASSERT_TRUE(picture.save(qEnvironmentVariable("VY_FRESH_FILE")));
+}
+
+// The pictures the ways draw the case at each origin through each paint,
+// each drawn in a fresh process: pictures[origin * paints + paint][way].
+std::vector<std::vector<QImage>> DrawnInFreshProcesses(size_t index, const QStringList& ways)
+{
+    const FreshCase c = FreshCases()[index];
+    QTemporaryDir folder;
+    std::vector<QMap<QString, QString>> children;
+    for (size_t o = 0; o < c.origins.size(); ++o)
+        for (size_t p = 0; p < c.paints.size(); ++p)
+            for (const QString& way : ways)
+                children.push_back({ { QStringLiteral("VY_FRESH_CASE"), QString::number(index) },
+                    { QStringLiteral("VY_FRESH_ORIGIN"), QString::number(o) },
+                    { QStringLiteral("VY_FRESH_PAINT"), QString::number(p) }, { QStringLiteral("VY_FRESH_WAY"), way },
+                    { QStringLiteral("VY_FRESH_FILE"),
+                        folder.filePath(QStringLiteral("%1-%2-%3.png").arg(o).arg(p).arg(way)) } });
+    const std::vector<ChildOutcome> outcomes
+        = RunTestInChildren(QStringLiteral("LabelLayout.DISABLED_DrawnInAFreshProcess"), children);
+    std::vector<std::vector<QImage>> pictures(c.origins.size() * c.paints.size());
+    for (size_t i = 0; i < children.size(); ++i) {
+        EXPECT_TRUE(outcomes[i].started && outcomes[i].exitCode == 0) << outcomes[i].output.toStdString();
+        pictures[i / size_t(ways.size())].push_back(QImage(children[i][QStringLiteral("VY_FRESH_FILE")]));
+    }
+    return pictures;
+}
+
+// Each line of a label lands as drawText of that line alone draws it in a
+// fresh process, whatever the lines before it drew with the same face, at
+// every frame the label is drawn in: the layout is drawn here after whatever
+// this process drew before, then again after its text was drawn at a
+// fraction of a pixel, as another window may draw it. Pixels two lines' ink
+// share are passed over.
+TEST(LabelLayout, EachLineLandsAsDrawTextOfItAloneDrawsItInAFreshProcess)
+{
+    const std::vector<FreshCase> cases = FreshCases();
+    for (size_t index = 0; index < cases.size(); ++index) {
+        const FreshCase& c = cases[index];
+        if (c.reference != FreshCase::Reference::EachLine)
+            continue;
+        SCOPED_TRACE(Describe(c.text));
+        QStringList lines;
+        for (qsizetype line = 0; line < Lines(c.text.text).size(); ++line)
+            lines << QString::number(line);
+        ASSERT_EQ(c.paints.size(), 1u) << "drawn straight";
+        const std::vector<std::vector<QImage>> alone = DrawnInFreshProcesses(index, lines);
+        const LabelLayout layout(c.text.text, FontOf(c.text));
+        for (size_t o = 0; o < c.origins.size(); ++o) {
+            for (const int drawn : { 1, 2 }) {
+                if (drawn == 2) {
+                    QImage elsewhere = FreshPicture(c);
+                    QPainter g(&elsewhere);
+                    g.setFont(FontOf(c.text));
+                    for (const QString& line : Lines(c.text.text))
+                        g.drawText(QPointF(10.3, 40.0), line);
+                }
+                QImage frame = FreshPicture(c);
+                {
+                    QPainter g(&frame);
+                    g.setPen(Qt::white);
+                    layout.Draw(g, c.origins[o]);
+                }
+                int compared = 0;
+                int wrong = 0;
+                QPoint first;
+                for (int y = 0; y < frame.height(); ++y)
+                    for (int x = 0; x < frame.width(); ++x) {
+                        int inked = 0;
+                        QRgb expected = qRgb(0, 0, 0);
+                        for (const QImage& line : alone[o])
+                            if (const QRgb pixel = line.pixel(x, y); qGray(pixel) != 0) {
+                                ++inked;
+                                expected = pixel;
+                            }
+                        if (inked > 1)
+                            continue;
+                        compared += inked;
+                        if (frame.pixel(x, y) != expected && wrong++ == 0)
+                            first = QPoint(x, y);
+                    }
+                EXPECT_GT(compared, 500);
+                EXPECT_EQ(wrong, 0) << "frame " << drawn << ": the first at " << first.x() << "," << first.y();
+            }
+        }
+    }
+}
+
+// A long underlined line drawn from its runs lands where drawText draws it
+// in a process that drew nothing before (drawText shapes the line again,
+// after whatever was drawn before), at places where a frame shows it far
+// along, straight, halved and turned.
+TEST(LabelLayout, ALongLineOfMarksAfterSoftHyphensDrawnFromItsRunsIsDrawTextsLine)
+{
+    const std::vector<FreshCase> cases = FreshCases();
+    const size_t index = size_t(std::find_if(cases.begin(), cases.end(), [](const FreshCase& c) {
+        return c.reference == FreshCase::Reference::Whole;
+    }) - cases.begin());
+    ASSERT_LT(index, cases.size());
+    const FreshCase& c = cases[index];
+    ASSERT_EQ(c.text.text.size(), 4657);
+    SCOPED_TRACE(Describe(c.text));
+    const std::vector<std::vector<QImage>> pictures
+        = DrawnInFreshProcesses(index, { QStringLiteral("layout"), QStringLiteral("text") });
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const QPoint origin = c.origins[i / c.paints.size()];
+        SCOPED_TRACE("at " + std::to_string(origin.x()) + "," + std::to_string(origin.y()) + " through paint "
+            + std::to_string(i % c.paints.size()));
+        const QImage& drawText = pictures[i][1];
+        ASSERT_FALSE(drawText.isNull());
+        ASSERT_NE(drawText, FreshPicture(c)) << "some of the line shows";
+        EXPECT_EQ(ImageDifferences(pictures[i][0], drawText), "");
     }
 }
 
