@@ -32,6 +32,7 @@
 #include "timeline/VoyentEffect.h"
 #include "window/SaveChangesDialog.h"
 #include "window/WindowGeometry.h"
+#include "window/WindowManagerState.h"
 #include "window/WindowServices.h"
 
 #include <QApplication>
@@ -65,10 +66,12 @@ const QString kMapPictureFilter
     = QStringLiteral("Image File (*.jpeg *.jpg *.jpe *.jfif *.bmp *.tif *.tiff *.gif *.png)");
 // How long the window waits for the window manager to frame it once it is
 // exposed, or to give it back its place and size once it is no longer
-// maximized or full screen. Openbox has framed a window by the time it is
-// exposed, and gives it back its place just after Qt hears of its state; the
-// wait ends the first event after that, and only decides when no frame ever
-// comes (no window manager, or one that frames nothing).
+// maximized or full screen; and how long after a fit a frame the window
+// manager announces late still counts. Openbox has framed a window by the
+// time it is exposed, and gives it back its place just after Qt hears of its
+// state, but may announce the frame of that state only after the window has
+// moved there. The wait decides alone only when no frame ever comes (no
+// window manager, or one that frames nothing).
 constexpr int kWindowManagerWaitMs = 500;
 } // namespace
 
@@ -517,7 +520,8 @@ void MainWindow::FitToBestScreen(int width, int height)
     mFittedFormatSize = QSize(width, height);
     // Resizing a window the window manager holds maximized or full screen
     // would make it give up that state: the preview takes the format inside
-    // the window as it is, and the window its size when it comes back.
+    // the window as it is, and the window its size and minimum when it comes
+    // back.
     const bool held = HeldByWindowManager();
     mMovieView->resize(fit.previewWidth, fit.previewHeight);
     if (!held) {
@@ -527,14 +531,16 @@ void MainWindow::FitToBestScreen(int width, int height)
     // A resize set in code may not reach resizeEvent before we measure; settle the layout twice.
     AdjustToNewSize();
     AdjustToNewSize();
-    setMinimumSize(fitted);
+    if (!held)
+        setMinimumSize(fitted);
     mSizedFrame = held ? std::nullopt : std::optional<QSize>(frame);
-    mFitDue = held || !mSettled;
+    mFitDue = held || !mSettled || mWindowManagerWait->isActive();
     if (held)
         return;
-    const QPoint pos = WindowGeometry::KeepOnScreen(frameGeometry(), available);
-    if (pos != frameGeometry().topLeft())
-        move(pos);
+    const QRect framed = geometry().marginsAdded(FrameMargins());
+    const QPoint pos = WindowGeometry::KeepOnScreen(framed, available);
+    if (pos != framed.topLeft())
+        setGeometry(QRect(pos - framed.topLeft() + geometry().topLeft(), size()));
 }
 
 void MainWindow::AdjustToNewSize()
@@ -563,9 +569,20 @@ void MainWindow::AdjustToNewSize()
     mMovieLengthText->setGeometry(l.lengthText);
 }
 
+QMargins MainWindow::FrameMargins() const
+{
+    // Qt 6.4 renews a window's frameGeometry() only when the window moves or
+    // is resized, and a window manager that decorates it again (or gives it
+    // back its borders) may do neither: the window's own handle reads the
+    // frame the window manager announces whenever it has changed.
+    const QWindow* handle = windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
 QSize MainWindow::FrameSize() const
 {
-    return frameGeometry().size() - geometry().size();
+    const QMargins frame = FrameMargins();
+    return QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
 }
 
 bool MainWindow::HeldByWindowManager() const
@@ -579,10 +596,10 @@ void MainWindow::FitWhenDue()
     // the next move, exposure or change of state brings it.
     if (!mFitDue || mFitting || mJobRunning || !mSettled || !isVisible() || HeldByWindowManager())
         return;
-    if (mSizedFrame == FrameSize())
-        mFitDue = false;
-    else
+    if (mSizedFrame != FrameSize())
         FitToBestScreen(mFittedFormatSize.width(), mFittedFormatSize.height());
+    else if (!mWindowManagerWait->isActive())
+        mFitDue = false;
 }
 
 void MainWindow::WindowManagerActed(bool moved)
@@ -593,8 +610,13 @@ void MainWindow::WindowManagerActed(bool moved)
     // window be exposed, before it learns of the place.
     if (!mSettled && isVisible() && !FrameSize().isNull() && (moved || !mComingBack)) {
         mSettled = true;
-        mComingBack = false;
         mWindowManagerWait->stop();
+        // Back from maximized or full screen, the window manager may announce
+        // the frame of the normal state only after it has moved the window
+        // there: for a while that frame still counts for the fit.
+        if (mComingBack)
+            mWindowManagerWait->start();
+        mComingBack = false;
     }
     FitWhenDue();
 }
@@ -632,6 +654,16 @@ void MainWindow::changeEvent(QEvent* event)
         mComingBack = true;
         mWindowManagerWait->start();
     }
+}
+
+bool MainWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
+{
+    // A frame announced after the window moved counts for a fit just made:
+    // Qt tells nothing of it. The fit comes once Qt has taken in the event,
+    // outside its handling of the window system's events.
+    if (mFitDue && WindowManagerState::AnnouncesStateOrFrame(*this, eventType, message))
+        QMetaObject::invokeMethod(this, &MainWindow::FitWhenDue, Qt::QueuedConnection);
+    return UberWindow::nativeEvent(eventType, message, result);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)

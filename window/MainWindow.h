@@ -5,6 +5,7 @@
 #include "movie/widgets/MovieControl.h"
 #include "window/UberWindow.h"
 
+#include <QMargins>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -118,6 +119,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -135,12 +137,15 @@ private:
     void FitToBestScreen(int width, int height);
     // Sizes the window for the last fit's video format when that fit could
     // not: once the window manager has framed the window (it adds its frame
-    // only after the window is shown) or given it back its normal state. Then
-    // nothing refits: what the user or the window manager does afterwards,
-    // moves, resizes, maximize, full screen, decorations, is theirs.
+    // only after the window is shown) or given it back its normal state, and
+    // again when it announces another frame shortly after a fit. Then nothing
+    // refits: what the user or the window manager does afterwards, moves,
+    // resizes, maximize, full screen, decorations, is theirs.
     void FitWhenDue();
     // After a move or an exposure that may be the window manager's.
     void WindowManagerActed(bool moved);
+    // The window manager's frame around the window as it is now.
+    QMargins FrameMargins() const;
     QSize FrameSize() const;
     bool HeldByWindowManager() const;
 
@@ -161,14 +166,16 @@ private:
     int mInitialExtraWindowHeight = 0;
     int mMinEffectHeight = 0;
     // The video frame size of the last fit; whether the window is still to be
-    // sized for it (FitWhenDue), and the window manager's frame counted when
-    // it was sized (none while the window manager holds its size).
+    // sized for it, or may be again (FitWhenDue), and the window manager's
+    // frame counted when it was sized (none while the window manager holds
+    // its size).
     QSize mFittedFormatSize;
     bool mFitDue = false;
     std::optional<QSize> mSizedFrame;
     // The window manager has framed the shown window, or given it back its
     // place after maximized or full screen; or the short wait for it has
-    // passed (no window manager, or one that frames nothing).
+    // passed (no window manager, or one that frames nothing). The same wait
+    // then keeps a fit due for a frame the window manager announces late.
     bool mSettled = false;
     bool mComingBack = false;
     QTimer* mWindowManagerWait = nullptr;

@@ -8,13 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMap>
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -39,6 +42,29 @@ QString Describe(const std::optional<QRect>& r)
     if (!r)
         return QStringLiteral("not framed");
     return QStringLiteral("%1,%2 %3x%4").arg(r->x()).arg(r->y()).arg(r->width()).arg(r->height());
+}
+
+// Runs the event loop as the program's own runs, which handles each event of
+// the window system as it comes, and asks `done` every few milliseconds until
+// it holds or the time is up. (QTest::qWait handles events in batches every
+// 10 ms, which hides a window manager's word that comes late.)
+bool RunUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    bool result = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done()) {
+            result = true;
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    look.start(5);
+    loop.exec();
+    return result;
 }
 
 // The whole framed window on the usable area below its 20 free pixels.
@@ -111,6 +137,7 @@ namespace {
 // format chosen from the menu does meanwhile.
 enum class Gesture {
     Move, // to the middle of the room the usable area leaves it
+    MoveOffTheBottom, // the frame's corner to 150,100: its bottom below the screen
     ResizeLarger,
     Maximize,
     Unmaximize,
@@ -122,6 +149,7 @@ enum class Gesture {
     ChooseInWindowMenu, // the program's Window menu brings the window back
     FormatPAL,
     Format720p,
+    Format1080p,
     FormatNTSC,
 };
 
@@ -151,6 +179,8 @@ struct Expected
     bool undecorated = false;
     bool maximized = false;
     QMap<QString, QSize> formatSizes;
+    // The room the window leaves around its preview, whatever the format.
+    QSize aroundPreview;
     // A format chosen while the window manager held the window maximized or
     // full screen: the size the window has once it is back.
     std::optional<QString> heldFormat;
@@ -167,11 +197,37 @@ QString FormatOf(Gesture g)
         return QStringLiteral("PAL");
     case Gesture::Format720p:
         return QStringLiteral("720p");
+    case Gesture::Format1080p:
+        return QStringLiteral("1080p");
     case Gesture::FormatNTSC:
         return QStringLiteral("NTSC");
     default:
         return {};
     }
+}
+
+// The size the window's format gives it with the frame it has now: the
+// preview at the format's own size, or as large as the usable area leaves
+// room for along one side, with the room around it the window had at its
+// first framing; the whole framed window on the usable area.
+QString FormatsSize(const Seen& seen, const Expected& e, const MainWindow& window)
+{
+    const QSize preview = window.MovieView()->size();
+    const QSize frameSize(window.MovieView()->mTargetWidth, window.MovieView()->mTargetHeight);
+    const QRect framed = seen.Framed();
+    const bool tight = framed.width() == e.available.width() || framed.height() == e.available.height() - 20;
+    if (seen.content.size() != preview + e.aroundPreview || (preview != frameSize && !tight)
+        || !FitsUsableArea(framed, e.available))
+        return QStringLiteral("not in the size of %1x%2 with its frame: preview %3x%4, framed %5,%6 %7x%8")
+            .arg(frameSize.width())
+            .arg(frameSize.height())
+            .arg(preview.width())
+            .arg(preview.height())
+            .arg(framed.x())
+            .arg(framed.y())
+            .arg(framed.width())
+            .arg(framed.height());
+    return {};
 }
 
 // Empty when the window is as the gesture leaves it, else what differs.
@@ -200,24 +256,24 @@ QString Mismatch(Gesture g, const Seen& seen, const Expected& e, const MainWindo
                                                   .arg(e.normal.y())
                                                   .arg(e.normal.width())
                                                   .arg(e.normal.height());
-        // In the format's size, on the usable area: where it was along each
-        // axis on which that size still fits there.
-        const QSize size = e.formatSizes.value(*e.heldFormat);
-        const QRect there = QRect(e.normal.topLeft(), size).marginsAdded(e.frame);
+        // In the format's size with the frame it has now, on the usable area:
+        // where it was along each axis on which that size still fits there.
+        if (QString size = FormatsSize(seen, e, window); !size.isEmpty())
+            return size;
+        const QSize known = e.formatSizes.value(*e.heldFormat);
+        if (e.frame == e.decoratedFrame && known.isValid() && seen.content.size() != known)
+            return QStringLiteral("not %1x%2").arg(known.width()).arg(known.height());
+        const QRect there = QRect(e.normal.topLeft(), seen.content.size()).marginsAdded(e.frame);
         const QRect framed = seen.Framed();
         const bool keepsX = there.left() >= e.available.left() && there.right() <= e.available.right();
         const bool keepsY = FitsUsableArea(QRect(e.available.left(), there.top(), 1, there.height()), e.available);
-        if (seen.content.size() != size || !FitsUsableArea(framed, e.available) || (keepsX && framed.x() != there.x())
-            || (keepsY && framed.y() != there.y()))
-            return QStringLiteral("not %1x%2 on the usable area, %3,%4 where it fits")
-                .arg(size.width())
-                .arg(size.height())
-                .arg(there.x())
-                .arg(there.y());
+        if ((keepsX && framed.x() != there.x()) || (keepsY && framed.y() != there.y()))
+            return QStringLiteral("not at %1,%2 where it fits").arg(there.x()).arg(there.y());
         return QString();
     };
     switch (g) {
     case Gesture::Move:
+    case Gesture::MoveOffTheBottom:
     case Gesture::Unmaximize:
         return normal();
     case Gesture::Minimize:
@@ -251,6 +307,7 @@ QString Mismatch(Gesture g, const Seen& seen, const Expected& e, const MainWindo
         return {};
     case Gesture::FormatPAL:
     case Gesture::Format720p:
+    case Gesture::Format1080p:
     case Gesture::FormatNTSC: {
         // The preview takes the format in any state of the window.
         const QSize preview = window.MovieView()->size();
@@ -270,7 +327,7 @@ QString Mismatch(Gesture g, const Seen& seen, const Expected& e, const MainWindo
             return frame;
         if (seen.content.size() != window.size())
             return QStringLiteral("not yet resized");
-        return FitsUsableArea(seen.Framed(), e.available) ? QString() : QStringLiteral("off the usable area");
+        return FormatsSize(seen, e, window);
     }
     }
     return QStringLiteral("no such gesture");
@@ -281,6 +338,8 @@ const char* Name(Gesture g)
     switch (g) {
     case Gesture::Move:
         return "move";
+    case Gesture::MoveOffTheBottom:
+        return "move off the bottom";
     case Gesture::ResizeLarger:
         return "resize larger";
     case Gesture::Maximize:
@@ -303,6 +362,8 @@ const char* Name(Gesture g)
         return "format PAL";
     case Gesture::Format720p:
         return "format 720p";
+    case Gesture::Format1080p:
+        return "format HD 1080p";
     case Gesture::FormatNTSC:
         return "format NTSC";
     }
@@ -315,10 +376,11 @@ const char* Name(Gesture g)
 // move, a resize, maximize, full screen and a change of decorations are
 // kept, and undoing maximize or full screen brings the window back where the
 // user put it; a minimized window chosen in the Window menu comes back as it
-// was. A format chosen while the window is maximized or full screen leaves
-// it so, the preview taking the format inside; the window has the format's
-// size when it comes back. Each gesture's result is checked as the X server
-// and openbox have it, and must hold for half a second.
+// was. A format chosen in any state fits the window with the frame it has
+// then; chosen while the window is maximized or full screen it leaves it so,
+// the preview taking the format inside, and the window has the format's size
+// when it comes back. Each gesture's result is checked as the X server and
+// openbox have it, and must hold for half a second.
 TEST_P(FramedWindowGestures, WhatTheUserAndTheWindowManagerDoIsKept)
 {
     MainWindow* window = FramedNewWindow();
@@ -332,6 +394,7 @@ TEST_P(FramedWindowGestures, WhatTheUserAndTheWindowManagerDoIsKept)
     Seen seen = mClient->Look(id);
     e.normal = seen.content;
     e.frame = e.decoratedFrame = seen.frame;
+    e.aroundPreview = seen.content.size() - window->MovieView()->size();
 
     std::string done;
     for (const Gesture g : GetParam().gestures) {
@@ -346,6 +409,13 @@ TEST_P(FramedWindowGestures, WhatTheUserAndTheWindowManagerDoIsKept)
             ASSERT_NE(QPoint(x, y), framed.topLeft()) << "no room to move the window";
             mClient->Move(id, x, y);
             e.normal.moveTopLeft(QPoint(x + seen.frame.left(), y + seen.frame.top()));
+            break;
+        }
+        case Gesture::MoveOffTheBottom: {
+            const QPoint corner = e.available.topLeft() + QPoint(150, 100);
+            ASSERT_GT(corner.y() + seen.Framed().height(), e.available.bottom()) << "the window fits below 150,100";
+            mClient->Move(id, corner.x(), corner.y());
+            e.normal.moveTopLeft(corner + QPoint(seen.frame.left(), seen.frame.top()));
             break;
         }
         case Gesture::ResizeLarger:
@@ -377,6 +447,7 @@ TEST_P(FramedWindowGestures, WhatTheUserAndTheWindowManagerDoIsKept)
         }
         case Gesture::FormatPAL:
         case Gesture::Format720p:
+        case Gesture::Format1080p:
         case Gesture::FormatNTSC:
             window->SetVideoFormat(FormatOf(g));
             if (held)
@@ -386,26 +457,20 @@ TEST_P(FramedWindowGestures, WhatTheUserAndTheWindowManagerDoIsKept)
 
         // Reached...
         QString mismatch;
-        const bool reached = QTest::qWaitFor(
-            [&] {
-                seen = mClient->Look(id);
-                mismatch = Mismatch(g, seen, e, *window);
-                return mismatch.isEmpty();
-            },
-            5000);
-        ASSERT_TRUE(reached) << done << ": " << mismatch.toStdString() << " (" << seen.Describe().toStdString() << ")";
+        const auto look = [&] {
+            seen = mClient->Look(id);
+            mismatch = Mismatch(g, seen, e, *window);
+            return mismatch.isEmpty();
+        };
+        ASSERT_TRUE(RunUntil(look, 5000))
+            << done << ": " << mismatch.toStdString() << " (" << seen.Describe().toStdString() << ")";
         // ... and kept.
         const Seen reachedSeen = seen;
         QElapsedTimer kept;
         kept.start();
-        while (kept.elapsed() < 500) {
-            QTest::qWait(10);
-            seen = mClient->Look(id);
-            mismatch = Mismatch(g, seen, e, *window);
-            ASSERT_TRUE(mismatch.isEmpty())
-                << done << ": undone after " << kept.elapsed() << " ms, " << mismatch.toStdString() << ": "
-                << reachedSeen.Describe().toStdString() << " became " << seen.Describe().toStdString();
-        }
+        ASSERT_FALSE(RunUntil([&] { return !look(); }, 500))
+            << done << ": undone after " << kept.elapsed() << " ms, " << mismatch.toStdString() << ": "
+            << reachedSeen.Describe().toStdString() << " became " << seen.Describe().toStdString();
 
         // What the window is now, for the next gesture.
         if (!seen.maximized && !seen.fullscreen && !seen.hidden) {
@@ -437,5 +502,12 @@ INSTANTIATE_TEST_SUITE_P(AfterTheFirstFraming, FramedWindowGestures,
                 Gesture::Unmaximize } },
         GestureRow { "FormatWhileFullScreen",
             { Gesture::Format720p, Gesture::FormatNTSC, Gesture::Move, Gesture::FullScreen, Gesture::Format720p,
-                Gesture::LeaveFullScreen } }),
+                Gesture::LeaveFullScreen } },
+        GestureRow { "LargerFormatWhileMaximized",
+            { Gesture::Move, Gesture::Maximize, Gesture::Format1080p, Gesture::Unmaximize } },
+        GestureRow { "LargerFormatWhileMaximizedOffTheBottom",
+            { Gesture::MoveOffTheBottom, Gesture::Maximize, Gesture::Format1080p, Gesture::Unmaximize } },
+        GestureRow { "UndecorateDecorateThenFormat", { Gesture::Undecorate, Gesture::Decorate, Gesture::Format1080p } },
+        GestureRow { "LargerFormatWhileUndecorated",
+            { Gesture::Undecorate, Gesture::Format1080p, Gesture::FormatPAL, Gesture::Decorate } }),
     [](const ::testing::TestParamInfo<GestureRow>& info) { return std::string(info.param.name); });
