@@ -518,8 +518,10 @@ void MainWindow::FitToBestScreen(int width, int height)
         = WindowGeometry::FitToScreen(width, height, mInitialExtraWindowWidth, mInitialExtraWindowHeight, usable);
     const QSize fitted(fit.windowWidth, fit.windowHeight + menuHeight);
     mFittedFormatSize = QSize(width, height);
-    // Resizing a window the window manager holds maximized or full screen
-    // would make it give up that state: the preview takes the format inside
+    // A window the window manager holds maximized, full screen, minimized or
+    // shaded keeps its size: Qt 6.4 on xcb takes a window it resizes out of
+    // every state it knows of, and a shaded one, which Qt does not know of,
+    // would change its size rolled up. The preview takes the format inside
     // the window as it is, and the window its size and minimum when it comes
     // back.
     const bool held = HeldByWindowManager();
@@ -587,7 +589,9 @@ QSize MainWindow::FrameSize() const
 
 bool MainWindow::HeldByWindowManager() const
 {
-    return windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    // Qt hears of a state after the window manager has announced it.
+    return (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        || WindowManagerState::Holds(*this);
 }
 
 void MainWindow::FitWhenDue()
@@ -646,21 +650,27 @@ void MainWindow::showEvent(QShowEvent* event)
 void MainWindow::changeEvent(QEvent* event)
 {
     UberWindow::changeEvent(event);
-    // Back from maximized or full screen, a size decided meanwhile is due.
-    // Qt hears of the state before the window manager gives the window back
-    // its place, size and frame: the fit waits for them.
+    // Back in its normal state, a size decided meanwhile is due. Back from
+    // maximized or full screen, Qt hears of the state before the window
+    // manager gives the window back its place, size and frame: the fit waits
+    // for them. Back from minimized, the window is where it was, in its
+    // frame, once it is shown again.
     if (event->type() == QEvent::WindowStateChange && mFitDue && !HeldByWindowManager()) {
+        const Qt::WindowStates old = static_cast<QWindowStateChangeEvent*>(event)->oldState();
         mSettled = false;
-        mComingBack = true;
+        mComingBack = old & (Qt::WindowMaximized | Qt::WindowFullScreen);
         mWindowManagerWait->start();
+        if (!mComingBack && windowHandle() && windowHandle()->isExposed())
+            WindowManagerActed(false);
     }
 }
 
 bool MainWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
 {
-    // A frame announced after the window moved counts for a fit just made:
-    // Qt tells nothing of it. The fit comes once Qt has taken in the event,
-    // outside its handling of the window system's events.
+    // Unshaded, a size decided meanwhile is due, and a frame announced after
+    // the window moved counts for a fit just made: Qt tells of neither. The
+    // fit comes once Qt has taken in the event, outside its handling of the
+    // window system's events.
     if (mFitDue && WindowManagerState::AnnouncesStateOrFrame(*this, eventType, message))
         QMetaObject::invokeMethod(this, &MainWindow::FitWhenDue, Qt::QueuedConnection);
     return UberWindow::nativeEvent(eventType, message, result);

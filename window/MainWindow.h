@@ -132,8 +132,8 @@ private:
     void AdjustToNewSize();
     // Fits the preview and the window to a video frame size on the screen's
     // usable area. The program calls it when it decides a size (the first
-    // showing, a format change); a window the window manager holds maximized
-    // or full screen keeps its size until it comes back.
+    // showing, a format change); a window the window manager holds maximized,
+    // full screen, minimized or shaded keeps its size until it comes back.
     void FitToBestScreen(int width, int height);
     // Sizes the window for the last fit's video format when that fit could
     // not: once the window manager has framed the window (it adds its frame

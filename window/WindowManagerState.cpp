@@ -34,15 +34,49 @@ struct Atoms
 {
     xcb_atom_t state = XCB_ATOM_NONE;
     xcb_atom_t frame = XCB_ATOM_NONE;
+    xcb_atom_t maximizedVert = XCB_ATOM_NONE;
+    xcb_atom_t maximizedHorz = XCB_ATOM_NONE;
+    xcb_atom_t fullScreen = XCB_ATOM_NONE;
+    xcb_atom_t hidden = XCB_ATOM_NONE;
+    xcb_atom_t shaded = XCB_ATOM_NONE;
 };
 
 const Atoms& KnownAtoms(xcb_connection_t* connection)
 {
-    static const Atoms atoms { Atom(connection, "_NET_WM_STATE"), Atom(connection, "_NET_FRAME_EXTENTS") };
+    static const Atoms atoms { Atom(connection, "_NET_WM_STATE"), Atom(connection, "_NET_FRAME_EXTENTS"),
+        Atom(connection, "_NET_WM_STATE_MAXIMIZED_VERT"), Atom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ"),
+        Atom(connection, "_NET_WM_STATE_FULLSCREEN"), Atom(connection, "_NET_WM_STATE_HIDDEN"),
+        Atom(connection, "_NET_WM_STATE_SHADED") };
     return atoms;
 }
 
 } // namespace
+
+bool Holds(const QWidget& window)
+{
+    xcb_connection_t* connection = Connection();
+    const WId id = window.internalWinId();
+    if (!connection || !id)
+        return false;
+    const Atoms& atoms = KnownAtoms(connection);
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection,
+            xcb_get_property(connection, false, xcb_window_t(id), atoms.state, XCB_ATOM_ATOM, 0, 64), nullptr),
+        &std::free);
+    if (!reply || reply->format != 32)
+        return false;
+    const auto* states = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
+    bool vertically = false;
+    bool horizontally = false;
+    for (int i = 0; i < count; ++i) {
+        if (states[i] == atoms.fullScreen || states[i] == atoms.hidden || states[i] == atoms.shaded)
+            return true;
+        vertically |= states[i] == atoms.maximizedVert;
+        horizontally |= states[i] == atoms.maximizedHorz;
+    }
+    return vertically && horizontally;
+}
 
 bool AnnouncesStateOrFrame(const QWidget& window, const QByteArray& eventType, const void* message)
 {

@@ -1,16 +1,22 @@
 #include "app/MainMenuBar.h"
 #include "app/WindowMenuItem.h"
+#include "controls/ActionCancelButtons.h"
+#include "movie/widgets/CustomFormatWindow.h"
 #include "movie/widgets/MovieControl.h"
 #include "tests/app/RealWindowsFixture.h"
 #include "tests/app/WindowManagerClient.h"
+#include "tests/support/DialogAnswer.h"
 #include "window/MainWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QMap>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -67,6 +73,11 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs)
     return result;
 }
 
+// The custom format a row adds, and the size the other window gives it.
+const QString kCustomFormat = QStringLiteral("Lobby Screen");
+constexpr QSize kCustomSize(800, 600);
+constexpr QSize kEditedCustomSize(960, 600);
+
 // The whole framed window on the usable area below its 20 free pixels.
 bool FitsUsableArea(const QRect& framed, const QRect& available)
 {
@@ -100,6 +111,21 @@ protected:
                 5000))
             return nullptr;
         return window;
+    }
+
+    // Answers the Custom Format dialog the next command opens: the row's
+    // custom format in the given size, taken with OK.
+    void AnswerCustomFormat(QSize size)
+    {
+        test::AnswerNextDialog([size](QDialog* dialog) {
+            auto* custom = qobject_cast<CustomFormatWindow*>(dialog);
+            ASSERT_TRUE(custom);
+            custom->NameField()->setText(kCustomFormat);
+            custom->WidthField()->setText(QString::number(size.width()));
+            custom->HeightField()->setText(QString::number(size.height()));
+            custom->FPSField()->setText(QStringLiteral("25"));
+            custom->OKCancelButtons()->ActionButton()->click();
+        });
     }
 
     std::optional<test::WindowManagerClient> mClient;
@@ -147,10 +173,16 @@ enum class Gesture {
     Decorate,
     Minimize,
     ChooseInWindowMenu, // the program's Window menu brings the window back
+    Shade, // rolled up into its title bar
+    Unshade,
     FormatPAL,
     Format720p,
     Format1080p,
     FormatNTSC,
+    FormatCustom, // Format > Add Custom Format..., which the window takes
+    // A second window opens and is the front one; there Format > Edit Custom
+    // Format changes the size of the custom format this window uses.
+    EditFormatInAnotherWindow,
 };
 
 struct GestureRow
@@ -178,11 +210,13 @@ struct Expected
     QMargins frame;
     bool undecorated = false;
     bool maximized = false;
+    bool minimized = false;
+    bool shaded = false;
     QMap<QString, QSize> formatSizes;
     // The room the window leaves around its preview, whatever the format.
     QSize aroundPreview;
-    // A format chosen while the window manager held the window maximized or
-    // full screen: the size the window has once it is back.
+    // A format chosen while the window manager held the window maximized,
+    // full screen, minimized or shaded: the size the window has once it is back.
     std::optional<QString> heldFormat;
 };
 
@@ -201,6 +235,9 @@ QString FormatOf(Gesture g)
         return QStringLiteral("1080p");
     case Gesture::FormatNTSC:
         return QStringLiteral("NTSC");
+    case Gesture::FormatCustom:
+    case Gesture::EditFormatInAnotherWindow:
+        return kCustomFormat;
     default:
         return {};
     }
@@ -245,8 +282,8 @@ QString Mismatch(Gesture g, const Seen& seen, const Expected& e, const MainWindo
     // Back in its normal state, where the user put it, in the size it had or
     // the one of a format chosen meanwhile.
     const auto normal = [&] {
-        if (seen.maximized || seen.fullscreen)
-            return QStringLiteral("still maximized or full screen");
+        if (seen.maximized || seen.fullscreen || seen.shaded || seen.hidden)
+            return QStringLiteral("still maximized, full screen, shaded or minimized");
         if (QString frame = inItsFrame(); !frame.isEmpty())
             return frame;
         if (!e.heldFormat)
@@ -279,8 +316,18 @@ QString Mismatch(Gesture g, const Seen& seen, const Expected& e, const MainWindo
     case Gesture::Minimize:
         return seen.hidden ? QString() : QStringLiteral("not minimized");
     case Gesture::ChooseInWindowMenu:
+        // Back as it was before it was minimized.
         if (seen.hidden)
             return QStringLiteral("still minimized");
+        return e.maximized ? maximized() : normal();
+    case Gesture::Shade:
+        // Rolled up, in the size it had.
+        if (!seen.shaded || seen.hidden || seen.content.size() != e.normal.size())
+            return QStringLiteral("not shaded in %1x%2").arg(e.normal.width()).arg(e.normal.height());
+        return QString();
+    case Gesture::Unshade:
+        if (seen.shaded)
+            return QStringLiteral("still shaded");
         return e.maximized ? maximized() : normal();
     case Gesture::LeaveFullScreen:
         return e.maximized ? maximized() : normal();
@@ -305,10 +352,19 @@ QString Mismatch(Gesture g, const Seen& seen, const Expected& e, const MainWindo
         if (e.undecorated ? seen.frame.top() >= e.decoratedFrame.top() : seen.frame != e.decoratedFrame)
             return QStringLiteral("not in the frame of its decorations");
         return {};
+    case Gesture::EditFormatInAnotherWindow:
+        // The other window stays the active one; this one stays minimized,
+        // or takes the format as a format chosen in it.
+        if (window.isActiveWindow())
+            return QStringLiteral("active");
+        if (e.minimized)
+            return seen.hidden ? QString() : QStringLiteral("no longer minimized");
+        [[fallthrough]];
     case Gesture::FormatPAL:
     case Gesture::Format720p:
     case Gesture::Format1080p:
-    case Gesture::FormatNTSC: {
+    case Gesture::FormatNTSC:
+    case Gesture::FormatCustom: {
         // The preview takes the format in any state of the window.
         const QSize preview = window.MovieView()->size();
         const QSize frameSize(window.MovieView()->mTargetWidth, window.MovieView()->mTargetHeight);
@@ -323,6 +379,11 @@ QString Mismatch(Gesture g, const Seen& seen, const Expected& e, const MainWindo
             return seen.content == e.screen ? QString() : QStringLiteral("not over the screen");
         if (seen.maximized)
             return maximized();
+        // Shaded it stays so, in the size it had.
+        if (e.shaded)
+            return seen.shaded && seen.content.size() == e.normal.size()
+                ? QString()
+                : QStringLiteral("not shaded in %1x%2").arg(e.normal.width()).arg(e.normal.height());
         if (QString frame = inItsFrame(); !frame.isEmpty())
             return frame;
         if (seen.content.size() != window.size())
@@ -358,6 +419,10 @@ const char* Name(Gesture g)
         return "minimize";
     case Gesture::ChooseInWindowMenu:
         return "choose it in the Window menu";
+    case Gesture::Shade:
+        return "shade";
+    case Gesture::Unshade:
+        return "unshade";
     case Gesture::FormatPAL:
         return "format PAL";
     case Gesture::Format720p:
@@ -366,6 +431,10 @@ const char* Name(Gesture g)
         return "format HD 1080p";
     case Gesture::FormatNTSC:
         return "format NTSC";
+    case Gesture::FormatCustom:
+        return "add a custom format";
+    case Gesture::EditFormatInAnotherWindow:
+        return "edit the custom format in another window";
     }
     return "?";
 }
@@ -373,14 +442,16 @@ const char* Name(Gesture g)
 } // namespace
 
 // Once the window is framed it is the user's and the window manager's: a
-// move, a resize, maximize, full screen and a change of decorations are
-// kept, and undoing maximize or full screen brings the window back where the
-// user put it; a minimized window chosen in the Window menu comes back as it
-// was. A format chosen in any state fits the window with the frame it has
-// then; chosen while the window is maximized or full screen it leaves it so,
-// the preview taking the format inside, and the window has the format's size
-// when it comes back. Each gesture's result is checked as the X server and
-// openbox have it, and must hold for half a second.
+// move, a resize, maximize, full screen, shading and a change of decorations
+// are kept, and undoing maximize, full screen or shading brings the window
+// back where the user put it; a minimized window chosen in the Window menu
+// comes back as it was. A format chosen
+// in any state fits the window with the frame it has then; chosen while the
+// window is maximized, full screen, minimized or shaded (here or by a custom
+// format edited in another window) it leaves the window so, the preview
+// taking the format inside, and the window has the format's size when it
+// comes back. Each gesture's result is checked as the X server and openbox
+// have it, and must hold for half a second.
 TEST_P(FramedWindowGestures, WhatTheUserAndTheWindowManagerDoIsKept)
 {
     MainWindow* window = FramedNewWindow();
@@ -399,7 +470,7 @@ TEST_P(FramedWindowGestures, WhatTheUserAndTheWindowManagerDoIsKept)
     std::string done;
     for (const Gesture g : GetParam().gestures) {
         done += std::string(done.empty() ? "" : ", ") + Name(g);
-        const bool held = seen.maximized || seen.fullscreen;
+        const bool held = seen.maximized || seen.fullscreen || seen.hidden || seen.shaded;
         switch (g) {
         case Gesture::Move: {
             // The middle of the room the usable area leaves the framed window.
@@ -437,14 +508,22 @@ TEST_P(FramedWindowGestures, WhatTheUserAndTheWindowManagerDoIsKept)
             mClient->SetUndecorated(id, e.undecorated);
             break;
         case Gesture::Minimize:
+            e.minimized = true;
             mClient->Minimize(id);
             break;
         case Gesture::ChooseInWindowMenu: {
+            e.minimized = false;
+            // The first entry stands for the row's window, the first opened.
             auto* item = qobject_cast<WindowMenuItem*>(mApp->MenuBar().WindowMenu()->actions().value(0));
             ASSERT_TRUE(item);
             item->trigger();
             break;
         }
+        case Gesture::Shade:
+        case Gesture::Unshade:
+            e.shaded = g == Gesture::Shade;
+            mClient->SetShaded(id, e.shaded);
+            break;
         case Gesture::FormatPAL:
         case Gesture::Format720p:
         case Gesture::Format1080p:
@@ -453,6 +532,29 @@ TEST_P(FramedWindowGestures, WhatTheUserAndTheWindowManagerDoIsKept)
             if (held)
                 e.heldFormat = FormatOf(g);
             break;
+        case Gesture::FormatCustom:
+            ASSERT_NO_FATAL_FAILURE(AnswerCustomFormat(kCustomSize));
+            mApp->MenuBar().Item(QStringLiteral("FormatAddCustomFormat"))->trigger();
+            ASSERT_EQ(window->GetVideoFormatName(), kCustomFormat);
+            if (held)
+                e.heldFormat = kCustomFormat;
+            break;
+        case Gesture::EditFormatInAnotherWindow: {
+            MainWindow* other = FramedNewWindow();
+            ASSERT_TRUE(other) << "the other window was not framed on the usable area";
+            other->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(other));
+            const QList<QAction*> edits = mApp->MenuBar().FormatEditCustomFormat()->actions();
+            ASSERT_EQ(edits.size(), 1);
+            ASSERT_NO_FATAL_FAILURE(AnswerCustomFormat(kEditedCustomSize));
+            edits.first()->trigger();
+            ASSERT_EQ(window->MovieView()->mTargetWidth, kEditedCustomSize.width());
+            ASSERT_EQ(window->MovieView()->mTargetHeight, kEditedCustomSize.height());
+            e.formatSizes.remove(kCustomFormat);
+            if (held)
+                e.heldFormat = kCustomFormat;
+            break;
+        }
         }
 
         // Reached...
@@ -473,7 +575,7 @@ TEST_P(FramedWindowGestures, WhatTheUserAndTheWindowManagerDoIsKept)
             << reachedSeen.Describe().toStdString() << " became " << seen.Describe().toStdString();
 
         // What the window is now, for the next gesture.
-        if (!seen.maximized && !seen.fullscreen && !seen.hidden) {
+        if (!seen.maximized && !seen.fullscreen && !seen.hidden && !seen.shaded) {
             e.normal = seen.content;
             e.frame = seen.frame;
             e.heldFormat.reset();
@@ -509,5 +611,19 @@ INSTANTIATE_TEST_SUITE_P(AfterTheFirstFraming, FramedWindowGestures,
             { Gesture::MoveOffTheBottom, Gesture::Maximize, Gesture::Format1080p, Gesture::Unmaximize } },
         GestureRow { "UndecorateDecorateThenFormat", { Gesture::Undecorate, Gesture::Decorate, Gesture::Format1080p } },
         GestureRow { "LargerFormatWhileUndecorated",
-            { Gesture::Undecorate, Gesture::Format1080p, Gesture::FormatPAL, Gesture::Decorate } }),
+            { Gesture::Undecorate, Gesture::Format1080p, Gesture::FormatPAL, Gesture::Decorate } },
+        GestureRow { "MoveShadeUnshade", { Gesture::Move, Gesture::Shade, Gesture::Unshade } },
+        GestureRow { "FormatWhileShaded",
+            { Gesture::Move, Gesture::Shade, Gesture::FormatPAL, Gesture::Unshade, Gesture::Format1080p } },
+        GestureRow { "CustomFormatEditedWhileMinimized",
+            { Gesture::FormatCustom, Gesture::Move, Gesture::Minimize, Gesture::EditFormatInAnotherWindow,
+                Gesture::ChooseInWindowMenu } },
+        GestureRow { "CustomFormatEditedInAnotherWindow",
+            { Gesture::FormatCustom, Gesture::Move, Gesture::EditFormatInAnotherWindow } },
+        GestureRow { "CustomFormatEditedWhileMaximized",
+            { Gesture::FormatCustom, Gesture::Move, Gesture::Maximize, Gesture::EditFormatInAnotherWindow,
+                Gesture::Unmaximize } },
+        GestureRow { "CustomFormatEditedWhileShaded",
+            { Gesture::FormatCustom, Gesture::Move, Gesture::Shade, Gesture::EditFormatInAnotherWindow,
+                Gesture::Unshade } }),
     [](const ::testing::TestParamInfo<GestureRow>& info) { return std::string(info.param.name); });

@@ -37,6 +37,8 @@ QString WindowManagerClient::Seen::Describe() const
         text += QStringLiteral(", undecorated");
     if (hidden)
         text += QStringLiteral(", minimized");
+    if (shaded)
+        text += QStringLiteral(", shaded");
     return text;
 }
 
@@ -97,6 +99,7 @@ WindowManagerClient::Seen WindowManagerClient::Look(uint32_t window)
         const uint32_t full = Atom("_NET_WM_STATE_FULLSCREEN");
         const uint32_t undecorated = Atom("_OB_WM_STATE_UNDECORATED");
         const uint32_t hidden = Atom("_NET_WM_STATE_HIDDEN");
+        const uint32_t shaded = Atom("_NET_WM_STATE_SHADED");
         bool isVert = false, isHorz = false;
         for (int i = 0; i < count; ++i) {
             isVert |= atoms[i] == vert;
@@ -104,6 +107,7 @@ WindowManagerClient::Seen WindowManagerClient::Look(uint32_t window)
             seen.fullscreen |= atoms[i] == full;
             seen.undecorated |= atoms[i] == undecorated;
             seen.hidden |= atoms[i] == hidden;
+            seen.shaded |= atoms[i] == shaded;
         }
         seen.maximized = isVert && isHorz;
     }
@@ -154,6 +158,11 @@ void WindowManagerClient::SetFullScreen(uint32_t window, bool on)
 void WindowManagerClient::SetUndecorated(uint32_t window, bool on)
 {
     SendState(window, on, "_OB_WM_STATE_UNDECORATED", nullptr);
+}
+
+void WindowManagerClient::SetShaded(uint32_t window, bool on)
+{
+    SendState(window, on, "_NET_WM_STATE_SHADED", nullptr);
 }
 
 void WindowManagerClient::MoveResize(

@@ -28,6 +28,7 @@ public:
         bool fullscreen = false;
         bool undecorated = false; // openbox's _OB_WM_STATE_UNDECORATED
         bool hidden = false; // _NET_WM_STATE_HIDDEN: minimized
+        bool shaded = false; // _NET_WM_STATE_SHADED: rolled up into its title bar
         QRect Framed() const { return content.marginsAdded(frame); }
         QString Describe() const;
     };
@@ -48,6 +49,8 @@ public:
     void SetFullScreen(uint32_t window, bool on);
     // openbox's ToggleDecorations, through its own state.
     void SetUndecorated(uint32_t window, bool on);
+    // Shade (roll up into the title bar) and unshade.
+    void SetShaded(uint32_t window, bool on);
     // WM_CHANGE_STATE to the iconic state, as a taskbar asks it.
     void Minimize(uint32_t window);
     // _NET_MOVERESIZE_WINDOW messages, as a pager sends them: the frame's
