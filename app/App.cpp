@@ -24,6 +24,7 @@
 #include "project/ProjectFiles.h"
 #include "project/ProjectPackageWriter.h"
 #include "stock/StockPictures.h"
+#include "window/WindowManagerState.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -490,12 +491,8 @@ void App::BringToFront(QWidget* window)
 {
     if (!window)
         return;
-    window->show();
     // Back as it was before it was minimized: maximized or full screen stays so.
-    if (window->isMinimized())
-        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->raise();
-    window->activateWindow();
+    WindowManagerState::BringBack(*window);
     mStacking.removeAll(window);
     mStacking.prepend(window);
 }

@@ -1,6 +1,7 @@
 #include "app/WindowMenuItem.h"
 
 #include "platform/EscapedMenuText.h"
+#include "window/WindowManagerState.h"
 
 namespace vy {
 
@@ -25,14 +26,9 @@ void WindowMenuItem::SetCommandKey(const QString& key)
 
 void WindowMenuItem::Event_Action()
 {
-    if (!mTag)
-        return;
-    mTag->show();
     // Back as it was before it was minimized: maximized or full screen stays so.
-    if (mTag->isMinimized())
-        mTag->setWindowState(mTag->windowState() & ~Qt::WindowMinimized);
-    mTag->raise();
-    mTag->activateWindow();
+    if (mTag)
+        WindowManagerState::BringBack(*mTag);
 }
 
 } // namespace vy

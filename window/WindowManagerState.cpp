@@ -92,4 +92,27 @@ bool AnnouncesStateOrFrame(const QWidget& window, const QByteArray& eventType, c
         && (property->atom == atoms.state || property->atom == atoms.frame);
 }
 
+void BringBack(QWidget& window)
+{
+    window.show();
+    if (window.isMinimized()) {
+        const Qt::WindowStates back = window.windowState() & ~Qt::WindowMinimized;
+        xcb_connection_t* connection = Connection();
+        const WId id = window.internalWinId();
+        if (back != Qt::WindowNoState && connection && id) {
+            // Qt 6.4 (xcb) brings a minimized window back by taking maximize
+            // and full screen off and putting them on again, so the window
+            // manager shows it in its normal size for a moment. Mapping the
+            // window is all the window manager needs (ICCCM 4.1.4); Qt hears
+            // of the state from it.
+            xcb_map_window(connection, xcb_window_t(id));
+            xcb_flush(connection);
+        } else {
+            window.setWindowState(back);
+        }
+    }
+    window.raise();
+    window.activateWindow();
+}
+
 } // namespace vy::WindowManagerState

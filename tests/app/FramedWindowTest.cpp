@@ -210,6 +210,7 @@ struct Expected
     QMargins frame;
     bool undecorated = false;
     bool maximized = false;
+    bool fullscreen = false;
     bool minimized = false;
     bool shaded = false;
     QMap<QString, QSize> formatSizes;
@@ -270,10 +271,16 @@ QString FormatsSize(const Seen& seen, const Expected& e, const MainWindow& windo
 // Empty when the window is as the gesture leaves it, else what differs.
 QString Mismatch(Gesture g, const Seen& seen, const Expected& e, const MainWindow& window)
 {
+    // Openbox announces that a minimized window is back before it shows it.
+    if (!seen.hidden && !seen.shaded && !seen.shown)
+        return QStringLiteral("not shown");
     const auto maximized = [&] {
         return seen.maximized && !seen.fullscreen && seen.Framed() == e.workArea
             ? QString()
             : QStringLiteral("not maximized over the work area");
+    };
+    const auto fullScreen = [&] {
+        return seen.fullscreen && seen.content == e.screen ? QString() : QStringLiteral("not over the screen");
     };
     const auto inItsFrame = [&] {
         return seen.undecorated == e.undecorated && seen.frame == e.frame ? QString()
@@ -319,6 +326,8 @@ QString Mismatch(Gesture g, const Seen& seen, const Expected& e, const MainWindo
         // Back as it was before it was minimized.
         if (seen.hidden)
             return QStringLiteral("still minimized");
+        if (e.fullscreen)
+            return fullScreen();
         return e.maximized ? maximized() : normal();
     case Gesture::Shade:
         // Rolled up, in the size it had.
@@ -339,7 +348,7 @@ QString Mismatch(Gesture g, const Seen& seen, const Expected& e, const MainWindo
     case Gesture::Maximize:
         return maximized();
     case Gesture::FullScreen:
-        return seen.fullscreen && seen.content == e.screen ? QString() : QStringLiteral("not over the screen");
+        return fullScreen();
     case Gesture::Undecorate:
     case Gesture::Decorate:
         // Openbox keeps the window's size; where it puts it depends on the
@@ -394,6 +403,34 @@ QString Mismatch(Gesture g, const Seen& seen, const Expected& e, const MainWindo
     return QStringLiteral("no such gesture");
 }
 
+// Whether the window keeps the size it had all through the gesture, not
+// only at its end: the window manager holds it in its state, or the gesture
+// does not change it.
+bool KeepsItsSize(Gesture g, const Expected& e, bool heldBefore)
+{
+    switch (g) {
+    case Gesture::Move:
+    case Gesture::MoveOffTheBottom:
+    case Gesture::Minimize:
+    case Gesture::Shade:
+    case Gesture::Undecorate:
+    case Gesture::Decorate:
+        return true;
+    case Gesture::ChooseInWindowMenu:
+    case Gesture::Unshade:
+        return e.maximized || e.fullscreen || !e.heldFormat;
+    case Gesture::FormatPAL:
+    case Gesture::Format720p:
+    case Gesture::Format1080p:
+    case Gesture::FormatNTSC:
+    case Gesture::FormatCustom:
+    case Gesture::EditFormatInAnotherWindow:
+        return heldBefore;
+    default:
+        return false;
+    }
+}
+
 const char* Name(Gesture g)
 {
     switch (g) {
@@ -445,13 +482,14 @@ const char* Name(Gesture g)
 // move, a resize, maximize, full screen, shading and a change of decorations
 // are kept, and undoing maximize, full screen or shading brings the window
 // back where the user put it; a minimized window chosen in the Window menu
-// comes back as it was. A format chosen
+// comes back as it was, never passing through another size. A format chosen
 // in any state fits the window with the frame it has then; chosen while the
 // window is maximized, full screen, minimized or shaded (here or by a custom
 // format edited in another window) it leaves the window so, the preview
 // taking the format inside, and the window has the format's size when it
 // comes back. Each gesture's result is checked as the X server and openbox
-// have it, and must hold for half a second.
+// have it, once openbox shows the window, and must hold for half a second;
+// where the window keeps its size, it keeps it all along.
 TEST_P(FramedWindowGestures, WhatTheUserAndTheWindowManagerDoIsKept)
 {
     MainWindow* window = FramedNewWindow();
@@ -466,11 +504,14 @@ TEST_P(FramedWindowGestures, WhatTheUserAndTheWindowManagerDoIsKept)
     e.normal = seen.content;
     e.frame = e.decoratedFrame = seen.frame;
     e.aroundPreview = seen.content.size() - window->MovieView()->size();
+    mClient->Watch(id);
 
     std::string done;
     for (const Gesture g : GetParam().gestures) {
         done += std::string(done.empty() ? "" : ", ") + Name(g);
         const bool held = seen.maximized || seen.fullscreen || seen.hidden || seen.shaded;
+        const QSize sizeBefore = seen.content.size();
+        mClient->SizesTaken();
         switch (g) {
         case Gesture::Move: {
             // The middle of the room the usable area leaves the framed window.
@@ -500,7 +541,8 @@ TEST_P(FramedWindowGestures, WhatTheUserAndTheWindowManagerDoIsKept)
             break;
         case Gesture::FullScreen:
         case Gesture::LeaveFullScreen:
-            mClient->SetFullScreen(id, g == Gesture::FullScreen);
+            e.fullscreen = g == Gesture::FullScreen;
+            mClient->SetFullScreen(id, e.fullscreen);
             break;
         case Gesture::Undecorate:
         case Gesture::Decorate:
@@ -564,7 +606,22 @@ TEST_P(FramedWindowGestures, WhatTheUserAndTheWindowManagerDoIsKept)
             mismatch = Mismatch(g, seen, e, *window);
             return mismatch.isEmpty();
         };
-        ASSERT_TRUE(RunUntil(look, 5000))
+        // Openbox brings a minimized window back from its place in the task
+        // bar in an animation of 150 ms, which it may start after showing the
+        // window where it belongs for a moment: it is back once it has stayed
+        // there for longer than that.
+        const qint64 settleMs = g == Gesture::ChooseInWindowMenu ? 200 : 0;
+        QElapsedTimer steady;
+        const auto settled = [&] {
+            if (!look()) {
+                steady.invalidate();
+                return false;
+            }
+            if (!steady.isValid())
+                steady.start();
+            return steady.elapsed() >= settleMs;
+        };
+        ASSERT_TRUE(RunUntil(settled, 5000))
             << done << ": " << mismatch.toStdString() << " (" << seen.Describe().toStdString() << ")";
         // ... and kept.
         const Seen reachedSeen = seen;
@@ -573,6 +630,14 @@ TEST_P(FramedWindowGestures, WhatTheUserAndTheWindowManagerDoIsKept)
         ASSERT_FALSE(RunUntil([&] { return !look(); }, 500))
             << done << ": undone after " << kept.elapsed() << " ms, " << mismatch.toStdString() << ": "
             << reachedSeen.Describe().toStdString() << " became " << seen.Describe().toStdString();
+
+        // ... never in another size on the way, where it keeps its size.
+        if (KeepsItsSize(g, e, held)) {
+            for (const QSize size : mClient->SizesTaken())
+                ASSERT_TRUE(size == sizeBefore)
+                    << done << ": " << size.width() << "x" << size.height() << " on the way, not " << sizeBefore.width()
+                    << "x" << sizeBefore.height();
+        }
 
         // What the window is now, for the next gesture.
         if (!seen.maximized && !seen.fullscreen && !seen.hidden && !seen.shaded) {
@@ -609,6 +674,11 @@ INSTANTIATE_TEST_SUITE_P(AfterTheFirstFraming, FramedWindowGestures,
             { Gesture::Move, Gesture::Maximize, Gesture::Format1080p, Gesture::Unmaximize } },
         GestureRow { "LargerFormatWhileMaximizedOffTheBottom",
             { Gesture::MoveOffTheBottom, Gesture::Maximize, Gesture::Format1080p, Gesture::Unmaximize } },
+        GestureRow { "FormatWhileMaximizedThenMinimized",
+            { Gesture::Move, Gesture::Maximize, Gesture::FormatPAL, Gesture::Minimize, Gesture::ChooseInWindowMenu,
+                Gesture::Unmaximize } },
+        GestureRow { "FullScreenMinimizeChooseInWindowMenu",
+            { Gesture::FullScreen, Gesture::Minimize, Gesture::ChooseInWindowMenu } },
         GestureRow { "UndecorateDecorateThenFormat", { Gesture::Undecorate, Gesture::Decorate, Gesture::Format1080p } },
         GestureRow { "LargerFormatWhileUndecorated",
             { Gesture::Undecorate, Gesture::Format1080p, Gesture::FormatPAL, Gesture::Decorate } },

@@ -39,6 +39,8 @@ QString WindowManagerClient::Seen::Describe() const
         text += QStringLiteral(", minimized");
     if (shaded)
         text += QStringLiteral(", shaded");
+    if (!shown)
+        text += QStringLiteral(", not shown");
     return text;
 }
 
@@ -80,6 +82,9 @@ WindowManagerClient::Seen WindowManagerClient::Look(uint32_t window)
         mConnection, xcb_translate_coordinates(mConnection, window, mRoot, 0, 0), nullptr));
     if (geometry && place)
         seen.content = QRect(place->dst_x, place->dst_y, geometry->width, geometry->height);
+    const auto attributes
+        = Own(xcb_get_window_attributes_reply(mConnection, xcb_get_window_attributes(mConnection, window), nullptr));
+    seen.shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 
     const auto extents = Own(xcb_get_property_reply(mConnection,
         xcb_get_property(mConnection, false, window, Atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4), nullptr));
@@ -112,6 +117,32 @@ WindowManagerClient::Seen WindowManagerClient::Look(uint32_t window)
         seen.maximized = isVert && isHorz;
     }
     return seen;
+}
+
+void WindowManagerClient::Watch(uint32_t window)
+{
+    // Another client may listen to a window's structure as its owner does.
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(mConnection, window, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(mConnection);
+    mWatched = window;
+    SizesTaken();
+}
+
+std::vector<QSize> WindowManagerClient::SizesTaken()
+{
+    // Every event the server has sent so far: a round trip first.
+    Own(xcb_get_input_focus_reply(mConnection, xcb_get_input_focus(mConnection), nullptr));
+    std::vector<QSize> sizes;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(mConnection)) {
+        if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY) {
+            const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+            if (configure->window == mWatched)
+                sizes.emplace_back(configure->width, configure->height);
+        }
+        std::free(event);
+    }
+    return sizes;
 }
 
 QRect WindowManagerClient::WorkArea()

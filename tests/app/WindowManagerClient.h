@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 struct xcb_connection_t;
 
@@ -29,6 +30,9 @@ public:
         bool undecorated = false; // openbox's _OB_WM_STATE_UNDECORATED
         bool hidden = false; // _NET_WM_STATE_HIDDEN: minimized
         bool shaded = false; // _NET_WM_STATE_SHADED: rolled up into its title bar
+        // On the screen: the window and its frame are mapped (viewable). A
+        // window manager may announce a state before it shows the window.
+        bool shown = false;
         QRect Framed() const { return content.marginsAdded(frame); }
         QString Describe() const;
     };
@@ -40,6 +44,12 @@ public:
 
     bool IsConnected() const;
     Seen Look(uint32_t window);
+    // From now on, notes every size the X server gives the window
+    // (ConfigureNotify), however briefly.
+    void Watch(uint32_t window);
+    // The sizes the watched window was given since the last call, in order.
+    std::vector<QSize> SizesTaken();
+
     // The usable area of the current desktop (_NET_WORKAREA), empty when the
     // window manager names none.
     QRect WorkArea();
@@ -67,6 +77,7 @@ private:
 
     xcb_connection_t* mConnection = nullptr;
     uint32_t mRoot = 0;
+    uint32_t mWatched = 0;
 };
 
 } // namespace vy::test
