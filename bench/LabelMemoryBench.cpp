@@ -9,20 +9,20 @@
 
 #include <QGuiApplication>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace vy {
 namespace {
 
-enum Kind { kAlternatingFallbacks, kManyBlocks, kLatinHebrew, kWords, kEmojiVariations, kEmojiJoined };
+enum Kind { kAlternatingFallbacks, kManyBlocks, kLatinHebrew, kWords, kEmojiVariations, kEmojiJoined, kArabicWords };
 
 // kAlternatingFallbacks: U+2980 U+2900 in turn, neighbours that come from
 // different fallback fonts. kLatinHebrew: "a" and U+05D1 in turn, a run and
 // a level for each character. kWords: Latin words of one font. kManyBlocks: words of 1 to 8 characters, each
-// from one of many Unicode blocks, drawn with a fixed seed. kEmojiVariations, kEmojiJoined: emoji with
-// variation selectors, and joined by zero width joiners (bench::EmojiLine).
+// from one of many Unicode blocks, drawn with a fixed seed (bench::ManyBlocksLine). kEmojiVariations,
+// kEmojiJoined: emoji with variation selectors, and joined by zero width joiners (bench::EmojiLine).
+// kArabicWords: Arabic words (bench::ArabicLine).
 QString LongText(int kind, int chars)
 {
     if (kind == kEmojiVariations)
@@ -37,29 +37,15 @@ QString LongText(int kind, int chars)
         return QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit. ")
             .repeated(chars / 57 + 1)
             .left(chars);
-    static const char32_t blocks[] = { 0x0041, 0x00C0, 0x0100, 0x0250, 0x0370, 0x0400, 0x0530, 0x05D0, 0x0620, 0x0900,
-        0x0980, 0x0A00, 0x0B80, 0x0C00, 0x0D00, 0x0E01, 0x0E81, 0x0F40, 0x10A0, 0x1100, 0x1200, 0x13A0, 0x1780, 0x1E00,
-        0x2000, 0x2100, 0x2190, 0x2200, 0x2300, 0x2500, 0x2600, 0x2700, 0x2980, 0x2900, 0x3040, 0x30A0, 0x3400, 0x4E00,
-        0xA000, 0xAC00, 0xF900, 0xFB50, 0x1F300, 0x1F600, 0x20000 };
-    std::mt19937 random(40);
-    QString text;
-    text.reserve(chars + 16);
-    while (text.size() < chars) {
-        const char32_t block = blocks[random() % std::size(blocks)];
-        const int word = 1 + int(random() % 8);
-        for (int i = 0; i < word; ++i) {
-            const char32_t c = block + char32_t(random() % 128);
-            text += QString::fromUcs4(&c, 1);
-        }
-        text += QLatin1Char(' ');
-    }
-    text.truncate(chars);
-    return text;
+    if (kind == kArabicWords)
+        return bench::ArabicLine(chars);
+    return bench::ManyBlocksLine(chars);
 }
 
-QFont LabelFont(int pixelSize)
+// Family 0 DejaVu Sans, else one of bench::ResolvedFamilies.
+QFont LabelFont(int pixelSize, int family = 0)
 {
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font(family == 0 ? QStringLiteral("DejaVu Sans") : bench::ResolvedFamilies().at(size_t(family - 1)));
     font.setPixelSize(pixelSize);
     return font;
 }
@@ -82,14 +68,14 @@ void BM_CountLabel(benchmark::State& state)
     state.counters["counted_MiB"] = double(counted) / (1024 * 1024);
 }
 
-// range(0) the kind of line, range(1) its characters, DejaVu Sans 18 px,
-// not underlined: its count against what making its layout takes
-// (the most the process held above what it held before) and what the
-// layout keeps.
+// range(0) the kind of line, range(1) its characters, range(2) the family
+// (LabelFont) at 18 px, not underlined: its count against what making its
+// layout takes (the most the process held above what it held before) and
+// what the layout keeps.
 void BM_LongLineMemoryAgainstItsCount(benchmark::State& state)
 {
     const QString text = LongText(int(state.range(0)), int(state.range(1)));
-    const QFont font = LabelFont(18);
+    const QFont font = LabelFont(18, int(state.range(2)));
     LabelLayout(text.left(64), font); // the fonts belong to the process
     const LabelMemoryNeed need = LabelMemoryNeed::Of(text, [&font] { return font; });
     constexpr double mib = 1024 * 1024;
@@ -147,9 +133,43 @@ void BM_CountLabelOfManyScripts(benchmark::State& state)
     state.counters["counted_MiB"] = double(counted) / (1024 * 1024);
 }
 
+// The labels of a project (bench::ProjectLabels), range(0), counted
+// together the first time, as opening the project counts them: what
+// BM_OpenLabels of OpenBench opens, whose opening it should take a small
+// part of. range(1) 1: after the labels' layouts were made, as the first
+// frame makes them, so that Qt has resolved the fonts they take: what the
+// count adds to what opening does anyway. Run each in a process of its own
+// (--benchmark_filter).
+void BM_CountProjectLabels(benchmark::State& state)
+{
+    std::vector<LabelMemoryNeed::Text> texts;
+    for (const bench::ProjectLabel& label : bench::ProjectLabels(int(state.range(0)))) {
+        QFont font(label.family);
+        font.setPixelSize(label.pixelSize);
+        texts.push_back({ label.text, font });
+    }
+    if (state.range(1) != 0)
+        for (const LabelMemoryNeed::Text& text : texts)
+            LabelLayout(text.text, text.font);
+    int64_t counted = 0;
+    for (auto _ : state) {
+        for (const LabelMemoryNeed& need : LabelMemoryNeed::OfEach(texts))
+            counted += need.kept + need.making;
+        benchmark::DoNotOptimize(counted);
+    }
+    state.counters["labels"] = double(texts.size());
+    state.counters["counted_MiB"] = double(counted) / (1024 * 1024);
+}
+
+BENCHMARK(BM_CountProjectLabels)
+    ->ArgNames({ "labels", "afterlayouts" })
+    ->ArgsProduct({ benchmark::CreateDenseRange(0, bench::kProjects - 1, 1), { 0, 1 } })
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_CountLabelsOfManyFamilies)
     ->ArgNames({ "labels", "onefamily" })
-    ->ArgsProduct({ { 1000 }, { 0, 1 } })
+    ->ArgsProduct({ { 1000, 10000 }, { 0, 1 } })
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -160,9 +180,10 @@ BENCHMARK(BM_CountLabel)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_LongLineMemoryAgainstItsCount)
-    ->ArgNames({ "kind", "chars" })
+    ->ArgNames({ "kind", "chars", "family" })
     ->ArgsProduct({ { kAlternatingFallbacks, kLatinHebrew, kWords, kEmojiVariations, kEmojiJoined },
-        { 1'000'000, 3'000'000, 6'000'000 } })
+        { 1'000'000, 3'000'000, 6'000'000 }, { 0 } })
+    ->ArgsProduct({ { kArabicWords }, { 1'000'000 }, { 0, 1, 2, 3, 4 } })
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -10,7 +10,9 @@
 // its first frame. Opening in the window should cost little more than that.
 // BM_NewLayerAmongMany names a new layer among as many others. BM_OpenLabels
 // opens projects whose labels make their memory count work (many families,
-// many scripts) and times the first label edit's check after it.
+// many scripts, many CJK lines in one family, a line of many blocks, Arabic
+// in a generic family, short labels) and times the first label edit's check
+// after it; BM_OpenLabelsInWindow opens those of short labels again and again.
 
 #include "app/App.h"
 #include "app/MainWindowProjectWindow.h"
@@ -114,13 +116,11 @@ QString Package(int layers)
     });
 }
 
-// Projects whose labels make the memory count work: 1,000 labels of 2,001
-// CJK ideographs in 50 families that fall back, at 10 to 39 pixels
-// (bench::CjkLine), or one label of letters of 144 scripts between
-// characters of no script (bench::ManyScriptsLine). Not read before it is
-// timed: the first opening in the process counts the labels first, as a
-// program just started does.
-enum Labels { kManyFamilies, kManyScripts };
+// Projects whose labels make the memory count work (bench::ProjectLabels):
+// many families, many scripts, many short labels, a few, CJK lines in one
+// family, a line of many blocks, a million Arabic characters. Not read
+// before it is timed: the first opening in the process counts the labels
+// first, as a program just started does.
 QString LabelPackage(int kind)
 {
     return Written(
@@ -130,18 +130,14 @@ QString LabelPackage(int kind)
             layer->mName = QStringLiteral("Labels");
             window.mMovie->AddLayer(layer);
             auto trip = TripSegment::Create(layer);
-            const int labels = kind == kManyFamilies ? 1000 : 1;
-            for (int i = 0; i < labels; ++i) {
+            int i = 0;
+            for (const bench::ProjectLabel& made : bench::ProjectLabels(kind)) {
                 trip->mPoints.push_back(Point::Create(trip, 20 + i % 680, 20 + i * 7 % 440));
                 VYLabel& label = *trip->mPoints.back()->mLabel;
-                if (kind == kManyFamilies) {
-                    label.mText = bench::CjkLine(i);
-                    label.mFont = bench::FamilyOf(i);
-                    label.SetFontSize(bench::PixelSizeOf(i));
-                } else {
-                    label.mText = bench::ManyScriptsLine();
-                    label.mFont = QStringLiteral("DejaVu Sans");
-                }
+                label.mText = made.text;
+                label.mFont = made.family;
+                label.SetFontSize(made.pixelSize);
+                ++i;
             }
         },
         false);
@@ -228,8 +224,26 @@ void BM_OpenLabels(benchmark::State& state)
 }
 BENCHMARK(BM_OpenLabels)
     ->ArgNames({ "labels", "firstedit" })
-    ->ArgsProduct({ { kManyFamilies, kManyScripts }, { 0, 1 } })
+    ->ArgsProduct({ { bench::kManyFamilies, bench::kManyScripts, bench::kShortLabels, bench::kFewLabels,
+                        bench::kCjkOneFamily, bench::kCjkOneFamilyTenThousand, bench::kManyBlocks, bench::kArabic },
+        { 0, 1 } })
     ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The projects of short labels (bench::kShortLabels, bench::kFewLabels)
+// opened again and again in one process, after one reading.
+void BM_OpenLabelsInWindow(benchmark::State& state)
+{
+    const QString package = LabelPackage(int(state.range(0)));
+    if (!package.isEmpty())
+        benchmark::DoNotOptimize(ReadIntoDocument(package));
+    OpenEach(state, package, true);
+}
+BENCHMARK(BM_OpenLabelsInWindow)
+    ->ArgName("labels")
+    ->Arg(bench::kShortLabels)
+    ->Arg(bench::kFewLabels)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
