@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <numeric>
@@ -57,8 +58,8 @@ constexpr int64_t kMeasuringBytes = 4 * 1024 * 1024;
 constexpr int kShapedItemLength = 4096;
 
 // What bounding a line's glyph runs needs to know of a character: its script,
-// its direction class and a few flags, worked out once for each character of
-// the Basic Multilingual Plane as it is first asked for.
+// its direction class and a few flags, worked out once for each character as
+// it is first asked for (in pages of 256 characters).
 class CharacterKinds
 {
 public:
@@ -91,15 +92,22 @@ public:
 
     explicit CharacterKinds(const QRawFont& font)
         : mFont(font)
-        , mKinds(0x10000)
+        , mPages(kPages)
     { }
+    ~CharacterKinds()
+    {
+        for (std::atomic<std::atomic<uint32_t>*>& page : mPages)
+            delete[] page.load(std::memory_order_relaxed);
+    }
+    CharacterKinds(const CharacterKinds&) = delete;
+    CharacterKinds& operator=(const CharacterKinds&) = delete;
     // Safe from any thread: a kind is worked out from the font alone, so
     // two threads that work out the same one store the same value.
     uint32_t Of(char32_t c) const
     {
-        if (c >= mKinds.size())
+        if (c > kLastCharacter)
             return Work(c);
-        std::atomic<uint32_t>& kind = mKinds[c];
+        std::atomic<uint32_t>& kind = PageOf(c)[c & 0xFF];
         uint32_t known = kind.load(std::memory_order_relaxed);
         if (!known) {
             known = Work(c);
@@ -109,6 +117,25 @@ public:
     }
 
 private:
+    // Kept for the planes that hold scripts and symbols, at most a
+    // megabyte; the others are worked out each time.
+    static constexpr char32_t kLastCharacter = 0x3FFFF;
+    static constexpr size_t kPages = (kLastCharacter >> 8) + 1;
+
+    // The kinds of the 256 characters around c, made on first use.
+    std::atomic<uint32_t>* PageOf(char32_t c) const
+    {
+        std::atomic<std::atomic<uint32_t>*>& slot = mPages[c >> 8];
+        std::atomic<uint32_t>* page = slot.load(std::memory_order_acquire);
+        if (page)
+            return page;
+        auto* fresh = new std::atomic<uint32_t>[256]();
+        if (slot.compare_exchange_strong(page, fresh, std::memory_order_acq_rel))
+            return fresh;
+        delete[] fresh;
+        return page;
+    }
+
     uint32_t Work(char32_t c) const
     {
         uint32_t kind = kKnown | uint32_t(QChar::script(c));
@@ -170,7 +197,7 @@ private:
     }
 
     const QRawFont mFont;
-    mutable std::vector<std::atomic<uint32_t>> mKinds;
+    mutable std::vector<std::atomic<std::atomic<uint32_t>*>> mPages;
 };
 
 // Where the direction of the text may change level, following the
@@ -340,7 +367,16 @@ char32_t CharacterAt(const QChar* data, int length, int& i)
 
 std::atomic<uint64_t> gFontsGeneration { 0 };
 std::atomic<uint64_t> gTextsCounted { 0 };
+std::atomic<uint64_t> gFontsResolved { 0 };
 std::atomic<bool> gShapeEachAlone { false };
+
+// One count at a time: the shapes kept, and the fonts they are kept for,
+// are the count's while it counts.
+std::mutex& CountMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
 
 // A line shaped as one line, left to right (characters that read right to
 // left keep their place among those that do not).
@@ -361,12 +397,10 @@ QTextLine ShapeLeftToRight(QTextLayout& layout)
 // The font Qt takes for a character of a line and the most glyphs it shapes
 // into, found by shaping it. Qt takes the label's font where it has the
 // character, else the first of the fallback fonts of the item's script that
-// has it: neighbours of one script and block may come from different fonts.
-// The shapes are kept for the process for the last fonts used, a bounded
-// number of characters in all (kKeptShapes), keyed by what makes Qt take a
-// font and shape a character: the family and the style, not the size, which
-// changes neither, nor decorations; all families that are not installed are
-// one (ShapedAs).
+// has it: neighbours of one script and block may come from different fonts. The shapes are kept for the process for the
+// last fonts used, a bounded number of pages of characters in all (kKeptPages), keyed by what makes Qt take a font and
+// shape a character: the family and the style, not the size, which changes neither, nor decorations; all families that
+// are not installed are one (ShapedAs). Used while the count's mutex (CountMutex) is held.
 class CharacterShapes
 {
 public:
@@ -375,7 +409,7 @@ public:
     struct Shape
     {
         uint16_t font = kUnknownFont;
-        uint16_t glyphs = 1;
+        uint16_t glyphs = 1; // 0: not known yet
     };
     // A character of a line in an item of that script (a FontScript); shape
     // is filled in.
@@ -385,15 +419,17 @@ public:
         int script;
         Shape shape;
     };
-    // The fonts kept, and the characters' shapes kept in all: about 40
-    // bytes each, so ten megabytes at most.
+    // The fonts kept, and the pages of shapes kept in all (a kilobyte each,
+    // 256 characters in items of one script): 8 MB at most.
     static constexpr size_t kKeptFonts = 8;
-    static constexpr size_t kKeptShapes = 256 * 1024;
+    static constexpr size_t kKeptPages = 8192;
 
     // The font a label's font is shaped as: at one size, without decorations,
     // and a family that is not installed as one name that is not either (Qt
     // takes the same fonts for all such families, but where a font
-    // configuration names one).
+    // configuration names one). Each is asked of Qt once while the fonts
+    // installed stay the same: Qt 6.4 runs the font configuration's
+    // substitutions at each such question.
     static QFont ShapedAs(const QFont& font)
     {
         QFont shaped = font;
@@ -401,29 +437,29 @@ public:
         shaped.setOverline(false);
         shaped.setStrikeOut(false);
         shaped.setPixelSize(kShapingPixels);
+        Registry& kept = Kept();
+        kept.Refresh();
+        if (const auto known = kept.resolved.find(shaped); known != kept.resolved.end())
+            return known->second;
+        ++gFontsResolved;
+        QFont resolved = shaped;
         if (!QFontDatabase::hasFamily(font.family())) {
             QFont missing = shaped;
             missing.setFamily(QStringLiteral("Voyent No Such Family"));
             if (QFontInfo(missing).family() == QFontInfo(shaped).family())
-                return missing;
+                resolved = missing;
         }
-        return shaped;
+        if (kept.resolved.size() >= kResolvedFonts)
+            kept.resolved.clear();
+        kept.resolved.emplace(shaped, resolved);
+        return resolved;
     }
 
     // The shapes of a font ShapedAs gave.
     static std::shared_ptr<CharacterShapes> For(const QFont& shaped)
     {
         Registry& kept = Kept();
-        const std::lock_guard lock(kept.mutex);
-        if (!kept.watching && qGuiApp) {
-            kept.watching = true;
-            // Fonts added to or removed from the application change what Qt takes.
-            QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] { ++gFontsGeneration; });
-        }
-        if (kept.generation != gFontsGeneration) {
-            kept.Drop(kept.fonts.size());
-            kept.generation = gFontsGeneration;
-        }
+        kept.Refresh();
         for (auto it = kept.fonts.begin(); it != kept.fonts.end(); ++it)
             if ((*it)->mFont == shaped) {
                 kept.fonts.splice(kept.fonts.begin(), kept.fonts, it);
@@ -434,33 +470,35 @@ public:
         return kept.fonts.front();
     }
 
-    // Lets go of the shapes kept.
+    // Lets go of the shapes kept and of the fonts resolved.
     static void Forget()
     {
         Registry& kept = Kept();
-        const std::lock_guard lock(kept.mutex);
         kept.Drop(kept.fonts.size());
+        kept.resolved.clear();
     }
 
     const CharacterKinds& Kinds() const { return mKinds; }
 
-    // Fills in the shape of each character asked for: those kept, and the
-    // others shaped, the characters of a script that are no marks and that
-    // the label's font lacks together, each as alone.
+    // The kept shapes of the 256 characters around c in items of that
+    // script (PageKey), a shape of no glyphs where not known; null where
+    // none is known.
+    static uint32_t PageKey(char32_t c, int script) { return uint32_t(script) << 16 | uint32_t(c >> 8); }
+    const Shape* Page(uint32_t key) const
+    {
+        const auto found = mPages.find(key);
+        return found == mPages.end() ? nullptr : found->second->shapes;
+    }
+
+    // Fills in the shape of each character asked for, none of them known
+    // yet, and keeps them: the characters of a script that may be shaped
+    // together (Together) in one layout, the others alone.
     void Find(std::vector<Asked>& asked)
     {
-        Registry& kept = Kept();
         std::vector<Asked*> unknown;
-        {
-            const std::lock_guard lock(kept.mutex);
-            for (Asked& a : asked)
-                if (const auto found = mShapes.find(Key(a.c, a.script)); found != mShapes.end())
-                    a.shape = found->second;
-                else
-                    unknown.push_back(&a);
-        }
-        if (unknown.empty())
-            return;
+        unknown.reserve(asked.size());
+        for (Asked& a : asked)
+            unknown.push_back(&a);
         std::stable_sort(
             unknown.begin(), unknown.end(), [](const Asked* a, const Asked* b) { return a->script < b->script; });
         std::vector<Asked*> together;
@@ -479,23 +517,16 @@ public:
                     std::vector<Asked*>(together.begin() + ptrdiff_t(done),
                         together.begin() + ptrdiff_t(std::min(done + kTogether, together.size()))));
         }
-        const std::lock_guard lock(kept.mutex);
-        if (!kept.Holds(this))
-            return; // no longer kept: the shapes serve this count alone
-        for (const Asked* a : unknown) {
-            if (kept.shapes >= kKeptShapes && !kept.Drop(1, this))
-                break;
-            if (mShapes.emplace(Key(a->c, a->script), a->shape).second)
-                ++kept.shapes;
-        }
+        for (const Asked& a : asked)
+            if (Shape* page = PageToKeep(PageKey(a.c, a.script)))
+                page[a.c & 0xFF] = a.shape;
     }
 
     // Whether that font (kOwnFont or a fallback font found) has c.
-    bool Has(uint16_t font, char32_t c)
+    bool Has(uint16_t font, char32_t c) const
     {
         if (font == kOwnFont)
             return mKinds.Of(c) & CharacterKinds::kInFont;
-        const std::lock_guard lock(Kept().mutex);
         return font <= mFallbacks.size() && mFallbacks[font - 1].supportsCharacter(c);
     }
 
@@ -507,17 +538,37 @@ private:
     static constexpr size_t kTogether = 2048;
     // The fonts FontId knows without reading their faces.
     static constexpr size_t kSeenFonts = 64;
+    // The fonts ShapedAs keeps what it resolved them to for.
+    static constexpr size_t kResolvedFonts = 256;
 
-    // The fonts kept, the latest used first. Its mutex also guards each kept
-    // font's shapes and fallback fonts.
+    struct ShapesPage
+    {
+        Shape shapes[256];
+    };
+
+    // The fonts kept, the latest used first, and the fonts resolved.
     struct Registry
     {
-        std::mutex mutex;
         std::list<std::shared_ptr<CharacterShapes>> fonts;
-        size_t shapes = 0;
+        size_t pages = 0;
+        std::map<QFont, QFont> resolved;
         uint64_t generation = 0;
         bool watching = false;
 
+        // Lets go of what the fonts installed before gave.
+        void Refresh()
+        {
+            if (!watching && qGuiApp) {
+                watching = true;
+                // Fonts added to or removed from the application change what Qt takes.
+                QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] { ++gFontsGeneration; });
+            }
+            if (generation != gFontsGeneration) {
+                Drop(fonts.size());
+                resolved.clear();
+                generation = gFontsGeneration;
+            }
+        }
         bool Holds(const CharacterShapes* font) const
         {
             return std::any_of(fonts.begin(), fonts.end(), [font](const auto& kept) { return kept.get() == font; });
@@ -531,7 +582,7 @@ private:
                 --it;
                 if (it->get() == inUse)
                     continue;
-                shapes -= (*it)->mShapes.size();
+                pages -= (*it)->mPages.size();
                 it = fonts.erase(it);
                 dropped = true;
                 --n;
@@ -552,7 +603,26 @@ private:
         , mOwnFace(Face(mOwn))
     { }
 
-    static uint64_t Key(char32_t c, int script) { return uint64_t(script) << 32 | c; }
+    // The page to keep a shape in, made where the bound allows: the fonts
+    // used least recently are let go for it; null where even so it does
+    // not (the shape serves the line it was found for alone).
+    Shape* PageToKeep(uint32_t key)
+    {
+        if (const auto found = mPages.find(key); found != mPages.end())
+            return found->second->shapes;
+        if (mPages.size() >= kKeptPages)
+            return nullptr;
+        Registry& kept = Kept();
+        const bool held = kept.Holds(this);
+        while (held && kept.pages >= kKeptPages)
+            if (!kept.Drop(1, this))
+                return nullptr;
+        auto page = std::make_unique<ShapesPage>();
+        std::fill(std::begin(page->shapes), std::end(page->shapes), Shape { kUnknownFont, 0 });
+        if (held)
+            ++kept.pages;
+        return mPages.emplace(key, std::move(page)).first->second->shapes;
+    }
 
     // Whether c may be shaped together with others (ShapedTogether): the
     // label's font lacks it, and it is no mark (which would take what is
@@ -717,7 +787,6 @@ private:
     {
         if (raw == mOwn)
             return kOwnFont;
-        const std::lock_guard lock(Kept().mutex);
         for (const auto& [seen, id] : mSeen)
             if (seen == raw)
                 return id;
@@ -758,11 +827,64 @@ private:
     std::vector<QRawFont> mFallbacks; // font i + 1, one of each face
     std::vector<QByteArray> mFallbackFaces;
     std::vector<std::pair<QRawFont, uint16_t>> mSeen; // fonts met last, with their faces' ids
-    std::unordered_map<uint64_t, Shape> mShapes;
+    std::unordered_map<uint32_t, std::unique_ptr<ShapesPage>> mPages; // by PageKey
 };
 
-// The shapes one line's characters take, each asked for once: first every
-// character that needs one is asked for, then all are found at once.
+// Where in a list each of a few keys is, found by open addressing.
+class KeyIndex
+{
+public:
+    // Adds key at place; false where it was there already.
+    bool Add(uint64_t key, uint32_t place)
+    {
+        if (2 * (mCount + 1) > mKeys.size())
+            Grow();
+        size_t slot = Slot(key);
+        while (mKeys[slot] != kEmpty) {
+            if (mKeys[slot] == key)
+                return false;
+            slot = (slot + 1) & (mKeys.size() - 1);
+        }
+        mKeys[slot] = key;
+        mPlaces[slot] = place;
+        ++mCount;
+        return true;
+    }
+    // The place of a key added before.
+    uint32_t At(uint64_t key) const
+    {
+        size_t slot = Slot(key);
+        while (mKeys[slot] != key)
+            slot = (slot + 1) & (mKeys.size() - 1);
+        return mPlaces[slot];
+    }
+
+private:
+    static constexpr uint64_t kEmpty = ~uint64_t(0);
+    size_t Slot(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - mBits)); }
+    void Grow()
+    {
+        std::vector<uint64_t> keys(size_t(1) << ++mBits, kEmpty);
+        std::vector<uint32_t> places(keys.size());
+        keys.swap(mKeys);
+        places.swap(mPlaces);
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (keys[i] != kEmpty) {
+                size_t slot = Slot(keys[i]);
+                while (mKeys[slot] != kEmpty)
+                    slot = (slot + 1) & (mKeys.size() - 1);
+                mKeys[slot] = keys[i];
+                mPlaces[slot] = places[i];
+            }
+    }
+    std::vector<uint64_t> mKeys;
+    std::vector<uint32_t> mPlaces;
+    size_t mCount = 0;
+    int mBits = 5;
+};
+
+// The shapes one line's characters take: first every character that needs
+// one is asked for, then those not kept are found at once, each once.
 class LineShapes
 {
 public:
@@ -771,38 +893,46 @@ public:
     { }
     void Ask(char32_t c, int script)
     {
-        const uint64_t key = Key(c, script);
-        Recent& recent = mRecent[Slot(key)];
-        if (recent.key == key)
-            return;
-        const auto [at, added] = mIndex.try_emplace(key, uint32_t(mAsked.size()));
-        if (added)
+        if (!Kept(c, script) && mIndex.Add(Key(c, script), uint32_t(mAsked.size())))
             mAsked.push_back({ c, script, {} });
-        recent = { key, at->second };
     }
-    void Find() { mShapes.Find(mAsked); }
+    void Find()
+    {
+        if (!mAsked.empty())
+            mShapes.Find(mAsked);
+        mPageKey = kNoPage;
+    }
     // c in an item of that script, asked for before Find.
     CharacterShapes::Shape Of(char32_t c, int script)
     {
-        const uint64_t key = Key(c, script);
-        Recent& recent = mRecent[Slot(key)];
-        if (recent.key != key)
-            recent = { key, mIndex.at(key) };
-        return mAsked[recent.index].shape;
+        CharacterShapes::Shape shape;
+        if (Kept(c, script, &shape))
+            return shape;
+        return mAsked[mIndex.At(Key(c, script))].shape;
     }
 
 private:
+    static constexpr uint32_t kNoPage = ~uint32_t(0);
     static uint64_t Key(char32_t c, int script) { return uint64_t(script) << 32 | c; }
-    static size_t Slot(uint64_t key) { return size_t((key ^ (key >> 29)) & 255); }
-    struct Recent
+    // Whether the shape is kept; the page last read is read again at once.
+    bool Kept(char32_t c, int script, CharacterShapes::Shape* shape = nullptr)
     {
-        uint64_t key = ~uint64_t(0);
-        uint32_t index = 0;
-    };
+        const uint32_t key = CharacterShapes::PageKey(c, script);
+        if (key != mPageKey) {
+            mPageKey = key;
+            mPage = mShapes.Page(key);
+        }
+        if (!mPage || mPage[c & 0xFF].glyphs == 0)
+            return false;
+        if (shape)
+            *shape = mPage[c & 0xFF];
+        return true;
+    }
     CharacterShapes& mShapes;
     std::vector<CharacterShapes::Asked> mAsked;
-    std::unordered_map<uint64_t, uint32_t> mIndex;
-    Recent mRecent[256];
+    KeyIndex mIndex;
+    uint32_t mPageKey = kNoPage;
+    const CharacterShapes::Shape* mPage = nullptr;
 };
 
 // The script of the item Qt puts each character of a line in, as it
@@ -957,9 +1087,25 @@ int64_t RunsBound(
     return std::min<int64_t>(length, 1 + length / kShapedItemLength + starts + levels.BetweenStarts());
 }
 
+// Whether a line of the text is long enough for its characters' fonts to
+// matter.
+bool HasLongLine(const QString& text)
+{
+    if (text.size() <= LabelLayout::kLongLine)
+        return false;
+    for (int offset = 0; offset >= 0;) {
+        int next = -1;
+        if (LabelLayout::LineEnd(text, offset, &next) - offset > LabelLayout::kLongLine)
+            return true;
+        offset = next;
+    }
+    return false;
+}
+
 // A label's count; font is asked for only when a line is long enough for its
-// characters' fonts to matter.
-LabelMemoryNeed Count(const QString& text, const std::function<QFont()>& font)
+// characters' fonts to matter, and then shapedAs where given tells what
+// CharacterShapes::ShapedAs gives for it. The count's mutex is held.
+LabelMemoryNeed Count(const QString& text, const std::function<QFont()>& font, const QFont* shapedAs = nullptr)
 {
     ++gTextsCounted;
     LabelMemoryNeed need;
@@ -977,7 +1123,9 @@ LabelMemoryNeed Count(const QString& text, const std::function<QFont()>& font)
         if (length > LabelLayout::kLongLine) {
             if (!shown) {
                 shown = font();
-                shapes = CharacterShapes::For(gShapeEachAlone ? *shown : CharacterShapes::ShapedAs(*shown));
+                shapes = CharacterShapes::For(gShapeEachAlone ? *shown
+                        : shapedAs                            ? *shapedAs
+                                                              : CharacterShapes::ShapedAs(*shown));
             }
             const CharacterKinds& kinds = shapes->Kinds();
             bool lacking = false;
@@ -1053,32 +1201,42 @@ LabelMemoryNeed Count(const QString& text, const std::function<QFont()>& font)
 
 LabelMemoryNeed LabelMemoryNeed::Of(const QString& text, const std::function<QFont()>& font)
 {
+    const std::lock_guard lock(CountMutex());
     return Count(text, font);
 }
 
 std::vector<LabelMemoryNeed> LabelMemoryNeed::OfEach(const std::vector<Text>& texts)
 {
+    const std::lock_guard lock(CountMutex());
     // Counted by the font they are shaped as: while one font's texts are
     // counted its shapes are kept, so each character is shaped once
-    // however many fonts the texts take turns in.
-    std::vector<QFont> shapedAs;
-    shapedAs.reserve(texts.size());
-    for (const Text& text : texts)
-        shapedAs.push_back(CharacterShapes::ShapedAs(text.font));
+    // however many fonts the texts take turns in. Only the fonts of texts
+    // with a long line are resolved (each once); the others need none.
+    std::vector<std::optional<QFont>> shapedAs(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (!gShapeEachAlone && HasLongLine(texts[i].text))
+            shapedAs[i] = CharacterShapes::ShapedAs(texts[i].font);
     std::vector<size_t> order(texts.size());
     std::iota(order.begin(), order.end(), size_t(0));
     std::stable_sort(order.begin(), order.end(), [&shapedAs](size_t a, size_t b) { return shapedAs[a] < shapedAs[b]; });
     std::vector<LabelMemoryNeed> needs(texts.size());
     for (const size_t i : order)
-        needs[i] = Count(texts[i].text, [&texts, i] { return texts[i].font; });
+        needs[i] = Count(
+            texts[i].text, [&texts, i] { return texts[i].font; }, shapedAs[i] ? &*shapedAs[i] : nullptr);
     return needs;
 }
 
 void LabelMemoryNeed::ShapeEachAlone(bool alone)
 {
+    const std::lock_guard lock(CountMutex());
     gShapeEachAlone = alone;
     // As after a change of the fonts installed, but for the kept counts.
     CharacterShapes::Forget();
+}
+
+uint64_t LabelMemoryNeed::FontsResolved()
+{
+    return gFontsResolved;
 }
 
 uint64_t LabelMemoryNeed::TextsCounted()

@@ -34,11 +34,17 @@ struct LabelMemoryNeed
     static std::vector<LabelMemoryNeed> OfEach(const std::vector<Text>& texts);
     // For tests: from now on each character is shaped by itself in the
     // label's font as it is (the plain path, where alone), or as the count
-    // does; either way the shapes kept so far are let go.
+    // does; either way the shapes kept so far, and the fonts resolved, are
+    // let go.
     static void ShapeEachAlone(bool alone);
     // How many texts the process has counted (Of, and each of OfEach's),
     // for tests that a count made once serves until what it counts changes.
     static uint64_t TextsCounted();
+    // How many fonts the count has asked Qt which family it takes for (one
+    // for each font, whatever its size or decorations, while the fonts
+    // installed stay the same), for tests that a label without a long line,
+    // or whose font was asked for before, costs no font matching.
+    static uint64_t FontsResolved();
     // Changes when the fonts Qt may take change (fonts added to or removed
     // from the application): a count made before may differ now.
     static uint64_t FontsGeneration();

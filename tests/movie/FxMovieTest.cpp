@@ -1,6 +1,7 @@
 #include "movie/FxMovie.h"
 #include "model/BackgroundSegment.h"
 #include "model/Icon.h"
+#include "model/LabelLayout.h"
 #include "model/LabelMemoryNeed.h"
 #include "model/Layer.h"
 #include "model/MapKeySegment.h"
@@ -319,6 +320,59 @@ TEST(FxMovie, TakingAReadProjectKeepsItsLabelsCounts)
     EXPECT_EQ(LabelMemoryNeed::TextsCounted(), texts) << "the labels were counted again";
     EXPECT_EQ(check(QStringLiteral("Port Alba")), QString());
     EXPECT_EQ(LabelMemoryNeed::TextsCounted(), texts + 1) << "only the text typed is counted";
+}
+
+// Reading a project counts its labels' memory: a label without a line long
+// enough for its characters' fonts to matter (empty, short, or of short
+// lines) asks Qt for no font, and each font of the long ones is asked for
+// once, whatever its size or decorations, however many labels take it and
+// however often the project is read.
+TEST(FxMovie, ReadingAProjectAsksForEachFontOfItsLongLabelsOnce)
+{
+    struct Labels
+    {
+        int count;
+        QString text;
+        const char* family;
+        int size;
+        bool bold;
+        bool underline;
+    };
+    const QString shortLines = QStringLiteral("Port Alba\r").repeated(300);
+    const QString longLine = QString::fromUtf16(u"Harbour \u05E9\u05DC\u05D5\u05DD \u2980 ").repeated(150);
+    const Labels labels[] = {
+        { 300, QString(), "System", 18, false, false },
+        { 100, QStringLiteral("Port Alba"), "DejaVu Serif", 30, true, true },
+        { 100, QStringLiteral("Lighthouse"), "Fam3", 12, false, false },
+        { 20, shortLines, "sans-serif", 24, false, false },
+        { 10, longLine, "DejaVu Serif", 12, false, false },
+        { 10, longLine, "DejaVu Serif", 40, false, true },
+        { 10, longLine, "Fam3", 14, true, false },
+        { 10, longLine, "Fam41", 20, true, false },
+    };
+    constexpr uint64_t kLongLabelFonts = 3; // DejaVu Serif, Fam3 bold, Fam41 bold
+    ASSERT_GT(longLine.size(), LabelLayout::kLongLine);
+    ASSERT_LT(QStringLiteral("Port Alba").size() + 1, LabelLayout::kLongLine);
+    // Fonts asked for by tests before are asked for again.
+    LabelMemoryNeed::ShapeEachAlone(false);
+    const uint64_t before = LabelMemoryNeed::FontsResolved();
+    for (int reading = 0; reading < 2; ++reading) {
+        FakeProjectWindow w(1920, 1080);
+        auto trip = TripSegment::Create(NewLayer(w, "Labels"));
+        trip->mIcon = nullptr;
+        for (const Labels& row : labels)
+            for (int i = 0; i < row.count; ++i) {
+                trip->mPoints.push_back(Point::Create(trip, i % 1000, 100));
+                VYLabel& label = *trip->mPoints.back()->mLabel;
+                label.mText = row.text;
+                label.mFont = QString::fromLatin1(row.family);
+                label.SetFontSize(row.size);
+                label.mBold = row.bold;
+                label.mUnderline = row.underline;
+            }
+        EXPECT_TRUE(w.mMovie->DrawingBudgetRefusal().isEmpty());
+        EXPECT_EQ(LabelMemoryNeed::FontsResolved() - before, kLongLabelFonts) << "reading " << reading;
+    }
 }
 
 TEST(FxMovie, CompressionTestPictureIsTheBackdropWithTheLastLayersIconInItsMiddle)
