@@ -395,12 +395,16 @@ QTextLine ShapeLeftToRight(QTextLayout& layout)
 }
 
 // The font Qt takes for a character of a line and the most glyphs it shapes
-// into, found by shaping it. Qt takes the label's font where it has the
-// character, else the first of the fallback fonts of the item's script that
-// has it: neighbours of one script and block may come from different fonts. The shapes are kept for the process for the
-// last fonts used, a bounded number of pages of characters in all (kKeptPages), keyed by what makes Qt take a font and
-// shape a character: the family and the style, not the size, which changes neither, nor decorations; all families that
-// are not installed are one (ShapedAs). Used while the count's mutex (CountMutex) is held.
+// into, found by shaping it. Qt takes the first font of the item's script
+// where it has the character (the label's font, but for a script Qt takes
+// another font first for), else the first of the fallback fonts of the
+// script that has it: neighbours of one script and block may come from
+// different fonts. The shapes are kept for the process for the last fonts
+// used, a bounded number of pages of characters in all (kKeptPages), keyed
+// by what makes Qt take a font and shape a character: the family and the
+// style, not the size, which changes neither, nor decorations; all families
+// that are not installed are one (ShapedAs). Used while the count's mutex
+// (CountMutex) is held.
 class CharacterShapes
 {
 public:
@@ -480,6 +484,28 @@ public:
 
     const CharacterKinds& Kinds() const { return mKinds; }
 
+    // Whether Qt takes the label's font first for characters in items of
+    // that script (a FontScript), as it does for an installed family: for
+    // a script that needs its font's OpenType tables, or a family that is
+    // not installed, it may take another (the font of a space in an item
+    // of the script tells). Then every character there is shaped to find
+    // its font, those of the label's font too.
+    bool OwnFirst(int script)
+    {
+        if (script <= QChar::Script_Common || size_t(script) >= mOwnFirst.size())
+            return true;
+        int8_t& known = mOwnFirst[size_t(script)];
+        if (known < 0) {
+            const char32_t letter = ScriptLetter(script);
+            const QString text = QString::fromUcs4(&letter, letter ? 1 : 0) + QLatin1Char(' ');
+            QTextLayout layout(text, mFont);
+            const QTextLine line = LabelLine::ShapeOneLine(layout);
+            const QList<QGlyphRun> runs = line.isValid() ? line.glyphRuns(int(text.size() - 1), 1) : QList<QGlyphRun>();
+            known = runs.isEmpty() || FontId(runs.front().rawFont()) == kOwnFont ? 1 : 0;
+        }
+        return known == 1;
+    }
+
     // The kept shapes of the 256 characters around c in items of that
     // script (PageKey), a shape of no glyphs where not known; null where
     // none is known.
@@ -507,7 +533,7 @@ public:
             together.clear();
             for (to = from; to < unknown.size() && unknown[to]->script == script; ++to) {
                 Asked& a = *unknown[to];
-                if (Together(a.c) && !gShapeEachAlone)
+                if (Together(a.c, a.script) && !gShapeEachAlone)
                     together.push_back(&a);
                 else
                     a.shape = Work(a.c, a.script);
@@ -601,6 +627,7 @@ private:
         , mOwn(QRawFont::fromFont(font))
         , mKinds(mOwn)
         , mOwnFace(Face(mOwn))
+        , mOwnFirst(size_t(QChar::ScriptCount), int8_t(-1))
     { }
 
     // The page to keep a shape in, made where the bound allows: the fonts
@@ -624,29 +651,33 @@ private:
         return mPages.emplace(key, std::move(page)).first->second->shapes;
     }
 
-    // Whether c may be shaped together with others (ShapedTogether): the
-    // label's font lacks it, and it is no mark (which would take what is
-    // before it), no tab or object (an item of its own), and shapes into no
+    // Whether c may be shaped together with others (ShapedTogether) in an
+    // item of that script: it is no mark (which would take what is before
+    // it), no tab or object (an item of its own), and shapes into no
     // space's glyph as a format character or a space may (HarfBuzz draws
-    // those the font lacks so).
-    bool Together(char32_t c) const
+    // those the font lacks so); nor is it of the label's font where Qt
+    // takes that first, or where it may be drawn as its parts (it counts
+    // the glyphs it shapes into alone).
+    bool Together(char32_t c, int script)
     {
-        constexpr uint32_t kApart
-            = CharacterKinds::kMark | CharacterKinds::kInFont | CharacterKinds::kOwnItem | CharacterKinds::kFormat;
-        return !(mKinds.Of(c) & kApart) && QChar::category(c) != QChar::Separator_Space;
+        const uint32_t kind = mKinds.Of(c);
+        if ((kind & CharacterKinds::kInFont) && (OwnFirst(script) || (kind & CharacterKinds::kShaped)))
+            return false;
+        constexpr uint32_t kApart = CharacterKinds::kMark | CharacterKinds::kOwnItem | CharacterKinds::kFormat;
+        return !(kind & kApart) && QChar::category(c) != QChar::Separator_Space;
     }
 
     Shape Work(char32_t c, int script)
     {
         const QString alone = QString::fromUcs4(&c, 1);
         Shape shape = Shaped(alone, 0, int(alone.size()));
-        const bool own = mKinds.Of(c) & CharacterKinds::kInFont;
+        const bool own = (mKinds.Of(c) & CharacterKinds::kInFont) && OwnFirst(script);
         if (own)
             shape.font = kOwnFont;
         if (own || script == AloneScript(c))
             return shape;
         // A character of no script, or a mark, in an item of another script:
-        // it comes from that script's fallback fonts.
+        // it comes from that script's fonts.
         const char32_t letter = ScriptLetter(script);
         const QString after = QString::fromUcs4(&letter, 1) + alone;
         const Shape there = Shaped(after, int(after.size() - alone.size()), int(alone.size()));
@@ -827,6 +858,7 @@ private:
     std::vector<QRawFont> mFallbacks; // font i + 1, one of each face
     std::vector<QByteArray> mFallbackFaces;
     std::vector<std::pair<QRawFont, uint16_t>> mSeen; // fonts met last, with their faces' ids
+    std::vector<int8_t> mOwnFirst; // by script: 1 yes, 0 no, -1 not known yet
     std::unordered_map<uint32_t, std::unique_ptr<ShapesPage>> mPages; // by PageKey
 };
 
@@ -965,13 +997,40 @@ private:
     int mScript = QChar::Script_Common;
 };
 
-// The script a character needing a shape is shaped in: that of its item, but
-// for a character of the label's font, which Qt takes whatever the script,
-// and which is shaped alone.
-int ShapedScript(char32_t c, uint32_t kind, const ItemScripts& items)
+// Whether a character is taken from the label's font, and the script it is
+// shaped in where it needs a shape: Qt takes the label's font for a
+// character it has, whatever the script, where it takes the label's font
+// first for the item's script (then it is shaped alone); else the
+// character's font is found in an item of that script.
+class ItemFonts
 {
-    return kind & CharacterKinds::kInFont ? AloneScript(c) : items.Script();
-}
+public:
+    explicit ItemFonts(CharacterShapes& shapes)
+        : mShapes(shapes)
+    { }
+    // c, of that kind, in an item of that script (a FontScript).
+    void Next(char32_t c, uint32_t kind, int script)
+    {
+        if (script != mScript) {
+            mScript = script;
+            mOwnFirst = mShapes.OwnFirst(script);
+        }
+        mOwn = (kind & CharacterKinds::kInFont) && mOwnFirst;
+        mShaped = (kind & CharacterKinds::kShaped) || !mOwn;
+        mShapedScript = mOwn ? AloneScript(c) : script;
+    }
+    bool Own() const { return mOwn; }
+    bool Shaped() const { return mShaped; }
+    int ShapedScript() const { return mShapedScript; }
+
+private:
+    CharacterShapes& mShapes;
+    int mScript = -1;
+    bool mOwnFirst = true;
+    bool mOwn = true;
+    bool mShaped = false;
+    int mShapedScript = QChar::Script_Common;
+};
 
 // The font of a character, or the two it may be drawn from.
 struct Fonts
@@ -1001,12 +1060,14 @@ int64_t RunsBound(
     LineShapes line(shapes);
     {
         ItemScripts items(data, length, kinds);
+        ItemFonts fonts(shapes);
         for (int i = 0; i < length; ++i) {
             const char32_t c = CharacterAt(data, length, i);
             const uint32_t kind = kinds.Of(c);
             items.Next(kind);
-            if (kind & CharacterKinds::kShaped)
-                line.Ask(c, ShapedScript(c, kind, items));
+            fonts.Next(c, kind, items.Script());
+            if (fonts.Shaped())
+                line.Ask(c, fonts.ShapedScript());
         }
     }
     line.Find();
@@ -1015,6 +1076,7 @@ int64_t RunsBound(
     int64_t starts = 0;
     LevelChanges levels(QStringView(data, length).isRightToLeft());
     ItemScripts items(data, length, kinds);
+    ItemFonts itemFonts(shapes);
     int lineScript = QChar::Script_Unknown;
     bool first = true;
     bool ownBefore = false;
@@ -1027,6 +1089,7 @@ int64_t RunsBound(
         const char32_t c = CharacterAt(data, length, i);
         const uint32_t kind = kinds.Of(c);
         items.Next(kind);
+        itemFonts.Next(c, kind, items.Script());
         // A tab or an object is an item of its own, which gives no run.
         const bool own = kind & CharacterKinds::kOwnItem;
         bool start = ownBefore && !own;
@@ -1040,10 +1103,10 @@ int64_t RunsBound(
                 start = true;
             lineScript = script;
         }
-        const bool inFont = kind & CharacterKinds::kInFont;
+        const bool inFont = itemFonts.Own();
         uint16_t font = CharacterShapes::kOwnFont;
-        if (kind & CharacterKinds::kShaped) {
-            const CharacterShapes::Shape shape = line.Of(c, ShapedScript(c, kind, items));
+        if (itemFonts.Shaped()) {
+            const CharacterShapes::Shape shape = line.Of(c, itemFonts.ShapedScript());
             if (!inFont)
                 font = shape.font;
             *moreGlyphs += std::max(0, int(shape.glyphs) - (i - at + 1));

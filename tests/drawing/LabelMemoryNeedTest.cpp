@@ -178,7 +178,8 @@ TEST(LabelMemoryNeed, ACountHoldsRandomLinesOfManyBlocks)
 // underlined line may be kept whole, reach 2.25), emoji with variation
 // selectors and joined sequences too, as a label shows them, not underlined
 // (underlined, one font's line counted as kept whole, they reach 2.3 to 2.6
-// as the heap goes).
+// as the heap goes), and Arabic words in generic families and one not
+// installed, which with a desktop's fonts resolve to a font without Arabic.
 TEST(LabelMemoryNeed, LabelsAProjectMayHoldAreCountedWithinTwiceWhatTheyTake)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -192,9 +193,17 @@ TEST(LabelMemoryNeed, LabelsAProjectMayHoldAreCountedWithinTwiceWhatTheyTake)
         { "DejaVu Math TeX Gyre", u"\u0310\u0301\u0302\u0303" },
         { "DejaVu Sans", u"\u2980\u2900" },
     };
-    const RepeatedUnit emoji[] = {
+    // Emoji, and Arabic words in families Qt resolves by the fonts installed:
+    // with a desktop's fonts the generic ones and one not installed resolve
+    // to Noto Sans, which has no Arabic, and Qt takes another font first for
+    // Arabic text, its spaces too.
+    const RepeatedUnit notUnderlined[] = {
         { "DejaVu Sans", u"\u2764\uFE0F\u263A\uFE0E\u2764\uFE0E\u263A\uFE0F" },
         { "DejaVu Sans", u"\U0001F468\u200D\U0001F469\u200D\U0001F467\U0001F3F3\uFE0F\u200D\U0001F308" },
+        { "sans-serif", u"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 " },
+        { "serif", u"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 " },
+        { "monospace", u"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 " },
+        { "Fam7", u"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 " },
     };
     const auto check = [](const RepeatedUnit& c, bool underline) {
         SCOPED_TRACE(QString::fromUtf16(c.unit).toStdString() + " " + c.family);
@@ -204,7 +213,7 @@ TEST(LabelMemoryNeed, LabelsAProjectMayHoldAreCountedWithinTwiceWhatTheyTake)
     };
     for (const auto& c : cases)
         check(c, true);
-    for (const auto& c : emoji)
+    for (const auto& c : notUnderlined)
         check(c, false);
 }
 
@@ -253,11 +262,12 @@ TEST(LabelMemoryNeed, ShapingTogetherAndSharingFontsCountAsShapingEachAlone)
         font.setItalic(below(4) == 0);
         texts.push_back({ text, font });
     }
-    const auto equal = [](const std::vector<LabelMemoryNeed>& a, const std::vector<LabelMemoryNeed>& b) {
+    const auto equal = [&texts](const std::vector<LabelMemoryNeed>& a, const std::vector<LabelMemoryNeed>& b) {
         for (size_t i = 0; i < a.size(); ++i)
             if (a[i].kept != b[i].kept || a[i].making != b[i].making)
-                return ::testing::AssertionFailure() << "text " << i << ": " << a[i].kept << " kept, " << a[i].making
-                                                     << " making against " << b[i].kept << ", " << b[i].making;
+                return ::testing::AssertionFailure()
+                    << "text " << i << " (" << texts[i].font.toString().toStdString() << "): " << a[i].kept << " kept, "
+                    << a[i].making << " making against " << b[i].kept << ", " << b[i].making;
         return ::testing::AssertionSuccess();
     };
 
