@@ -11,6 +11,7 @@
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QRawFont>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <algorithm>
 #include <atomic>
@@ -76,6 +77,10 @@ public:
         // decomposition may be drawn as its parts): its font and glyphs are
         // found by shaping it (CharacterShapes).
         kShaped = 0x10000,
+        // Extends the character before it into one grapheme, as a mark does
+        // (an emoji's skin tone, a halfwidth sound mark): HarfBuzz shapes it
+        // with what is before it.
+        kExtends = 0x20000,
     };
     // Direction classes, as the bidirectional algorithm sorts them for levels.
     enum : uint16_t {
@@ -193,6 +198,14 @@ private:
         }
         if (c == u'\t' || c == 0xFFFC)
             kind |= kOwnItem;
+        if (c >= 0x80 && !(kind & kMark)) {
+            const char32_t pair[] = { U'a', c };
+            const QString text = QString::fromUcs4(pair, 2);
+            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+            graphemes.setPosition(1);
+            if (!graphemes.isAtBoundary())
+                kind |= kExtends;
+        }
         return kind;
     }
 
@@ -518,7 +531,8 @@ public:
 
     // Fills in the shape of each character asked for, none of them known
     // yet, and keeps them: the characters of a script that may be shaped
-    // together (Together) in one layout, the others alone.
+    // together (Together) in one layout, or each by itself where each
+    // character is shaped alone (ShapeEachAlone), the others alone.
     void Find(std::vector<Asked>& asked)
     {
         std::vector<Asked*> unknown;
@@ -533,10 +547,12 @@ public:
             together.clear();
             for (to = from; to < unknown.size() && unknown[to]->script == script; ++to) {
                 Asked& a = *unknown[to];
-                if (Together(a.c, a.script) && !gShapeEachAlone)
-                    together.push_back(&a);
-                else
+                if (!Together(a.c, a.script))
                     a.shape = Work(a.c, a.script);
+                else if (gShapeEachAlone)
+                    ShapeTogether(script, { &a });
+                else
+                    together.push_back(&a);
             }
             for (size_t done = 0; done < together.size(); done += kTogether)
                 ShapeTogether(script,
@@ -663,7 +679,8 @@ private:
         const uint32_t kind = mKinds.Of(c);
         if ((kind & CharacterKinds::kInFont) && (OwnFirst(script) || (kind & CharacterKinds::kShaped)))
             return false;
-        constexpr uint32_t kApart = CharacterKinds::kMark | CharacterKinds::kOwnItem | CharacterKinds::kFormat;
+        constexpr uint32_t kApart
+            = CharacterKinds::kMark | CharacterKinds::kExtends | CharacterKinds::kOwnItem | CharacterKinds::kFormat;
         return !(kind & kApart) && QChar::category(c) != QChar::Separator_Space;
     }
 
@@ -713,16 +730,16 @@ private:
     }
 
     // Shapes the characters of that script together where their glyphs can
-    // be told apart, else in halves, each alone in the end: what keeps them
-    // from being told apart (a character that shapes into more glyphs where
-    // all glyphs are alike) costs a few more shapings for each.
+    // be told apart, else in halves, each by itself in the end (as where
+    // each is shaped by itself), and alone where even so they cannot: what
+    // keeps them from being told apart (a character that shapes into more
+    // glyphs where all glyphs are alike) costs a few more shapings for each.
     void ShapeTogether(int script, const std::vector<Asked*>& asked)
     {
-        if (asked.size() > 1 && ShapedTogether(script, asked))
+        if (asked.empty() || ShapedTogether(script, asked))
             return;
-        if (asked.size() <= 2) {
-            for (Asked* a : asked)
-                a->shape = Work(a->c, a->script);
+        if (asked.size() == 1) {
+            asked.front()->shape = Work(asked.front()->c, asked.front()->script);
             return;
         }
         const auto half = asked.begin() + ptrdiff_t(asked.size() / 2);

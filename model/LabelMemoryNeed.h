@@ -32,10 +32,10 @@ struct LabelMemoryNeed
         QFont font;
     };
     static std::vector<LabelMemoryNeed> OfEach(const std::vector<Text>& texts);
-    // For tests: from now on each character is shaped by itself in the
-    // label's font as it is (the plain path, where alone), or as the count
-    // does; either way the shapes kept so far, and the fonts resolved, are
-    // let go.
+    // For tests: from now on each character is shaped by itself, in the
+    // label's font as it is and in the context the count shapes it in (the
+    // plain path, where alone), or as the count does; either way the shapes
+    // kept so far, and the fonts resolved, are let go.
     static void ShapeEachAlone(bool alone);
     // How many texts the process has counted (Of, and each of OfEach's),
     // for tests that a count made once serves until what it counts changes.

@@ -218,12 +218,13 @@ TEST(LabelMemoryNeed, LabelsAProjectMayHoldAreCountedWithinTwiceWhatTheyTake)
 }
 
 // Lines of many blocks (scripts, characters of no script among them, marks,
-// emoji with selectors and joiners, ideographs), in families installed and
-// not, in several styles and sizes: counted together in one order, in the
-// other, and each by itself with every character shaped alone in the label's
-// own font, they are counted alike. The count shapes many characters in one
-// layout and shares the shapes of the fonts Qt resolves alike; neither
-// changes a count.
+// emoji with selectors, skin tones and joiners, ideographs), in families
+// installed and not, in several styles and sizes: counted together in one
+// order, in the other, and each by itself with every character shaped by
+// itself in the label's own font (in the context the count shapes it in:
+// after a letter of its item's script, between spaces, or alone), they are
+// counted alike. The count shapes many characters in one layout and shares
+// the shapes of the fonts Qt resolves alike; neither changes a count.
 TEST(LabelMemoryNeed, ShapingTogetherAndSharingFontsCountAsShapingEachAlone)
 {
     static const char32_t blocks[] = { 0x0020, 0x00A0, 0x0300, 0x0370, 0x0400, 0x0590, 0x0600, 0x0900, 0x0980, 0x0B80,
@@ -261,6 +262,20 @@ TEST(LabelMemoryNeed, ShapingTogetherAndSharingFontsCountAsShapingEachAlone)
         font.setBold(below(3) == 0);
         font.setItalic(below(4) == 0);
         texts.push_back({ text, font });
+    }
+    // And a line of 20,000 characters each from a block drawn at random, in
+    // DejaVu Sans, with characters HarfBuzz takes for marks where they start
+    // a text (emoji skin tones, halfwidth sound marks) among them.
+    {
+        static const char32_t starts[] = { 0x0100, 0x0370, 0x0590, 0x0900, 0x0E00, 0x1D00, 0x2000, 0x20D0, 0x2300,
+            0x27C0, 0x2900, 0x2A00, 0x3000, 0x4E00, 0xA700, 0xFF00, 0x1D400, 0x1F300, 0x1F600 };
+        QString text;
+        while (text.size() < 20'000) {
+            const char32_t c = starts[below(int(std::size(starts)))] + char32_t(below(256));
+            if (c >= 0x20 && c != 0x2028 && c != 0x2029)
+                text += QString::fromUcs4(&c, 1);
+        }
+        texts.push_back({ text, Font("DejaVu Sans", false) });
     }
     const auto equal = [&texts](const std::vector<LabelMemoryNeed>& a, const std::vector<LabelMemoryNeed>& b) {
         for (size_t i = 0; i < a.size(); ++i)
