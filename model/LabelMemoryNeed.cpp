@@ -472,17 +472,19 @@ public:
         return resolved;
     }
 
-    // The shapes of a font ShapedAs gave.
-    static std::shared_ptr<CharacterShapes> For(const QFont& shaped)
+    // The shapes of a font ShapedAs gave; where none are kept, found at the
+    // size of the label's font shown: Qt resolves the fonts of each size
+    // apart, and those of the label's layout are then resolved once.
+    static std::shared_ptr<CharacterShapes> For(const QFont& shaped, const QFont& shown)
     {
         Registry& kept = Kept();
         kept.Refresh();
         for (auto it = kept.fonts.begin(); it != kept.fonts.end(); ++it)
-            if ((*it)->mFont == shaped) {
+            if ((*it)->mKey == shaped) {
                 kept.fonts.splice(kept.fonts.begin(), kept.fonts, it);
                 return kept.fonts.front();
             }
-        kept.fonts.push_front(std::shared_ptr<CharacterShapes>(new CharacterShapes(shaped)));
+        kept.fonts.push_front(std::shared_ptr<CharacterShapes>(new CharacterShapes(shaped, shown)));
         kept.Drop(kept.fonts.size() > kKeptFonts ? kept.fonts.size() - kKeptFonts : 0);
         return kept.fonts.front();
     }
@@ -638,13 +640,22 @@ private:
         return kept;
     }
 
-    explicit CharacterShapes(const QFont& font)
-        : mFont(font)
-        , mOwn(QRawFont::fromFont(font))
+    CharacterShapes(const QFont& key, const QFont& shown)
+        : mKey(key)
+        , mFont(AtSizeOf(key, shown))
+        , mOwn(QRawFont::fromFont(mFont))
         , mKinds(mOwn)
         , mOwnFace(Face(mOwn))
         , mOwnFirst(size_t(QChar::ScriptCount), int8_t(-1))
     { }
+
+    static QFont AtSizeOf(const QFont& key, const QFont& shown)
+    {
+        QFont font = key;
+        if (shown.pixelSize() > 0)
+            font.setPixelSize(shown.pixelSize());
+        return font;
+    }
 
     // The page to keep a shape in, made where the bound allows: the fonts
     // used least recently are let go for it; null where even so it does
@@ -868,7 +879,8 @@ private:
             QCryptographicHash::Sha1);
     }
 
-    const QFont mFont;
+    const QFont mKey; // what ShapedAs gave
+    const QFont mFont; // the font shaped in: mKey at a label's size
     const QRawFont mOwn;
     const CharacterKinds mKinds;
     const QByteArray mOwnFace;
@@ -1205,7 +1217,8 @@ LabelMemoryNeed Count(const QString& text, const std::function<QFont()>& font, c
                 shown = font();
                 shapes = CharacterShapes::For(gShapeEachAlone ? *shown
                         : shapedAs                            ? *shapedAs
-                                                              : CharacterShapes::ShapedAs(*shown));
+                                                              : CharacterShapes::ShapedAs(*shown),
+                    *shown);
             }
             const CharacterKinds& kinds = shapes->Kinds();
             bool lacking = false;
