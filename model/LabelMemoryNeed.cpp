@@ -60,7 +60,8 @@ constexpr int kShapedItemLength = 4096;
 
 // What bounding a line's glyph runs needs to know of a character: its script,
 // its direction class and a few flags, worked out once for each character as
-// it is first asked for (in pages of 256 characters).
+// it is first asked for (beyond the Basic Multilingual Plane, in pages of 256
+// characters made as they are first needed).
 class CharacterKinds
 {
 public:
@@ -97,6 +98,7 @@ public:
 
     explicit CharacterKinds(const QRawFont& font)
         : mFont(font)
+        , mBasic(0x10000)
         , mPages(kPages)
     { }
     ~CharacterKinds()
@@ -112,7 +114,7 @@ public:
     {
         if (c > kLastCharacter)
             return Work(c);
-        std::atomic<uint32_t>& kind = PageOf(c)[c & 0xFF];
+        std::atomic<uint32_t>& kind = c < mBasic.size() ? mBasic[c] : PageOf(c)[c & 0xFF];
         uint32_t known = kind.load(std::memory_order_relaxed);
         if (!known) {
             known = Work(c);
@@ -125,12 +127,13 @@ private:
     // Kept for the planes that hold scripts and symbols, at most a
     // megabyte; the others are worked out each time.
     static constexpr char32_t kLastCharacter = 0x3FFFF;
-    static constexpr size_t kPages = (kLastCharacter >> 8) + 1;
+    static constexpr size_t kPages = ((kLastCharacter + 1) >> 8) - 0x100;
 
-    // The kinds of the 256 characters around c, made on first use.
+    // The kinds of the 256 characters around c, beyond the Basic
+    // Multilingual Plane, made on first use.
     std::atomic<uint32_t>* PageOf(char32_t c) const
     {
-        std::atomic<std::atomic<uint32_t>*>& slot = mPages[c >> 8];
+        std::atomic<std::atomic<uint32_t>*>& slot = mPages[(c >> 8) - 0x100];
         std::atomic<uint32_t>* page = slot.load(std::memory_order_acquire);
         if (page)
             return page;
@@ -210,6 +213,7 @@ private:
     }
 
     const QRawFont mFont;
+    mutable std::vector<std::atomic<uint32_t>> mBasic;
     mutable std::vector<std::atomic<std::atomic<uint32_t>*>> mPages;
 };
 
@@ -944,37 +948,15 @@ private:
     int mBits = 5;
 };
 
-// The shapes one line's characters take: first every character that needs
-// one is asked for, then those not kept are found at once, each once.
+// The shapes one line's characters take: those kept are read; where one is
+// not, every character from there on that needs one is asked for, and those
+// not kept are found at once, each once.
 class LineShapes
 {
 public:
     explicit LineShapes(CharacterShapes& shapes)
         : mShapes(shapes)
     { }
-    void Ask(char32_t c, int script)
-    {
-        if (!Kept(c, script) && mIndex.Add(Key(c, script), uint32_t(mAsked.size())))
-            mAsked.push_back({ c, script, {} });
-    }
-    void Find()
-    {
-        if (!mAsked.empty())
-            mShapes.Find(mAsked);
-        mPageKey = kNoPage;
-    }
-    // c in an item of that script, asked for before Find.
-    CharacterShapes::Shape Of(char32_t c, int script)
-    {
-        CharacterShapes::Shape shape;
-        if (Kept(c, script, &shape))
-            return shape;
-        return mAsked[mIndex.At(Key(c, script))].shape;
-    }
-
-private:
-    static constexpr uint32_t kNoPage = ~uint32_t(0);
-    static uint64_t Key(char32_t c, int script) { return uint64_t(script) << 32 | c; }
     // Whether the shape is kept; the page last read is read again at once.
     bool Kept(char32_t c, int script, CharacterShapes::Shape* shape = nullptr)
     {
@@ -989,11 +971,38 @@ private:
             *shape = mPage[c & 0xFF];
         return true;
     }
+    void Ask(char32_t c, int script)
+    {
+        if (!Kept(c, script) && mIndex.Add(Key(c, script), uint32_t(mAsked.size())))
+            mAsked.push_back({ c, script, {} });
+    }
+    void Find()
+    {
+        if (!mAsked.empty())
+            mShapes.Find(mAsked);
+        mPageKey = kNoPage;
+        mFound = true;
+    }
+    // Whether Find was called.
+    bool Found() const { return mFound; }
+    // c in an item of that script, kept or asked for before Find.
+    CharacterShapes::Shape Of(char32_t c, int script)
+    {
+        CharacterShapes::Shape shape;
+        if (Kept(c, script, &shape))
+            return shape;
+        return mAsked[mIndex.At(Key(c, script))].shape;
+    }
+
+private:
+    static constexpr uint32_t kNoPage = ~uint32_t(0);
+    static uint64_t Key(char32_t c, int script) { return uint64_t(script) << 32 | c; }
     CharacterShapes& mShapes;
     std::vector<CharacterShapes::Asked> mAsked;
     KeyIndex mIndex;
     uint32_t mPageKey = kNoPage;
     const CharacterShapes::Shape* mPage = nullptr;
+    bool mFound = false;
 };
 
 // The script of the item Qt puts each character of a line in, as it
@@ -1087,19 +1096,21 @@ int64_t RunsBound(
     *fontsWithin = false;
     *moreGlyphs = 0;
     LineShapes line(shapes);
-    {
-        ItemScripts items(data, length, kinds);
-        ItemFonts fonts(shapes);
-        for (int i = 0; i < length; ++i) {
+    // Asks for the shapes of the character at `at` and of those from next
+    // on, with the state of their items after it, and finds them at once.
+    const auto findFrom = [&](int at, int next, ItemScripts scripts, ItemFonts fonts) {
+        if (fonts.Shaped())
+            line.Ask(CharacterAt(data, length, at), fonts.ShapedScript());
+        for (int i = next; i < length; ++i) {
             const char32_t c = CharacterAt(data, length, i);
             const uint32_t kind = kinds.Of(c);
-            items.Next(kind);
-            fonts.Next(c, kind, items.Script());
+            scripts.Next(kind);
+            fonts.Next(c, kind, scripts.Script());
             if (fonts.Shaped())
                 line.Ask(c, fonts.ShapedScript());
         }
-    }
-    line.Find();
+        line.Find();
+    };
 
     constexpr uint16_t kNoFallback = 0xFFFE;
     int64_t starts = 0;
@@ -1134,8 +1145,18 @@ int64_t RunsBound(
         }
         const bool inFont = itemFonts.Own();
         uint16_t font = CharacterShapes::kOwnFont;
+        // The shape of d in an item of that script: kept, else found with
+        // those of the rest of the line.
+        const auto shapeOf = [&](char32_t d, int dScript) {
+            CharacterShapes::Shape shape;
+            if (line.Kept(d, dScript, &shape))
+                return shape;
+            if (!line.Found())
+                findFrom(at, i + 1, items, itemFonts);
+            return line.Of(d, dScript);
+        };
         if (itemFonts.Shaped()) {
-            const CharacterShapes::Shape shape = line.Of(c, itemFonts.ShapedScript());
+            const CharacterShapes::Shape shape = shapeOf(c, itemFonts.ShapedScript());
             if (!inFont)
                 font = shape.font;
             *moreGlyphs += std::max(0, int(shape.glyphs) - (i - at + 1));
@@ -1153,10 +1174,10 @@ int64_t RunsBound(
         // the character and the selector comes from another font, may draw
         // the character from the selector's font.
         Fonts fonts { font, font };
-        if (int next = i + 1; next < length) {
-            const char32_t selector = CharacterAt(data, length, next);
-            if (IsSelectorOfOwnFont(selector) && !(kinds.Of(selector) & CharacterKinds::kInFont)) {
-                const uint16_t other = line.Of(selector, items.Script()).font;
+        if (i + 1 < length && IsSelectorOfOwnFont(data[i + 1].unicode())) {
+            const char32_t selector = data[i + 1].unicode();
+            if (!(kinds.Of(selector) & CharacterKinds::kInFont)) {
+                const uint16_t other = shapeOf(selector, items.Script()).font;
                 if (other != font
                     && (other == CharacterShapes::kUnknownFont || font == CharacterShapes::kUnknownFont
                         || shapes.Has(other, c)))
@@ -1234,13 +1255,16 @@ LabelMemoryNeed Count(const QString& text, const std::function<QFont()>& font, c
             // ones the line keeps, those of shorter runs are copied.
             const int64_t copied = std::min<int64_t>(glyphs, LabelLine::kKeptRunGlyphs * runs);
             const int64_t listed = kListedGlyphBytes * copied + kListedRunBytes * runs;
+            // Never-drawn characters matter to a line underlined, or whose
+            // font changes within an item.
             bool neverDrawn = false;
             bool neverDrawnLacking = false;
-            for (const QChar* c = line; c != line + length; ++c)
-                if (PieceRecorder::NeverDrawn(*c)) {
-                    neverDrawn = true;
-                    neverDrawnLacking = neverDrawnLacking || !(kinds.Of(c->unicode()) & CharacterKinds::kInFont);
-                }
+            if (shown->underline() || fontsWithin)
+                for (const QChar* c = line; c != line + length; ++c)
+                    if (PieceRecorder::NeverDrawn(*c)) {
+                        neverDrawn = true;
+                        neverDrawnLacking = neverDrawnLacking || !(kinds.Of(c->unicode()) & CharacterKinds::kInFont);
+                    }
             // Drawn from its runs or, where they cannot be placed where the
             // line's drawing draws them, whole with its shaped layout,
             // whichever takes more: an underlined line, or one whose
