@@ -381,38 +381,51 @@ FxMovie::DrawingShares FxMovie::Shares(const VYLabel* leftOut) const
     for (const auto& point : GetAllTripSegmentPoints(0, false))
         if (point->mLabel)
             labels.push_back(point->mLabel.get());
-    Count(labels);
-    for (const VYLabel* label : labels)
-        if (label != leftOut)
-            shares.Add(mKeptCounts.at(label).need);
+    const std::vector<LabelMemoryNeed> needs = Count(labels);
+    for (size_t i = 0; i < labels.size(); ++i)
+        if (labels[i] != leftOut)
+            shares.Add(needs[i]);
     return shares;
 }
 
-void FxMovie::Count(const std::vector<const VYLabel*>& labels) const
+std::vector<LabelMemoryNeed> FxMovie::Count(const std::vector<const VYLabel*>& labels) const
 {
     // The labels no longer in the project are let go, with their texts; the
     // others keep their counts until their text or font changes, and those
     // counted now are counted together, so that what their fonts share is
-    // shaped once.
+    // shaped once. The map's entries stay where they are as it grows and
+    // when it is swapped.
     std::unordered_map<const VYLabel*, KeptCount> kept;
-    std::vector<const VYLabel*> counted;
+    kept.reserve(labels.size());
+    std::vector<const KeptCount*> each(labels.size());
+    std::vector<KeptCount*> counted;
     std::vector<LabelMemoryNeed::Text> texts;
-    for (const VYLabel* label : labels) {
-        if (kept.count(label))
-            continue;
-        const QFont font = label->MakeFont(0);
-        if (const auto it = mKeptCounts.find(label); it != mKeptCounts.end() && it->second.Holds(*label, font)) {
-            kept.insert(mKeptCounts.extract(it));
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const VYLabel* label = labels[i];
+        if (const auto known = kept.find(label); known != kept.end()) {
+            each[i] = &known->second;
             continue;
         }
-        kept[label] = { label->mText, font, LabelMemoryNeed::FontsGeneration(), {} };
-        counted.push_back(label);
+        const QFont font = label->MakeFont(0);
+        if (const auto it = mKeptCounts.find(label); it != mKeptCounts.end() && it->second.Holds(*label, font)) {
+            each[i] = &kept.insert(mKeptCounts.extract(it)).position->second;
+            continue;
+        }
+        KeptCount& count = kept[label];
+        count = { label->mText, font, LabelMemoryNeed::FontsGeneration(), {} };
+        each[i] = &count;
+        counted.push_back(&count);
         texts.push_back({ label->mText, font });
     }
     const std::vector<LabelMemoryNeed> needs = LabelMemoryNeed::OfEach(texts);
     for (size_t i = 0; i < counted.size(); ++i)
-        kept[counted[i]].need = needs[i];
+        counted[i]->need = needs[i];
     mKeptCounts.swap(kept);
+    std::vector<LabelMemoryNeed> result;
+    result.reserve(each.size());
+    for (const KeptCount* count : each)
+        result.push_back(count->need);
+    return result;
 }
 
 LabelMemoryNeed FxMovie::CountOf(const VYLabel& label) const

@@ -189,7 +189,8 @@ private:
     LabelMemoryNeed CountOf(const VYLabel& label) const;
     // Keeps the counts of these labels, the project's: those kept that
     // still hold, and the others counted together; lets go of the rest.
-    void Count(const std::vector<const VYLabel*>& labels) const;
+    // The count of each, in their order.
+    std::vector<LabelMemoryNeed> Count(const std::vector<const VYLabel*>& labels) const;
     struct KeptCount
     {
         // Shares the label's text: a text changed in place no longer does.
