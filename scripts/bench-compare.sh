@@ -7,14 +7,16 @@
 #   ROUNDS: runs of each benchmark per build (default 5).
 #   FILTER: a regular expression over "Binary/benchmark name" (default: all).
 # CORES="1 3 5" runs that many lanes side by side, each pinned to its own core and taking every
-# third benchmark (default: one lane on core 1). Writes the raw runs into bench-compare/ under NEW.
+# third benchmark (default: one lane on core 1). RENAMES=FILE pairs a benchmark renamed since OLD
+# with its new name, one "Binary/old Binary/new" a line, so that the two are run in turn and
+# compared on one row. OUT=DIR writes the raw runs there (default: bench-compare/ under NEW).
 set -euo pipefail
 old="$(cd "$1" && pwd)"
 new="$(cd "$2" && pwd)"
 rounds="${3:-5}"
 filter="${4:-.}"
 read -r -a cores <<<"${CORES:-1}"
-out="$new/bench-compare"
+out="${OUT:-$new/bench-compare}"
 rm -rf "$out"
 mkdir -p "$out"
 export QT_QPA_PLATFORM=offscreen
@@ -28,14 +30,24 @@ names() {
 }
 names "$old" | sort >"$out/old.list"
 names "$new" | sort >"$out/new.list"
-sort -u "$out/old.list" "$out/new.list" | grep -E -- "$filter" >"$out/all.list" || true
+: >"$out/renames"
+[ -n "${RENAMES:-}" ] && grep -v '^[[:space:]]*$' "$RENAMES" >"$out/renames"
+# A renamed benchmark is listed by its new name; the old build runs it by its old one.
+sort -u "$out/old.list" "$out/new.list" | grep -vxF -f <(cut -d' ' -f1 "$out/renames") \
+  | grep -E -- "$filter" >"$out/all.list" || true
+old_name() { # Binary/new -> Binary/old
+  local found
+  found="$(awk -v n="$1" '$2 == n { print $1; exit }' "$out/renames")"
+  echo "${found:-$1}"
+}
 
 run() { # build label binary name round core
-  local bin="$1/bench/$3"
+  local bin="$1/bench/$3" name="$4"
   [ -x "$bin" ] || return 0
-  grep -qxF "$3/$4" "$out/$2.list" || return 0
+  [ "$2" = old ] && name="$(old_name "$3/$4")" && name="${name#*/}"
+  grep -qxF "$3/$name" "$out/$2.list" || return 0
   local file="$out/$2.$(echo "$3/$4" | tr '/:' '__').$5.json"
-  taskset -c "$6" "$bin" --benchmark_filter="^$(printf '%s' "$4" | sed 's/[][\.*^$+?(){}|]/\\&/g')\$" \
+  taskset -c "$6" "$bin" --benchmark_filter="^$(printf '%s' "$name" | sed 's/[][\.*^$+?(){}|]/\\&/g')\$" \
     --benchmark_format=json --benchmark_out="$file" >/dev/null 2>&1 || echo "failed: $2 $3/$4" >&2
 }
 
@@ -65,6 +77,7 @@ wait
 python3 - "$out" <<'PY'
 import glob, json, os, statistics, sys
 out = sys.argv[1]
+renamed = dict(line.split() for line in open(os.path.join(out, "renames")) if line.strip())
 runs = {}
 for path in glob.glob(os.path.join(out, "*.json")):
     label = os.path.basename(path).split(".")[0]
@@ -77,7 +90,10 @@ for path in glob.glob(os.path.join(out, "*.json")):
         if b.get("run_type", "iteration") != "iteration":
             continue
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
-        runs.setdefault((binary + "/" + b["name"], label), []).append(b["cpu_time"] * scale)
+        name = binary + "/" + b["name"]
+        if label == "old":
+            name = renamed.get(name, name)
+        runs.setdefault((name, label), []).append(b["cpu_time"] * scale)
 keys = sorted({k for k, _ in runs})
 print("| benchmark | old ms (median) | new ms (median) | new/old |")
 print("|---|---|---|---|")
