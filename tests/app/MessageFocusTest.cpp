@@ -212,6 +212,18 @@ protected:
             [] {});
     }
 
+    // A click on the project window's Format menu, then on its item (for a
+    // submenu, its title: the submenu opens).
+    void ClickInFormatMenu(Steps& steps, QMenu* format, QAction* item)
+    {
+        steps.Then([this, format] {
+            Click(mWindow->menuBar(), mWindow->menuBar()->actionGeometry(format->menuAction()).center());
+        });
+        steps.Then(
+            "the Format menu to open", [format] { return format->isVisible(); },
+            [format, item] { Click(format, format->actionGeometry(item).center()); });
+    }
+
     // What the user saw of a message, or of the colour dialog.
     struct Shown
     {
@@ -481,11 +493,7 @@ TEST_F(MessageFocus, AfterADialogsMessageTheKeysGoBackToTheDialogsField)
 
             Steps steps;
             ProjectWindowActive(steps);
-            steps.Then(
-                [&] { Click(mWindow->menuBar(), mWindow->menuBar()->actionGeometry(format->menuAction()).center()); });
-            steps.Then(
-                "the Format menu to open", [&] { return format->isVisible(); },
-                [&] { Click(format, format->actionGeometry(add).center()); });
+            ClickInFormatMenu(steps, format, add);
             Placed placed;
             steps.ThenSteady(
                 "the Custom Format dialog to show in its place, active, its name field with the keys",
@@ -575,11 +583,7 @@ TEST_F(MessageFocus, EveryWarningOfAnEditedFormatIsShownOverTheCustomFormatDialo
 
         Steps steps;
         ProjectWindowActive(steps);
-        steps.Then(
-            [&] { Click(mWindow->menuBar(), mWindow->menuBar()->actionGeometry(format->menuAction()).center()); });
-        steps.Then(
-            "the Format menu to open", [&] { return format->isVisible(); },
-            [&] { Click(format, format->actionGeometry(edit->menuAction()).center()); });
+        ClickInFormatMenu(steps, format, edit->menuAction());
         steps.Then(
             "the Edit Custom Format menu to open", [&] { return edit->isVisible(); },
             [&] { Click(edit, edit->actionGeometry(editPostcard).center()); });
